@@ -1,0 +1,65 @@
+# Helpers that give every target of the project the same flags.
+
+function(orv_apply_flags target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+    if(ORVANTHELIX_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+    target_compile_definitions(${target} PRIVATE QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+    if(ORVANTHELIX_SANITIZE)
+        target_compile_options(${target} PRIVATE
+            -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    endif()
+endfunction()
+
+# orv_add_library(<area> SOURCES ... [DEPENDS ...])
+# A static library "orvanthelix-<area>"; headers are included by path from src/.
+function(orv_add_library area)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+    set(target orvanthelix-${area})
+    add_library(${target} STATIC ${ARG_SOURCES})
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+    orv_apply_flags(${target})
+endfunction()
+
+# orv_add_executable(<target> SOURCES ... [DEPENDS ...])
+function(orv_add_executable target)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+    add_executable(${target} ${ARG_SOURCES})
+    target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${target} PRIVATE ${ARG_DEPENDS})
+    orv_apply_flags(${target})
+endfunction()
+
+# orv_add_test(<name> SOURCES ... [DEPENDS ...] [LABELS ...] [ENVIRONMENT ...] [TIMEOUT s])
+# A Qt Test executable registered with CTest. Tests run headless on the
+# offscreen platform with the fixed ground of the test-support library.
+function(orv_add_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPENDS;LABELS;ENVIRONMENT;COMMAND_PREFIX" ${ARGN})
+    set(target test_${name})
+    add_executable(${target} ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE orvanthelix-test-support Qt6::Test ${ARG_DEPENDS})
+    orv_apply_flags(${target})
+    add_test(NAME ${name} COMMAND ${ARG_COMMAND_PREFIX} $<TARGET_FILE:${target}>)
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVANTHELIX_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENVIRONMENT}")
+    if(ARG_LABELS)
+        set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
+endfunction()
+
+# orv_add_benchmark(<name> SOURCES ... [DEPENDS ...])
+# A Google Benchmark executable; built by default, never run by CI.
+function(orv_add_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+    set(target bench_${name})
+    add_executable(${target} ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE benchmark::benchmark ${ARG_DEPENDS})
+    orv_apply_flags(${target})
+endfunction()
