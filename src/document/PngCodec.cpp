@@ -1,0 +1,131 @@
+#include "document/PngCodec.h"
+
+#include "document/LimitedBuffer.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <cstring>
+
+namespace orvanthelix {
+namespace {
+
+constexpr int MaxSide = 32768;
+constexpr qint64 MaxPixels = 64'000'000;
+constexpr qint64 MaxBytes = 268'435'456;
+
+void setError(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+}
+
+bool withinImageLimits(int width, int height)
+{
+    return width >= 1 && height >= 1 && width <= MaxSide && height <= MaxSide
+        && qint64(width) * height <= MaxPixels;
+}
+
+// Copies the rows of a 32-bit image into a newly allocated one, so that only
+// the pixels travel: device pixel ratio 1, no colour space, no text keys.
+QImage freshCopy(const QImage& source)
+{
+    if (source.isNull() || source.depth() != 32)
+        return {};
+    QImage fresh(source.size(), source.format());
+    if (fresh.isNull())
+        return {};
+    const size_t rowBytes = size_t(source.width()) * 4;
+    for (int y = 0; y < source.height(); ++y)
+        std::memcpy(fresh.scanLine(y), source.constScanLine(y), rowBytes);
+    return fresh;
+}
+
+} // namespace
+
+QByteArray annotationImagePng(const QImage& image, qint64 byteLimit, QString* error)
+{
+    if (error)
+        error->clear();
+    if (image.isNull() || !withinImageLimits(image.width(), image.height()) || image.sizeInBytes() > MaxBytes
+        || byteLimit <= 0) {
+        setError(error, QObject::tr("Das eingefügte Bild ist leer oder überschreitet das Speicherbudget."));
+        return {};
+    }
+
+    const QString overBudget =
+        QObject::tr("Das eingefügte Bild kann nicht innerhalb des Speicherbudgets eingebettet werden.");
+    QImage fresh = freshCopy(image.convertToFormat(QImage::Format_ARGB32));
+    if (fresh.isNull()) {
+        // Out of memory for the copy: as much a budget failure as an oversized PNG.
+        setError(error, overBudget);
+        return {};
+    }
+    clearImageResolution(fresh);
+
+    LimitedBuffer buffer(byteLimit);
+    if (!buffer.open(QIODevice::WriteOnly)) {
+        setError(error, overBudget);
+        return {};
+    }
+    QImageWriter writer(&buffer, "PNG");
+    if (!writer.write(fresh)) {
+        setError(error, overBudget);
+        return {};
+    }
+    return buffer.data();
+}
+
+QImage decodeAnnotationImagePng(const QByteArray& png, qint64 byteLimit, QString* error)
+{
+    if (error)
+        error->clear();
+    const auto refuse = [error] {
+        setError(error, QObject::tr("Das eingebettete Bild ist beschädigt oder überschreitet das Speicherbudget."));
+        return QImage();
+    };
+    if (png.isEmpty() || png.size() > MaxBytes || byteLimit <= 0)
+        return refuse();
+
+    QBuffer buffer;
+    buffer.setData(png);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return refuse();
+    QImageReader reader(&buffer, "PNG");
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(false);
+
+    // The header alone decides whether decoding may start: a small file may
+    // announce a picture far larger than the caller's budget.
+    const QSize size = reader.size();
+    if (!withinImageLimits(size.width(), size.height())
+        || 4 * qint64(size.width()) * size.height() > std::min(byteLimit, MaxBytes))
+        return refuse();
+
+    const QImage decoded = reader.read();
+    if (decoded.isNull() || decoded.size() != size || decoded.sizeInBytes() > byteLimit)
+        return refuse();
+    QImage fresh = freshCopy(decoded.convertToFormat(QImage::Format_ARGB32));
+    if (fresh.isNull())
+        return refuse();
+    return fresh;
+}
+
+QImage plainRgbaCopy(const QImage& image)
+{
+    QImage fresh = freshCopy(image.convertToFormat(QImage::Format_RGBA8888));
+    if (!fresh.isNull())
+        clearImageResolution(fresh);
+    return fresh;
+}
+
+void clearImageResolution(QImage& image)
+{
+    image.setDotsPerMeterX(-1);
+    image.setDotsPerMeterY(-1);
+}
+
+} // namespace orvanthelix

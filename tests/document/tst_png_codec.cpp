@@ -1,0 +1,303 @@
+#include "support/TestMain.h"
+
+#include "document/LimitedBuffer.h"
+#include "document/PngCodec.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QImageWriter>
+#include <QRandomGenerator>
+#include <QtEndian>
+
+using namespace orvanthelix;
+
+namespace {
+
+const QString EmptyOrOverBudget = QStringLiteral("Das eingefügte Bild ist leer oder überschreitet das Speicherbudget.");
+const QString PngOverLimit =
+    QStringLiteral("Das eingefügte Bild kann nicht innerhalb des Speicherbudgets eingebettet werden.");
+const QString Damaged = QStringLiteral("Das eingebettete Bild ist beschädigt oder überschreitet das Speicherbudget.");
+
+QByteArray encodeWithQt(const QImage& image, const char* format = "PNG")
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    return writer.write(image) ? bytes : QByteArray();
+}
+
+quint32 crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray bigEndian(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray chunk(const QByteArray& type, const QByteArray& data)
+{
+    return bigEndian(quint32(data.size())) + type + data + bigEndian(crc32(type + data));
+}
+
+const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
+
+// A PNG that is nothing but a header announcing the given size.
+QByteArray headerOnlyPng(quint32 width, quint32 height)
+{
+    const QByteArray ihdr = bigEndian(width) + bigEndian(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
+    return PngSignature + chunk("IHDR", ihdr) + chunk("IEND", {});
+}
+
+QStringList chunkTypes(const QByteArray& png)
+{
+    QStringList types;
+    qsizetype at = PngSignature.size();
+    while (at + 12 <= png.size()) {
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+        types << QString::fromLatin1(png.mid(at + 4, 4));
+        at += 12 + qsizetype(length);
+    }
+    return types;
+}
+
+// Noise compresses badly, so the PNG size is well above the pixel count.
+QImage noise(int width, int height, QImage::Format format = QImage::Format_ARGB32)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, random.generate());
+    return image.convertToFormat(format);
+}
+
+// An image carrying everything that must not travel with its pixels. QCOMPARE
+// of images includes the device pixel ratio, so comparing a result with the
+// plain pixels also shows that the ratio was dropped.
+QImage withMetadata(QImage image)
+{
+    image.setDevicePixelRatio(2);
+    image.setDotsPerMeterX(5000);
+    image.setDotsPerMeterY(6000);
+    image.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    image.setText(QStringLiteral("Title"), QStringLiteral("Geheim"));
+    return image;
+}
+
+} // namespace
+
+class PngCodecTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void limitedBufferRefusesWritesEndingPastItsLimit()
+    {
+        LimitedBuffer buffer(8);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QCOMPARE(buffer.write("12345678", 8), 8);
+        QCOMPARE(buffer.write("9", 1), -1);
+        QCOMPARE(buffer.data(), QByteArray("12345678"));
+
+        // The limit counts from the start of the buffer, not from what was written.
+        QVERIFY(buffer.seek(6));
+        QCOMPARE(buffer.write("ab", 2), 2);
+        QCOMPARE(buffer.write("c", 1), -1);
+        QVERIFY(buffer.seek(5));
+        QCOMPARE(buffer.write("xyz", 4), -1);
+        QCOMPARE(buffer.data(), QByteArray("123456ab"));
+    }
+
+    void encodesOnlyThePixels()
+    {
+        const QImage pixels = noise(37, 23, QImage::Format_ARGB32_Premultiplied);
+        QString error = QStringLiteral("stale");
+        const QByteArray png = annotationImagePng(withMetadata(pixels), 1 << 20, &error);
+        QVERIFY(!png.isEmpty());
+        QVERIFY(error.isEmpty());
+        QCOMPARE(chunkTypes(png), QStringList({"IHDR", "IDAT", "IEND"}));
+
+        const QImage decoded = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(decoded, pixels.convertToFormat(QImage::Format_ARGB32));
+    }
+
+    void refusesImagesOutsideTheLimits_data()
+    {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<qint64>("byteLimit");
+        QTest::newRow("null image") << QImage() << qint64(1000);
+        QTest::newRow("limit 0") << noise(1, 1) << qint64(0);
+        QTest::newRow("negative limit") << noise(1, 1) << qint64(-1);
+        QTest::newRow("too wide") << QImage(32769, 1, QImage::Format_Mono) << qint64(1 << 30);
+        QTest::newRow("too high") << QImage(1, 32769, QImage::Format_Mono) << qint64(1 << 30);
+        QTest::newRow("too many pixels") << QImage(8001, 8000, QImage::Format_Mono) << qint64(1 << 30);
+    }
+
+    void refusesImagesOutsideTheLimits()
+    {
+        QFETCH(QImage, image);
+        QFETCH(qint64, byteLimit);
+        QString error;
+        QVERIFY(annotationImagePng(image, byteLimit, &error).isEmpty());
+        QCOMPARE(error, EmptyOrOverBudget);
+    }
+
+    void encodingStopsAtTheByteLimit()
+    {
+        const QImage source = noise(64, 64);
+        const QByteArray png = annotationImagePng(source, 1 << 20);
+        QVERIFY(png.size() > 64 * 64 * 4);
+
+        QString error;
+        QVERIFY(annotationImagePng(source, png.size() - 3, &error).isEmpty());
+        QCOMPARE(error, PngOverLimit);
+        QCOMPARE(annotationImagePng(source, png.size(), &error), png);
+        QVERIFY(error.isEmpty());
+    }
+
+    void decodesIntoAFreshStraightAlphaImage()
+    {
+        const QImage pixels = noise(30, 20, QImage::Format_RGBA8888);
+        const QByteArray png = encodeWithQt(withMetadata(pixels));
+        const QStringList fixtureChunks = chunkTypes(png);
+        QVERIFY(fixtureChunks.contains("pHYs"));
+        QVERIFY(fixtureChunks.contains("iCCP") || fixtureChunks.contains("sRGB"));
+        QVERIFY(fixtureChunks.contains("tEXt") || fixtureChunks.contains("zTXt") || fixtureChunks.contains("iTXt"));
+
+        QString error = QStringLiteral("stale");
+        const QImage decoded = decodeAnnotationImagePng(png, 1 << 20, &error);
+        QVERIFY(error.isEmpty());
+        QCOMPARE(decoded.format(), QImage::Format_ARGB32);
+        QCOMPARE(decoded, pixels.convertToFormat(QImage::Format_ARGB32));
+        QVERIFY(!decoded.colorSpace().isValid());
+        QVERIFY(decoded.textKeys().isEmpty());
+        const QImage fresh(1, 1, QImage::Format_ARGB32);
+        QCOMPARE(decoded.dotsPerMeterX(), fresh.dotsPerMeterX());
+        QCOMPARE(decoded.dotsPerMeterY(), fresh.dotsPerMeterY());
+    }
+
+    void decodingBudgetsFourBytesPerPixel_data()
+    {
+        QTest::addColumn<QImage>("source");
+        QTest::addColumn<qint64>("byteLimit");
+        QTest::addColumn<bool>("accepted");
+        const QImage rgba = noise(100, 100, QImage::Format_RGBA8888);
+        QTest::newRow("8-bit, one byte short") << rgba << qint64(39'999) << false;
+        QTest::newRow("8-bit, exact") << rgba << qint64(40'000) << true;
+        // Passes the header check but decodes to 8 bytes per pixel.
+        QTest::newRow("16-bit, 4 bytes per pixel") << noise(100, 100, QImage::Format_RGBA64) << qint64(40'000) << false;
+        QTest::newRow("16-bit, 8 bytes per pixel") << noise(100, 100, QImage::Format_RGBA64) << qint64(80'000) << true;
+        // A small 1-bit file that would expand far past the budget.
+        QImage mono(2000, 2000, QImage::Format_Mono);
+        mono.fill(0);
+        QTest::newRow("1-bit picture over budget") << mono << qint64(10'000'000) << false;
+    }
+
+    void decodingBudgetsFourBytesPerPixel()
+    {
+        QFETCH(QImage, source);
+        QFETCH(qint64, byteLimit);
+        QFETCH(bool, accepted);
+        const QByteArray png = encodeWithQt(source);
+        QVERIFY(!png.isEmpty());
+        QString error;
+        const QImage decoded = decodeAnnotationImagePng(png, byteLimit, &error);
+        QCOMPARE(!decoded.isNull(), accepted);
+        QCOMPARE(error, accepted ? QString() : Damaged);
+        if (accepted)
+            QCOMPARE(decoded.size(), source.size());
+    }
+
+    void refusesForeignDamagedAndHostileBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("byteLimit");
+        const QByteArray png = encodeWithQt(noise(40, 40));
+        QByteArray flipped = png;
+        flipped[png.size() / 2] = char(flipped[png.size() / 2] ^ 0x5a);
+
+        QTest::newRow("empty") << QByteArray() << qint64(1 << 20);
+        QTest::newRow("limit 0") << png << qint64(0);
+        QTest::newRow("JPEG") << encodeWithQt(noise(40, 40), "JPEG") << qint64(1 << 20);
+        QTest::newRow("garbage") << QByteArray(500, 'x') << qint64(1 << 20);
+        QTest::newRow("signature only") << PngSignature << qint64(1 << 20);
+        QTest::newRow("truncated") << png.left(png.size() / 2) << qint64(1 << 20);
+        QTest::newRow("damaged data") << flipped << qint64(1 << 20);
+        QTest::newRow("zero width") << headerOnlyPng(0, 10) << qint64(1 << 20);
+        QTest::newRow("too wide") << headerOnlyPng(32769, 1) << qint64(1 << 30);
+        QTest::newRow("too high") << headerOnlyPng(1, 32769) << qint64(1 << 30);
+        QTest::newRow("too many pixels") << headerOnlyPng(8001, 8000) << qint64(1 << 30);
+        QTest::newRow("huge header, no pixels") << headerOnlyPng(0x7fffffff, 0x7fffffff) << qint64(1 << 30);
+        QTest::newRow("header only") << headerOnlyPng(10, 10) << qint64(1 << 20);
+    }
+
+    void refusesForeignDamagedAndHostileBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, byteLimit);
+        QString error;
+        QVERIFY(decodeAnnotationImagePng(bytes, byteLimit, &error).isNull());
+        QCOMPARE(error, Damaged);
+    }
+
+    void survivesMutatedChunks()
+    {
+        // Mutations with repaired checksums reach past the CRC checks into
+        // the header, filter and inflate paths.
+        const QByteArray png = encodeWithQt(noise(24, 24));
+        QRandomGenerator random(42);
+        for (int round = 0; round < 300; ++round) {
+            QByteArray bytes = png;
+            qsizetype at = PngSignature.size();
+            const qsizetype target = 8 + random.bounded(int(png.size() - 8));
+            while (at + 12 <= bytes.size()) {
+                const qsizetype length = qFromBigEndian<quint32>(bytes.constData() + at);
+                if (target < at + 12 + length) {
+                    const qsizetype dataAt = at + 8;
+                    if (length > 0)
+                        bytes[dataAt + random.bounded(int(length))] = char(random.bounded(256));
+                    const QByteArray crc = bigEndian(crc32(bytes.mid(at + 4, 4 + length)));
+                    bytes.replace(dataAt + length, 4, crc);
+                    break;
+                }
+                at += 12 + length;
+            }
+            QString error;
+            const QImage decoded = decodeAnnotationImagePng(bytes, 1 << 20, &error);
+            if (decoded.isNull()) {
+                QCOMPARE(error, Damaged);
+            } else {
+                QVERIFY(error.isEmpty());
+                QCOMPARE(decoded.format(), QImage::Format_ARGB32);
+                QVERIFY(decoded.sizeInBytes() <= 1 << 20);
+            }
+        }
+    }
+
+    void plainRgbaCopyKeepsOnlyThePixels()
+    {
+        const QImage pixels = noise(17, 9, QImage::Format_ARGB32_Premultiplied);
+        const QImage copy = plainRgbaCopy(withMetadata(pixels));
+        QCOMPARE(copy.format(), QImage::Format_RGBA8888);
+        QCOMPARE(copy, pixels.convertToFormat(QImage::Format_RGBA8888));
+        QVERIFY(!copy.colorSpace().isValid());
+        QVERIFY(copy.textKeys().isEmpty());
+        // Written by Qt's own writer, as the project writer and the raster export do.
+        QCOMPARE(chunkTypes(encodeWithQt(copy)), QStringList({"IHDR", "IDAT", "IEND"}));
+
+        QVERIFY(plainRgbaCopy(QImage()).isNull());
+    }
+};
+
+ORVANTHELIX_TEST_MAIN(PngCodecTest)
+#include "tst_png_codec.moc"
