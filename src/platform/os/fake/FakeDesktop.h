@@ -30,7 +30,7 @@ enum class FakeCall {
     ExecutableBaseName,
     GrabPhysicalRect,
     CursorPosition,
-    MoveCursor,
+    MoveCursor, // keep last: kFakeCallKinds counts up to it
 };
 inline constexpr int kFakeCallKinds = int(FakeCall::MoveCursor) + 1;
 

@@ -14,8 +14,9 @@
 //   "cursor": [960, 540]
 // }
 //
-// Windows are listed top of the z-order first; handles are hexadecimal text
-// like window ids. Without "monitors" the desktop gets one monitor per Qt
+// Windows are listed top of the z-order first. Window handles (and
+// "foreground") are hexadecimal text like window ids; monitor handles are
+// numbers. Without "monitors" the desktop gets one monitor per Qt
 // screen. A monitor's "screen" (the Qt screen it pairs with) defaults to its
 // device name. A window's "client" defaults to its frame, and null makes a
 // rectangle unreadable; "pid" and "tid" default to 1, "dpi" to 96, "visible"
@@ -226,8 +227,8 @@ public:
         double parsed[3] = {double(attributes.pid), double(attributes.threadId), double(attributes.dpi)};
         for (int i = 0; i < 3; ++i) {
             const QString key = QLatin1String(numbers[i].key);
-            const QJsonValue number = object.value(key);
-            if (!number.isUndefined() && !this->number(number, place + QLatin1Char('.') + key, 0, numbers[i].max, &parsed[i]))
+            const QJsonValue value = object.value(key);
+            if (!value.isUndefined() && !number(value, place + QLatin1Char('.') + key, 0, numbers[i].max, &parsed[i]))
                 return false;
         }
         attributes.pid = quint32(parsed[0]);
