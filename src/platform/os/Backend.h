@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/os/Monitors.h"
+#include "platform/os/MouseCursor.h"
+#include "platform/os/ScreenPixels.h"
+#include "platform/os/TopLevelWindows.h"
+
+#include <QString>
+
+namespace orvanthelix::os {
+
+// One way of reaching the desktop ("x11", "fake"): it provides one object per
+// area. The areas of an unavailable backend answer as a system that has
+// nothing (no monitors, no windows, no pixels).
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual QString name() const = 0;
+    virtual bool isAvailable() const = 0;
+    // Why the backend is not available; empty when it is.
+    virtual QString unavailableReason() const = 0;
+
+    virtual Monitors& monitors() = 0;
+    virtual TopLevelWindows& windows() = 0;
+    virtual ScreenPixels& pixels() = 0;
+    virtual MouseCursor& cursor() = 0;
+};
+
+} // namespace orvanthelix::os

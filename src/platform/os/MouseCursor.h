@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QPoint>
+
+#include <optional>
+
+namespace orvanthelix::os {
+
+class MouseCursor {
+public:
+    virtual ~MouseCursor() = default;
+
+    // The pointer position in physical virtual-screen pixels; nothing when it
+    // cannot be read.
+    virtual std::optional<QPoint> cursorPosition() const = 0;
+    // Moves the pointer; false when the system refused.
+    virtual bool moveCursor(const QPoint& physical) = 0;
+};
+
+} // namespace orvanthelix::os

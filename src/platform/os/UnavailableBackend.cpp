@@ -1,0 +1,32 @@
+#include "platform/os/UnavailableBackend.h"
+
+#include <utility>
+
+namespace orvanthelix::os {
+
+UnavailableBackend::UnavailableBackend(QString name, QString reason)
+    : m_name(std::move(name))
+    , m_reason(std::move(reason))
+{
+}
+
+QString UnavailableBackend::name() const { return m_name; }
+bool UnavailableBackend::isAvailable() const { return false; }
+QString UnavailableBackend::unavailableReason() const { return m_reason; }
+
+Monitors& UnavailableBackend::monitors() { return *this; }
+TopLevelWindows& UnavailableBackend::windows() { return *this; }
+ScreenPixels& UnavailableBackend::pixels() { return *this; }
+MouseCursor& UnavailableBackend::cursor() { return *this; }
+
+QList<Monitor> UnavailableBackend::connectedMonitors() const { return {}; }
+QList<DisplayDevice> UnavailableBackend::displayDevices(const QString&) const { return {}; }
+QList<quint64> UnavailableBackend::topLevelWindows() const { return {}; }
+std::optional<WindowAttributes> UnavailableBackend::windowAttributes(quint64) const { return std::nullopt; }
+quint64 UnavailableBackend::foregroundWindow() const { return 0; }
+QString UnavailableBackend::executableBaseName(quint32) const { return {}; }
+QImage UnavailableBackend::grabPhysicalRect(const QRect&) const { return {}; }
+std::optional<QPoint> UnavailableBackend::cursorPosition() const { return std::nullopt; }
+bool UnavailableBackend::moveCursor(const QPoint&) { return false; }
+
+} // namespace orvanthelix::os

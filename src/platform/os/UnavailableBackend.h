@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/os/Backend.h"
+
+namespace orvanthelix::os {
+
+// A backend that cannot reach its desktop (not built in, no connection, a
+// script that failed to load): it says so, and every area answers as a
+// system that has nothing.
+class UnavailableBackend final : public Backend,
+                                 private Monitors,
+                                 private TopLevelWindows,
+                                 private ScreenPixels,
+                                 private MouseCursor {
+public:
+    UnavailableBackend(QString name, QString reason);
+
+    QString name() const override;
+    bool isAvailable() const override;
+    QString unavailableReason() const override;
+
+    Monitors& monitors() override;
+    TopLevelWindows& windows() override;
+    ScreenPixels& pixels() override;
+    MouseCursor& cursor() override;
+
+private:
+    QList<Monitor> connectedMonitors() const override;
+    QList<DisplayDevice> displayDevices(const QString& deviceName) const override;
+    QList<quint64> topLevelWindows() const override;
+    std::optional<WindowAttributes> windowAttributes(quint64 handle) const override;
+    quint64 foregroundWindow() const override;
+    QString executableBaseName(quint32 pid) const override;
+    QImage grabPhysicalRect(const QRect& physical) const override;
+    std::optional<QPoint> cursorPosition() const override;
+    bool moveCursor(const QPoint& physical) override;
+
+    QString m_name;
+    QString m_reason;
+};
+
+} // namespace orvanthelix::os

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/os/Backend.h"
+#include "platform/os/fake/FakeDesktop.h"
+
+#include <memory>
+
+namespace orvanthelix::os {
+
+// The backend of a scripted desktop; every area answers from the shared
+// FakeDesktop, which tests keep and change while the backend is active.
+class FakeBackend final : public Backend {
+public:
+    explicit FakeBackend(std::shared_ptr<FakeDesktop> desktop);
+    ~FakeBackend() override;
+
+    QString name() const override;
+    bool isAvailable() const override;
+    QString unavailableReason() const override;
+
+    Monitors& monitors() override;
+    TopLevelWindows& windows() override;
+    ScreenPixels& pixels() override;
+    MouseCursor& cursor() override;
+
+    FakeDesktop& desktop() const;
+
+private:
+    class FakeMonitors;
+    class FakeTopLevelWindows;
+    class FakeScreenPixels;
+    class FakeMouseCursor;
+
+    std::shared_ptr<FakeDesktop> m_desktop;
+    std::unique_ptr<FakeMonitors> m_monitors;
+    std::unique_ptr<FakeTopLevelWindows> m_windows;
+    std::unique_ptr<FakeScreenPixels> m_pixels;
+    std::unique_ptr<FakeMouseCursor> m_cursor;
+};
+
+} // namespace orvanthelix::os

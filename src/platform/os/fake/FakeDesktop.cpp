@@ -1,0 +1,133 @@
+#include "platform/os/fake/FakeDesktop.h"
+
+#include <QScreen>
+
+#include <cmath>
+#include <utility>
+
+namespace orvanthelix::os {
+
+FakeDesktop::FakeDesktop() = default;
+
+FakeDesktopState FakeDesktop::state() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_state;
+}
+
+void FakeDesktop::setState(FakeDesktopState state)
+{
+    std::lock_guard lock(m_mutex);
+    m_state = std::move(state);
+    reindexLocked();
+}
+
+void FakeDesktop::update(const std::function<void(FakeDesktopState&)>& change)
+{
+    std::lock_guard lock(m_mutex);
+    change(m_state);
+    reindexLocked();
+}
+
+void FakeDesktop::setMonitors(QList<FakeMonitor> monitors)
+{
+    std::lock_guard lock(m_mutex);
+    m_state.monitors = std::move(monitors);
+}
+
+void FakeDesktop::setWindows(QList<FakeWindow> windows)
+{
+    std::lock_guard lock(m_mutex);
+    m_state.windows = std::move(windows);
+    reindexLocked();
+}
+
+bool FakeDesktop::updateWindow(quint64 handle, const std::function<void(FakeWindow&)>& change)
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windowIndex.constFind(handle);
+    if (found == m_windowIndex.constEnd())
+        return false;
+    change(m_state.windows[*found]);
+    reindexLocked();
+    return true;
+}
+
+std::optional<FakeWindow> FakeDesktop::window(quint64 handle) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windowIndex.constFind(handle);
+    if (found == m_windowIndex.constEnd())
+        return std::nullopt;
+    return m_state.windows.at(*found);
+}
+
+QList<FakeMonitor> FakeDesktop::monitorsForScreens(const QList<QScreen*>& screens)
+{
+    QList<FakeMonitor> monitors;
+    quint64 handle = 0;
+    for (const QScreen* screen : screens) {
+        const QRect logical = screen->geometry();
+        const double scale = screen->devicePixelRatio();
+        FakeMonitor monitor;
+        monitor.monitor.handle = ++handle;
+        monitor.monitor.deviceName = screen->name();
+        monitor.monitor.screenName = screen->name();
+        monitor.monitor.physical = QRect(logical.topLeft(),
+                                         QSize(int(std::lround(logical.width() * scale)),
+                                               int(std::lround(logical.height() * scale))));
+        monitors.append(monitor);
+    }
+    return monitors;
+}
+
+void FakeDesktop::setFailing(FakeCall call, bool failing)
+{
+    std::lock_guard lock(m_mutex);
+    m_failing[std::size_t(call)] = failing;
+}
+
+void FakeDesktop::setCallHook(FakeCall call, std::function<void(int)> hook)
+{
+    std::lock_guard lock(m_mutex);
+    m_hooks[std::size_t(call)] = std::move(hook);
+}
+
+int FakeDesktop::callCount(FakeCall call) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_counts[std::size_t(call)];
+}
+
+void FakeDesktop::resetCallCounts()
+{
+    std::lock_guard lock(m_mutex);
+    m_counts.fill(0);
+}
+
+bool FakeDesktop::beginCall(FakeCall call)
+{
+    const auto index = std::size_t(call);
+    std::function<void(int)> hook;
+    int number = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        number = ++m_counts[index];
+        hook = m_hooks[index];
+    }
+    // Outside the lock, so that the hook can change the desktop.
+    if (hook)
+        hook(number);
+    std::lock_guard lock(m_mutex);
+    return !m_failing[index];
+}
+
+void FakeDesktop::reindexLocked()
+{
+    // Backwards, so that of two windows with one handle the upper one counts.
+    m_windowIndex.clear();
+    for (qsizetype i = m_state.windows.size() - 1; i >= 0; --i)
+        m_windowIndex.insert(m_state.windows.at(i).attributes.handle, i);
+}
+
+} // namespace orvanthelix::os
