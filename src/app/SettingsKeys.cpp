@@ -11,20 +11,47 @@ namespace settingKeys {
 
 QList<QLatin1StringView> dialogKeys()
 {
-    return {language,          theme,         capturePanelEnabled,    autostartEnabled,
-            hideDuringCapture, captureDelayIndex, colorFormat,         detectApplication,
-            detectWebsite,     baseStrokeWidth,   autoClipboard,       audioOutputDevice,
-            videoAudioTrackVisible, autoArchiveImages, autoArchiveVideos, archiveExpanded,
-            archiveStripLimit, confirmArchiveDelete, exportFormat,     exportDirectory};
+    return {
+        language,
+        theme,
+        capturePanelEnabled,
+        autostartEnabled,
+        hideDuringCapture,
+        captureDelayIndex,
+        colorFormat,
+        detectApplication,
+        detectWebsite,
+        baseStrokeWidth,
+        autoClipboard,
+        audioOutputDevice,
+        videoAudioTrackVisible,
+        autoArchiveImages,
+        autoArchiveVideos,
+        archiveExpanded,
+        archiveStripLimit,
+        confirmArchiveDelete,
+        exportFormat,
+        exportDirectory,
+    };
 }
 
 QList<QLatin1StringView> blackboxKeys()
 {
-    return {blackboxMinutes,        blackboxShortcut,          blackboxFps,
-            blackboxMaxVideoHeight, blackboxSystemAudio,       blackboxMicrophone,
-            blackboxWebcam,         blackboxCursor,            blackboxSystemAudioDevice,
-            blackboxMicrophoneDevice, blackboxWebcamDevice,    blackboxSoundStarted,
-            blackboxSoundCompleted};
+    return {
+        blackboxMinutes,
+        blackboxShortcut,
+        blackboxFps,
+        blackboxMaxVideoHeight,
+        blackboxSystemAudio,
+        blackboxMicrophone,
+        blackboxWebcam,
+        blackboxCursor,
+        blackboxSystemAudioDevice,
+        blackboxMicrophoneDevice,
+        blackboxWebcamDevice,
+        blackboxSoundStarted,
+        blackboxSoundCompleted,
+    };
 }
 
 } // namespace settingKeys
