@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QLatin1StringView>
+#include <QList>
+#include <QVariant>
+#include <QVariantMap>
+
+class QSettings;
+
+namespace orvanthelix {
+
+// The keys of the program's settings store that the shell edits or reads.
+// Every reader opens a default QSettings where it needs one; an absent key
+// means its default, and no reader writes a default back.
+namespace settingKeys {
+
+inline constexpr QLatin1StringView language{"preferences/language"};
+inline constexpr QLatin1StringView theme{"preferences/theme"};
+inline constexpr QLatin1StringView capturePanelEnabled{"capturePanel/enabled"};
+// Never stored: the shared autostart entry is its only record.
+inline constexpr QLatin1StringView autostartEnabled{"autostart/enabled"};
+inline constexpr QLatin1StringView hideDuringCapture{"hideDuringCapture"};
+inline constexpr QLatin1StringView captureDelayIndex{"captureDelayIndex"};
+inline constexpr QLatin1StringView colorFormat{"capture/colorFormat"};
+inline constexpr QLatin1StringView detectApplication{"preferences/detectApplication"};
+inline constexpr QLatin1StringView detectWebsite{"preferences/detectWebsite"};
+inline constexpr QLatin1StringView baseStrokeWidth{"preferences/baseStrokeWidth"};
+// Older key, read only while "preferences/baseStrokeWidth" is absent or unusable.
+inline constexpr QLatin1StringView strokeWidth{"preferences/strokeWidth"};
+inline constexpr QLatin1StringView autoClipboard{"preferences/autoClipboard"};
+inline constexpr QLatin1StringView audioOutputDevice{"preferences/audioOutputDevice"};
+inline constexpr QLatin1StringView videoAudioTrackVisible{"preferences/videoAudioTrackVisible"};
+inline constexpr QLatin1StringView autoArchiveImages{"preferences/autoArchiveImages"};
+inline constexpr QLatin1StringView autoArchiveVideos{"preferences/autoArchiveVideos"};
+inline constexpr QLatin1StringView archiveExpanded{"preferences/archiveExpanded"};
+inline constexpr QLatin1StringView archiveStripLimit{"preferences/archiveStripLimit"};
+inline constexpr QLatin1StringView confirmArchiveDelete{"preferences/confirmArchiveDelete"};
+inline constexpr QLatin1StringView exportFormat{"preferences/exportFormat"};
+inline constexpr QLatin1StringView exportDirectory{"preferences/exportDirectory"};
+inline constexpr QLatin1StringView blackboxAutostart{"blackbox/autostart"};
+inline constexpr QLatin1StringView autostartPanelRequested{"autostart/panelRequested"};
+
+inline constexpr QLatin1StringView blackboxMinutes{"blackbox/minutes"};
+inline constexpr QLatin1StringView blackboxShortcut{"blackbox/shortcut"};
+inline constexpr QLatin1StringView blackboxFps{"blackbox/fps"};
+inline constexpr QLatin1StringView blackboxMaxVideoHeight{"blackbox/maxVideoHeight"};
+inline constexpr QLatin1StringView blackboxSystemAudio{"blackbox/systemAudio"};
+inline constexpr QLatin1StringView blackboxMicrophone{"blackbox/microphone"};
+inline constexpr QLatin1StringView blackboxWebcam{"blackbox/webcam"};
+inline constexpr QLatin1StringView blackboxCursor{"blackbox/cursor"};
+inline constexpr QLatin1StringView blackboxSystemAudioDevice{"blackbox/systemAudioDevice"};
+inline constexpr QLatin1StringView blackboxMicrophoneDevice{"blackbox/microphoneDevice"};
+inline constexpr QLatin1StringView blackboxWebcamDevice{"blackbox/webcamDevice"};
+inline constexpr QLatin1StringView blackboxSoundStarted{"blackbox/soundStarted"};
+inline constexpr QLatin1StringView blackboxSoundCompleted{"blackbox/soundCompleted"};
+
+inline constexpr QLatin1StringView globalShortcutsEnabled{"globalShortcutsEnabled"};
+inline constexpr QLatin1StringView captureShortcut{"windowsShortcuts/capture"};
+inline constexpr QLatin1StringView editorShortcut{"windowsShortcuts/editor"};
+
+// The twenty keys whose defaults the settings dialog always starts from, in
+// the order of its pages.
+QList<QLatin1StringView> dialogKeys();
+// The thirteen keys of the Blackbox page (the gaming mode's own settings).
+QList<QLatin1StringView> blackboxKeys();
+
+} // namespace settingKeys
+
+// Default of the key the platform offers for its window decoration, when it
+// offers one (the key itself is the platform's).
+inline constexpr bool windowDecorationOptionDefault = true;
+
+// The one table of defaults: every key above with its typed default (bool,
+// int, QString or QByteArray). An unknown key gives an invalid QVariant.
+QVariant settingDefault(QAnyStringView key);
+const QVariantMap& settingDefaults();
+// The defaults of the given keys, for values maps of several keys.
+QVariantMap settingDefaults(const QList<QLatin1StringView>& keys);
+
+// The stored value of key, or its default when the key is absent.
+QVariant readSetting(const QSettings& settings, QAnyStringView key);
+
+// A stored boolean as the program accepts it: a bool as it is, the texts
+// "true" and "false" (exactly, as INI files and some stores hand them back),
+// and fallback for anything else.
+bool toleratedBool(const QVariant& stored, bool fallback);
+// readSetting of a key whose default is a bool, converted as above.
+bool readBoolSetting(const QSettings& settings, QAnyStringView key);
+
+// "preferences/theme" is exactly "dark".
+bool darkThemeSelected(const QSettings& settings);
+
+// The line width of tools without a width of their own:
+// "preferences/baseStrokeWidth" when it is a finite number in 0..1024, else
+// "preferences/strokeWidth" under the same rule, else 3.
+double readBaseStrokeWidth(const QSettings& settings);
+
+} // namespace orvanthelix
