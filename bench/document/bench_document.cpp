@@ -1,6 +1,7 @@
 #include "BenchmarkRatios.h"
 
 #include "document/BackgroundRenderer.h"
+#include "document/DocumentValidation.h"
 #include "document/ImageFilters.h"
 
 #include <QRandomGenerator>
@@ -50,6 +51,38 @@ void BM_renderBackground(benchmark::State& state)
 BENCHMARK(BM_renderBackground)->ArgNames({"width", "height"})->Args({1920, 1080})->Args({8000, 7800})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A document of the given number of mixed objects, each one valid.
+DocumentState documentWith(int count)
+{
+    DocumentState document;
+    document.id = QStringLiteral("bench");
+    document.baseImage = QImage(1920, 1080, QImage::Format_ARGB32);
+    document.background.enabled = true;
+    for (int i = 0; i < count; ++i) {
+        Annotation object;
+        object.id = QStringLiteral("object-%1").arg(i);
+        object.kind = i % 3 == 0 ? AnnotationArrow : i % 3 == 1 ? AnnotationText : AnnotationRectangle;
+        object.bounds = QRectF(i % 1900, i % 1000, 20, 20);
+        if (object.kind == AnnotationArrow)
+            object.points = {QPointF(i % 1900, 10), QPointF(30, i % 1000)};
+        if (object.kind == AnnotationText)
+            object.text = QStringLiteral("Beschriftung %1").arg(i);
+        document.annotations.append(object);
+    }
+    return document;
+}
+
+void BM_validateDocumentState(benchmark::State& state)
+{
+    const DocumentState document = documentWith(int(state.range(0)));
+    for (auto _ : state) {
+        if (!validateDocumentState(document))
+            state.SkipWithError("document refused");
+    }
+}
+BENCHMARK(BM_validateDocumentState)->ArgName("objects")->Arg(100)->Arg(maxDocumentObjects)
+    ->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -61,5 +94,7 @@ int main(int argc, char** argv)
         {"renderBackground: 8000x7800 / 1920x1080 per canvas pixel",
             "BM_renderBackground/width:8000/height:7800/real_time",
             "BM_renderBackground/width:1920/height:1080/real_time", pixelRatio},
+        {"validateDocumentState: 10,000 / 100 objects per object (linear: ~1)",
+            "BM_validateDocumentState/objects:10000/real_time", "BM_validateDocumentState/objects:100/real_time", 100},
     });
 }
