@@ -1,0 +1,68 @@
+#include "document/BackgroundValidation.h"
+
+#include "document/ImageBudget.h"
+
+#include <QCoreApplication>
+
+namespace orvanthelix {
+namespace {
+
+bool withinUnsigned(int value, unsigned limit)
+{
+    // Compared as unsigned so that negative values fail as well.
+    return static_cast<unsigned>(value) <= limit;
+}
+
+bool validAlignment(int alignment)
+{
+    constexpr int horizontalBits = Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify | Qt::AlignAbsolute;
+    constexpr int verticalBits = Qt::AlignTop | Qt::AlignBottom | Qt::AlignVCenter | Qt::AlignBaseline;
+    if (alignment & ~(horizontalBits | verticalBits))
+        return false;
+    const int horizontal = alignment & horizontalBits;
+    const int vertical = alignment & verticalBits;
+    return (horizontal == Qt::AlignLeft || horizontal == Qt::AlignRight || horizontal == Qt::AlignHCenter)
+        && (vertical == Qt::AlignTop || vertical == Qt::AlignBottom || vertical == Qt::AlignVCenter);
+}
+
+bool validAspectRatio(QSize ratio)
+{
+    if (ratio == QSize())
+        return true;
+    return ratio.width() >= 1 && ratio.width() <= 100 && ratio.height() >= 1 && ratio.height() <= 100;
+}
+
+bool validSettings(const BackgroundStyle& style)
+{
+    return !backgroundKindName(style.kind).isEmpty()
+        && style.color.isValid() && style.color2.isValid() && style.color3.isValid()
+        && withinUnsigned(style.padding, 1024) && withinUnsigned(style.inset, 1024)
+        && withinUnsigned(style.radius, 1024) && withinUnsigned(style.shadow, 100)
+        && style.offsetX >= -32768 && style.offsetX <= 32768
+        && style.offsetY >= -32768 && style.offsetY <= 32768
+        && validAlignment(style.alignment) && validAspectRatio(style.aspectRatio);
+}
+
+bool fail(QString* error, const char* message)
+{
+    if (error)
+        *error = QCoreApplication::translate("QObject", message);
+    return false;
+}
+
+} // namespace
+
+bool validateBackgroundStyle(const BackgroundStyle& style, QString* error)
+{
+    if (error)
+        error->clear();
+    if (!validSettings(style))
+        return fail(error, "Der Hintergrund enthält ungültige Einstellungen.");
+    const bool imageFits = style.image.isNull() || fitsImageBudget(style.image);
+    const bool imageMissing = style.enabled && style.kind == BackgroundImage && style.image.isNull();
+    if (!imageFits || imageMissing)
+        return fail(error, "Das Hintergrundbild fehlt oder überschreitet das Bildbudget.");
+    return true;
+}
+
+} // namespace orvanthelix
