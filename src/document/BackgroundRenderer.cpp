@@ -1,6 +1,7 @@
 #include "document/BackgroundRenderer.h"
 
 #include "document/BackgroundGeometry.h"
+#include "document/ImageBudget.h"
 #include "document/ImageFilters.h"
 
 #include <QCoreApplication>
@@ -28,8 +29,7 @@ QImage fail(QString* error, const char* message)
 // Drawing in pixels whatever ratio an outside image carries.
 QImage withUnitRatio(QImage image)
 {
-    if (!image.isNull() && image.devicePixelRatio() != 1)
-        image.setDevicePixelRatio(1);
+    ensureUnitPixelRatio(image);
     return image;
 }
 

@@ -35,4 +35,5 @@ struct DocumentState {
 
 } // namespace orvanthelix
 
+Q_DECLARE_METATYPE(orvanthelix::DimensionScale)
 Q_DECLARE_METATYPE(orvanthelix::DocumentState)

@@ -21,4 +21,10 @@ bool fitsImageBudget(const QImage& image, qint64 maxBytes)
     return !image.isNull() && fitsPixelBudget(image.size()) && imageBudgetBytes(image) <= maxBytes;
 }
 
+void ensureUnitPixelRatio(QImage& image)
+{
+    if (!image.isNull() && image.devicePixelRatio() != 1)
+        image.setDevicePixelRatio(1);
+}
+
 } // namespace orvanthelix

@@ -22,4 +22,8 @@ qint64 imageBudgetBytes(const QImage& image);
 // A non-null image within the pixel budget and at most maxBytes of budget.
 bool fitsImageBudget(const QImage& image, qint64 maxBytes = maxImageBytes);
 
+// Images stored in a document carry device pixel ratio 1; outside images are
+// set to it (a copy of the pixels only when the ratio differs).
+void ensureUnitPixelRatio(QImage& image);
+
 } // namespace orvanthelix

@@ -13,18 +13,25 @@ constexpr int maxBlurRadius = 1024;
 
 // Exact truncating division of a window sum by the window size through one
 // multiplication: with m = ceil(2^32 / w), (n * m) >> 32 == n / w for every
-// n < 2^20 as long as w < 4096. Sums stay below 2049 * 255 < 2^20.
+// n < 2^20 as long as w < 4096. Sums stay below 2049 * 255 < 2^20. A window
+// of at least 3 pixels keeps m below 2^32, so the product fits 32 x 32 -> 64
+// bits, which the vertical pass can vectorise.
 class WindowDivisor {
 public:
     explicit WindowDivisor(quint32 window)
-        : m_multiplier(((quint64(1) << 32) + window - 1) / window)
+        : m_multiplier(quint32(((quint64(1) << 32) + window - 1) / window))
     {
     }
-    quint32 operator()(quint32 sum) const { return quint32((sum * m_multiplier) >> 32); }
+    quint32 operator()(quint32 sum) const { return quint32((quint64(sum) * m_multiplier) >> 32); }
 
 private:
-    quint64 m_multiplier;
+    quint32 m_multiplier;
 };
+
+constexpr quint32 alphaOf(quint32 pixel) { return pixel >> 24; }
+constexpr quint32 redOf(quint32 pixel) { return (pixel >> 16) & 0xff; }
+constexpr quint32 greenOf(quint32 pixel) { return (pixel >> 8) & 0xff; }
+constexpr quint32 blueOf(quint32 pixel) { return pixel & 0xff; }
 
 // Running sums of a box window; AlphaOnly keeps (and writes) alpha alone.
 template <bool AlphaOnly>
@@ -33,20 +40,20 @@ struct WindowSum {
 
     void add(quint32 pixel, quint32 times = 1)
     {
-        a += (pixel >> 24) * times;
+        a += alphaOf(pixel) * times;
         if constexpr (!AlphaOnly) {
-            r += ((pixel >> 16) & 0xff) * times;
-            g += ((pixel >> 8) & 0xff) * times;
-            b += (pixel & 0xff) * times;
+            r += redOf(pixel) * times;
+            g += greenOf(pixel) * times;
+            b += blueOf(pixel) * times;
         }
     }
-    void remove(quint32 pixel)
+    void slide(quint32 entering, quint32 leaving)
     {
-        a -= pixel >> 24;
+        a += alphaOf(entering) - alphaOf(leaving);
         if constexpr (!AlphaOnly) {
-            r -= (pixel >> 16) & 0xff;
-            g -= (pixel >> 8) & 0xff;
-            b -= pixel & 0xff;
+            r += redOf(entering) - redOf(leaving);
+            g += greenOf(entering) - greenOf(leaving);
+            b += blueOf(entering) - blueOf(leaving);
         }
     }
     quint32 mean(const WindowDivisor& divide) const
@@ -58,19 +65,6 @@ struct WindowSum {
     }
 };
 
-// The sums of the window around index 0 with indices clamped to 0..count-1,
-// in O(min(radius, count)) whatever the radius.
-template <bool AlphaOnly, typename PixelAt>
-void initialiseWindow(WindowSum<AlphaOnly>& sum, int radius, int count, PixelAt pixelAt)
-{
-    sum.add(pixelAt(0), quint32(radius) + 1);
-    const int inside = std::min(radius, count - 1);
-    for (int i = 1; i <= inside; ++i)
-        sum.add(pixelAt(i));
-    if (radius > inside)
-        sum.add(pixelAt(count - 1), quint32(radius - inside));
-}
-
 const quint32* rowOf(const QImage& image, int y)
 {
     return reinterpret_cast<const quint32*>(image.constBits() + qsizetype(y) * image.bytesPerLine());
@@ -81,6 +75,10 @@ quint32* rowOf(uchar* bits, const QImage& image, int y)
     return reinterpret_cast<quint32*>(bits + qsizetype(y) * image.bytesPerLine());
 }
 
+// Each pass starts with the window around index 0, indices clamped to
+// 0..count-1, summed in O(min(radius, count)) whatever the radius; then the
+// window slides by adding the entering and removing the leaving pixel.
+
 template <bool AlphaOnly>
 bool horizontalPass(const QImage& source, QImage& destination, int radius, const WindowDivisor& divide)
 {
@@ -88,19 +86,79 @@ bool horizontalPass(const QImage& source, QImage& destination, int radius, const
     if (!bits)
         return false;
     const int width = source.width();
+    const int inside = std::min(radius, width - 1);
     for (int y = 0; y < source.height(); ++y) {
         const quint32* in = rowOf(source, y);
         quint32* out = rowOf(bits, destination, y);
         WindowSum<AlphaOnly> sum;
-        initialiseWindow(sum, radius, width, [in](int x) { return in[x]; });
+        sum.add(in[0], quint32(radius) + 1);
+        for (int x = 1; x <= inside; ++x)
+            sum.add(in[x]);
+        sum.add(in[width - 1], quint32(radius - inside));
         for (int x = 0; x < width; ++x) {
             out[x] = sum.mean(divide);
-            sum.add(in[std::min(x + radius + 1, width - 1)]);
-            sum.remove(in[std::max(x - radius, 0)]);
+            sum.slide(in[std::min(x + radius + 1, width - 1)], in[std::max(x - radius, 0)]);
         }
     }
     return true;
 }
+
+// One accumulator per column, kept channel by channel and advanced row by
+// row, so the inner loop runs over contiguous memory and vectorises.
+template <bool AlphaOnly>
+class ColumnSums {
+public:
+    explicit ColumnSums(int width)
+        : m_sums(std::size_t(width) * (AlphaOnly ? 1 : 4), 0)
+        , m_width(std::size_t(width))
+    {
+    }
+
+    void add(const quint32* row, quint32 times)
+    {
+        quint32* a = m_sums.data();
+        for (std::size_t x = 0; x < m_width; ++x)
+            a[x] += alphaOf(row[x]) * times;
+        if constexpr (!AlphaOnly) {
+            quint32* r = a + m_width;
+            quint32* g = r + m_width;
+            quint32* b = g + m_width;
+            for (std::size_t x = 0; x < m_width; ++x) {
+                r[x] += redOf(row[x]) * times;
+                g[x] += greenOf(row[x]) * times;
+                b[x] += blueOf(row[x]) * times;
+            }
+        }
+    }
+
+    // The rows and the sums never overlap; saying so lets the loops vectorise.
+    void writeAndSlide(quint32* __restrict out, const quint32* __restrict entering, const quint32* __restrict leaving,
+        const WindowDivisor& divide)
+    {
+        quint32* __restrict a = m_sums.data();
+        if constexpr (AlphaOnly) {
+            for (std::size_t x = 0; x < m_width; ++x) {
+                out[x] = divide(a[x]) << 24;
+                a[x] += alphaOf(entering[x]) - alphaOf(leaving[x]);
+            }
+        } else {
+            quint32* __restrict r = a + m_width;
+            quint32* __restrict g = r + m_width;
+            quint32* __restrict b = g + m_width;
+            for (std::size_t x = 0; x < m_width; ++x) {
+                out[x] = divide(a[x]) << 24 | divide(r[x]) << 16 | divide(g[x]) << 8 | divide(b[x]);
+                a[x] += alphaOf(entering[x]) - alphaOf(leaving[x]);
+                r[x] += redOf(entering[x]) - redOf(leaving[x]);
+                g[x] += greenOf(entering[x]) - greenOf(leaving[x]);
+                b[x] += blueOf(entering[x]) - blueOf(leaving[x]);
+            }
+        }
+    }
+
+private:
+    std::vector<quint32> m_sums;
+    std::size_t m_width;
+};
 
 template <bool AlphaOnly>
 bool verticalPass(const QImage& source, QImage& destination, int radius, const WindowDivisor& divide)
@@ -108,32 +166,16 @@ bool verticalPass(const QImage& source, QImage& destination, int radius, const W
     uchar* bits = destination.bits();
     if (!bits)
         return false;
-    const int width = source.width();
     const int height = source.height();
-    // One accumulator per column, all columns advanced row by row.
-    std::vector<WindowSum<AlphaOnly>> sums(static_cast<std::size_t>(width));
-    const auto addRow = [&](int y, quint32 times) {
-        const quint32* in = rowOf(source, y);
-        for (int x = 0; x < width; ++x)
-            sums[std::size_t(x)].add(in[x], times);
-    };
-    // The same window as initialiseWindow, walked row by row for the cache.
-    addRow(0, quint32(radius) + 1);
+    ColumnSums<AlphaOnly> sums(source.width());
     const int inside = std::min(radius, height - 1);
+    sums.add(rowOf(source, 0), quint32(radius) + 1);
     for (int y = 1; y <= inside; ++y)
-        addRow(y, 1);
-    if (radius > inside)
-        addRow(height - 1, quint32(radius - inside));
+        sums.add(rowOf(source, y), 1);
+    sums.add(rowOf(source, height - 1), quint32(radius - inside));
     for (int y = 0; y < height; ++y) {
-        quint32* out = rowOf(bits, destination, y);
-        const quint32* entering = rowOf(source, std::min(y + radius + 1, height - 1));
-        const quint32* leaving = rowOf(source, std::max(y - radius, 0));
-        for (int x = 0; x < width; ++x) {
-            WindowSum<AlphaOnly>& sum = sums[std::size_t(x)];
-            out[x] = sum.mean(divide);
-            sum.add(entering[x]);
-            sum.remove(leaving[x]);
-        }
+        sums.writeAndSlide(rowOf(bits, destination, y), rowOf(source, std::min(y + radius + 1, height - 1)),
+            rowOf(source, std::max(y - radius, 0)), divide);
     }
     return true;
 }
@@ -144,8 +186,23 @@ QImage blurPasses(const QImage& image, int radius)
     if (image.isNull() || radius < 0 || radius > maxBlurRadius)
         return {};
     QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (source.isNull())
+        return {};
+    if (radius == 0) {
+        // A window of one pixel keeps every pixel through all passes.
+        if constexpr (AlphaOnly) {
+            uchar* bits = source.bits();
+            if (!bits)
+                return {};
+            for (int y = 0; y < source.height(); ++y) {
+                quint32* row = rowOf(bits, source, y);
+                std::transform(row, row + source.width(), row, [](quint32 pixel) { return pixel & 0xff000000u; });
+            }
+        }
+        return source;
+    }
     QImage destination(image.size(), QImage::Format_ARGB32_Premultiplied);
-    if (source.isNull() || destination.isNull())
+    if (destination.isNull())
         return {};
     const WindowDivisor divide(quint32(2 * radius + 1));
     for (int round = 0; round < 6; ++round) {
