@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Runs one command (a test) on a private X server with a window manager, on
+# Qt's xcb platform, and ends both afterwards. The server picks a free
+# display itself (-displayfd), so tests may run in parallel.
+#
+#   ORVANTHELIX_XVFB_SCREEN  screen size and depth (default 1280x1024x24)
+#   ORVANTHELIX_XVFB_ARGS    further server arguments, e.g. "-extension Composite"
+#   ORVANTHELIX_XVFB_WM      "openbox" (default) or "none"
+set -uo pipefail
+
+screen="${ORVANTHELIX_XVFB_SCREEN:-1280x1024x24}"
+read -r -a server_args <<< "${ORVANTHELIX_XVFB_ARGS:-}"
+window_manager="${ORVANTHELIX_XVFB_WM:-openbox}"
+
+work=$(mktemp -d)
+server=""
+manager=""
+finish() {
+    [[ -n "$manager" ]] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
+    [[ -n "$server" ]] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+    rm -rf "$work"
+}
+trap finish EXIT
+
+# Waits up to ten seconds for a condition.
+wait_for() {
+    for _ in $(seq 200); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "${server_args[@]}" 3>"$work/display" 2>"$work/server.log" &
+server=$!
+if ! wait_for test -s "$work/display"; then
+    echo "run-under-xvfb: the X server did not start:" >&2
+    cat "$work/server.log" >&2
+    exit 1
+fi
+export DISPLAY=":$(head -n 1 "$work/display")"
+unset WAYLAND_DISPLAY XAUTHORITY
+
+manager_checks() {
+    local check
+    check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')
+    [[ -n "$check" ]] && xprop -id "$check" -notype _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
+}
+if [[ "$window_manager" == "openbox" ]]; then
+    openbox --sm-disable >"$work/manager.log" 2>&1 &
+    manager=$!
+    if ! wait_for manager_checks; then
+        echo "run-under-xvfb: openbox did not start managing:" >&2
+        cat "$work/manager.log" >&2
+        exit 1
+    fi
+fi
+
+export QT_QPA_PLATFORM=xcb
+"$@"
