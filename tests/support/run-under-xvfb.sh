@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one command (a test) on a private X server with a window manager, on
-# Qt's xcb platform, and ends both afterwards. The server picks a free
-# display itself (-displayfd), so tests may run in parallel.
+# Qt's xcb platform, and ends both afterwards. Each run has a display of its
+# own, so tests may run in parallel.
 #
 #   ORVANTHELIX_XVFB_SCREEN  screen size and depth (default 1280x1024x24)
 #   ORVANTHELIX_XVFB_ARGS    further server arguments, e.g. "-extension Composite"
@@ -31,14 +31,27 @@ wait_for() {
     return 1
 }
 
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "${server_args[@]}" 3>"$work/display" 2>"$work/server.log" &
-server=$!
-if ! wait_for test -s "$work/display"; then
+# A display number of its own, tried at random: other servers on this
+# machine (in other sandboxes, too) may hold low numbers.
+for attempt in $(seq 10); do
+    number=$(( 1000 + RANDOM % 30000 ))
+    Xvfb ":$number" -displayfd 3 -screen 0 "$screen" -nolisten tcp "${server_args[@]}" \
+        3>"$work/display" 2>"$work/server.log" &
+    server=$!
+    if wait_for test -s "$work/display" && xprop -display ":$number" -root >/dev/null 2>&1; then
+        break
+    fi
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    server=""
+    : >"$work/display"
+done
+if [[ -z "$server" ]]; then
     echo "run-under-xvfb: the X server did not start:" >&2
     cat "$work/server.log" >&2
     exit 1
 fi
-export DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY=":$number"
 unset WAYLAND_DISPLAY XAUTHORITY
 
 manager_checks() {
