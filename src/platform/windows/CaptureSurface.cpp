@@ -20,6 +20,16 @@ QString clickThroughFailedText()
     return platformText("Die Aufnahmefläche konnte nicht eingabetransparent dargestellt werden.");
 }
 
+// The native window of a surface, created when missing. Changing the flags of
+// a created widget may give it a new native window while QWidget::winId()
+// still names the old one; its QWindow knows the current one.
+quint64 nativeHandle(QWidget* surface)
+{
+    const WId created = surface->winId();
+    const QWindow* window = surface->windowHandle();
+    return quint64(window ? window->winId() : created);
+}
+
 // Changing the flags of a shown window hides it, so only missing ones are set.
 void addWindowFlag(QWidget* surface, Qt::WindowType flag)
 {
@@ -38,7 +48,7 @@ QString presentCaptureSurface(QWidget* surface, QScreen* screen, const QRect& ge
     surface->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     addWindowFlag(surface, Qt::WindowStaysOnTopHint);
 
-    const quint64 handle = quint64(surface->winId());
+    quint64 handle = nativeHandle(surface);
     if (QWindow* window = surface->windowHandle())
         window->setScreen(screen);
     surface->setGeometry(geometry);
@@ -49,6 +59,7 @@ QString presentCaptureSurface(QWidget* surface, QScreen* screen, const QRect& ge
     if (excludeFromCapture)
         system.excludeFromCapture(handle);
     surface->show();
+    handle = nativeHandle(surface);
 
     if (surface->objectName() == QLatin1String("videoRecordingCorners")) {
         const bool excluded = system.excludeFromCapture(handle) && system.isExcludedFromCapture(handle);
@@ -76,13 +87,13 @@ QString presentClickThroughSurface(QWidget* surface, QScreen* screen, const QRec
     addWindowFlag(surface, Qt::WindowDoesNotAcceptFocus);
 
     os::Surfaces& system = os::activeBackend().surfaces();
-    if (!system.makeClickThrough(quint64(surface->winId())))
+    if (!system.makeClickThrough(nativeHandle(surface)))
         return clickThroughFailedText();
     const QString error = presentCaptureSurface(surface, screen, geometry, false, false);
     if (!error.isEmpty())
         return error;
     // Showing may have renewed the native window's state: apply it again.
-    if (!system.makeClickThrough(quint64(surface->winId())))
+    if (!system.makeClickThrough(nativeHandle(surface)))
         return clickThroughFailedText();
     return {};
 }
