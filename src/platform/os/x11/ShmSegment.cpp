@@ -4,22 +4,6 @@
 #include <unistd.h>
 
 namespace orvanthelix::os::x11 {
-namespace {
-
-struct Mapping {
-    void* address;
-    std::size_t size;
-};
-
-void unmapImageData(void* info)
-{
-    auto* mapping = static_cast<Mapping*>(info);
-    ::munmap(mapping->address, mapping->size);
-    delete mapping;
-}
-
-} // namespace
-
 std::unique_ptr<ShmSegment> ShmSegment::create(const X11Connection& connection, std::size_t bytes)
 {
     if (!connection.has(Extension::Shm) || !connection.isLocal() || bytes == 0)
@@ -55,18 +39,6 @@ ShmSegment::~ShmSegment()
         xcb_shm_detach(m_x->get(), m_segment);
     if (m_data)
         ::munmap(m_data, m_size);
-}
-
-QImage ShmSegment::releaseAsImage(int width, int height, int bytesPerLine, QImage::Format format)
-{
-    xcb_shm_detach(m_x->get(), m_segment);
-    m_segment = 0;
-    auto* mapping = new Mapping{m_data, m_size};
-    QImage image(m_data, width, height, bytesPerLine, format, unmapImageData, mapping);
-    m_data = nullptr;
-    if (image.isNull())
-        unmapImageData(mapping);
-    return image;
 }
 
 } // namespace orvanthelix::os::x11

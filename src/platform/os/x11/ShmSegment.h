@@ -2,8 +2,6 @@
 
 #include "platform/os/x11/X11Connection.h"
 
-#include <QImage>
-
 #include <xcb/shm.h>
 
 #include <cstddef>
@@ -27,10 +25,6 @@ public:
     xcb_shm_seg_t id() const { return m_segment; }
     uchar* data() const { return m_data; }
     std::size_t size() const { return m_size; }
-
-    // Detaches the segment from the server and hands the mapping to an
-    // image, which unmaps it when its last copy goes: a grab without a copy.
-    QImage releaseAsImage(int width, int height, int bytesPerLine, QImage::Format format);
 
 private:
     ShmSegment() = default;

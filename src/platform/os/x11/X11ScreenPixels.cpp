@@ -10,6 +10,8 @@ namespace orvanthelix::os::x11 {
 namespace {
 
 constexpr std::size_t kShmMinimumBytes = 256 * 1024;
+// Larger segments are not kept between grabs (two 4K monitors' worth).
+constexpr std::size_t kShmKeptBytes = std::size_t(2) * 3840 * 2160 * 4;
 
 // Big grabs take the server longer than an ordinary reply.
 int grabTimeoutMs(const QRect& rect)
@@ -23,6 +25,12 @@ X11ScreenPixels::X11ScreenPixels(const X11Connection& connection)
     : m_x(connection)
     , m_supported(rootHasRgb32Pixels(connection))
 {
+}
+
+X11ScreenPixels::~X11ScreenPixels()
+{
+    const auto lock = m_x.lock();
+    m_segment.reset();
 }
 
 bool X11ScreenPixels::rootHasRgb32Pixels(const X11Connection& connection)
@@ -81,19 +89,26 @@ QImage X11ScreenPixels::grabInsideRoot(const QRect& rect) const
 
     // Small grabs are quicker without setting up shared memory.
     if (m_shmWorks && bytes >= kShmMinimumBytes) {
-        if (std::unique_ptr<ShmSegment> segment = ShmSegment::create(m_x, bytes)) {
+        if (!m_segment || m_segment->size() < bytes) {
+            m_segment.reset();
+            m_segment = ShmSegment::create(m_x, bytes);
+            m_shmWorks = m_segment != nullptr;
+        }
+        if (m_segment) {
             const auto cookie = xcb_shm_get_image(m_x.get(), m_x.root(), qint16(rect.x()), qint16(rect.y()),
                                                   quint16(rect.width()), quint16(rect.height()), 0xffffffffu,
-                                                  XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id(), 0);
-            xcb_flush(m_x.get());
+                                                  XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment->id(), 0);
             const auto reply = XcbReply<xcb_shm_get_image_reply_t>(static_cast<xcb_shm_get_image_reply_t*>(
                 waitForForeignReply(m_x.get(), cookie.sequence, grabTimeoutMs(rect))));
-            if (reply && reply->size >= bytes)
-                return segment->releaseAsImage(rect.width(), rect.height(), bytesPerLine, QImage::Format_RGB32);
-            if (!reply)
-                return {};
-        } else {
-            m_shmWorks = false;
+            QImage image;
+            if (reply && reply->size >= bytes) {
+                image = QImage(rect.size(), QImage::Format_RGB32);
+                if (!image.isNull())
+                    std::memcpy(image.bits(), m_segment->data(), bytes);
+            }
+            if (m_segment->size() > kShmKeptBytes)
+                m_segment.reset();
+            return image;
         }
     }
 

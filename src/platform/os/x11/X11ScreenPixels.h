@@ -4,14 +4,18 @@
 #include "platform/os/x11/X11Connection.h"
 
 #include <atomic>
+#include <memory>
 
 namespace orvanthelix::os::x11 {
+
+class ShmSegment;
 
 // Grabs from the root window, through shared memory where the server is
 // local. Needs a 24- or 32-bit true-colour root with 32 bits per pixel.
 class X11ScreenPixels final : public ScreenPixels {
 public:
     explicit X11ScreenPixels(const X11Connection& connection);
+    ~X11ScreenPixels() override;
 
     QImage grabPhysicalRect(const QRect& physical) const override;
 
@@ -23,6 +27,9 @@ private:
 
     const X11Connection& m_x;
     const bool m_supported;
+    // Kept for the next grab: fresh shared memory costs the server more
+    // page faults than the copy out of warm memory costs us.
+    mutable std::unique_ptr<ShmSegment> m_segment;
     mutable std::atomic<bool> m_shmWorks{true};
 };
 

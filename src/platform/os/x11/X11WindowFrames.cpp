@@ -1,5 +1,7 @@
 #include "platform/os/x11/X11WindowFrames.h"
 
+#include "platform/os/x11/ShmSegment.h"
+
 #include <QPainter>
 
 #include <xcb/composite.h>
@@ -54,6 +56,7 @@ public:
     ~X11WindowFrameStream() override
     {
         // Closing the connection ends the redirection and frees the rest.
+        m_segment.reset();
         xcb_damage_destroy(m_x->get(), m_damage);
         xcb_free_pixmap(m_x->get(), m_pixmap);
         xcb_flush(m_x->get());
@@ -81,8 +84,17 @@ public:
         m_origin = outer->topLeft();
         // Whatever the window draws from here on is the next frame.
         xcb_damage_subtract(m_x->get(), m_damage, XCB_NONE, XCB_NONE);
-        m_image = xcb_get_image(m_x->get(), XCB_IMAGE_FORMAT_Z_PIXMAP, m_pixmap, qint16(crop.x()), qint16(crop.y()),
-                                quint16(crop.width()), quint16(crop.height()), 0xffffffffu);
+        const std::size_t bytes = std::size_t(crop.width()) * std::size_t(crop.height()) * 4;
+        if (!m_segment || m_segment->size() < bytes)
+            m_segment = ShmSegment::create(*m_x, bytes);
+        m_imageSequence =
+            m_segment ? xcb_shm_get_image(m_x->get(), m_pixmap, qint16(crop.x()), qint16(crop.y()),
+                                          quint16(crop.width()), quint16(crop.height()), 0xffffffffu,
+                                          XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment->id(), 0)
+                            .sequence
+                      : xcb_get_image(m_x->get(), XCB_IMAGE_FORMAT_Z_PIXMAP, m_pixmap, qint16(crop.x()),
+                                      qint16(crop.y()), quint16(crop.width()), quint16(crop.height()), 0xffffffffu)
+                            .sequence;
         if (m_withCursor)
             m_cursor = xcb_xfixes_get_cursor_image(m_x->get());
         xcb_flush(m_x->get());
@@ -97,11 +109,11 @@ public:
         if (!m_pixels) {
             void* reply = nullptr;
             xcb_generic_error_t* error = nullptr;
-            if (!xcb_poll_for_reply(m_x->get(), m_image.sequence, &reply, &error))
+            if (!xcb_poll_for_reply(m_x->get(), m_imageSequence, &reply, &error))
                 return m_x->hasError() ? Read::Failed : Read::Pending;
             const bool failed = error || !reply;
             std::free(error);
-            m_pixels.reset(static_cast<xcb_get_image_reply_t*>(reply));
+            m_pixels.reset(static_cast<uchar*>(reply));
             if (failed) {
                 finishCopy();
                 return Read::Failed;
@@ -110,7 +122,7 @@ public:
         if (m_withCursor && !readCursor())
             return m_x->hasError() ? Read::Failed : Read::Pending;
 
-        QImage copy = toImage(*m_pixels);
+        QImage copy = toImage();
         if (!copy.isNull() && m_cursorImage)
             drawCursor(&copy, *m_cursorImage);
         finishCopy();
@@ -179,17 +191,27 @@ private:
         painter.drawImage(cursor.topLeft - m_origin - m_crop.topLeft(), cursor.shape);
     }
 
-    QImage toImage(const xcb_get_image_reply_t& pixels) const
+    // The copy's pixels, from the shared memory or from the reply itself.
+    QImage toImage() const
     {
         const int width = m_crop.width();
         const int height = m_crop.height();
         const std::size_t bytesPerLine = std::size_t(width) * 4;
-        if (std::size_t(xcb_get_image_data_length(&pixels)) < bytesPerLine * std::size_t(height))
-            return {};
+        const std::size_t bytes = bytesPerLine * std::size_t(height);
+        const uchar* data = nullptr;
+        if (m_segment) {
+            if (reinterpret_cast<const xcb_shm_get_image_reply_t*>(m_pixels.get())->size < bytes)
+                return {};
+            data = m_segment->data();
+        } else {
+            const auto* reply = reinterpret_cast<const xcb_get_image_reply_t*>(m_pixels.get());
+            if (std::size_t(xcb_get_image_data_length(reply)) < bytes)
+                return {};
+            data = xcb_get_image_data(reply);
+        }
         QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
         if (image.isNull())
             return {};
-        const uchar* data = xcb_get_image_data(&pixels);
         // Only a 32-bit window carries alpha; the top byte of the others is
         // undefined.
         const quint32 opaque = m_depth == 32 ? 0 : 0xff000000u;
@@ -218,8 +240,9 @@ private:
     bool m_copyIssued = false;
     QRect m_crop;
     QPoint m_origin;
-    xcb_get_image_cookie_t m_image{};
-    XcbReply<xcb_get_image_reply_t> m_pixels;
+    std::unique_ptr<ShmSegment> m_segment; // null: the pixels come in the reply
+    unsigned int m_imageSequence = 0;
+    XcbReply<uchar> m_pixels; // the reply to the image request
     xcb_xfixes_get_cursor_image_cookie_t m_cursor{};
     std::optional<CursorImage> m_cursorImage;
 };
