@@ -70,4 +70,9 @@ if [[ "$window_manager" == "openbox" ]]; then
 fi
 
 export QT_QPA_PLATFORM=xcb
+# libxkbcommon (Qt's xcb keymap) copies counted, unterminated names with
+# strndup, which strict string checks take for an overflow.
+if [[ -n "${ASAN_OPTIONS:-}" ]]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+fi
 "$@"
