@@ -20,10 +20,12 @@ std::optional<QPoint> X11MouseCursor::cursorPosition() const
 
 bool X11MouseCursor::moveCursor(const QPoint& physical)
 {
+    // X coordinates are 16 bits wide; the server keeps the pointer on the screen.
+    const auto coordinate = [](int value) { return qint16(qBound(-32768, value, 32767)); };
     const auto lock = m_x.lock();
     m_x.dropEvents();
-    return m_x.check(xcb_warp_pointer_checked(m_x.get(), XCB_NONE, m_x.root(), 0, 0, 0, 0, qint16(physical.x()),
-                                              qint16(physical.y())));
+    return m_x.check(xcb_warp_pointer_checked(m_x.get(), XCB_NONE, m_x.root(), 0, 0, 0, 0, coordinate(physical.x()),
+                                              coordinate(physical.y())));
 }
 
 } // namespace orvanthelix::os::x11
