@@ -1,0 +1,250 @@
+#include "video/model/CursorSidecar.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <cmath>
+#include <optional>
+
+namespace orvanthelix {
+namespace {
+
+constexpr qint64 MaxSidecarBytes = 33'554'432;
+constexpr qint64 MaxDurationMs = 86'400'000;
+constexpr int MaxSide = 16384;
+constexpr qint64 MaxPixels = 64'000'000;
+constexpr qsizetype MaxFileSamples = 216'000;
+constexpr qsizetype MaxFileEvents = 100'000;
+constexpr qint64 DurationToleranceMs = 200;
+constexpr qint64 NoKey = 33'554'431; // Qt::Key_unknown
+constexpr qint64 MaxModifiers = 503'316'480;
+
+QString damagedMessage()
+{
+    return QCoreApplication::translate(
+        "QObject", "Die getrennten Cursordaten sind beschädigt oder gehören nicht zu diesem Video.");
+}
+
+bool fail(QString* error)
+{
+    if (error)
+        *error = damagedMessage();
+    return false;
+}
+
+QString sidecarPathOf(const QString& videoPath)
+{
+    return videoPath + QStringLiteral(".cursor.json");
+}
+
+// A JSON number that is finite, whole and inside [low, high].
+std::optional<qint64> wholeNumber(const QJsonValue& value, qint64 low, qint64 high)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::floor(number) != number || number < double(low) || number > double(high))
+        return std::nullopt;
+    return qint64(number);
+}
+
+bool readSamples(const QJsonArray& array, qint64 durationMs, qint64 expectedDurationMs, QSize size,
+    QList<VideoCursorSample>& samples)
+{
+    qint64 previous = -1;
+    samples.reserve(array.size());
+    for (const QJsonValue& value : array) {
+        if (!value.isObject())
+            return false;
+        const QJsonObject object = value.toObject();
+        const auto time = wholeNumber(object.value(QLatin1String("timeMs")), 0, durationMs - 1);
+        const QJsonValue x = object.value(QLatin1String("x"));
+        const QJsonValue y = object.value(QLatin1String("y"));
+        const QJsonValue visible = object.value(QLatin1String("visible"));
+        if (object.size() != 4 || !time || !x.isDouble() || !y.isDouble() || !visible.isBool())
+            return false;
+        if (*time <= previous || (expectedDurationMs > 0 && *time > expectedDurationMs))
+            return false;
+        const QPointF position(x.toDouble(), y.toDouble());
+        if (!std::isfinite(position.x()) || !std::isfinite(position.y()))
+            return false;
+        if (visible.toBool()
+            && (position.x() < 0 || position.y() < 0 || position.x() >= size.width()
+                || position.y() >= size.height()))
+            return false;
+        VideoCursorSample sample;
+        sample.timeMs = *time;
+        sample.position = position;
+        sample.visible = visible.toBool();
+        samples.append(sample);
+        previous = *time;
+    }
+    return true;
+}
+
+bool readEvents(const QJsonArray& array, qint64 durationMs, QList<VideoInputEvent>& events)
+{
+    if (array.isEmpty() || array.size() > MaxFileEvents)
+        return false;
+    events.reserve(array.size());
+    for (const QJsonValue& value : array) {
+        const QJsonObject object = value.toObject();
+        const auto time = wholeNumber(object.value(QLatin1String("timeMs")), 0, durationMs - 1);
+        if (!time)
+            return false;
+        VideoInputEvent event;
+        event.timeMs = *time;
+        if (object.contains(QLatin1String("button"))) {
+            const auto button = wholeNumber(object.value(QLatin1String("button")), 1, 4);
+            const QJsonValue x = object.value(QLatin1String("x"));
+            const QJsonValue y = object.value(QLatin1String("y"));
+            if (object.size() != 4 || !button || !x.isDouble() || !y.isDouble())
+                return false;
+            event.button = int(*button);
+            event.position = QPointF(x.toDouble(), y.toDouble());
+            event.key = int(NoKey);
+        } else {
+            const auto key = wholeNumber(object.value(QLatin1String("key")), 0, NoKey);
+            const auto modifiers = wholeNumber(object.value(QLatin1String("modifiers")), 0, MaxModifiers);
+            if (object.size() != 3 || !key || !modifiers)
+                return false;
+            event.key = int(*key);
+            event.modifiers = int(*modifiers);
+        }
+        events.append(event);
+    }
+    return true;
+}
+
+} // namespace
+
+bool readCursorSidecar(const QString& videoPath, QSize expectedSourceSize, qint64 expectedDurationMs,
+    VideoCursorTrack* track, bool* defaultVisible, QByteArray* rawJson, QString* error)
+{
+    const QString path = sidecarPathOf(videoPath);
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return fail(error);
+    if (!info.exists()) {
+        if (track)
+            *track = VideoCursorTrack();
+        if (defaultVisible)
+            *defaultVisible = true;
+        return true;
+    }
+    if (!info.isFile() || info.size() > MaxSidecarBytes)
+        return fail(error);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(error);
+    const QByteArray bytes = file.read(MaxSidecarBytes + 1);
+    if (bytes.size() > MaxSidecarBytes || file.error() != QFileDevice::NoError)
+        return fail(error);
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return fail(error);
+    const QJsonObject root = document.object();
+
+    const qint64 version = wholeNumber(root.value(QLatin1String("version")), 1, 2).value_or(0);
+    if (root.size() != (version == 2 ? 8 : 7))
+        return fail(error);
+    const auto width = wholeNumber(root.value(QLatin1String("sourceWidth")), 1, MaxSide);
+    const auto height = wholeNumber(root.value(QLatin1String("sourceHeight")), 1, MaxSide);
+    const auto durationMs = wholeNumber(root.value(QLatin1String("durationMs")), 1, MaxDurationMs);
+    const QJsonValue visibleValue = root.value(QLatin1String("defaultVisible"));
+    const QJsonValue samplesValue = root.value(QLatin1String("samples"));
+    const QJsonValue digestValue = root.value(QLatin1String("sourceSha256"));
+    if (version == 0 || !width || !height || !durationMs || !visibleValue.isBool() || !samplesValue.isArray()
+        || !digestValue.isString())
+        return fail(error);
+
+    const QSize size{int(*width), int(*height)};
+    if (expectedSourceSize.isValid() && expectedSourceSize != size)
+        return fail(error);
+    if (*width * *height > MaxPixels)
+        return fail(error);
+    if (expectedDurationMs > 0 && std::abs(*durationMs - expectedDurationMs) > DurationToleranceMs)
+        return fail(error);
+    const QByteArray digest = digestValue.toString().toLatin1();
+    if (digest.size() != 64)
+        return fail(error);
+
+    const QJsonArray sampleArray = samplesValue.toArray();
+    if ((version == 1 && sampleArray.isEmpty()) || sampleArray.size() > MaxFileSamples)
+        return fail(error);
+    if (version == 2 && !root.value(QLatin1String("inputEvents")).isArray())
+        return fail(error);
+
+    VideoCursorTrack parsed;
+    parsed.sourceSize = size;
+    if (!readSamples(sampleArray, *durationMs, expectedDurationMs, size, parsed.samples))
+        return fail(error);
+    if (version == 2 && !readEvents(root.value(QLatin1String("inputEvents")).toArray(), *durationMs,
+                            parsed.inputEvents))
+        return fail(error);
+    if (!parsed.isValid())
+        return fail(error);
+
+    // Hashing reads the whole video, so it comes after every cheap check.
+    if (digest != sha256HexOfFile(videoPath))
+        return fail(error);
+
+    if (expectedDurationMs > 0) {
+        while (!parsed.inputEvents.isEmpty() && parsed.inputEvents.constLast().timeMs >= expectedDurationMs)
+            parsed.inputEvents.removeLast();
+    }
+    if (track)
+        *track = std::move(parsed);
+    if (defaultVisible)
+        *defaultVisible = visibleValue.toBool();
+    if (rawJson)
+        *rawJson = bytes;
+    return true;
+}
+
+bool copyCursorSidecar(const QString& sourceVideoPath, const QString& targetVideoPath, QString* error)
+{
+    if (error)
+        error->clear();
+    QByteArray raw;
+    if (!readCursorSidecar(sourceVideoPath, QSize(), 0, nullptr, nullptr, &raw, error))
+        return false;
+    if (raw.isEmpty())
+        return true;
+
+    const QByteArray digest =
+        QJsonDocument::fromJson(raw).object().value(QLatin1String("sourceSha256")).toString().toLatin1();
+    const QString target = sidecarPathOf(targetVideoPath);
+    if (digest != sha256HexOfFile(targetVideoPath) || QFileInfo(target).isSymLink())
+        return fail(error);
+
+    QSaveFile file(target);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(raw) != raw.size() || !file.commit())
+        return fail(error);
+    return true;
+}
+
+QByteArray sha256HexOfFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
+        return {};
+    return hash.result().toHex();
+}
+
+} // namespace orvanthelix
