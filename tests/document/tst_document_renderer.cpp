@@ -1,11 +1,13 @@
 #include "support/TestMain.h"
 
 #include "EveryKindDocument.h"
+#include "document/BackgroundRenderer.h"
 #include "document/DocumentRenderer.h"
 #include "document/DocumentValidation.h"
 #include "document/RasterExport.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QtConcurrent/QtConcurrentRun>
 
 using namespace orvanthelix;
@@ -63,6 +65,20 @@ BackgroundStyle plainBackground(int padding)
 QString describe(QRgb pixel)
 {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(qRed(pixel)).arg(qGreen(pixel)).arg(qBlue(pixel)).arg(qAlpha(pixel));
+}
+
+// Random colours; every seventh pixel translucent unless opaque is asked for.
+QImage noise(QSize size, bool opaque)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    QRandomGenerator random(11);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb pixel = random.generate();
+            image.setPixel(x, y, opaque || (x + y) % 7 != 0 ? pixel | 0xff000000u : pixel);
+        }
+    }
+    return image;
 }
 
 QString outputFolder()
@@ -215,6 +231,43 @@ private Q_SLOTS:
         }
         QCOMPARE(result.pixel(2, 3), qRgb(40, 40, 40));
         QCOMPARE(result.pixel(12, 6), qRgb(200, 200, 200));
+    }
+
+    // 32-bit pictures are copied instead of painted, and a framed picture is
+    // converted instead of painted; 24-bit and byte-ordered pictures take the
+    // painted way, which must give the same pixels.
+    void shortcutsGiveThePaintedPixels_data()
+    {
+        QTest::addColumn<QImage>("fast");
+        QTest::addColumn<QImage>("painted");
+        const QImage opaque = noise(QSize(480, 320), true);
+        const QImage translucent = noise(QSize(480, 320), false);
+        QTest::newRow("RGB32") << opaque.convertToFormat(QImage::Format_RGB32) << opaque.convertToFormat(QImage::Format_RGB888);
+        QTest::newRow("opaque ARGB32") << opaque << opaque.convertToFormat(QImage::Format_RGB888);
+        QTest::newRow("translucent ARGB32") << translucent << translucent.convertToFormat(QImage::Format_RGBA8888);
+    }
+
+    void shortcutsGiveThePaintedPixels()
+    {
+        QFETCH(QImage, fast);
+        QFETCH(QImage, painted);
+        DocumentState state = test::everyKindDocument();
+        state.background.radius = 24;
+        state.baseImage = fast;
+        const QImage expected = [&] {
+            DocumentState slow = state;
+            slow.baseImage = painted;
+            return renderDocument(slow);
+        }();
+        QVERIFY(!expected.isNull());
+        QCOMPARE(renderDocument(state), expected);
+
+        BackgroundStyle style = state.background;
+        style.shadow = 100;
+        const QImage picture = fast.convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(renderBackground(picture, style), renderBackground(painted, style));
+        QCOMPARE(renderBackground(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), style),
+            renderBackground(painted.convertToFormat(QImage::Format_ARGB32_Premultiplied).convertToFormat(QImage::Format_RGBA8888_Premultiplied), style));
     }
 
     void renderingIsTheSameOnEveryThread()
