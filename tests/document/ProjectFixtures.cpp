@@ -9,6 +9,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace orvanthelix::test {
@@ -176,6 +177,10 @@ DocumentState plainDocument(QSize baseSize)
 
 QByteArray zipBytes(const QList<ZipMember>& members, const char* options, const char* passphrase)
 {
+    // libarchive refuses an empty name as a fatal error, after which it
+    // cannot free its output buffer any more.
+    if (std::any_of(members.cbegin(), members.cend(), [](const ZipMember& member) { return member.name.isEmpty(); }))
+        return {};
     QByteArray bytes;
     const std::unique_ptr<archive, decltype(&archive_write_free)> zip(archive_write_new(), archive_write_free);
     if (archive_write_set_format_zip(zip.get()) != ARCHIVE_OK
