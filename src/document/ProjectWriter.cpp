@@ -130,6 +130,8 @@ bool writeProject(const QString& path, const DocumentState& state, QString* erro
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(error, QObject::tr("Das Projektziel kann nicht geöffnet werden: %1").arg(file.errorString()));
 
+    // Freed before the file: freeing an unfinished archive still writes to it
+    // (and fails, once the writing was cancelled).
     const std::unique_ptr<archive, decltype(&archive_write_free)> zip(archive_write_new(), archive_write_free);
     const auto cancel = [&](const QString& message) {
         file.cancelWriting();
