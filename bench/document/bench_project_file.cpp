@@ -6,7 +6,7 @@
 #include "document/ProjectWriter.h"
 
 #include <QBuffer>
-#include <QImageReader>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>

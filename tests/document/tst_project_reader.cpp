@@ -276,6 +276,10 @@ void ProjectReaderTest::refusedContainers_data()
     QTest::newRow("ratio bomb") << zipBytes(withMember(members, {QStringLiteral("preview.png"), QByteArray(4 << 20, '\0')}),
                                        "zip:compression=deflate")
                                 << QStringLiteral("Das Projekt überschreitet das Datenbudget oder das zulässige ZIP-Entpackverhältnis.");
+    QList<ZipMember> longDocument = members;
+    longDocument.first().bytes.append(QByteArray(8 << 20, ' '));
+    QTest::newRow("document over 8 MiB") << zipBytes(longDocument)
+                                         << QStringLiteral("Das Projekt überschreitet das Datenbudget oder das zulässige ZIP-Entpackverhältnis.");
     QTest::newRow("member longer than declared") << withPatchedSize(original, -10)
                                                  << QStringLiteral("Ein ZIP-Eintrag überschreitet seine deklarierte Größe oder das Datenbudget.");
     QByteArray lyingPreview = zipBytes(withMember(members, {QStringLiteral("preview.png"), QByteArray(4 << 20, '\0')}),

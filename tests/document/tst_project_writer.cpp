@@ -242,6 +242,17 @@ void ProjectWriterTest::failedWriteKeepsPreviousFile_data()
         state.annotations.removeLast();
         state.annotations.removeLast();
     }) << QString() << QStringLiteral("Der Maßstab der Bemaßung ist ungültig.") << false;
+    QTest::newRow("description over 8 MiB") << StateEdit([](DocumentState& state) {
+        for (Annotation& object : state.annotations) {
+            if (object.kind == AnnotationText)
+                object.text = QString(100'000, QLatin1Char('x'));
+        }
+        for (int index = 0; index < 90; ++index) {
+            Annotation text = state.annotations.at(5);
+            text.id = QStringLiteral("long-text-%1").arg(index);
+            state.annotations.append(text);
+        }
+    }) << QString() << QStringLiteral("Die Projektdaten überschreiten das Speicherbudget.") << false;
     QTest::newRow("missing folder") << StateEdit([](DocumentState&) {}) << QString()
                                     << QStringLiteral("Das Projektziel kann nicht geöffnet werden: ") << true;
     QTest::newRow("write error in the picture") << StateEdit([](DocumentState&) {})
