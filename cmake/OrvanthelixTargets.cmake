@@ -1,5 +1,8 @@
 # Helpers that give every target of the project the same flags.
 
+# With clang: coverage for libFuzzer in every target (the fuzz targets in tests/fuzz).
+option(ORVANTHELIX_FUZZ "Instrument for libFuzzer and build the fuzz targets (clang only)" OFF)
+
 function(orv_apply_flags target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
     if(ORVANTHELIX_WERROR)
@@ -10,6 +13,9 @@ function(orv_apply_flags target)
         target_compile_options(${target} PRIVATE
             -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    endif()
+    if(ORVANTHELIX_FUZZ)
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
     endif()
 endfunction()
 
