@@ -1,0 +1,159 @@
+#include "archive/ArchiveFiles.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUuid>
+
+namespace orvanthelix {
+
+bool isValidEntryId(const QString& id)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^[0-9]{8}T[0-9]{9}-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+    return id.size() == 55 && pattern.match(id).hasMatch();
+}
+
+QString newEntryId()
+{
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmsszzz")) + QLatin1Char('-')
+        + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QString archiveFilePath(const QString& root, const QString& id, const QString& suffix)
+{
+    return QDir(root).filePath(id + suffix);
+}
+
+QString sidecarPath(const QString& root, const QString& id)
+{
+    return archiveFilePath(root, id, QStringLiteral(".library.json"));
+}
+
+bool isLinkFreePath(const QString& path)
+{
+    QString current = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    while (true) {
+        if (QFileInfo(current).isSymLink())
+            return false;
+        const QString parent = QFileInfo(current).absolutePath();
+        if (parent == current)
+            return true;
+        current = parent;
+    }
+}
+
+bool isPlainFileSlot(const QString& path)
+{
+    const QFileInfo info(path);
+    return !info.isSymLink() && (!info.exists() || info.isFile());
+}
+
+bool pathOccupied(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+bool isSafeArchiveRoot(const QString& root)
+{
+    const QFileInfo info(root);
+    return info.isDir() && isLinkFreePath(root) && info.canonicalFilePath() == root;
+}
+
+bool openArchiveRoot(const QString& root, QString* error)
+{
+    const bool opened = isLinkFreePath(root) && QDir().mkpath(root) && isSafeArchiveRoot(root)
+        && QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!opened && error)
+        *error = QCoreApplication::translate("QObject", "Das private Aufnahmearchiv kann nicht sicher geöffnet werden: %1")
+                     .arg(root);
+    return opened;
+}
+
+QJsonObject readPrivateJsonObject(const QString& path, qint64 maxBytes)
+{
+    const QFileInfo info(path);
+    if (!isLinkFreePath(path) || !info.isFile() || info.size() > maxBytes)
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes)
+        return {};
+    return QJsonDocument::fromJson(bytes).object();
+}
+
+bool writePrivateJsonObject(const QString& path, const QJsonObject& object)
+{
+    if (!isLinkFreePath(path) || !isPlainFileSlot(path))
+        return false;
+    const QByteArray bytes = compactJson(object);
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool writeArchiveThumbnail(const QString& path, const QImage& picture)
+{
+    if (picture.isNull() || !isLinkFreePath(path) || !isPlainFileSlot(path))
+        return false;
+    const QSize box = picture.size().boundedTo(QSize(960, 640));
+    // A very thin picture keeps at least one pixel across.
+    const QSize size = picture.size().scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const QImage scaled =
+        size == picture.size() ? picture : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    QImageWriter writer(&file, "png");
+    return writer.write(scaled) && file.commit();
+}
+
+FileStamp fileStamp(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return {info.size(), info.lastModified().toMSecsSinceEpoch()};
+}
+
+bool copyInChunks(QFileDevice& source, QFileDevice& target, qint64* copied)
+{
+    constexpr qint64 ChunkBytes = 1'048'576;
+    qint64 total = 0;
+    bool complete = true;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(ChunkBytes);
+        if (chunk.isEmpty() || target.write(chunk) != chunk.size()) {
+            complete = false;
+            break;
+        }
+        total += chunk.size();
+    }
+    if (copied)
+        *copied = total;
+    return complete;
+}
+
+QByteArray compactJson(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+} // namespace orvanthelix

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QFileDevice>
+#include <QImage>
+#include <QJsonObject>
+#include <QString>
+
+// File-safety rules of the capture archive: ids, names, link-free paths and
+// private (owner-only) files that are published atomically. Every archive
+// operation goes through these; none of them changes a file when it refuses.
+// Re-entrant.
+
+namespace orvanthelix {
+
+// "yyyyMMddTHHmmsszzz-" followed by a lower-case UUID without braces.
+bool isValidEntryId(const QString& id);
+
+// A new id from the current UTC time and a random UUID; ids sort by age.
+QString newEntryId();
+
+// root joined with id + suffix.
+QString archiveFilePath(const QString& root, const QString& id, const QString& suffix);
+
+// The entry's sidecar of tags and origin, "<id>.library.json".
+QString sidecarPath(const QString& root, const QString& id);
+
+// Neither the path nor any folder above it is a symbolic link. A path that
+// does not exist fails only when an existing part of it is a link.
+bool isLinkFreePath(const QString& path);
+
+// No symbolic link, and either nothing or a regular file.
+bool isPlainFileSlot(const QString& path);
+
+// Something is at the path, a dangling symbolic link included.
+bool pathOccupied(const QString& path);
+
+// An existing, link-free directory whose canonical path is exactly root.
+bool isSafeArchiveRoot(const QString& root);
+
+// Creates the root and restricts it to its owner (0700); false with the
+// translated message in error (when given) on failure.
+bool openArchiveRoot(const QString& root, QString* error);
+
+// The JSON object in a link-free regular file of at most maxBytes, or an
+// empty object.
+QJsonObject readPrivateJsonObject(const QString& path, qint64 maxBytes);
+
+// Writes the object as compact JSON through an atomic save file, owner read
+// and write only; refuses links. On failure the old file stays as it was.
+bool writePrivateJsonObject(const QString& path, const QJsonObject& object);
+
+// Writes the picture, scaled with its aspect ratio into at most 960 x 640 and
+// never enlarged, as a private PNG through an atomic save file. False for a
+// null picture, a linked or occupied slot or a failed write.
+bool writeArchiveThumbnail(const QString& path, const QImage& picture);
+
+// Size and modification time of a file, to tell whether it changed meanwhile.
+struct FileStamp {
+    qint64 size = -1;
+    qint64 modifiedMs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp fileStamp(const QString& path);
+
+// Copies the rest of source to target in chunks of 1 MiB until the source
+// reports its end; false at an empty read before the end or a short write.
+// copied (when given) receives the number of bytes written.
+bool copyInChunks(QFileDevice& source, QFileDevice& target, qint64* copied = nullptr);
+
+// Compact JSON, the form every archive file is written and measured in.
+QByteArray compactJson(const QJsonObject& object);
+
+} // namespace orvanthelix

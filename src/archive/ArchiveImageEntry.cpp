@@ -1,0 +1,85 @@
+#include "archive/ArchiveFiles.h"
+#include "archive/ArchiveVideoEntry.h"
+#include "archive/ArchiveWriteRequest.h"
+
+#include "document/DocumentRenderer.h"
+#include "document/ProjectWriter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+namespace orvanthelix {
+namespace {
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("QObject", source);
+}
+
+// Copies the finished temporary project over the target in one commit.
+QString publishProject(const QString& root, const QString& temp, const QString& target)
+{
+    QFile source(temp);
+    QSaveFile file(target);
+    file.setDirectWriteFallback(false);
+    if (!isSafeArchiveRoot(root) || !isPlainFileSlot(target) || !source.open(QIODevice::ReadOnly)
+        || !file.open(QIODevice::WriteOnly)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return text("Die Aufnahme konnte nicht im privaten Archiv abgelegt werden.");
+    if (!copyInChunks(source, file))
+        return text("Das Schreiben der Archivdatei ist fehlgeschlagen: %1").arg(file.errorString());
+    if (!file.commit())
+        return text("Die Archivdatei konnte nicht atomisch gespeichert werden: %1").arg(file.errorString());
+    return {};
+}
+
+// The thumbnail of the new revision, or none: never one of an older revision.
+void replaceThumbnail(const QString& root, const QString& thumb, const DocumentState& state)
+{
+    const QImage picture = renderDocument(state);
+    if (!picture.isNull() && isSafeArchiveRoot(root) && writeArchiveThumbnail(thumb, picture))
+        return;
+    if (isSafeArchiveRoot(root) && isPlainFileSlot(thumb))
+        QFile::remove(thumb);
+}
+
+QString writeImageEntry(const QString& root, const ArchiveWriteRequest& request)
+{
+    QString error;
+    if (!openArchiveRoot(root, &error))
+        return error;
+    const QString target = archiveFilePath(root, request.id, QStringLiteral(".orvanthelix"));
+    const QString thumb = archiveFilePath(root, request.id, QStringLiteral(".png"));
+    if (!isPlainFileSlot(target))
+        return text("Verknüpfte oder ungültige Archivziele werden nicht überschrieben.");
+
+    // Removes itself with everything in it, whatever the outcome.
+    const QTemporaryDir staging(QDir(root).filePath(QStringLiteral(".write-XXXXXX")));
+    if (!staging.isValid())
+        return text("Der Archivspeicher ist nicht beschreibbar.");
+    const QString temp = staging.filePath(QStringLiteral("capture.orvanthelix"));
+    if (!writeProject(temp, request.state, &error))
+        return error;
+    if (!QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return text("Die privaten Dateirechte konnten nicht gesetzt werden.");
+
+    error = publishProject(root, temp, target);
+    if (!error.isEmpty())
+        return error;
+    replaceThumbnail(root, thumb, request.state);
+    return {};
+}
+
+} // namespace
+
+QString writeEntry(const QString& root, const ArchiveWriteRequest& request)
+{
+    if (request.mode == ArchiveWriteMode::Image)
+        return writeImageEntry(root, request);
+    return writeVideoEntry(root, request);
+}
+
+} // namespace orvanthelix

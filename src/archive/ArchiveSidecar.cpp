@@ -1,0 +1,109 @@
+#include "archive/ArchiveSidecar.h"
+
+#include "archive/ArchiveFiles.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+
+namespace orvanthelix {
+namespace {
+
+constexpr qsizetype MaxTagLength = 128;
+constexpr qsizetype MaxOriginWriteLength = 512;
+constexpr qsizetype MaxApplicationReadLength = 512;
+constexpr qsizetype MaxWebsiteReadLength = 2048;
+
+bool hasControlCharacter(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
+bool isAcceptableOrigin(const QString& text)
+{
+    return text.size() <= MaxOriginWriteLength && !hasControlCharacter(text);
+}
+
+} // namespace
+
+bool normalizeTags(const QStringList& input, QStringList* output)
+{
+    if (input.size() > MaxTags)
+        return false;
+    QStringList tags;
+    for (const QString& raw : input) {
+        const QString tag = raw.trimmed();
+        if (tag.size() > MaxTagLength || hasControlCharacter(tag))
+            return false;
+        if (!tag.isEmpty() && !tags.contains(tag))
+            tags.append(tag);
+    }
+    if (output)
+        *output = tags;
+    return true;
+}
+
+void applySidecar(const QString& root, CaptureArchiveEntry& entry)
+{
+    const QString path = sidecarPath(root, entry.id);
+    const QFileInfo info(path);
+    if (!isLinkFreePath(path) || !info.isFile())
+        return;
+    entry.sizeBytes += info.size();
+
+    const QJsonObject object = readPrivateJsonObject(path, MaxSidecarBytes);
+    if (object.value(QLatin1String("version")).toInt() != 1)
+        return;
+
+    const QJsonArray tagArray = object.value(QLatin1String("tags")).toArray();
+    if (tagArray.size() <= MaxTags) {
+        QStringList strings;
+        for (const QJsonValue& value : tagArray) {
+            if (value.isString())
+                strings.append(value.toString());
+        }
+        QStringList tags;
+        if (normalizeTags(strings, &tags))
+            entry.tags = tags;
+    }
+    entry.application = object.value(QLatin1String("application")).toString().left(MaxApplicationReadLength);
+    entry.website = object.value(QLatin1String("website")).toString().left(MaxWebsiteReadLength);
+    entry.stepCapture = object.value(QLatin1String("stepCapture")).toBool(false);
+}
+
+bool sidecarForRewrite(const QString& path, QJsonObject* object)
+{
+    if (!isLinkFreePath(path) || !isPlainFileSlot(path))
+        return false;
+    *object = QJsonObject();
+    if (!QFileInfo::exists(path))
+        return true;
+    *object = readPrivateJsonObject(path, MaxSidecarBytes);
+    return object->value(QLatin1String("version")).toInt() == 1;
+}
+
+bool writeOrigin(const QString& root, const QString& id, const QString& application, const QString& website)
+{
+    if (application.isEmpty() && website.isEmpty())
+        return true;
+    if (!isSafeArchiveRoot(root) || !isValidEntryId(id) || !isAcceptableOrigin(application)
+        || !isAcceptableOrigin(website))
+        return false;
+    const QString path = sidecarPath(root, id);
+    QJsonObject object;
+    if (!sidecarForRewrite(path, &object))
+        return false;
+    object.insert(QLatin1String("version"), 1);
+    if (!application.isEmpty())
+        object.insert(QLatin1String("application"), application);
+    if (!website.isEmpty())
+        object.insert(QLatin1String("website"), website);
+    if (compactJson(object).size() > MaxSidecarBytes)
+        return false;
+    return writePrivateJsonObject(path, object);
+}
+
+} // namespace orvanthelix

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "archive/CaptureArchiveEntry.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+// The sidecar "<id>.library.json" of an entry: version 1 with tags,
+// application, website and the step-capture mark. Writers change only their
+// own keys and never overwrite a sidecar they cannot read.
+
+namespace orvanthelix {
+
+inline constexpr qint64 MaxSidecarBytes = 65536;
+inline constexpr qsizetype MaxTags = 64;
+
+// Trims every tag and drops empty ones and repeats; false for more than 64
+// input strings, a tag over 128 UTF-16 code units or a control character.
+bool normalizeTags(const QStringList& input, QStringList* output);
+
+// Fills the tags, origin and step mark of a listed entry from its sidecar and
+// adds the sidecar's size; an unreadable sidecar leaves those fields empty.
+void applySidecar(const QString& root, CaptureArchiveEntry& entry);
+
+// The existing sidecar object for a rewrite: an empty object when there is
+// none, nothing when it is linked, not a file, damaged or of another version.
+bool sidecarForRewrite(const QString& path, QJsonObject* object);
+
+// Records where the entry was captured from; empty values keep what is stored.
+bool writeOrigin(const QString& root, const QString& id, const QString& application, const QString& website);
+
+} // namespace orvanthelix

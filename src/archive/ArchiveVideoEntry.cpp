@@ -1,0 +1,210 @@
+#include "archive/ArchiveVideoEntry.h"
+
+#include "archive/ArchiveFiles.h"
+#include "archive/ArchiveVideoProject.h"
+
+#include "video/model/CursorSidecar.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace orvanthelix {
+namespace {
+
+constexpr qint64 MaxManifestBytes = 65536;
+constexpr qsizetype MaxLabelLength = 512;
+
+const QLatin1String ManifestName("manifest.json");
+const QLatin1String ThumbnailName("thumbnail.png");
+const QLatin1String MediaFileKey("mediaFile");
+const QLatin1String DurationKey("durationMs");
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("QObject", source);
+}
+
+bool isLinkFreeFile(const QString& path)
+{
+    return isLinkFreePath(path) && QFileInfo(path).isFile();
+}
+
+qint64 sizeIfLinkFreeFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return isLinkFreePath(path) && info.isFile() ? info.size() : 0;
+}
+
+QString checkMetadata(const ArchiveWriteRequest& request, qint64 lowestDuration)
+{
+    if (compactJson(request.project).size() > MaxVideoProjectBytes || request.durationMs < lowestDuration)
+        return text("Die Videometadaten sind ungültig oder zu groß.");
+    return {};
+}
+
+// Copies the source video into the staging folder as a new private file and
+// makes sure it is the complete, unchanged source.
+QString copyMedia(const QString& sourcePath, const QString& copyPath)
+{
+    const FileStamp before = fileStamp(sourcePath);
+    QFile source(sourcePath);
+    QFile copy(copyPath);
+    if (!source.open(QIODevice::ReadOnly)
+        || !copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return text("Das Video konnte nicht in das Archiv kopiert werden.");
+    qint64 copied = 0;
+    if (!copyInChunks(source, copy, &copied))
+        return text("Das Kopieren der Videodatei ist fehlgeschlagen.");
+    const bool complete = source.error() == QFileDevice::NoError && copied == before.size && copy.flush()
+        && isLinkFreePath(sourcePath) && fileStamp(sourcePath) == before;
+    copy.close();
+    if (!complete || copy.error() != QFileDevice::NoError)
+        return text("Die Videodatei wurde während des Kopierens verändert oder konnte nicht vollständig geschrieben "
+                    "werden.");
+    return {};
+}
+
+QString importVideo(const QString& root, const ArchiveWriteRequest& request)
+{
+    QString error;
+    if (!openArchiveRoot(root, &error))
+        return error;
+    error = checkMetadata(request, 0);
+    if (!error.isEmpty())
+        return error;
+
+    const QString folderPath = videoFolderPath(root, request.id);
+    const QFileInfo source(request.sourcePath);
+    const QString suffix = source.suffix().toLower();
+    if (source.isRelative() || !isLinkFreePath(request.sourcePath) || !source.isFile() || source.size() < 1
+        || !isArchiveVideoSuffix(suffix) || pathOccupied(folderPath))
+        return text("Die Videodatei ist nicht lesbar oder das Archivziel ist bereits vorhanden.");
+
+    // Removes itself with everything in it unless it was published.
+    QTemporaryDir staging(QDir(root).filePath(QStringLiteral(".video-write-XXXXXX")));
+    if (!staging.isValid()
+        || !QFile::setPermissions(staging.path(),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return text("Der private Videospeicher ist nicht beschreibbar.");
+
+    const QString mediaFile = QStringLiteral("media.") + suffix;
+    const QString mediaCopy = staging.filePath(mediaFile);
+    error = copyMedia(request.sourcePath, mediaCopy);
+    if (!error.isEmpty())
+        return error;
+    if (!copyCursorSidecar(request.sourcePath, mediaCopy, &error))
+        return error;
+    const QDir stagingDir(staging.path());
+    if (!writeVideoProject(stagingDir, request.project))
+        return text("Die Videobearbeitung konnte nicht gespeichert werden.");
+    if (!request.thumbnail.isNull())
+        writeArchiveThumbnail(stagingDir.filePath(ThumbnailName), request.thumbnail);
+
+    const QJsonObject manifest{
+        {QLatin1String("version"), 1},
+        {QLatin1String("type"), QLatin1String("video")},
+        {MediaFileKey, mediaFile},
+        {DurationKey, request.durationMs},
+        {QLatin1String("label"), request.label.left(MaxLabelLength)},
+    };
+    const bool published = writePrivateJsonObject(stagingDir.filePath(ManifestName), manifest)
+        && isSafeArchiveRoot(root) && !pathOccupied(folderPath) && QDir().rename(staging.path(), folderPath);
+    if (!published)
+        return text("Das Video konnte nicht vollständig im Archiv veröffentlicht werden.");
+    staging.setAutoRemove(false);
+    return {};
+}
+
+QString updateVideo(const QString& root, const ArchiveWriteRequest& request)
+{
+    QString error;
+    if (!openArchiveRoot(root, &error))
+        return error;
+    error = checkMetadata(request, -1);
+    if (!error.isEmpty())
+        return error;
+
+    const QString unsafe = text("Die Videobearbeitung konnte nicht sicher gespeichert werden.");
+    QJsonObject manifest = readVideoManifest(root, request.id);
+    if (manifest.isEmpty())
+        return unsafe;
+    const QDir folder(videoFolderPath(root, request.id));
+    if (!writeVideoProject(folder, request.project))
+        return unsafe;
+    if (request.durationMs >= 0 && request.durationMs != manifest.value(DurationKey).toInteger()) {
+        manifest.insert(DurationKey, request.durationMs);
+        if (!writePrivateJsonObject(folder.filePath(ManifestName), manifest))
+            return unsafe;
+    }
+    if (!request.thumbnail.isNull()) {
+        const QString thumb = folder.filePath(ThumbnailName);
+        // Better no thumbnail than one of an older edit.
+        if (!writeArchiveThumbnail(thumb, request.thumbnail) && isLinkFreePath(thumb) && isPlainFileSlot(thumb))
+            QFile::remove(thumb);
+    }
+    return {};
+}
+
+} // namespace
+
+bool isArchiveVideoSuffix(const QString& suffix)
+{
+    static const QStringList suffixes{QStringLiteral("mp4"), QStringLiteral("mkv"), QStringLiteral("webm"),
+        QStringLiteral("mov"), QStringLiteral("avi"), QStringLiteral("m4v")};
+    return suffixes.contains(suffix);
+}
+
+QString videoFolderPath(const QString& root, const QString& id)
+{
+    return archiveFilePath(root, id, QStringLiteral(".video"));
+}
+
+QJsonObject readVideoManifest(const QString& root, const QString& id)
+{
+    if (!isValidEntryId(id) || !isSafeArchiveRoot(root))
+        return {};
+    const QString folderPath = videoFolderPath(root, id);
+    if (!QFileInfo(folderPath).isDir() || !isLinkFreePath(folderPath))
+        return {};
+    const QDir folder(folderPath);
+    const QJsonObject manifest = readPrivateJsonObject(folder.filePath(ManifestName), MaxManifestBytes);
+    const QString mediaFile = manifest.value(MediaFileKey).toString();
+    const QString suffix = QFileInfo(mediaFile).suffix();
+    if (manifest.value(QLatin1String("version")).toInt() != 1
+        || manifest.value(QLatin1String("type")) != QJsonValue(QLatin1String("video"))
+        || mediaFile != QStringLiteral("media.") + suffix || !isArchiveVideoSuffix(suffix))
+        return {};
+    const QString media = folder.filePath(mediaFile);
+    if (!isLinkFreeFile(media) || QFileInfo(media).size() < 1)
+        return {};
+    return manifest;
+}
+
+qint64 videoEntrySize(const QString& root, const QString& id, const QJsonObject& manifest)
+{
+    const QDir folder(videoFolderPath(root, id));
+    const QString mediaFile = manifest.value(MediaFileKey).toString();
+    qint64 size = 0;
+    for (const QString& name : {mediaFile, QString(ManifestName), QStringLiteral("project.json"),
+             QString(ThumbnailName), mediaFile + QStringLiteral(".cursor.json")})
+        size += sizeIfLinkFreeFile(folder.filePath(name));
+    const QFileInfoList assets =
+        folder.entryInfoList({QStringLiteral("asset-*.media")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& asset : assets) {
+        if (!asset.isSymLink() && asset.isFile() && isAssetName(asset.fileName()))
+            size += asset.size();
+    }
+    return size;
+}
+
+QString writeVideoEntry(const QString& root, const ArchiveWriteRequest& request)
+{
+    if (request.mode == ArchiveWriteMode::VideoImport)
+        return importVideo(root, request);
+    return updateVideo(root, request);
+}
+
+} // namespace orvanthelix

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDateTime>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+
+namespace orvanthelix {
+
+enum class CaptureArchiveEntryKind {
+    Image = 0, // a project file with a thumbnail
+    Video = 1, // an entry folder
+};
+
+// One entry of the capture archive as listed to its views.
+struct CaptureArchiveEntry {
+    QString id;
+    QDateTime created; // the time in the id, UTC
+    QString label;
+    QString filePath;      // project file, or the video's media copy
+    QString thumbnailPath; // empty when there is no safe thumbnail
+    CaptureArchiveEntryKind kind = CaptureArchiveEntryKind::Image;
+    QString mediaPath; // video entries only
+    qint64 durationMs = 0;
+    qint64 sizeBytes = 0; // every file of the entry, its sidecar included
+    QString projectPath;  // video entries only: the stored edit
+    QStringList tags;
+    QString application;
+    QString website;
+    bool stepCapture = false;
+};
+
+} // namespace orvanthelix
+
+Q_DECLARE_METATYPE(orvanthelix::CaptureArchiveEntry)

@@ -1,0 +1,140 @@
+#include "archive/CaptureArchive.h"
+
+#include "archive/ArchiveFiles.h"
+#include "archive/ArchivePreviewGate.h"
+#include "archive/ArchiveVideoEntry.h"
+#include "archive/ArchiveVideoProject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace orvanthelix {
+namespace {
+
+void setError(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+}
+
+// Nothing is there any more afterwards.
+bool deleteIfPresent(const QString& path)
+{
+    return !pathOccupied(path) || QFile::remove(path);
+}
+
+} // namespace
+
+bool CaptureArchive::remove(const QString& id, QString* error)
+{
+    if (error)
+        error->clear();
+    adoptIfOnDisk(id);
+    if (!m_managedIds.contains(id) || !isValidEntryId(id) || !isSafeArchiveRoot(m_root)) {
+        setError(error, tr("Kein verwalteter Archiveintrag."));
+        return false;
+    }
+    if (m_running.id == id || m_pending.contains(id)) {
+        setError(error, tr("Diese Aufnahme wird noch gespeichert. Bitte kurz warten."));
+        return false;
+    }
+
+    Removal removal = Removal::Refused;
+    {
+        const PreviewGateLock gate;
+        const QString sidecar = sidecarPath(m_root, id);
+        if (!isLinkFreePath(sidecar) || !isPlainFileSlot(sidecar)) {
+            setError(error, tr("Die Archivmetadaten sind nicht sicher löschbar."));
+            return false;
+        }
+        const QJsonObject manifest = readVideoManifest(m_root, id);
+        removal = manifest.isEmpty() ? removeImage(id, error) : removeVideo(id, manifest, error);
+    }
+    if (removal == Removal::Refused)
+        return false;
+
+    // Once its main file is gone the entry is no longer listed, even when
+    // something of it could not be deleted.
+    m_managedIds.remove(id);
+    m_videoIds.remove(id);
+    m_revisions.remove(id);
+    const QPointer<CaptureArchive> alive(this);
+    Q_EMIT entryRemoved(id);
+    if (alive)
+        Q_EMIT entriesChanged();
+    return removal == Removal::Removed;
+}
+
+// The project file goes first, so an entry that is still listed always keeps
+// its thumbnail, tags and origin.
+CaptureArchive::Removal CaptureArchive::removeImage(const QString& id, QString* error) const
+{
+    const QString file = filePath(id);
+    const QString thumb = archiveFilePath(m_root, id, QStringLiteral(".png"));
+    if (m_videoIds.contains(id) || file.isEmpty() || !isPlainFileSlot(thumb) || !QFileInfo(file).isFile()) {
+        setError(error, tr("Der Archiveintrag ist nicht sicher löschbar."));
+        return Removal::Refused;
+    }
+    if (!QFile::remove(file)) {
+        setError(error, tr("Die Archivdatei konnte nicht gelöscht werden."));
+        return Removal::Refused;
+    }
+    const bool thumbGone = deleteIfPresent(thumb);
+    const bool sidecarGone = deleteIfPresent(sidecarPath(m_root, id));
+    if (!thumbGone) {
+        setError(error, tr("Die Aufnahme wurde gelöscht, ihr Vorschaubild konnte nicht gelöscht werden."));
+        return Removal::PartlyRemoved;
+    }
+    if (!sidecarGone) {
+        setError(error, tr("Die Aufnahme wurde gelöscht, ihre Archivmetadaten konnten nicht gelöscht werden."));
+        return Removal::PartlyRemoved;
+    }
+    return Removal::Removed;
+}
+
+// The media copy goes first and the sidecar last, so an entry that is still
+// listed always keeps its tags and origin.
+CaptureArchive::Removal CaptureArchive::removeVideo(
+    const QString& id, const QJsonObject& manifest, QString* error) const
+{
+    const QString folderPath = videoFolderPath(m_root, id);
+    const QDir folder(folderPath);
+    const QString mediaFile = manifest.value(QLatin1String("mediaFile")).toString();
+    QStringList managed{mediaFile, QStringLiteral("thumbnail.png"), QStringLiteral("project.json"),
+        QStringLiteral("manifest.json"), mediaFile + QStringLiteral(".cursor.json")};
+    managed += archiveAssetNames(readStoredVideoProject(folder));
+
+    const QFileInfoList items =
+        folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& item : items) {
+        if (!managed.contains(item.fileName()) || item.isSymLink() || !item.isFile()
+            || !isLinkFreePath(item.absoluteFilePath())) {
+            setError(error, tr("Der Videoeintrag enthält unverwaltete oder verknüpfte Dateien und wurde nicht gelöscht."));
+            return Removal::Refused;
+        }
+    }
+
+    QString failure;
+    for (const QString& name : std::as_const(managed)) {
+        if (!deleteIfPresent(folder.filePath(name))) {
+            if (name == mediaFile) {
+                setError(error, tr("Eine private Archivdatei konnte nicht gelöscht werden."));
+                return Removal::Refused;
+            }
+            failure = tr("Eine private Archivdatei konnte nicht gelöscht werden.");
+            break;
+        }
+    }
+    if (failure.isEmpty() && !QDir(m_root).rmdir(QFileInfo(folderPath).fileName()))
+        failure = tr("Der leere Videoarchivordner konnte nicht entfernt werden.");
+    if (!deleteIfPresent(sidecarPath(m_root, id)) && failure.isEmpty())
+        failure = tr("Die Aufnahme wurde gelöscht, ihre Archivmetadaten konnten nicht gelöscht werden.");
+    if (failure.isEmpty())
+        return Removal::Removed;
+    setError(error, failure);
+    return Removal::PartlyRemoved;
+}
+
+} // namespace orvanthelix

@@ -1,0 +1,116 @@
+#include "archive/CaptureArchive.h"
+
+#include "archive/ArchiveFiles.h"
+#include "archive/ArchiveVideoEntry.h"
+#include "archive/ArchiveVideoProject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+namespace orvanthelix {
+
+QString CaptureArchive::addVideo(const QString& sourcePath, const QImage& thumbnail, qint64 durationMs,
+    const QJsonObject& project, int revision, const QString& label, const QString& application,
+    const QString& website, const QString& existingId)
+{
+    const QString id = existingId.isEmpty() ? newEntryId() : existingId;
+    const bool acceptable = !m_closing
+        && (existingId.isEmpty()
+            || (isValidEntryId(id) && m_managedIds.contains(id) && m_videoIds.contains(id) && m_running.id != id
+                && !m_pending.contains(id)));
+    if (!acceptable) {
+        Q_EMIT failed(id, revision, tr("Der Videoeintrag kann gerade nicht im Archiv gespeichert werden."));
+        return {};
+    }
+
+    ArchiveWriteRequest request;
+    request.id = id;
+    request.revision = revision;
+    request.thumbnail = thumbnail;
+    request.durationMs = durationMs;
+    request.project = project;
+    request.application = application;
+    request.website = website;
+    // A stored video is not copied again: only its edit changes.
+    if (existingId.isEmpty() || mediaPath(id).isEmpty()) {
+        request.mode = ArchiveWriteMode::VideoImport;
+        request.sourcePath = sourcePath;
+        request.label = label;
+    } else {
+        request.mode = ArchiveWriteMode::VideoUpdate;
+    }
+    m_managedIds.insert(id);
+    m_videoIds.insert(id);
+    enqueue(std::move(request));
+    return id;
+}
+
+bool CaptureArchive::updateVideo(const QString& id, const QJsonObject& project, int revision,
+    const QImage& thumbnail, const QString& application, const QString& website, qint64 durationMs)
+{
+    const bool importing = m_managedIds.contains(id) && m_videoIds.contains(id)
+        && (m_running.id == id || hasPendingImport(id));
+    if (m_closing || !isValidEntryId(id) || (mediaPath(id).isEmpty() && !importing)) {
+        Q_EMIT failed(id, revision, tr("Kein gespeicherter oder gerade importierter Videoeintrag im Archiv."));
+        return false;
+    }
+    m_managedIds.insert(id);
+    m_videoIds.insert(id);
+    ArchiveWriteRequest request;
+    request.id = id;
+    request.mode = ArchiveWriteMode::VideoUpdate;
+    request.revision = revision;
+    request.project = project;
+    request.thumbnail = thumbnail;
+    request.application = application;
+    request.website = website;
+    request.durationMs = durationMs;
+    return enqueue(std::move(request));
+}
+
+QString CaptureArchive::mediaPath(const QString& id) const
+{
+    const QJsonObject manifest = readVideoManifest(m_root, id);
+    if (manifest.isEmpty())
+        return {};
+    return QDir(videoFolderPath(m_root, id)).filePath(manifest.value(QLatin1String("mediaFile")).toString());
+}
+
+QString CaptureArchive::videoProjectPath(const QString& id) const
+{
+    if (mediaPath(id).isEmpty())
+        return {};
+    const QString path = QDir(videoFolderPath(m_root, id)).filePath(QStringLiteral("project.json"));
+    return isLinkFreePath(path) && isPlainFileSlot(path) ? path : QString();
+}
+
+QJsonObject CaptureArchive::videoProject(const QString& id, QString* error) const
+{
+    if (error)
+        error->clear();
+    const auto fail = [error] {
+        if (error)
+            *error = tr("Die Videobearbeitung konnte nicht sicher gelesen werden.");
+        return QJsonObject();
+    };
+    const QString path = videoProjectPath(id);
+    if (path.isEmpty() || QFileInfo(path).size() > MaxVideoProjectBytes)
+        return fail();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail();
+    const QByteArray bytes = file.read(MaxVideoProjectBytes + 1);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (bytes.size() > MaxVideoProjectBytes || !document.isObject())
+        return fail();
+    QJsonObject project = document.object();
+    const QStringList names = archiveAssetNames(project);
+    project.remove(QLatin1String("archiveAssets"));
+    if (!resolveClipAssets(project, names, QFileInfo(path).absoluteDir()))
+        return fail();
+    return project;
+}
+
+} // namespace orvanthelix
