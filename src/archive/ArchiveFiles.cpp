@@ -1,5 +1,6 @@
 #include "archive/ArchiveFiles.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -49,6 +50,25 @@ bool isLinkFreePath(const QString& path)
     }
 }
 
+bool isLinkFreePathBelow(const QString& linkFreeFolder, const QFileInfo& path)
+{
+    if (path.isSymLink())
+        return false;
+    QString current = QDir::cleanPath(path.absolutePath());
+    if (QDir::cleanPath(path.absoluteFilePath()) == linkFreeFolder)
+        return true;
+    while (current != linkFreeFolder) {
+        const QFileInfo part(current);
+        if (part.isSymLink())
+            return false;
+        const QString parent = part.absolutePath();
+        if (parent == current)
+            return true; // not below the folder after all: every part was tested
+        current = parent;
+    }
+    return true;
+}
+
 bool isPlainFileSlot(const QString& path)
 {
     const QFileInfo info(path);
@@ -77,12 +97,14 @@ bool openArchiveRoot(const QString& root, QString* error)
     return opened;
 }
 
-QJsonObject readPrivateJsonObject(const QString& path, qint64 maxBytes)
+namespace {
+
+// The object in a regular file that is no link itself.
+QJsonObject readJsonObjectFile(const QFileInfo& info, qint64 maxBytes)
 {
-    const QFileInfo info(path);
-    if (!isLinkFreePath(path) || !info.isFile() || info.size() > maxBytes)
+    if (info.isSymLink() || !info.isFile() || info.size() > maxBytes)
         return {};
-    QFile file(path);
+    QFile file(info.filePath());
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.read(maxBytes + 1);
@@ -91,38 +113,54 @@ QJsonObject readPrivateJsonObject(const QString& path, qint64 maxBytes)
     return QJsonDocument::fromJson(bytes).object();
 }
 
-bool writePrivateJsonObject(const QString& path, const QJsonObject& object)
+} // namespace
+
+QJsonObject readPrivateJsonObject(const QString& path, qint64 maxBytes)
+{
+    return isLinkFreePath(path) ? readJsonObjectFile(QFileInfo(path), maxBytes) : QJsonObject();
+}
+
+QJsonObject readPrivateJsonObjectBelow(const QString& linkFreeFolder, const QFileInfo& path, qint64 maxBytes)
+{
+    return isLinkFreePathBelow(linkFreeFolder, path) ? readJsonObjectFile(path, maxBytes) : QJsonObject();
+}
+
+bool writePrivateFile(const QString& path, const QByteArray& bytes)
 {
     if (!isLinkFreePath(path) || !isPlainFileSlot(path))
         return false;
-    const QByteArray bytes = compactJson(object);
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // An uncommitted save file is discarded, and the old file stays.
+    return file.open(QIODevice::WriteOnly) && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        && file.write(bytes) == bytes.size() && file.commit();
 }
 
-bool writeArchiveThumbnail(const QString& path, const QImage& picture)
+bool writePrivateJsonObject(const QString& path, const QJsonObject& object)
 {
-    if (picture.isNull() || !isLinkFreePath(path) || !isPlainFileSlot(path))
-        return false;
+    return writePrivateFile(path, compactJson(object));
+}
+
+QByteArray thumbnailPng(const QImage& picture)
+{
+    if (picture.isNull())
+        return {};
     const QSize box = picture.size().boundedTo(QSize(960, 640));
     // A very thin picture keeps at least one pixel across.
     const QSize size = picture.size().scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     const QImage scaled =
         size == picture.size() ? picture : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
-    QImageWriter writer(&file, "png");
-    return writer.write(scaled) && file.commit();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    return writer.write(scaled) ? png : QByteArray();
+}
+
+bool writeArchiveThumbnail(const QString& path, const QImage& picture)
+{
+    const QByteArray png = thumbnailPng(picture);
+    return !png.isEmpty() && writePrivateFile(path, png);
 }
 
 FileStamp fileStamp(const QString& path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
 #include <QString>
@@ -28,6 +29,12 @@ QString sidecarPath(const QString& root, const QString& id);
 // does not exist fails only when an existing part of it is a link.
 bool isLinkFreePath(const QString& path);
 
+// isLinkFreePath for a path inside linkFreeFolder, a folder that has just
+// passed isLinkFreePath: only the parts below that folder are looked at, so a
+// listing checks its root once instead of once per file.
+// The file information is reused, so one status query serves the caller too.
+bool isLinkFreePathBelow(const QString& linkFreeFolder, const QFileInfo& path);
+
 // No symbolic link, and either nothing or a regular file.
 bool isPlainFileSlot(const QString& path);
 
@@ -45,13 +52,23 @@ bool openArchiveRoot(const QString& root, QString* error);
 // empty object.
 QJsonObject readPrivateJsonObject(const QString& path, qint64 maxBytes);
 
-// Writes the object as compact JSON through an atomic save file, owner read
-// and write only; refuses links. On failure the old file stays as it was.
+// readPrivateJsonObject for a path inside a folder that has just passed
+// isLinkFreePath (see isLinkFreePathBelow).
+QJsonObject readPrivateJsonObjectBelow(const QString& linkFreeFolder, const QFileInfo& path, qint64 maxBytes);
+
+// Publishes the bytes through an atomic save file, owner read and write only;
+// refuses links and anything but a regular file. On failure the old file
+// stays as it was.
+bool writePrivateFile(const QString& path, const QByteArray& bytes);
+
+// Writes the object as compact JSON with writePrivateFile.
 bool writePrivateJsonObject(const QString& path, const QJsonObject& object);
 
-// Writes the picture, scaled with its aspect ratio into at most 960 x 640 and
-// never enlarged, as a private PNG through an atomic save file. False for a
-// null picture, a linked or occupied slot or a failed write.
+// The picture scaled with its aspect ratio into at most 960 x 640, never
+// enlarged, as PNG; empty for a null picture or a failed encoding.
+QByteArray thumbnailPng(const QImage& picture);
+
+// thumbnailPng of the picture, published with writePrivateFile.
 bool writeArchiveThumbnail(const QString& path, const QImage& picture);
 
 // Size and modification time of a file, to tell whether it changed meanwhile.

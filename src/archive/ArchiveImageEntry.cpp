@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <future>
+
 namespace orvanthelix {
 namespace {
 
@@ -37,10 +39,9 @@ QString publishProject(const QString& root, const QString& temp, const QString& 
 }
 
 // The thumbnail of the new revision, or none: never one of an older revision.
-void replaceThumbnail(const QString& root, const QString& thumb, const DocumentState& state)
+void replaceThumbnail(const QString& root, const QString& thumb, const QByteArray& png)
 {
-    const QImage picture = renderDocument(state);
-    if (!picture.isNull() && isSafeArchiveRoot(root) && writeArchiveThumbnail(thumb, picture))
+    if (!png.isEmpty() && isSafeArchiveRoot(root) && writePrivateFile(thumb, png))
         return;
     if (isSafeArchiveRoot(root) && isPlainFileSlot(thumb))
         QFile::remove(thumb);
@@ -56,6 +57,11 @@ QString writeImageEntry(const QString& root, const ArchiveWriteRequest& request)
     if (!isPlainFileSlot(target))
         return text("Verknüpfte oder ungültige Archivziele werden nicht überschrieben.");
 
+    // The thumbnail is rendered and encoded while the project is written; it
+    // is published only after the project file was committed.
+    std::future<QByteArray> thumbnail = std::async(std::launch::async | std::launch::deferred,
+        [state = request.state] { return thumbnailPng(renderDocument(state)); });
+
     // Removes itself with everything in it, whatever the outcome.
     const QTemporaryDir staging(QDir(root).filePath(QStringLiteral(".write-XXXXXX")));
     if (!staging.isValid())
@@ -69,7 +75,7 @@ QString writeImageEntry(const QString& root, const ArchiveWriteRequest& request)
     error = publishProject(root, temp, target);
     if (!error.isEmpty())
         return error;
-    replaceThumbnail(root, thumb, request.state);
+    replaceThumbnail(root, thumb, thumbnail.get());
     return {};
 }
 

@@ -48,13 +48,12 @@ bool normalizeTags(const QStringList& input, QStringList* output)
 
 void applySidecar(const QString& root, CaptureArchiveEntry& entry)
 {
-    const QString path = sidecarPath(root, entry.id);
-    const QFileInfo info(path);
-    if (!isLinkFreePath(path) || !info.isFile())
+    const QFileInfo info(sidecarPath(root, entry.id));
+    if (!isLinkFreePathBelow(root, info) || !info.isFile())
         return;
     entry.sizeBytes += info.size();
 
-    const QJsonObject object = readPrivateJsonObject(path, MaxSidecarBytes);
+    const QJsonObject object = readPrivateJsonObjectBelow(root, info, MaxSidecarBytes);
     if (object.value(QLatin1String("version")).toInt() != 1)
         return;
 

@@ -21,6 +21,7 @@ bool normalizeTags(const QStringList& input, QStringList* output);
 
 // Fills the tags, origin and step mark of a listed entry from its sidecar and
 // adds the sidecar's size; an unreadable sidecar leaves those fields empty.
+// For a root that has just passed isSafeArchiveRoot.
 void applySidecar(const QString& root, CaptureArchiveEntry& entry);
 
 // The existing sidecar object for a rewrite: an empty object when there is

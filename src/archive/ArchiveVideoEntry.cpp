@@ -27,15 +27,10 @@ QString text(const char* source)
     return QCoreApplication::translate("QObject", source);
 }
 
-bool isLinkFreeFile(const QString& path)
-{
-    return isLinkFreePath(path) && QFileInfo(path).isFile();
-}
-
-qint64 sizeIfLinkFreeFile(const QString& path)
+qint64 sizeIfLinkFreeFile(const QString& root, const QString& path)
 {
     const QFileInfo info(path);
-    return isLinkFreePath(path) && info.isFile() ? info.size() : 0;
+    return isLinkFreePathBelow(root, info) && info.isFile() ? info.size() : 0;
 }
 
 QString checkMetadata(const ArchiveWriteRequest& request, qint64 lowestDuration)
@@ -166,21 +161,40 @@ QJsonObject readVideoManifest(const QString& root, const QString& id)
 {
     if (!isValidEntryId(id) || !isSafeArchiveRoot(root))
         return {};
-    const QString folderPath = videoFolderPath(root, id);
-    if (!QFileInfo(folderPath).isDir() || !isLinkFreePath(folderPath))
+    return readVideoManifestInSafeRoot(root, id);
+}
+
+QJsonObject readVideoManifestInSafeRoot(const QString& root, const QString& id)
+{
+    if (!isValidEntryId(id))
         return {};
-    const QDir folder(folderPath);
-    const QJsonObject manifest = readPrivateJsonObject(folder.filePath(ManifestName), MaxManifestBytes);
+    const QFileInfo folderInfo(videoFolderPath(root, id));
+    if (!isLinkFreePathBelow(root, folderInfo) || !folderInfo.isDir())
+        return {};
+    const QDir folder(folderInfo.filePath());
+    const QJsonObject manifest =
+        readPrivateJsonObjectBelow(root, QFileInfo(folder.filePath(ManifestName)), MaxManifestBytes);
     const QString mediaFile = manifest.value(MediaFileKey).toString();
     const QString suffix = QFileInfo(mediaFile).suffix();
     if (manifest.value(QLatin1String("version")).toInt() != 1
         || manifest.value(QLatin1String("type")) != QJsonValue(QLatin1String("video"))
         || mediaFile != QStringLiteral("media.") + suffix || !isArchiveVideoSuffix(suffix))
         return {};
-    const QString media = folder.filePath(mediaFile);
-    if (!isLinkFreeFile(media) || QFileInfo(media).size() < 1)
+    const QFileInfo media(folder.filePath(mediaFile));
+    if (!isLinkFreePathBelow(root, media) || !media.isFile() || media.size() < 1)
         return {};
     return manifest;
+}
+
+QString videoMediaPath(const QString& root, const QString& id, const QJsonObject& manifest)
+{
+    return QDir(videoFolderPath(root, id)).filePath(manifest.value(MediaFileKey).toString());
+}
+
+QString videoProjectFile(const QString& root, const QString& id)
+{
+    const QFileInfo path(QDir(videoFolderPath(root, id)).filePath(QStringLiteral("project.json")));
+    return isLinkFreePathBelow(root, path) && (!path.exists() || path.isFile()) ? path.filePath() : QString();
 }
 
 qint64 videoEntrySize(const QString& root, const QString& id, const QJsonObject& manifest)
@@ -190,7 +204,7 @@ qint64 videoEntrySize(const QString& root, const QString& id, const QJsonObject&
     qint64 size = 0;
     for (const QString& name : {mediaFile, QString(ManifestName), QStringLiteral("project.json"),
              QString(ThumbnailName), mediaFile + QStringLiteral(".cursor.json")})
-        size += sizeIfLinkFreeFile(folder.filePath(name));
+        size += sizeIfLinkFreeFile(root, folder.filePath(name));
     const QFileInfoList assets =
         folder.entryInfoList({QStringLiteral("asset-*.media")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& asset : assets) {

@@ -5,33 +5,101 @@
 #include "archive/ArchiveVideoEntry.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QTimeZone>
 
 #include <algorithm>
+#include <optional>
 
 namespace orvanthelix {
 namespace {
 
-// The UTC creation time written at the start of an id; invalid for a date
-// such as month 13.
+int digits(const QString& id, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i)
+        value = value * 10 + id.at(i).digitValue();
+    return value;
+}
+
+// The UTC creation time at the start of a valid id ("yyyyMMddTHHmmsszzz");
+// invalid for a date such as month 13.
 QDateTime creationTime(const QString& id)
 {
-    const QDate date = QDate::fromString(id.left(8), QStringLiteral("yyyyMMdd"));
-    const QTime time = QTime::fromString(id.mid(9, 9), QStringLiteral("HHmmsszzz"));
+    const QDate date(digits(id, 0, 4), digits(id, 4, 2), digits(id, 6, 2));
+    const QTime time(digits(id, 9, 2), digits(id, 11, 2), digits(id, 13, 2), digits(id, 15, 3));
     return QDateTime(date, time, QTimeZone::utc());
 }
 
-QString dateLabel(const QDateTime& created)
+// The creation time as local short date and time text.
+class DateLabels {
+public:
+    QString operator()(const QDateTime& created) const
+    {
+        return m_locale.toString(created.toTimeZone(m_zone), QLocale::ShortFormat);
+    }
+
+private:
+    QLocale m_locale;
+    QTimeZone m_zone = QTimeZone::systemTimeZone();
+};
+
+// A regular file that is no link, inside a link-free root.
+bool isPlainFileIn(const QString& root, const QFileInfo& info)
 {
-    return QLocale().toString(created.toLocalTime(), QLocale::ShortFormat);
+    return isLinkFreePathBelow(root, info) && info.isFile();
 }
 
-bool isThumbnailFile(const QString& path)
+using RootItems = QHash<QString, QFileInfo>;
+
+// Everything in the root but hidden items, by name, from one unsorted scan.
+RootItems scanRoot(const QString& root)
 {
-    const QFileInfo info(path);
-    return !info.isSymLink() && info.isFile();
+    RootItems items;
+    for (QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot); it.hasNext();) {
+        it.next();
+        items.insert(it.fileName(), it.fileInfo());
+    }
+    return items;
+}
+
+std::optional<CaptureArchiveEntry> imageEntry(
+    const QString& root, const QString& id, const QFileInfo& project, const RootItems& items)
+{
+    if (project.isSymLink() || project.size() <= 0)
+        return std::nullopt;
+    CaptureArchiveEntry entry;
+    entry.kind = CaptureArchiveEntryKind::Image;
+    entry.filePath = project.absoluteFilePath();
+    entry.sizeBytes = project.size();
+    const auto thumb = items.constFind(id + QStringLiteral(".png"));
+    if (thumb != items.cend() && isPlainFileIn(root, *thumb)) {
+        entry.thumbnailPath = thumb->absoluteFilePath();
+        entry.sizeBytes += thumb->size();
+    }
+    return entry;
+}
+
+std::optional<CaptureArchiveEntry> videoEntry(const QString& root, const QString& id)
+{
+    const QJsonObject manifest = readVideoManifestInSafeRoot(root, id);
+    if (manifest.isEmpty())
+        return std::nullopt;
+    CaptureArchiveEntry entry;
+    entry.kind = CaptureArchiveEntryKind::Video;
+    entry.label = manifest.value(QLatin1String("label")).toString();
+    entry.mediaPath = videoMediaPath(root, id, manifest);
+    entry.filePath = entry.mediaPath;
+    entry.projectPath = videoProjectFile(root, id);
+    entry.durationMs = manifest.value(QLatin1String("durationMs")).toInteger();
+    const QFileInfo thumb(QDir(videoFolderPath(root, id)).filePath(QStringLiteral("thumbnail.png")));
+    if (isPlainFileIn(root, thumb))
+        entry.thumbnailPath = thumb.filePath();
+    entry.sizeBytes = videoEntrySize(root, id, manifest);
+    return entry;
 }
 
 } // namespace
@@ -39,62 +107,34 @@ bool isThumbnailFile(const QString& path)
 QList<CaptureArchiveEntry> CaptureArchive::entries() const
 {
     QList<CaptureArchiveEntry> list;
+    // Checked once: every path below is tested only for its own parts.
     if (!isSafeArchiveRoot(m_root))
         return list;
-    const QDir root(m_root);
-
-    const QFileInfoList projects =
-        root.entryInfoList({QStringLiteral("*.orvanthelix")}, QDir::Files, QDir::Name | QDir::Reversed);
-    for (const QFileInfo& file : projects) {
+    const DateLabels dateLabel;
+    // Also tells which thumbnails and sidecars exist, without a query per file.
+    const RootItems items = scanRoot(m_root);
+    for (auto item = items.cbegin(); item != items.cend(); ++item) {
+        const QFileInfo& file = item.value();
+        const bool isProject = item.key().endsWith(QLatin1String(".orvanthelix")) && file.isFile();
+        const bool isVideo = item.key().endsWith(QLatin1String(".video")) && file.isDir();
         const QString id = file.completeBaseName();
-        if (!isValidEntryId(id) || file.isSymLink() || file.size() <= 0)
+        if ((!isProject && !isVideo) || !isValidEntryId(id))
             continue;
-        const QDateTime created = creationTime(id);
-        if (!created.isValid())
+        std::optional<CaptureArchiveEntry> entry =
+            isProject ? imageEntry(m_root, id, file, items) : videoEntry(m_root, id);
+        if (!entry)
             continue;
-        CaptureArchiveEntry entry;
-        entry.id = id;
-        entry.created = created;
-        entry.label = dateLabel(created);
-        entry.filePath = file.absoluteFilePath();
-        entry.kind = CaptureArchiveEntryKind::Image;
-        entry.sizeBytes = file.size();
-        const QString thumb = archiveFilePath(m_root, id, QStringLiteral(".png"));
-        if (isThumbnailFile(thumb)) {
-            entry.thumbnailPath = thumb;
-            entry.sizeBytes += QFileInfo(thumb).size();
-        }
-        list.append(entry);
+        entry->id = id;
+        entry->created = creationTime(id);
+        if (!entry->created.isValid())
+            continue;
+        if (entry->label.isEmpty())
+            entry->label = dateLabel(entry->created);
+        if (items.contains(id + QStringLiteral(".library.json")))
+            applySidecar(m_root, *entry);
+        list.append(*entry);
     }
-
-    const QFileInfoList folders =
-        root.entryInfoList({QStringLiteral("*.video")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
-    for (const QFileInfo& folder : folders) {
-        const QString id = folder.completeBaseName();
-        const QJsonObject manifest = readVideoManifest(m_root, id);
-        const QDateTime created = creationTime(id);
-        if (manifest.isEmpty() || !created.isValid())
-            continue;
-        CaptureArchiveEntry entry;
-        entry.id = id;
-        entry.created = created;
-        entry.label = manifest.value(QLatin1String("label")).toString();
-        if (entry.label.isEmpty())
-            entry.label = dateLabel(created);
-        entry.kind = CaptureArchiveEntryKind::Video;
-        entry.mediaPath = QDir(folder.absoluteFilePath()).filePath(manifest.value(QLatin1String("mediaFile")).toString());
-        entry.filePath = entry.mediaPath;
-        entry.projectPath = videoProjectPath(id);
-        entry.durationMs = manifest.value(QLatin1String("durationMs")).toInteger();
-        const QString thumb = QDir(folder.absoluteFilePath()).filePath(QStringLiteral("thumbnail.png"));
-        if (isLinkFreePath(thumb) && QFileInfo(thumb).isFile())
-            entry.thumbnailPath = thumb;
-        entry.sizeBytes = videoEntrySize(m_root, id, manifest);
-        list.append(entry);
-    }
-
-    for (CaptureArchiveEntry& entry : list)
-        applySidecar(m_root, entry);
+    // Ids begin with their UTC creation time: newest first.
     std::sort(list.begin(), list.end(),
         [](const CaptureArchiveEntry& a, const CaptureArchiveEntry& b) { return a.id > b.id; });
     return list;

@@ -73,17 +73,13 @@ bool CaptureArchive::updateVideo(const QString& id, const QJsonObject& project, 
 QString CaptureArchive::mediaPath(const QString& id) const
 {
     const QJsonObject manifest = readVideoManifest(m_root, id);
-    if (manifest.isEmpty())
-        return {};
-    return QDir(videoFolderPath(m_root, id)).filePath(manifest.value(QLatin1String("mediaFile")).toString());
+    return manifest.isEmpty() ? QString() : videoMediaPath(m_root, id, manifest);
 }
 
 QString CaptureArchive::videoProjectPath(const QString& id) const
 {
-    if (mediaPath(id).isEmpty())
-        return {};
-    const QString path = QDir(videoFolderPath(m_root, id)).filePath(QStringLiteral("project.json"));
-    return isLinkFreePath(path) && isPlainFileSlot(path) ? path : QString();
+    // The manifest check includes the root's.
+    return mediaPath(id).isEmpty() ? QString() : videoProjectFile(m_root, id);
 }
 
 QJsonObject CaptureArchive::videoProject(const QString& id, QString* error) const

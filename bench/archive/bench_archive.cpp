@@ -1,0 +1,187 @@
+#include "BenchmarkRatios.h"
+
+#include "archive/ArchiveFiles.h"
+#include "archive/CaptureArchive.h"
+#include "document/ProjectWriter.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QUuid>
+
+#include <memory>
+
+using namespace orvanthelix;
+
+namespace {
+
+constexpr int Captures = 100;
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// An archive folder with the given numbers of image and video entries, made
+// once per shape: every image has a thumbnail, every second entry a sidecar.
+class GeneratedArchive {
+public:
+    GeneratedArchive(int images, int videos)
+    {
+        m_root = QFileInfo(m_dir.path()).canonicalFilePath() + QStringLiteral("/archive");
+        QDir().mkpath(m_root);
+        const QDateTime start(QDate(2020, 1, 1), QTime(0, 0), QTimeZone::utc());
+        const QByteArray sidecar =
+            compactJson({{"version", 1}, {"tags", QJsonArray{"Rechnung", "Projekt"}}, {"application", "Firefox"},
+                {"website", "example.org"}});
+        for (int i = 0; i < images + videos; ++i) {
+            const QString id = start.addSecs(i * 61).toString(QStringLiteral("yyyyMMddTHHmmsszzz")) + '-'
+                + QUuid::createUuid().toString(QUuid::WithoutBraces);
+            if (i % 2 == 0)
+                writeBytes(sidecarPath(m_root, id), sidecar);
+            if (i < images) {
+                writeBytes(archiveFilePath(m_root, id, ".orvanthelix"), QByteArray(2048, 'p'));
+                writeBytes(archiveFilePath(m_root, id, ".png"), QByteArray(512, 't'));
+                continue;
+            }
+            const QString folder = archiveFilePath(m_root, id, ".video");
+            QDir().mkpath(folder);
+            writeBytes(folder + "/media.mp4", QByteArray(4096, 'v'));
+            writeBytes(folder + "/thumbnail.png", QByteArray(512, 't'));
+            writeBytes(folder + "/project.json", "{}");
+            writeBytes(folder + "/manifest.json",
+                compactJson({{"version", 1}, {"type", "video"}, {"mediaFile", "media.mp4"}, {"durationMs", 5000},
+                    {"label", "Clip"}}));
+        }
+    }
+    QString root() const { return m_root; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_root;
+};
+
+const GeneratedArchive& generated(int images, int videos)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<GeneratedArchive>> archives;
+    auto& slot = archives[{images, videos}];
+    if (!slot)
+        slot = std::make_unique<GeneratedArchive>(images, videos);
+    return *slot;
+}
+
+void BM_entries(benchmark::State& state)
+{
+    const int images = int(state.range(0));
+    const int videos = int(state.range(1));
+    CaptureArchive archive(generated(images, videos).root());
+    for (auto _ : state) {
+        const QList<CaptureArchiveEntry> entries = archive.entries();
+        if (entries.size() != images + videos)
+            state.SkipWithError("entries missing");
+        benchmark::DoNotOptimize(entries.constData());
+    }
+}
+BENCHMARK(BM_entries)->ArgNames({"images", "videos"})->Args({10000, 0})->Args({9000, 1000})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor of any listing: one unsorted scan of the root with file sizes.
+void BM_directoryScan(benchmark::State& state)
+{
+    const QString root = generated(int(state.range(0)), int(state.range(1))).root();
+    for (auto _ : state) {
+        qint64 total = 0;
+        for (QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot); it.hasNext();) {
+            it.next();
+            total += it.fileInfo().size();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_directoryScan)->ArgNames({"images", "videos"})->Args({10000, 0})->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A screenshot-like 1920 x 1080 capture: flat areas, frames and text.
+DocumentState capture(int variant)
+{
+    DocumentState state;
+    state.id = QStringLiteral("capture-%1").arg(variant);
+    state.baseImage = QImage(1920, 1080, QImage::Format_ARGB32);
+    state.baseImage.fill(QColor(240, 240, 240));
+    QPainter painter(&state.baseImage);
+    painter.fillRect(0, 0, 1920, 40, QColor(40, 60, 90 + variant * 20));
+    painter.fillRect(0, 40, 300, 1040, QColor(225, 228, 232));
+    painter.setPen(Qt::black);
+    for (int line = 0; line < 60; ++line)
+        painter.drawText(320, 70 + line * 16, QStringLiteral("Zeile %1 der Aufnahme %2: Umsatz, Projekt, Rechnung")
+                                                  .arg(line)
+                                                  .arg(variant));
+    for (int box = 0; box < 12; ++box)
+        painter.drawRect(1300 + (box % 3) * 200, 80 + (box / 3) * 220, 180, 200);
+    return state;
+}
+
+const QList<DocumentState>& captures()
+{
+    static const QList<DocumentState> list{capture(0), capture(1), capture(2), capture(3)};
+    return list;
+}
+
+void BM_writeProjectAlone(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        state.ResumeTiming();
+        for (int i = 0; i < Captures; ++i) {
+            if (!writeProject(dir.filePath(QStringLiteral("%1.orvanthelix").arg(i)), captures()[i % 4]))
+                state.SkipWithError("write failed");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Captures);
+}
+BENCHMARK(BM_writeProjectAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same captures handed to the archive, until its queue is idle again:
+// project file, thumbnail and the atomic publication of both.
+void BM_saveQueue(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        auto archive = std::make_unique<CaptureArchive>(QFileInfo(dir.path()).canonicalFilePath() + "/archive");
+        int failures = 0;
+        QObject::connect(archive.get(), &CaptureArchive::failed, [&] { ++failures; });
+        QEventLoop loop;
+        QObject::connect(archive.get(), &CaptureArchive::idleChanged, &loop, [&](bool idle) {
+            if (idle)
+                loop.quit();
+        });
+        state.ResumeTiming();
+        for (int i = 0; i < Captures; ++i)
+            archive->addImage(captures()[i % 4], 1, QStringLiteral("Firefox"), QStringLiteral("example.org"));
+        loop.exec();
+        if (failures)
+            state.SkipWithError("a write failed");
+    }
+    state.SetItemsProcessed(state.iterations() * Captures);
+}
+BENCHMARK(BM_saveQueue)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runWithRatios(argc, argv,
+        {{"entries of 10,000 images / directory scan", "BM_entries/images:10000/videos:0/real_time",
+             "BM_directoryScan/images:10000/videos:0/real_time"},
+            {"save queue / writeProject alone (100 captures)", "BM_saveQueue/iterations:3/real_time",
+                "BM_writeProjectAlone/iterations:3/real_time"}});
+}
