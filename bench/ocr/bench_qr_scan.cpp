@@ -111,6 +111,7 @@ void scan(benchmark::State& state, const QImage& screenshot, int expected)
     }
 }
 
+// The console report, then the ratios of real times; with repetitions, of the medians.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -122,8 +123,13 @@ public:
     }
     void printRatio(const char* label, const std::string& numerator, const std::string& denominator) const
     {
-        if (m_seconds.count(numerator) && m_seconds.count(denominator))
-            std::printf("ratio %-60s %6.2f\n", label, m_seconds.at(numerator) / m_seconds.at(denominator));
+        const auto time = [this](const std::string& name) {
+            const auto median = m_seconds.find(name + "_median");
+            const auto single = m_seconds.find(name);
+            return median != m_seconds.end() ? median->second : single != m_seconds.end() ? single->second : 0.0;
+        };
+        if (time(numerator) > 0 && time(denominator) > 0)
+            std::printf("ratio %-60s %6.2f\n", label, time(numerator) / time(denominator));
     }
 
 private:

@@ -5,6 +5,9 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <exception>
 
 namespace orvanthelix {
 
@@ -27,15 +30,18 @@ QImage greyOnWhite(const QImage& image)
     QImage grey(image.size(), QImage::Format_Grayscale8);
     if (source.isNull() || grey.isNull())
         return {};
+    // Premultiplied source-over onto white adds (255 - alpha) to each channel,
+    // which adds exactly that to the grey value, since qGray's weights sum to
+    // 32. RGB32 has an opaque alpha byte. Read byte by byte (blue, green, red,
+    // alpha in memory), which vectorizes better than unpacking each QRgb.
+    static_assert(std::endian::native == std::endian::little, "pixel bytes are read in little-endian order");
     const int width = source.width();
     for (int y = 0; y < source.height(); ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        const uchar* in = source.constScanLine(y);
         uchar* out = grey.scanLine(y);
         for (int x = 0; x < width; ++x) {
-            // Premultiplied source-over onto white; RGB32 has an opaque alpha byte.
-            const QRgb pixel = in[x];
-            const int white = 255 - qAlpha(pixel);
-            out[x] = uchar(qGray(qRed(pixel) + white, qGreen(pixel) + white, qBlue(pixel) + white));
+            const uint16_t blue = in[4 * x], green = in[4 * x + 1], red = in[4 * x + 2], alpha = in[4 * x + 3];
+            out[x] = uchar((uint16_t(red * 11 + green * 16 + blue * 5) >> 5) + 255 - alpha);
         }
     }
     return grey;
@@ -103,7 +109,13 @@ QStringList scanQrCodes(const QImage& image)
     if (grey.isNull())
         return {};
 
-    QList<QrHit> hits = QrSymbolSearch(std::move(grey), kMaxCodes).run();
+    QList<QrHit> hits;
+    try {
+        hits = QrSymbolSearch(std::move(grey), kMaxCodes).run();
+    } catch (const std::exception&) {
+        // Out of memory in the search or the library: no codes, the caller reads the text.
+        return {};
+    }
     std::stable_sort(hits.begin(), hits.end(), [](const QrHit& a, const QrHit& b) {
         return a.y != b.y ? a.y < b.y : a.x < b.x;
     });

@@ -12,7 +12,7 @@ namespace orvanthelix {
 
 namespace {
 
-constexpr int kBlock = 8;
+constexpr int kBlock = 8; // one uint64_t of bytes, see rowRuns
 constexpr int kFlatRange = 24;
 // Rows 2, 5, 8, …: every finder centre (three modules, at least three pixels)
 // is crossed by one of them.
@@ -56,11 +56,17 @@ struct BlockStatistics
                 const int right = std::min(left + kBlock, width);
                 int sum = 0;
                 uchar low = 255, high = 0;
-                for (int x = left; x < right; ++x) {
+                const auto fold = [&](int x) {
                     sum += columnSums[size_t(x)];
                     low = std::min(low, columnLows[size_t(x)]);
                     high = std::max(high, columnHighs[size_t(x)]);
-                }
+                };
+                if (right - left == kBlock)
+                    for (int k = 0; k < kBlock; ++k) // a fixed count, unrolled
+                        fold(left + k);
+                else
+                    for (int x = left; x < right; ++x)
+                        fold(x);
                 const size_t block = size_t(by) * columns + bx;
                 sums[block] = sum;
                 counts[block] = (right - left) * height;
@@ -82,52 +88,60 @@ struct BlockStatistics
 // per block: each block's mean (for a flat block a guess from its
 // neighbours), averaged over the surrounding 5×5 blocks. For the inverted
 // image the same rules run on the inverted values, which is not simply the
-// opposite of the plain result.
+// opposite of the plain result. Pixels are binarized when asked for: whole
+// rows for the scan, single pixels for the checks around a hit.
 class Binarizer
 {
 public:
     Binarizer(const QImage& grey, const BlockStatistics& blocks, bool inverted)
-        : m_width(grey.width())
+        : m_bits(grey.constBits())
+        , m_stride(grey.bytesPerLine())
+        , m_width(grey.width())
         , m_height(grey.height())
-        , m_dark(size_t(m_width) * m_height + 8)
+        , m_columns(blocks.columns)
+        , m_inverted(inverted)
+        , m_thresholds(blockThresholds(blocks, inverted))
+        , m_row(size_t(m_columns) * kBlock + 8)
+        , m_rowThresholds(size_t(m_columns) * kBlock)
     {
-        const std::vector<uchar> thresholds = blockThresholds(blocks, inverted);
-        std::vector<uchar> rowThresholds(size_t(blocks.columns) * kBlock);
-        // Plain loops over locals, so that they vectorize: a store through
-        // uchar* could otherwise change any member.
-        const int width = m_width;
-        for (int y = 0; y < m_height; ++y) {
-            if (y % kBlock == 0) {
-                const uchar* blockRow = thresholds.data() + size_t(y / kBlock) * blocks.columns;
-                for (int block = 0; block < blocks.columns; ++block)
-                    std::memset(rowThresholds.data() + size_t(block) * kBlock, blockRow[block], kBlock);
-            }
-            const uchar* line = grey.constScanLine(y);
-            const uchar* threshold = rowThresholds.data();
-            uchar* dark = m_dark.data() + size_t(y) * width;
-            if (inverted)
-                for (int x = 0; x < width; ++x)
-                    dark[x] = line[x] >= threshold[x];
-            else
-                for (int x = 0; x < width; ++x)
-                    dark[x] = line[x] <= threshold[x];
-        }
     }
 
-    bool dark(int x, int y) const { return m_dark[size_t(y) * m_width + x] != 0; }
+    bool dark(int x, int y) const
+    {
+        const uchar value = m_bits[y * m_stride + x];
+        const uchar threshold = m_thresholds[size_t(y / kBlock) * m_columns + size_t(x / kBlock)];
+        return m_inverted ? value >= threshold : value <= threshold;
+    }
 
     // The lengths of the runs of one row and whether the first run is dark.
-    // The changes of colour are found eight pixels at a time, as the bytes
-    // that differ from their left neighbours.
+    // The row is binarized into bytes by plain loops over locals (a store
+    // through uchar* could change any member, which stops vectorization);
+    // the changes of colour are then found eight pixels at a time, as the
+    // bytes that differ from their left neighbours.
     bool rowRuns(int y, std::vector<int>* lengths) const
     {
         lengths->clear();
         const int width = m_width;
-        const uchar* dark = m_dark.data() + size_t(y) * width;
+        const int columns = m_columns;
+        const uchar* line = m_bits + y * m_stride;
+        const uchar* blockThresholds = m_thresholds.data() + size_t(y / kBlock) * columns;
+        uchar* thresholds = m_rowThresholds.data();
+        uchar* dark = m_row.data();
+        for (int block = 0; block < columns; ++block) {
+            const uint64_t spread = blockThresholds[block] * uint64_t(0x0101010101010101);
+            std::memcpy(thresholds + size_t(block) * kBlock, &spread, sizeof spread);
+        }
+        if (m_inverted)
+            for (int x = 0; x < width; ++x)
+                dark[x] = line[x] >= thresholds[x];
+        else
+            for (int x = 0; x < width; ++x)
+                dark[x] = line[x] <= thresholds[x];
+
         int start = 0;
         for (int x = 1; x < width; x += 8) {
             uint64_t here, left;
-            std::memcpy(&here, dark + x, sizeof here); // the buffer is padded for the last row
+            std::memcpy(&here, dark + x, sizeof here); // the row has room for this
             std::memcpy(&left, dark + x - 1, sizeof left);
             uint64_t changes = here ^ left;
             if (width - x < 8)
@@ -173,39 +187,63 @@ private:
                 }
                 levels[block] = level;
             }
-        // The 5×5 average in two passes, rows then columns, clipped at the edges.
+        // The 5×5 average as running sums, first along the rows, then down
+        // the columns; windows are clipped at the edges.
+        const auto window = [](int centre, int size) {
+            return std::pair{std::max(0, centre - 2), std::min(size - 1, centre + 2)};
+        };
         std::vector<int> across(levels.size());
-        for (int by = 0; by < rows; ++by)
+        for (int by = 0; by < rows; ++by) {
+            const int* level = levels.data() + index(0, by);
+            int sum = 0;
+            for (int nx = 0; nx <= std::min(columns - 1, 2); ++nx)
+                sum += level[nx];
             for (int bx = 0; bx < columns; ++bx) {
-                int sum = 0;
-                for (int nx = std::max(0, bx - 2); nx <= std::min(columns - 1, bx + 2); ++nx)
-                    sum += levels[index(nx, by)];
                 across[index(bx, by)] = sum;
+                if (bx + 3 < columns)
+                    sum += level[bx + 3];
+                if (bx - 2 >= 0)
+                    sum -= level[bx - 2];
             }
+        }
+        std::vector<int> down(size_t(columns), 0);
+        for (int ny = 0; ny <= std::min(rows - 1, 2); ++ny)
+            for (int bx = 0; bx < columns; ++bx)
+                down[size_t(bx)] += across[index(bx, ny)];
         std::vector<uchar> thresholds(levels.size());
         for (int by = 0; by < rows; ++by) {
-            const int rowCount = std::min(rows - 1, by + 2) - std::max(0, by - 2) + 1;
+            const auto [top, bottom] = window(by, rows);
             for (int bx = 0; bx < columns; ++bx) {
-                int sum = 0;
-                for (int ny = std::max(0, by - 2); ny <= std::min(rows - 1, by + 2); ++ny)
-                    sum += across[index(bx, ny)];
-                const int count = rowCount * (std::min(columns - 1, bx + 2) - std::max(0, bx - 2) + 1);
+                const auto [left, right] = window(bx, columns);
+                const int count = (bottom - top + 1) * (right - left + 1);
+                const int sum = down[size_t(bx)];
                 const int average = count == 25 ? sum / 25 : sum / count;
                 thresholds[index(bx, by)] = uchar(inverted ? 255 - average : average);
+                if (by + 3 < rows)
+                    down[size_t(bx)] += across[index(bx, by + 3)];
+                if (by - 2 >= 0)
+                    down[size_t(bx)] -= across[index(bx, by - 2)];
             }
         }
         return thresholds;
     }
 
+    const uchar* m_bits;
+    qsizetype m_stride;
     int m_width;
     int m_height;
-    std::vector<uchar> m_dark;
+    int m_columns;
+    bool m_inverted;
+    std::vector<uchar> m_thresholds;
+    // Scratch rows of rowRuns.
+    mutable std::vector<uchar> m_row;
+    mutable std::vector<uchar> m_rowThresholds;
 };
 
 // Five runs in the ratio 1:1:3:1:1, each within slack tenths of a module and
-// a pixel of its place (in integers: seven times the distance to it, against
-// T = seven modules). Across the row and the column the slack is 0.8 and
-// along the diagonals 1.2, more than the decoder's own detector allows.
+// half a pixel of its place (in integers: seven times the distance to it,
+// against T = seven modules). Across the row and the column the slack is 0.8
+// and along the diagonals 1.2, more than the decoder's own detector allows.
 constexpr int kSlack = 8;
 constexpr int kDiagonalSlack = 12;
 
@@ -214,9 +252,10 @@ bool finderRatio(const std::array<int, 5>& runs, int slack, qreal* moduleSize)
     const int total = runs[0] + runs[1] + runs[2] + runs[3] + runs[4];
     if (total < 7)
         return false;
-    const int tolerance = slack * total + 70;
+    const int tolerance = slack * total + 35;
     const auto near = [&](int run, int modules) { return 10 * std::abs(7 * run - modules * total) <= tolerance; };
-    if (!near(runs[0], 1) || !near(runs[1], 1) || !near(runs[2], 3) || !near(runs[3], 1) || !near(runs[4], 1))
+    // The centre first: it rejects most windows of ordinary pictures.
+    if (!near(runs[2], 3) || !near(runs[1], 1) || !near(runs[3], 1) || !near(runs[0], 1) || !near(runs[4], 1))
         return false;
     *moduleSize = total / 7.0;
     return true;

@@ -5,7 +5,6 @@
 
 #include <QLineF>
 #include <QPainter>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -38,30 +37,24 @@ QList<QrHit> QrSymbolSearch::run()
 {
     if (m_buffer.isNull() || m_maxHits < 1)
         return {};
-    // The census only reads the image: it runs beside the first library call,
-    // and both end before anything is painted out. It gets a pointer, since a
-    // second reference to the image would make the first paint-out copy it.
-    const QImage* grey = &m_buffer;
-    QFuture<QList<QrFinderCandidate>> census = QtConcurrent::run([grey] { return findQrFinderCandidates(*grey); });
-    const QList<QrSymbol> first = readQrSymbols(m_buffer, m_buffer.rect(), false, m_maxHits);
-    m_finders = census.result();
-    searchPass(false, first);
+    m_finders = findQrFinderCandidates(m_buffer);
+    searchPass(false);
     if (!full() && !hiddenCodeFinders(true).isEmpty()) {
         m_buffer.invertPixels();
         for (const QPolygonF& corners : std::as_const(m_decoded))
             paintOut(corners);
-        searchPass(true, readQrSymbols(m_buffer, m_buffer.rect(), false, m_maxHits - int(m_hits.size())));
+        searchPass(true);
     }
     return m_hits;
 }
 
-void QrSymbolSearch::searchPass(bool lightCentre, const QList<QrSymbol>& firstCall)
+void QrSymbolSearch::searchPass(bool lightCentre)
 {
     const QRect whole = m_buffer.rect();
     for (bool first = true; !full(); first = false) {
         if (!first && hiddenCodeFinders(lightCentre).isEmpty())
             return;
-        bool progress = first ? accept(firstCall) : scan(whole, false);
+        bool progress = scan(whole, false);
         if (!progress && !hiddenCodeFinders(lightCentre).isEmpty())
             progress = scan(whole, true);
         if (!progress)
@@ -121,9 +114,9 @@ bool QrSymbolSearch::explained(const QrFinderCandidate& finder) const
 
 // The undecoded finders of one kind that could be corners of a code the
 // library has not read: three of them with module sizes within a factor of
-// two, two legs of similar length at roughly a right angle, and a plausible
-// number of modules along the legs. The bounds are looser than the library's
-// own, so that no code it could read is given up.
+// two, two legs within a factor of two of each other at 40° to 140°, and 15
+// to 270 modules along a side. Codes the library can read, skewed ones too,
+// stay well within these bounds, and text seldom meets them.
 QList<QrFinderCandidate> QrSymbolSearch::hiddenCodeFinders(bool lightCentre) const
 {
     QList<QrFinderCandidate> open;
@@ -149,12 +142,12 @@ QList<QrFinderCandidate> QrSymbolSearch::hiddenCodeFinders(bool lightCentre) con
                 const QPointF legC = open.at(j).centre - a.centre;
                 const qreal lengthB = std::hypot(legB.x(), legB.y());
                 const qreal lengthC = std::hypot(legC.x(), legC.y());
-                if (lengthB > 1.6 * lengthC || lengthC > 1.6 * lengthB)
+                if (lengthB > 2 * lengthC || lengthC > 2 * lengthB)
                     continue;
                 const qreal cosine = QPointF::dotProduct(legB, legC) / (lengthB * lengthC);
                 const qreal module = (a.moduleSize + open.at(i).moduleSize + open.at(j).moduleSize) / 3;
                 const qreal modules = (lengthB + lengthC) / (2 * module) + 7;
-                if (std::abs(cosine) > 0.77 || modules < 15 || modules > 190)
+                if (std::abs(cosine) > 0.77 || modules < 15 || modules > 270)
                     continue;
                 member[corner] = member[i] = member[j] = true;
             }

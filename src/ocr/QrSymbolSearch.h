@@ -35,7 +35,7 @@ public:
     QList<QrHit> run();
 
 private:
-    void searchPass(bool lightCentre, const QList<QrSymbol>& firstCall);
+    void searchPass(bool lightCentre);
     bool scan(const QRect& region, bool mirrored);
     bool accept(const QList<QrSymbol>& symbols);
     bool explained(const QrFinderCandidate& finder) const;
