@@ -134,10 +134,12 @@ void BackgroundPanel::sliderPressed(std::size_t row)
 
 void BackgroundPanel::sliderValueChanged(std::size_t row, int value)
 {
+    if (!documentAlive())
+        return;
     const NumberRow& number = m_numberRows.at(row);
     QSlider* slider = number.slider;
     const bool ownsPreview = m_previewStyle && m_previewSlider == slider;
-    if (m_interactionBlocked || !isEnabled() || !slider->isEnabled() || !documentAlive()) {
+    if (m_interactionBlocked || !isEnabled() || !slider->isEnabled()) {
         const BackgroundStyle& shown = ownsPreview ? *m_previewStyle : m_document.state().background;
         showRowValue(number, shown.*number.field, true);
         return;

@@ -551,6 +551,26 @@ private Q_SLOTS:
         QCOMPARE(document.state().background.radius, 50);
     }
 
+    void aDocumentGoneBeforeTheDeferredCommitIsLeftAlone()
+    {
+        auto document = std::make_unique<Document>();
+        start(*document, enabledStyle());
+        BackgroundPanel panel(*document);
+        auto* slider = child<QSlider>(panel, "backgroundPadding");
+        slider->setSliderDown(true);
+        slider->setSliderPosition(90);
+        panel.setEnabled(false);
+        document.reset();
+        QCoreApplication::processEvents();
+        slider->setSliderPosition(95);
+        slider->setSliderDown(false);
+        child<QSlider>(panel, "backgroundShadow")->setValue(50);
+        panel.setEnabled(true);
+        child<QSlider>(panel, "backgroundShadow")->setValue(60);
+        panel.show();
+        QVERIFY(!panel.savePreset("A"));
+    }
+
     void sliderStepsWithoutADragAreStepsOfTheirOwn()
     {
         Document document;
