@@ -13,6 +13,7 @@
 #include <vector>
 
 class QCheckBox;
+class QJsonArray;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -100,6 +101,7 @@ private:
     void addNumber(QVBoxLayout* layout, const QString& label, const char* objectName, int maximum,
         const QString& suffix, int BackgroundStyle::*field, const QString& toolTip);
     void refreshTheme();
+    void fillPresetBox(const QJsonArray& presets);
     void syncPresetBox();
 
     bool documentAlive() const { return !m_documentGuard.isNull(); }

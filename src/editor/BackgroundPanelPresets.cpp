@@ -22,17 +22,22 @@ void BackgroundPanel::reloadPresetList()
 {
     QJsonArray presets;
     const bool read = readBackgroundPresets(m_presetFile, presets);
-    {
-        const QSignalBlocker blocker(m_presetBox);
-        m_presetBox->clear();
-        m_presetBox->addItem(tr("Eigene Einstellung"), QString(QLatin1String("")));
-        for (const QJsonValue& entry : std::as_const(presets)) {
-            const QString name = entry.toObject().value(QLatin1String("name")).toString();
-            m_presetBox->addItem(name, name);
-        }
-    }
+    fillPresetBox(presets);
     if (!read)
         showError(tr("Die gespeicherten Presets konnten nicht gelesen werden. Die Datei bleibt unverändert."));
+}
+
+// Operations that have just read or written the whole list refill the box from
+// it rather than reading a file of up to 128 MiB once more.
+void BackgroundPanel::fillPresetBox(const QJsonArray& presets)
+{
+    const QSignalBlocker blocker(m_presetBox);
+    m_presetBox->clear();
+    m_presetBox->addItem(tr("Eigene Einstellung"), QString(QLatin1String("")));
+    for (const QJsonValue& entry : presets) {
+        const QString name = entry.toObject().value(QLatin1String("name")).toString();
+        m_presetBox->addItem(name, name);
+    }
 }
 
 void BackgroundPanel::syncPresetBox()
@@ -58,7 +63,7 @@ bool BackgroundPanel::applyPreset(const QString& name)
     const auto entry = std::find_if(presets.cbegin(), presets.cend(),
         [&](const QJsonValue& value) { return value.toObject().value(QLatin1String("name")).toString() == name; });
     if (entry == presets.cend()) {
-        reloadPresetList();
+        fillPresetBox(presets);
         syncControls();
         return showError(tr("Dieses Preset ist nicht mehr vorhanden."));
     }
@@ -73,7 +78,7 @@ bool BackgroundPanel::applyPreset(const QString& name)
 
     m_currentPresetName = name;
     m_appliedPresetStyle = style;
-    reloadPresetList();
+    fillPresetBox(presets);
     syncControls();
     showError(QString());
     return true;
@@ -97,7 +102,8 @@ bool BackgroundPanel::savePreset(const QString& name)
         object.insert(QStringLiteral("image"), QString::fromLatin1(png.toBase64()));
     }
 
-    switch (storeBackgroundPreset(m_presetFile, trimmed, object)) {
+    QJsonArray stored;
+    switch (storeBackgroundPreset(m_presetFile, trimmed, object, &stored)) {
     case PresetFileChange::Done:
         break;
     case PresetFileChange::FolderFailed:
@@ -115,7 +121,7 @@ bool BackgroundPanel::savePreset(const QString& name)
 
     m_currentPresetName = trimmed;
     m_appliedPresetStyle = style;
-    reloadPresetList();
+    fillPresetBox(stored);
     syncControls();
     showError(QString());
     return true;
@@ -125,7 +131,8 @@ bool BackgroundPanel::deletePreset(const QString& name)
 {
     if (m_interactionBlocked || name.isEmpty())
         return false;
-    switch (removeBackgroundPreset(m_presetFile, name)) {
+    QJsonArray remaining;
+    switch (removeBackgroundPreset(m_presetFile, name, &remaining)) {
     case PresetFileChange::Done:
         break;
     case PresetFileChange::Locked:
@@ -144,7 +151,7 @@ bool BackgroundPanel::deletePreset(const QString& name)
         m_currentPresetName.clear();
         m_appliedPresetStyle.reset();
     }
-    reloadPresetList();
+    fillPresetBox(remaining);
     syncControls();
     showError(QString());
     return true;

@@ -24,6 +24,15 @@ qsizetype indexOfPreset(const QJsonArray& presets, const QString& name)
     return -1;
 }
 
+PresetFileChange commitPresets(const QString& path, const QJsonArray& presets, QJsonArray* written)
+{
+    if (!writeBackgroundPresets(path, presets))
+        return PresetFileChange::WriteFailed;
+    if (written)
+        *written = presets;
+    return PresetFileChange::Done;
+}
+
 // Tried once without waiting; a lock left by a process that is gone is
 // taken over by QLockFile's stale-lock rule. Released when it goes out of
 // scope, on every path.
@@ -107,7 +116,8 @@ bool writeBackgroundPresets(const QString& path, const QJsonArray& presets)
     return file.commit();
 }
 
-PresetFileChange storeBackgroundPreset(const QString& path, const QString& name, const QJsonObject& style)
+PresetFileChange storeBackgroundPreset(const QString& path, const QString& name, const QJsonObject& style,
+    QJsonArray* written)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return PresetFileChange::FolderFailed;
@@ -126,10 +136,10 @@ PresetFileChange storeBackgroundPreset(const QString& path, const QString& name,
         return PresetFileChange::LimitReached;
     else
         presets.append(entry);
-    return writeBackgroundPresets(path, presets) ? PresetFileChange::Done : PresetFileChange::WriteFailed;
+    return commitPresets(path, presets, written);
 }
 
-PresetFileChange removeBackgroundPreset(const QString& path, const QString& name)
+PresetFileChange removeBackgroundPreset(const QString& path, const QString& name, QJsonArray* written)
 {
     const PresetFileLock lock(path);
     if (!lock.isLocked())
@@ -141,7 +151,7 @@ PresetFileChange removeBackgroundPreset(const QString& path, const QString& name
     if (existing < 0)
         return PresetFileChange::NotFound;
     presets.removeAt(existing);
-    return writeBackgroundPresets(path, presets) ? PresetFileChange::Done : PresetFileChange::WriteFailed;
+    return commitPresets(path, presets, written);
 }
 
 } // namespace orvanthelix

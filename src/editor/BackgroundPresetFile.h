@@ -41,9 +41,11 @@ enum class PresetFileChange {
 
 // Under the file's lock: replaces the first entry of that name in place, or
 // appends one. name must already be a valid, trimmed name. Creates the folder.
-PresetFileChange storeBackgroundPreset(const QString& path, const QString& name, const QJsonObject& style);
+// On Done, written (may be null) receives the list as it now stands in the file.
+PresetFileChange storeBackgroundPreset(const QString& path, const QString& name, const QJsonObject& style,
+    QJsonArray* written = nullptr);
 
 // Under the file's lock: removes the first entry of that name.
-PresetFileChange removeBackgroundPreset(const QString& path, const QString& name);
+PresetFileChange removeBackgroundPreset(const QString& path, const QString& name, QJsonArray* written = nullptr);
 
 } // namespace orvanthelix

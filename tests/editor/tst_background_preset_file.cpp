@@ -300,9 +300,11 @@ private Q_SLOTS:
         QCOMPARE(storeBackgroundPreset(m_path, "A", first), PresetFileChange::Done);
         QCOMPARE(storeBackgroundPreset(m_path, "B", first), PresetFileChange::Done);
         QCOMPARE(storeBackgroundPreset(m_path, "C", first), PresetFileChange::Done);
-        QCOMPARE(storeBackgroundPreset(m_path, "B", second), PresetFileChange::Done);
+        QJsonArray written;
+        QCOMPARE(storeBackgroundPreset(m_path, "B", second, &written), PresetFileChange::Done);
         QJsonArray presets;
         QVERIFY(readBackgroundPresets(m_path, presets));
+        QCOMPARE(written, presets);
         QCOMPARE(namesOf(presets), (QStringList{"A", "B", "C"}));
         QCOMPARE(presets.at(1).toObject().value("style").toObject(), second);
 
@@ -323,10 +325,12 @@ private Q_SLOTS:
     {
         for (const char* name : {"A", "B", "C"})
             QCOMPARE(storeBackgroundPreset(m_path, name, {}), PresetFileChange::Done);
-        QCOMPARE(removeBackgroundPreset(m_path, "B"), PresetFileChange::Done);
+        QJsonArray written;
+        QCOMPARE(removeBackgroundPreset(m_path, "B", &written), PresetFileChange::Done);
         QJsonArray presets;
         QVERIFY(readBackgroundPresets(m_path, presets));
         QCOMPARE(namesOf(presets), (QStringList{"A", "C"}));
+        QCOMPARE(written, presets);
 
         const QByteArray before = bytesOf(m_path);
         QCOMPARE(removeBackgroundPreset(m_path, "b"), PresetFileChange::NotFound);
