@@ -1,5 +1,7 @@
 #include "editor/BackgroundPresetFile.h"
 
+#include "document/SaveFileCommit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -113,7 +115,7 @@ bool writeBackgroundPresets(const QString& path, const QJsonArray& presets)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return commitSaveFile(file);
 }
 
 PresetFileChange storeBackgroundPreset(const QString& path, const QString& name, const QJsonObject& style,

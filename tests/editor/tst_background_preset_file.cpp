@@ -1,3 +1,4 @@
+#include "support/FileSizeLimit.h"
 #include "support/TestMain.h"
 
 #include "PresetLockHolder.h"
@@ -291,6 +292,25 @@ private Q_SLOTS:
         const QJsonArray huge{entry("A", QJsonObject{{"image", QString(maxBackgroundPresetFileBytes, 'A')}})};
         QVERIFY(!writeBackgroundPresets(m_path, huge));
         QCOMPARE(bytesOf(m_path), before);
+    }
+
+    // A small file stays in the save file's buffer until it is committed: a
+    // disk that refuses that last block must not replace the old file.
+    void aRefusedLastBlockKeepsTheOldFile()
+    {
+        const QJsonArray small{entry("A")};
+        QVERIFY(writeBackgroundPresets(m_path, small));
+        const QByteArray before = bytesOf(m_path);
+
+        const QJsonArray larger{entry("A"), entry("B"), entry("C")};
+        QVERIFY(fileWith(larger).size() > before.size());
+        {
+            const test::FileSizeLimit limit(rlim_t(before.size()));
+            QVERIFY(limit.isActive());
+            QVERIFY(!writeBackgroundPresets(m_path, larger));
+        }
+        QCOMPARE(bytesOf(m_path), before);
+        QCOMPARE(QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
     void storingReplacesInPlaceAndStopsAt32()
