@@ -1,5 +1,8 @@
 # Helpers that give every target of the project the same flags.
 
+# With clang: coverage for libFuzzer in every target (the fuzz targets in tests/fuzz).
+option(ORVANTHELIX_FUZZ "Instrument for libFuzzer and build the fuzz targets (clang only)" OFF)
+
 function(orv_apply_flags target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
     if(ORVANTHELIX_WERROR)
@@ -10,6 +13,9 @@ function(orv_apply_flags target)
         target_compile_options(${target} PRIVATE
             -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    endif()
+    if(ORVANTHELIX_FUZZ)
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
     endif()
 endfunction()
 
@@ -33,22 +39,39 @@ function(orv_add_executable target)
     orv_apply_flags(${target})
 endfunction()
 
-# orv_add_test(<name> SOURCES ... [DEPENDS ...] [LABELS ...] [ENVIRONMENT ...] [TIMEOUT s])
+# orv_add_test(<name> SOURCES ... [DEPENDS ...] [LABELS ...] [ENVIRONMENT ...] [TIMEOUT s]
+#              [X11] [EXECUTABLE <test target>])
 # A Qt Test executable registered with CTest. Tests run headless on the
 # offscreen platform with the fixed ground of the test-support library.
+# X11 tests run on Qt's xcb platform on a private X server with a window
+# manager (tests/support/run-under-xvfb.sh) and carry the label "x11".
+# EXECUTABLE runs an already declared test target once more, for example
+# under another server configuration given in ENVIRONMENT.
 function(orv_add_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPENDS;LABELS;ENVIRONMENT;COMMAND_PREFIX" ${ARGN})
-    set(target test_${name})
-    add_executable(${target} ${ARG_SOURCES})
-    target_link_libraries(${target} PRIVATE orvanthelix-test-support Qt6::Test ${ARG_DEPENDS})
-    orv_apply_flags(${target})
+    cmake_parse_arguments(ARG "X11" "TIMEOUT;EXECUTABLE" "SOURCES;DEPENDS;LABELS;ENVIRONMENT;COMMAND_PREFIX" ${ARGN})
+    if(ARG_EXECUTABLE)
+        set(target ${ARG_EXECUTABLE})
+    else()
+        set(target test_${name})
+        add_executable(${target} ${ARG_SOURCES})
+        target_link_libraries(${target} PRIVATE orvanthelix-test-support Qt6::Test ${ARG_DEPENDS})
+        orv_apply_flags(${target})
+    endif()
+    set(platform offscreen)
+    if(ARG_X11)
+        set(platform xcb)
+        list(APPEND ARG_LABELS x11)
+        if(NOT ARG_COMMAND_PREFIX)
+            set(ARG_COMMAND_PREFIX "${PROJECT_SOURCE_DIR}/tests/support/run-under-xvfb.sh")
+        endif()
+    endif()
     add_test(NAME ${name} COMMAND ${ARG_COMMAND_PREFIX} $<TARGET_FILE:${target}>)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVANTHELIX_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENVIRONMENT}")
+        ENVIRONMENT "QT_QPA_PLATFORM=${platform};ORVANTHELIX_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENVIRONMENT}")
     if(ARG_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
     endif()

@@ -70,6 +70,60 @@ void paintFill(QPainter& painter, QSize canvas, const BackgroundStyle& style, co
     }
 }
 
+// The picture in its frame, premultiplied. Without an inset the frame is the
+// picture, and converting it gives exactly the pixels that painting it onto a
+// transparent window would, in one pass.
+QImage framedPicture(const QImage& picture, const QImage& fill, int inset, QSize frameSize)
+{
+    if (inset == 0
+        && (picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied))
+        return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage window(frameSize, QImage::Format_ARGB32_Premultiplied);
+    if (window.isNull())
+        return {};
+    window.fill(inset != 0 ? edgeColor(fill) : QColor(Qt::transparent));
+    QPainter painter(&window);
+    painter.drawImage(QRect(QPoint(inset, inset), picture.size()), picture);
+    return window;
+}
+
+// Cuts the window to its rounded outline. The outline covers every pixel
+// outside the corner squares fully, so only those squares are masked, unless
+// they meet. False when memory runs out.
+bool roundCorners(QImage& window, const BackgroundGeometry& geometry, int radius)
+{
+    const QPainterPath outline = roundedRectPath(geometry, radius);
+    const QSize size = window.size();
+    const int side = radius + 1;
+    QList<QRect> areas;
+    if (2 * qint64(side) <= std::min(size.width(), size.height())) {
+        areas = {QRect(0, 0, side, side), QRect(size.width() - side, 0, side, side),
+            QRect(0, size.height() - side, side, side), QRect(size.width() - side, size.height() - side, side, side)};
+    } else {
+        areas = {window.rect()};
+    }
+    QPainter target(&window);
+    if (!target.isActive())
+        return false;
+    target.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    for (const QRect& area : std::as_const(areas)) {
+        QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
+        if (mask.isNull())
+            return false;
+        mask.fill(Qt::transparent);
+        {
+            QPainter painter(&mask);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::white);
+            painter.translate(-area.topLeft());
+            painter.drawPath(outline);
+        }
+        target.drawImage(area.topLeft(), mask);
+    }
+    return true;
+}
+
 } // namespace
 
 QImage renderBackground(const QImage& image, const BackgroundStyle& style, QString* error, double scale,
@@ -90,32 +144,13 @@ QImage renderBackground(const QImage& image, const BackgroundStyle& style, QStri
     const QSize canvasSize = geometry.canvasSize;
     const QRect canvasRect(QPoint(0, 0), canvasSize);
     QImage canvas(canvasSize, QImage::Format_ARGB32_Premultiplied);
-    QImage window(geometry.frameRect.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage window = framedPicture(picture, fill, style.inset, geometry.frameRect.size());
     if (canvas.isNull() || window.isNull())
         return fail(error, "Nicht genügend Speicher für den Hintergrund.");
 
     canvas.fill(Qt::transparent);
-    window.fill(style.inset != 0 ? edgeColor(fill) : QColor(Qt::transparent));
-    {
-        QPainter painter(&window);
-        painter.drawImage(QRect(QPoint(style.inset, style.inset), picture.size()), picture);
-    }
-    if (style.radius != 0) {
-        QImage mask(window.size(), QImage::Format_ARGB32_Premultiplied);
-        if (mask.isNull())
-            return fail(error, "Nicht genügend Speicher für die Fensterrundung.");
-        mask.fill(Qt::transparent);
-        {
-            QPainter painter(&mask);
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(Qt::white);
-            painter.drawPath(roundedRectPath(geometry, style.radius));
-        }
-        QPainter painter(&window);
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        painter.drawImage(0, 0, mask);
-    }
+    if (style.radius != 0 && !roundCorners(window, geometry, style.radius))
+        return fail(error, "Nicht genügend Speicher für die Fensterrundung.");
 
     QImage source;
     if (style.kind == BackgroundImage || style.kind == BackgroundBlurred) {
@@ -163,7 +198,7 @@ QImage renderBackground(const QImage& image, const BackgroundStyle& style, QStri
         painter.drawImage(geometry.frameRect.topLeft(), window);
     }
     canvas.setDevicePixelRatio(1);
-    return canvas.convertToFormat(QImage::Format_ARGB32);
+    return std::move(canvas).convertToFormat(QImage::Format_ARGB32);
 }
 
 QColor edgeColor(const QImage& image)

@@ -3,11 +3,13 @@
 #include "document/LimitedBuffer.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageReader>
 #include <QImageWriter>
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace orvanthelix {
 namespace {
@@ -43,6 +45,24 @@ QImage freshCopy(const QImage& source)
     return fresh;
 }
 
+// Only the pixels of the image: in place when nothing else shares it and it
+// carries no text (which QImage cannot remove), otherwise as a fresh copy.
+// Stripping in place spares a copy of the whole picture; the result is the
+// same, down to the default resolution of a new image.
+QImage plainPixels(QImage image)
+{
+    if (image.isNull() || image.depth() != 32)
+        return {};
+    if (!image.isDetached() || !image.textKeys().isEmpty())
+        return freshCopy(image);
+    const QImage fresh(1, 1, image.format());
+    image.setColorSpace(QColorSpace());
+    image.setDevicePixelRatio(1);
+    image.setDotsPerMeterX(fresh.dotsPerMeterX());
+    image.setDotsPerMeterY(fresh.dotsPerMeterY());
+    return image;
+}
+
 } // namespace
 
 QByteArray annotationImagePng(const QImage& image, qint64 byteLimit, QString* error)
@@ -57,7 +77,7 @@ QByteArray annotationImagePng(const QImage& image, qint64 byteLimit, QString* er
 
     const QString overBudget =
         QObject::tr("Das eingefügte Bild kann nicht innerhalb des Speicherbudgets eingebettet werden.");
-    QImage fresh = freshCopy(image.convertToFormat(QImage::Format_ARGB32));
+    QImage fresh = plainPixels(image.convertToFormat(QImage::Format_ARGB32));
     if (fresh.isNull()) {
         // Out of memory for the copy: as much a budget failure as an oversized PNG.
         setError(error, overBudget);
@@ -105,10 +125,10 @@ QImage decodeAnnotationImagePng(const QByteArray& png, qint64 byteLimit, QString
         || 4 * qint64(size.width()) * size.height() > std::min(byteLimit, MaxBytes))
         return refuse();
 
-    const QImage decoded = reader.read();
+    QImage decoded = reader.read();
     if (decoded.isNull() || decoded.size() != size || decoded.sizeInBytes() > byteLimit)
         return refuse();
-    QImage fresh = freshCopy(decoded.convertToFormat(QImage::Format_ARGB32));
+    QImage fresh = plainPixels(std::move(decoded).convertToFormat(QImage::Format_ARGB32));
     if (fresh.isNull())
         return refuse();
     return fresh;
@@ -116,7 +136,7 @@ QImage decodeAnnotationImagePng(const QByteArray& png, qint64 byteLimit, QString
 
 QImage plainRgbaCopy(const QImage& image)
 {
-    QImage fresh = freshCopy(image.convertToFormat(QImage::Format_RGBA8888));
+    QImage fresh = plainPixels(image.convertToFormat(QImage::Format_RGBA8888));
     if (!fresh.isNull())
         clearImageResolution(fresh);
     return fresh;

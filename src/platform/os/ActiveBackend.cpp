@@ -2,6 +2,7 @@
 
 #include "platform/os/UnavailableBackend.h"
 #include "platform/os/fake/FakeBackend.h"
+#include "platform/os/x11/X11Backend.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -86,8 +87,7 @@ std::unique_ptr<Backend> createBackend(const QString& name, const QString& fakeS
         return std::make_unique<FakeBackend>(std::move(desktop));
     }
     if (name == QLatin1String("x11"))
-        return std::make_unique<UnavailableBackend>(name,
-                                                    backendText("Die X11-Desktopanbindung ist nicht verfügbar."));
+        return x11::X11Backend::create();
     return std::make_unique<UnavailableBackend>(name, backendText("Unbekannte Desktopanbindung „%1“.").arg(name));
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/os/Clock.h"
 #include "platform/os/Monitors.h"
 #include "platform/os/MouseCursor.h"
 #include "platform/os/ScreenPixels.h"
+#include "platform/os/Surfaces.h"
 #include "platform/os/TopLevelWindows.h"
+#include "platform/os/WindowFrames.h"
 
 #include <QString>
 
@@ -11,7 +14,7 @@ namespace orvanthelix::os {
 
 // One way of reaching the desktop ("x11", "fake"): it provides one object per
 // area. The areas of an unavailable backend answer as a system that has
-// nothing (no monitors, no windows, no pixels).
+// nothing (no monitors, no windows, no pixels), with a clock that runs.
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -25,6 +28,9 @@ public:
     virtual TopLevelWindows& windows() = 0;
     virtual ScreenPixels& pixels() = 0;
     virtual MouseCursor& cursor() = 0;
+    virtual Surfaces& surfaces() = 0;
+    virtual WindowFrames& windowFrames() = 0;
+    virtual Clock& clock() = 0;
 };
 
 } // namespace orvanthelix::os

@@ -18,6 +18,9 @@ Monitors& UnavailableBackend::monitors() { return *this; }
 TopLevelWindows& UnavailableBackend::windows() { return *this; }
 ScreenPixels& UnavailableBackend::pixels() { return *this; }
 MouseCursor& UnavailableBackend::cursor() { return *this; }
+Surfaces& UnavailableBackend::surfaces() { return *this; }
+WindowFrames& UnavailableBackend::windowFrames() { return *this; }
+Clock& UnavailableBackend::clock() { return m_clock; }
 
 QList<Monitor> UnavailableBackend::connectedMonitors() const { return {}; }
 QList<DisplayDevice> UnavailableBackend::displayDevices(const QString&) const { return {}; }
@@ -28,5 +31,13 @@ QString UnavailableBackend::executableBaseName(quint32) const { return {}; }
 QImage UnavailableBackend::grabPhysicalRect(const QRect&) const { return {}; }
 std::optional<QPoint> UnavailableBackend::cursorPosition() const { return std::nullopt; }
 bool UnavailableBackend::moveCursor(const QPoint&) { return false; }
+bool UnavailableBackend::keepAbove(quint64) { return false; }
+bool UnavailableBackend::bringToForeground(quint64) { return false; }
+bool UnavailableBackend::excludeFromCapture(quint64) { return false; }
+bool UnavailableBackend::isExcludedFromCapture(quint64) const { return false; }
+bool UnavailableBackend::makeClickThrough(quint64) { return false; }
+bool UnavailableBackend::isSupported() const { return false; }
+std::optional<QRect> UnavailableBackend::windowRect(quint64) const { return std::nullopt; }
+std::unique_ptr<WindowFrameStream> UnavailableBackend::openStream(quint64, bool) { return nullptr; }
 
 } // namespace orvanthelix::os

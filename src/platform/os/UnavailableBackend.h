@@ -11,7 +11,9 @@ class UnavailableBackend final : public Backend,
                                  private Monitors,
                                  private TopLevelWindows,
                                  private ScreenPixels,
-                                 private MouseCursor {
+                                 private MouseCursor,
+                                 private Surfaces,
+                                 private WindowFrames {
 public:
     UnavailableBackend(QString name, QString reason);
 
@@ -23,6 +25,9 @@ public:
     TopLevelWindows& windows() override;
     ScreenPixels& pixels() override;
     MouseCursor& cursor() override;
+    Surfaces& surfaces() override;
+    WindowFrames& windowFrames() override;
+    Clock& clock() override;
 
 private:
     QList<Monitor> connectedMonitors() const override;
@@ -34,9 +39,18 @@ private:
     QImage grabPhysicalRect(const QRect& physical) const override;
     std::optional<QPoint> cursorPosition() const override;
     bool moveCursor(const QPoint& physical) override;
+    bool keepAbove(quint64 window) override;
+    bool bringToForeground(quint64 window) override;
+    bool excludeFromCapture(quint64 window) override;
+    bool isExcludedFromCapture(quint64 window) const override;
+    bool makeClickThrough(quint64 window) override;
+    bool isSupported() const override;
+    std::optional<QRect> windowRect(quint64 window) const override;
+    std::unique_ptr<WindowFrameStream> openStream(quint64 window, bool withCursor) override;
 
     QString m_name;
     QString m_reason;
+    SteadyClock m_clock;
 };
 
 } // namespace orvanthelix::os

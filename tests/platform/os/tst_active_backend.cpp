@@ -58,11 +58,22 @@ private Q_SLOTS:
         QCOMPARE(os::chooseBackendName(platform, override), expected);
     }
 
-    // Until the X11 backend is built in, choosing it says so and offers
-    // nothing.
-    void x11SaysItIsNotAvailable()
+    // An X server that cannot be reached leaves a backend that says why and
+    // offers nothing.
+    void x11WithoutServerSaysWhy_data()
     {
+        QTest::addColumn<QByteArray>("display");
+        QTest::newRow("no display") << QByteArray();
+        QTest::newRow("no server") << QByteArray(":4711");
+    }
+
+    void x11WithoutServerSaysWhy()
+    {
+        QFETCH(QByteArray, display);
+        const QByteArray previous = qgetenv("DISPLAY");
+        qputenv("DISPLAY", display);
         const std::unique_ptr<os::Backend> backend = os::createBackend(QStringLiteral("x11"), {});
+        qputenv("DISPLAY", previous);
         QCOMPARE(backend->name(), QStringLiteral("x11"));
         QVERIFY(!backend->isAvailable());
         QVERIFY(!backend->unavailableReason().isEmpty());
@@ -70,6 +81,9 @@ private Q_SLOTS:
         QVERIFY(backend->windows().topLevelWindows().isEmpty());
         QVERIFY(backend->pixels().grabPhysicalRect(QRect(0, 0, 1, 1)).isNull());
         QVERIFY(!backend->cursor().cursorPosition());
+        QVERIFY(!backend->surfaces().makeClickThrough(1));
+        QVERIFY(!backend->windowFrames().isSupported());
+        QVERIFY(!backend->windowFrames().openStream(1, false));
     }
 
     void fakeWithoutScriptShowsTheQtScreens()

@@ -164,12 +164,188 @@ private:
     FakeDesktop& m_desktop;
 };
 
+class FakeBackend::FakeSurfaces final : public Surfaces {
+public:
+    explicit FakeSurfaces(FakeDesktop& desktop)
+        : m_desktop(desktop)
+    {
+    }
+
+    bool keepAbove(quint64 window) override
+    {
+        return change(FakeCall::KeepAbove, [&](FakeDesktopState& state) { state.surfaces[window].above = true; });
+    }
+
+    bool bringToForeground(quint64 window) override
+    {
+        return change(FakeCall::BringToForeground, [&](FakeDesktopState& state) { state.foreground = window; });
+    }
+
+    bool excludeFromCapture(quint64 window) override
+    {
+        if (!m_desktop.beginCall(FakeCall::ExcludeFromCapture))
+            return false;
+        bool supported = false;
+        m_desktop.update([&](FakeDesktopState& state) {
+            supported = state.captureExclusion;
+            if (!supported)
+                return;
+            state.surfaces[window].excluded = true;
+            for (FakeWindow& listed : state.windows) {
+                if (listed.attributes.handle == window)
+                    listed.attributes.captureExcluded = true;
+            }
+        });
+        return supported;
+    }
+
+    bool isExcludedFromCapture(quint64 window) const override
+    {
+        return m_desktop.state().surfaces.value(window).excluded;
+    }
+
+    bool makeClickThrough(quint64 window) override
+    {
+        return change(FakeCall::MakeClickThrough,
+                      [&](FakeDesktopState& state) { state.surfaces[window].clickThrough = true; });
+    }
+
+private:
+    bool change(FakeCall call, const std::function<void(FakeDesktopState&)>& apply)
+    {
+        if (!m_desktop.beginCall(call))
+            return false;
+        m_desktop.update(apply);
+        return true;
+    }
+
+    FakeDesktop& m_desktop;
+};
+
+// Plays the frames scripted for one window.
+class FakeWindowFrameStream final : public WindowFrameStream {
+public:
+    FakeWindowFrameStream(FakeDesktop& desktop, quint64 window, QSize contentSize, bool withCursor)
+        : m_desktop(desktop)
+        , m_window(window)
+        , m_contentSize(contentSize)
+        , m_withCursor(withCursor)
+    {
+    }
+
+    QSize contentSize() const override { return m_contentSize; }
+
+    Take takeNewestFrame(const QRect& crop) override
+    {
+        if (!m_desktop.beginCall(FakeCall::TakeWindowFrame))
+            return Take::Failed;
+        std::optional<FakeFrame> newest;
+        bool gone = false;
+        FakeDesktopState state;
+        m_desktop.update([&](FakeDesktopState& current) {
+            const auto source = current.frameSources.find(m_window);
+            if (source == current.frameSources.end()) {
+                gone = true;
+                return;
+            }
+            for (int taken = 0; taken < 3 && !source->frames.isEmpty(); ++taken)
+                newest = source->frames.takeFirst();
+            state = current;
+        });
+        if (gone)
+            return Take::Failed;
+        if (!newest)
+            return Take::NoNewFrame;
+        if (newest->image.size() != m_contentSize)
+            return Take::Failed;
+
+        m_copy = newest->image.copy(crop).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const std::optional<QRect> windowRect = state.frameSources.value(m_window).windowRect;
+        if (m_withCursor && state.cursor && !state.cursorImage.isNull() && windowRect) {
+            QPainter painter(&m_copy);
+            painter.drawImage(*state.cursor - windowRect->topLeft() - crop.topLeft(), state.cursorImage);
+        }
+        m_pendingReads = newest->pendingReads;
+        m_copyIssued = true;
+        return Take::Issued;
+    }
+
+    Read readCopy(QImage* image) override
+    {
+        if (!m_desktop.beginCall(FakeCall::ReadWindowFrame) || !m_copyIssued)
+            return Read::Failed;
+        if (m_pendingReads > 0) {
+            --m_pendingReads;
+            return Read::Pending;
+        }
+        *image = m_copy;
+        m_copyIssued = false;
+        return Read::Ready;
+    }
+
+private:
+    FakeDesktop& m_desktop;
+    quint64 m_window;
+    QSize m_contentSize;
+    bool m_withCursor;
+    QImage m_copy;
+    int m_pendingReads = 0;
+    bool m_copyIssued = false;
+};
+
+class FakeBackend::FakeWindowFrames final : public WindowFrames {
+public:
+    explicit FakeWindowFrames(FakeDesktop& desktop)
+        : m_desktop(desktop)
+    {
+    }
+
+    bool isSupported() const override { return m_desktop.state().windowCapture; }
+
+    std::optional<QRect> windowRect(quint64 window) const override
+    {
+        if (!m_desktop.beginCall(FakeCall::WindowRect))
+            return std::nullopt;
+        return m_desktop.state().frameSources.value(window).windowRect;
+    }
+
+    std::unique_ptr<WindowFrameStream> openStream(quint64 window, bool withCursor) override
+    {
+        if (!m_desktop.beginCall(FakeCall::OpenWindowStream))
+            return nullptr;
+        const FakeDesktopState state = m_desktop.state();
+        const auto source = state.frameSources.constFind(window);
+        if (!state.windowCapture || source == state.frameSources.constEnd() || source->contentSize.isEmpty())
+            return nullptr;
+        return std::make_unique<FakeWindowFrameStream>(m_desktop, window, source->contentSize, withCursor);
+    }
+
+private:
+    FakeDesktop& m_desktop;
+};
+
+class FakeBackend::FakeClock final : public Clock {
+public:
+    explicit FakeClock(FakeDesktop& desktop)
+        : m_desktop(desktop)
+    {
+    }
+
+    qint64 monotonicMs() const override { return m_desktop.state().clockMs; }
+
+private:
+    FakeDesktop& m_desktop;
+};
+
 FakeBackend::FakeBackend(std::shared_ptr<FakeDesktop> desktop)
     : m_desktop(std::move(desktop))
     , m_monitors(std::make_unique<FakeMonitors>(*m_desktop))
     , m_windows(std::make_unique<FakeTopLevelWindows>(*m_desktop))
     , m_pixels(std::make_unique<FakeScreenPixels>(*m_desktop))
     , m_cursor(std::make_unique<FakeMouseCursor>(*m_desktop))
+    , m_surfaces(std::make_unique<FakeSurfaces>(*m_desktop))
+    , m_frames(std::make_unique<FakeWindowFrames>(*m_desktop))
+    , m_clock(std::make_unique<FakeClock>(*m_desktop))
 {
 }
 
@@ -183,6 +359,9 @@ Monitors& FakeBackend::monitors() { return *m_monitors; }
 TopLevelWindows& FakeBackend::windows() { return *m_windows; }
 ScreenPixels& FakeBackend::pixels() { return *m_pixels; }
 MouseCursor& FakeBackend::cursor() { return *m_cursor; }
+Surfaces& FakeBackend::surfaces() { return *m_surfaces; }
+WindowFrames& FakeBackend::windowFrames() { return *m_frames; }
+Clock& FakeBackend::clock() { return *m_clock; }
 
 FakeDesktop& FakeBackend::desktop() const { return *m_desktop; }
 

@@ -22,6 +22,9 @@ public:
     TopLevelWindows& windows() override;
     ScreenPixels& pixels() override;
     MouseCursor& cursor() override;
+    Surfaces& surfaces() override;
+    WindowFrames& windowFrames() override;
+    Clock& clock() override;
 
     FakeDesktop& desktop() const;
 
@@ -30,12 +33,18 @@ private:
     class FakeTopLevelWindows;
     class FakeScreenPixels;
     class FakeMouseCursor;
+    class FakeSurfaces;
+    class FakeWindowFrames;
+    class FakeClock;
 
     std::shared_ptr<FakeDesktop> m_desktop;
     std::unique_ptr<FakeMonitors> m_monitors;
     std::unique_ptr<FakeTopLevelWindows> m_windows;
     std::unique_ptr<FakeScreenPixels> m_pixels;
     std::unique_ptr<FakeMouseCursor> m_cursor;
+    std::unique_ptr<FakeSurfaces> m_surfaces;
+    std::unique_ptr<FakeWindowFrames> m_frames;
+    std::unique_ptr<FakeClock> m_clock;
 };
 
 } // namespace orvanthelix::os

@@ -62,6 +62,12 @@ std::optional<FakeWindow> FakeDesktop::window(quint64 handle) const
     return m_state.windows.at(*found);
 }
 
+void FakeDesktop::advanceClock(qint64 ms)
+{
+    std::lock_guard lock(m_mutex);
+    m_state.clockMs += ms;
+}
+
 QList<FakeMonitor> FakeDesktop::monitorsForScreens(const QList<QScreen*>& screens)
 {
     QList<FakeMonitor> monitors;

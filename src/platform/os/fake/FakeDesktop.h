@@ -30,9 +30,17 @@ enum class FakeCall {
     ExecutableBaseName,
     GrabPhysicalRect,
     CursorPosition,
-    MoveCursor, // keep last: kFakeCallKinds counts up to it
+    MoveCursor,
+    KeepAbove,
+    BringToForeground,
+    ExcludeFromCapture,
+    MakeClickThrough,
+    WindowRect,
+    OpenWindowStream,
+    TakeWindowFrame,
+    ReadWindowFrame, // keep last: kFakeCallKinds counts up to it
 };
-inline constexpr int kFakeCallKinds = int(FakeCall::MoveCursor) + 1;
+inline constexpr int kFakeCallKinds = int(FakeCall::ReadWindowFrame) + 1;
 
 struct FakeMonitor {
     Monitor monitor;
@@ -47,11 +55,38 @@ struct FakeWindow {
     QImage image;       // drawn unscaled at the frame's top-left, clipped to the frame
 };
 
+// What the desktop did to one of the program's surfaces.
+struct FakeSurface {
+    bool above = false;
+    bool clickThrough = false;
+    bool excluded = false;
+};
+
+// One picture of a captured window's content.
+struct FakeFrame {
+    QImage image;         // the whole content; a size other than the source's is a resized window
+    int pendingReads = 0; // reads of its copy that answer "not yet" before it arrives
+};
+
+// What the isolated capture of one window sees.
+struct FakeFrameSource {
+    QSize contentSize;
+    std::optional<QRect> windowRect; // empty optional: not readable
+    QList<FakeFrame> frames;         // shown next, oldest first; a take keeps the newest of up to three
+};
+
 struct FakeDesktopState {
     QList<FakeMonitor> monitors;
     QList<FakeWindow> windows; // top of the z-order first
     quint64 foreground = 0;
     std::optional<QPoint> cursor;
+    QImage cursorImage; // drawn with its top-left at the cursor into frames that ask for it
+
+    QHash<quint64, FakeSurface> surfaces;
+    bool captureExclusion = false; // whether windows can be kept out of captures
+    bool windowCapture = true;     // whether single windows can be captured
+    QHash<quint64, FakeFrameSource> frameSources;
+    qint64 clockMs = 0; // the monotonic clock; only tests move it
 };
 
 // A scripted desktop: monitors, windows with pixels in z-order, the
@@ -70,6 +105,7 @@ public:
     // Changes the window with that handle; false when there is none.
     bool updateWindow(quint64 handle, const std::function<void(FakeWindow&)>& change);
     std::optional<FakeWindow> window(quint64 handle) const;
+    void advanceClock(qint64 ms);
 
     // One monitor per Qt screen, named like it, its physical rectangle at the
     // screen's logical origin with the screen's size times its scale.

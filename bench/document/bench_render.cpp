@@ -1,0 +1,190 @@
+#include "BenchmarkRatios.h"
+
+#include "document/Dimension.h"
+#include "document/DocumentRenderer.h"
+#include "document/DocumentValidation.h"
+
+#include <QPainter>
+#include <QPolygonF>
+
+using namespace orvanthelix;
+
+namespace {
+
+const QSize captureSize(3840, 2160);
+
+// A window-like 4K capture: bars, panels and lines of text.
+QImage capture()
+{
+    QImage image(captureSize, QImage::Format_RGB32);
+    image.fill(QColor(0xf4, 0xf5, 0xf7));
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, 0, 3840, 80), QColor(0x2d, 0x33, 0x3b));
+    painter.fillRect(QRect(0, 80, 600, 2080), QColor(0xe3, 0xe6, 0xea));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(26);
+    painter.setFont(font);
+    painter.setPen(QColor(0x30, 0x30, 0x30));
+    for (int line = 0; line < 48; ++line) {
+        painter.drawText(QPoint(660, 140 + 42 * line),
+            QStringLiteral("Zeile %1: Umsatz, Kosten und Ergebnis je Standort, Quartal und Abteilung").arg(line + 1));
+    }
+    for (int tile = 0; tile < 12; ++tile)
+        painter.fillRect(QRect(40, 120 + 160 * tile, 520, 130), QColor::fromHsv(tile * 30, 160, 220));
+    return image;
+}
+
+// 200 objects: every arrow head (straight, double and curved), text, steps,
+// dimensions, shapes, highlights, a spotlight and 20 area effects of which 5
+// are rotated.
+DocumentState benchDocument(bool withObjects, bool withBackground)
+{
+    DocumentState state;
+    state.id = QStringLiteral("bench");
+    state.baseImage = capture();
+    state.background.enabled = withBackground;
+    state.background.kind = BackgroundGradient;
+    state.background.shadow = 35;
+    if (!withObjects)
+        return state;
+
+    int serial = 0;
+    const auto add = [&](Annotation object) {
+        object.id = QStringLiteral("object-%1").arg(++serial);
+        if (object.bounds.isEmpty())
+            object.bounds = QPolygonF(object.points).boundingRect().adjusted(-1, -1, 1, 1);
+        state.annotations.append(object);
+    };
+    // Spread objects over a 10 x 8 grid of 384 x 270 cells.
+    const auto cell = [](int i) { return QPointF(20 + (i % 10) * 384, 20 + ((i / 10) % 8) * 270); };
+
+    const int areaKinds[] = {AnnotationPixelate, AnnotationBlur, AnnotationBlurSmooth, AnnotationRedaction};
+    for (int i = 0; i < 20; ++i) {
+        Annotation area;
+        area.kind = areaKinds[i % 4];
+        area.bounds = QRectF(cell(i * 4), QSizeF(320, 70));
+        area.fill = Qt::black;
+        area.rotationDegrees = i % 4 != 3 && i % 3 == 0 ? 20 : 0; // filters 0, 6, 9, 12 and 18
+        add(area);
+    }
+
+    Annotation spotlight;
+    spotlight.kind = AnnotationSpotlight;
+    spotlight.bounds = QRectF(900, 500, 1400, 700);
+    spotlight.opacity = 0.55;
+    add(spotlight);
+
+    for (int i = 0; serial < 200; ++i) {
+        const QPointF at = cell(i * 7 + 3);
+        Annotation object;
+        switch (i % 9) {
+        case 0:
+        case 1:
+        case 2: {
+            object.kind = AnnotationArrow;
+            object.strokeWidth = 6;
+            object.arrowHeadStyle = i % 4;
+            object.doubleHeaded = i % 5 == 0;
+            object.curvedArrow = i % 3 == 0;
+            object.points = object.curvedArrow
+                ? QList<QPointF>{at, at + QPointF(300, 150), at + QPointF(250, -20)}
+                : QList<QPointF>{at, at + QPointF(280, 180)};
+            break;
+        }
+        case 3:
+            object.kind = AnnotationText;
+            object.bounds = QRectF(at, QSizeF(340, 120));
+            object.text = QStringLiteral("Hier klicken, um den Bericht %1 zu öffnen").arg(i);
+            object.fontSize = 28;
+            object.lineHeight = i % 2 ? 100 : 140;
+            break;
+        case 4:
+            object.kind = AnnotationStep;
+            object.bounds = QRectF(at, QSizeF(56, 56));
+            object.sequenceValue = i;
+            object.stepAppearance = i % 3;
+            object.fill = QColor(0xdc, 0x35, 0x45);
+            object.stroke = Qt::white;
+            break;
+        case 5:
+            object.kind = i % 2 ? AnnotationRectangle : AnnotationEllipse;
+            object.bounds = QRectF(at, QSizeF(260, 140));
+            object.strokeWidth = 5;
+            break;
+        case 6:
+            object.kind = AnnotationHighlight;
+            object.bounds = QRectF(at, QSizeF(300, 36));
+            if (i % 2)
+                object.points = {at, at + QPointF(150, 4), at + QPointF(300, 0)};
+            object.strokeWidth = 28;
+            object.opacity = 0.5;
+            break;
+        case 7:
+            object.kind = AnnotationLine;
+            object.points = {at, at + QPointF(120, 60), at + QPointF(240, 0), at + QPointF(320, 90)};
+            object.strokeWidth = 4;
+            break;
+        default:
+            object.kind = AnnotationDimension;
+            object.points = {at, at + QPointF(320, 0), at + QPointF(0, -30)};
+            object.dimensionStyle = i % 2;
+            object.labelBackgroundEnabled = i % 4 == 0;
+            object.fontSize = 22;
+            object.strokeWidth = 2;
+            object.text = QStringLiteral("%1 px").arg(320 + i);
+            object.bounds = dimensionOutline(object).boundingRect();
+            break;
+        }
+        add(object);
+    }
+    return state;
+}
+
+void requireValid(benchmark::State& state, const DocumentState& document)
+{
+    QString error;
+    if (!validateDocumentState(document, &error))
+        state.SkipWithError(qPrintable(error));
+}
+
+void BM_drawBaseImage(benchmark::State& state)
+{
+    const QImage base = capture();
+    for (auto _ : state) {
+        QImage canvas(base.size(), QImage::Format_ARGB32);
+        canvas.fill(Qt::transparent);
+        {
+            QPainter painter(&canvas);
+            painter.drawImage(canvas.rect(), base);
+        }
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+}
+BENCHMARK(BM_drawBaseImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_renderDocument(benchmark::State& state)
+{
+    const DocumentState document = benchDocument(state.range(0) != 0, state.range(1) != 0);
+    requireValid(state, document);
+    for (auto _ : state) {
+        QImage rendered = renderDocument(document);
+        if (rendered.isNull())
+            state.SkipWithError("render failed");
+        benchmark::DoNotOptimize(rendered.constBits());
+    }
+}
+BENCHMARK(BM_renderDocument)->ArgNames({"objects", "background"})
+    ->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return orvanthelix::bench::runWithRatios(argc, argv, {
+        {"renderDocument 4K, 200 objects, background / drawing the base image",
+            "BM_renderDocument/objects:1/background:1/real_time", "BM_drawBaseImage/real_time"},
+        {"renderDocument 4K, no objects, no background / drawing the base image",
+            "BM_renderDocument/objects:0/background:0/real_time", "BM_drawBaseImage/real_time"},
+    });
+}

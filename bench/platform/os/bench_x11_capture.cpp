@@ -1,0 +1,157 @@
+// Screen grabs and isolated window frames of the X11 backend, each against
+// a bare xcb_get_image of the same pixels in the same run. Needs an X server
+// at least 3840 x 2160, for example:
+//
+//   xvfb-run -a -s "-screen 0 3840x2160x24" build/bench/bin/bench_platform_os_x11_capture
+
+#include "platform/os/ActiveBackend.h"
+#include "platform/windows/ScreenGrab.h"
+#include "platform/windows/WindowCaptureSession.h"
+#include "platform/windows/WindowIdentity.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QWidget>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <benchmark/benchmark.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+using namespace orvanthelix;
+
+namespace {
+
+const QRect kScreenRect(0, 0, 3840, 2160);
+const QRect kWindowRect(0, 0, 1920, 1080);
+
+// What the backend has to beat: one plain request for the same pixels.
+void bareGetImage(benchmark::State& state, const QRect& rect)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    for (auto _ : state) {
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, qint16(rect.x()), qint16(rect.y()),
+                          quint16(rect.width()), quint16(rect.height()), 0xffffffffu),
+            nullptr);
+        if (!reply) {
+            state.SkipWithError("xcb_get_image failed");
+            break;
+        }
+        benchmark::DoNotOptimize(xcb_get_image_data(reply));
+        std::free(reply);
+    }
+    xcb_disconnect(connection);
+}
+
+void BM_BareGetImage_3840x2160(benchmark::State& state) { bareGetImage(state, kScreenRect); }
+BENCHMARK(BM_BareGetImage_3840x2160)->Unit(benchmark::kMillisecond);
+
+void BM_GrabScreenRect_3840x2160(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const QImage image = windows::grabScreenRect(kScreenRect);
+        if (image.isNull()) {
+            state.SkipWithError("grabScreenRect failed");
+            break;
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_GrabScreenRect_3840x2160)->Unit(benchmark::kMillisecond);
+
+void BM_BareGetImage_1920x1080(benchmark::State& state) { bareGetImage(state, kWindowRect); }
+BENCHMARK(BM_BareGetImage_1920x1080)->Unit(benchmark::kMillisecond);
+
+// A window that draws something new on every repaint.
+class BusyWindow : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), QColor::fromHsv(m_hue = (m_hue + 7) % 360, 200, 200));
+    }
+
+private:
+    int m_hue = 0;
+};
+
+void showAndWait(QWidget* window)
+{
+    window->setGeometry(kWindowRect);
+    window->show();
+    QElapsedTimer shown;
+    shown.start();
+    while (!window->windowHandle()->isExposed() && shown.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+}
+
+// The window's own share of a new frame: the repaint until the server has it.
+void BM_WindowRepaint_1920x1080(benchmark::State& state)
+{
+    BusyWindow window;
+    showAndWait(&window);
+    xcb_connection_t* qt = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    for (auto _ : state) {
+        window.repaint();
+        std::free(xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));
+    }
+}
+BENCHMARK(BM_WindowRepaint_1920x1080)->Unit(benchmark::kMillisecond);
+
+// One new isolated frame of a 1920 x 1080 window: the window repaints, then
+// the session is polled until it delivers the new picture.
+void BM_IsolatedWindowFrame_1920x1080(benchmark::State& state)
+{
+    BusyWindow window;
+    showAndWait(&window);
+
+    const WindowIdentity identity = windows::windowIdentity(windowIdText(quint64(window.windowHandle()->winId())));
+    windows::WindowCaptureSession* session = nullptr;
+    if (windows::startWindowFrameCapture(session, identity) != 1) {
+        state.SkipWithError("the isolated capture did not start");
+        windows::resetWindowCaptureSession(session);
+        return;
+    }
+    const auto nextFrame = [&](qint64 previousKey) {
+        for (;;) {
+            const windows::WindowFrameResult result = windows::grabWindowFrame(session);
+            if (result.status == 3)
+                return qint64(-1);
+            if (result.status == 2 && result.image.cacheKey() != previousKey)
+                return result.image.cacheKey();
+        }
+    };
+    qint64 key = nextFrame(0);
+    for (auto _ : state) {
+        window.repaint();
+        key = nextFrame(key);
+        if (key < 0) {
+            state.SkipWithError("the isolated capture failed");
+            break;
+        }
+    }
+    windows::resetWindowCaptureSession(session);
+}
+BENCHMARK(BM_IsolatedWindowFrame_1920x1080)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    if (os::activeBackend().name() != QLatin1String("x11") || !os::activeBackend().isAvailable()) {
+        std::fputs("bench_platform_os_x11_capture needs an X server (DISPLAY).\n", stderr);
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,366 @@
+#include "document/AnnotationRenderer.h"
+
+#include "document/ArrowPath.h"
+#include "document/Dimension.h"
+#include "document/ImageFilters.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvanthelix {
+namespace {
+
+const QColor highlightYellow(255, 225, 0);
+
+// A filter strength of blockSize document pixels in target pixels.
+int scaledStrength(double factor, int blockSize)
+{
+    const double value = std::round(std::abs(factor) * blockSize); // halves away from zero
+    if (!(value >= 1))
+        return 1;
+    return value >= 1'000'000 ? 1'000'000 : int(value);
+}
+
+int roundedPixelSize(double size)
+{
+    const double rounded = std::round(size);
+    return rounded >= 1 ? int(std::min(rounded, 1'000'000.0)) : 1;
+}
+
+QColor markerColour(const Annotation& object)
+{
+    return object.fill.alpha() == 0 ? highlightYellow : object.fill;
+}
+
+// A pixelation or blur of a rotated object: only the pixels inside the rotated
+// box are filtered, and transparent pixels outside it take no part in the
+// alpha-weighted means. False when memory runs out.
+bool filterRotatedArea(QImage& image, const Annotation& object, const QTransform& toImage, QSize strength)
+{
+    QPainterPath box;
+    box.addRect(object.bounds);
+    const QPainterPath mask = toImage.map(box);
+    const QRect work = mask.boundingRect().toAlignedRect().intersected(image.rect());
+    if (work.isEmpty())
+        return true;
+
+    const QImage original = image.copy(work).convertToFormat(QImage::Format_ARGB32);
+    QImage copy = original.copy();
+    QImage maskImage(work.size(), QImage::Format_ARGB32);
+    if (original.isNull() || copy.isNull() || maskImage.isNull())
+        return false;
+    maskImage.fill(Qt::transparent);
+    {
+        QPainter painter(&maskImage);
+        painter.translate(-work.topLeft());
+        painter.fillPath(mask, Qt::white);
+    }
+    {
+        QPainter painter(&copy);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.drawImage(0, 0, maskImage);
+    }
+
+    if (object.kind == AnnotationPixelate)
+        pixelateRegion(copy, copy.rect(), strength);
+    else
+        blurRegion(copy, copy.rect(), strength, object.kind == AnnotationBlur);
+    if (copy.isNull())
+        return false;
+    copy = copy.convertToFormat(QImage::Format_ARGB32);
+    uchar* bits = copy.isNull() ? nullptr : copy.bits();
+    if (!bits)
+        return false;
+
+    // The filter never changes transparency.
+    for (int y = 0; y < copy.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(bits + qsizetype(y) * copy.bytesPerLine());
+        const auto* alpha = reinterpret_cast<const QRgb*>(original.constScanLine(y));
+        for (int x = 0; x < copy.width(); ++x)
+            row[x] = (row[x] & 0x00ffffffu) | (alpha[x] & 0xff000000u);
+    }
+
+    QPainter painter(&image);
+    if (!painter.isActive())
+        return false;
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setClipPath(mask, Qt::ReplaceClip);
+    painter.drawImage(work.topLeft(), copy);
+    return true;
+}
+
+// False when memory runs out.
+bool filterArea(QImage& image, const Annotation& object, const QTransform& transform)
+{
+    const QSize strength(scaledStrength(transform.m11(), object.blockSize), scaledStrength(transform.m22(), object.blockSize));
+    if (object.rotationDegrees != 0)
+        return filterRotatedArea(image, object, annotationTransform(object) * transform, strength);
+
+    const QRect target = transform.mapRect(object.bounds).toAlignedRect();
+    if (object.kind == AnnotationPixelate) {
+        pixelateRegion(image, target, strength);
+        return true;
+    }
+    blurRegion(image, target, strength, object.kind == AnnotationBlur);
+    return !image.isNull();
+}
+
+QString normalisedLineBreaks(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+    return text;
+}
+
+void paintText(QPainter& painter, const Annotation& object)
+{
+    QFont font(object.fontFamily);
+    font.setPixelSize(roundedPixelSize(object.fontSize));
+    font.setWeight(object.bold ? QFont::Bold : QFont::Normal);
+    font.setItalic(object.italic);
+    font.setUnderline(object.underline);
+    font.setStrikeOut(object.strikeOut);
+    painter.setFont(font);
+    painter.setPen(object.stroke);
+    const QRectF& box = object.bounds;
+
+    if (object.lineHeight == 100 && object.textAlignment != Qt::AlignJustify) {
+        painter.drawText(box, object.textAlignment | Qt::AlignTop | Qt::TextWordWrap, object.text);
+        return;
+    }
+
+    // Line heights other than 100 % and justified text need a layout of their
+    // own: line by line, clipped to the box, nothing laid out below it.
+    painter.setClipRect(box, Qt::IntersectClip);
+    QTextOption option(Qt::Alignment(object.textAlignment));
+    option.setWrapMode(QTextOption::WordWrap);
+    const double factor = object.lineHeight / 100;
+    const double emptyLine = QFontMetricsF(font).lineSpacing() * factor;
+    double y = 0;
+    const QStringList paragraphs = normalisedLineBreaks(object.text).split(QLatin1Char('\n'));
+    for (const QString& paragraph : paragraphs) {
+        if (y >= box.height())
+            break;
+        if (paragraph.isEmpty()) {
+            y += emptyLine;
+            continue;
+        }
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        while (y < box.height()) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLeadingIncluded(true);
+            line.setLineWidth(box.width());
+            line.setPosition(QPointF(0, y));
+            y += line.height() * factor;
+        }
+        layout.endLayout();
+        layout.draw(&painter, box.topLeft());
+    }
+}
+
+void paintStep(QPainter& painter, const Annotation& object)
+{
+    const QRectF& box = object.bounds;
+    const double o = std::min(box.width(), box.height());
+    const QRectF disc(box.center() - QPointF(o / 2, o / 2), QSizeF(o, o));
+    double inset = 3;
+
+    if (object.stepAppearance == StepFlat || object.stepAppearance == StepRaised) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(object.fill);
+        if (object.stepAppearance == StepRaised && object.fill.alpha() > 0) {
+            QColor shadow(Qt::black);
+            shadow.setAlphaF(float(object.fill.alphaF() * 0.14));
+            const double u = 0.045 * o;
+            painter.setBrush(shadow);
+            for (int n = 3; n >= 1; --n) {
+                const double grow = n * u / 3;
+                painter.drawEllipse(disc.translated(u, 1.5 * u).adjusted(-grow, -grow, grow, grow));
+            }
+            QLinearGradient shading(disc.topLeft(), disc.bottomRight());
+            shading.setColorAt(0, object.fill.lighter(118));
+            shading.setColorAt(0.52, object.fill);
+            shading.setColorAt(1, object.fill.darker(118));
+            painter.setBrush(shading);
+        }
+        painter.drawEllipse(disc);
+    } else {
+        const double hairline = std::min(o / 20, 1.0);
+        const double ring = std::min(0.125 * o, object.strokeWidth);
+        painter.setPen(QPen(Qt::black, hairline, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        painter.setBrush(object.stroke);
+        painter.drawEllipse(disc.adjusted(hairline / 2, hairline / 2, -hairline / 2, -hairline / 2));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(object.fill);
+        const double inner = hairline + ring;
+        painter.drawEllipse(disc.adjusted(inner, inner, -inner, -inner));
+        inset = inner + 3;
+    }
+
+    const QString number = QString::number(object.sequenceValue);
+    QFont font(object.fontFamily);
+    font.setWeight(QFont::Bold);
+    int size = roundedPixelSize(std::min(0.58 * o, object.fontSize));
+    font.setPixelSize(size);
+    const double available = std::max(o - 2 * inset, 1.0);
+    const double advance = QFontMetricsF(font).horizontalAdvance(number);
+    if (advance > available) {
+        size = std::max(1, int(size * available / advance));
+        font.setPixelSize(size);
+    }
+    painter.setFont(font);
+    painter.setPen(object.stroke);
+    painter.drawText(disc, Qt::AlignCenter, number);
+}
+
+void paintSpotlight(QPainter& painter, const Annotation& object, const QTransform& toImage, QRect imageRect)
+{
+    const QRectF& box = object.bounds;
+    if (box.isEmpty() || object.opacity == 0)
+        return;
+    const double radius = std::min(0.125 * std::min(box.width(), box.height()), 8.0);
+    QPainterPath spot;
+    spot.addRoundedRect(box, radius, radius, Qt::AbsoluteSize);
+    QPainterPath veil;
+    veil.setFillRule(Qt::OddEvenFill);
+    veil.addRect(imageRect);
+    veil.addPath(toImage.map(spot));
+    painter.resetTransform();
+    // SourceAtop darkens by the painter opacity and keeps transparent pixels clear.
+    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    painter.fillPath(veil, Qt::black);
+}
+
+void paintRedaction(QPainter& painter, const Annotation& object)
+{
+    // Neither the opacity nor a translucent fill may let anything show through.
+    QColor colour = object.fill.alpha() == 0 ? QColor(Qt::black) : object.fill;
+    colour.setAlpha(255);
+    painter.setOpacity(1);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(QRectF(object.bounds.toAlignedRect()), colour);
+}
+
+void paintHighlight(QPainter& painter, const Annotation& object)
+{
+    if (object.points.size() < 2) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(markerColour(object));
+        painter.drawRect(object.bounds);
+        return;
+    }
+    // A marker stroke multiplies: white takes the marker colour, black stays black.
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(markerColour(object), object.strokeWidth, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    if (object.strokeWidth > 0) {
+        QPainterPath stroke(object.points.first());
+        for (qsizetype i = 1; i < object.points.size(); ++i)
+            stroke.lineTo(object.points[i]);
+        painter.drawPath(stroke);
+    }
+}
+
+// False when the painter cannot start (no memory for the copy of the image).
+bool paintObject(QImage& image, const Annotation& object, const QTransform& transform)
+{
+    QPainter painter(&image);
+    if (!painter.isActive())
+        return false;
+    const QTransform toImage = annotationTransform(object) * transform;
+    painter.setTransform(toImage);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setOpacity(object.opacity);
+    if (object.strokeWidth != 0)
+        painter.setPen(QPen(object.stroke, object.strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    else
+        painter.setPen(Qt::NoPen);
+    painter.setBrush(object.fill);
+
+    switch (object.kind) {
+    case AnnotationArrow:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(object.stroke);
+        painter.drawPath(arrowPath(object));
+        break;
+    case AnnotationLine:
+        painter.drawPolyline(QPolygonF(object.points));
+        break;
+    case AnnotationRectangle:
+    case AnnotationEllipse:
+        if (object.shapeAppearance == ShapeOutline)
+            painter.setBrush(Qt::NoBrush);
+        else if (object.shapeAppearance == ShapeFill)
+            painter.setPen(Qt::NoPen);
+        if (object.kind == AnnotationRectangle)
+            painter.drawRect(object.bounds);
+        else
+            painter.drawEllipse(object.bounds);
+        break;
+    case AnnotationText:
+        paintText(painter, object);
+        break;
+    case AnnotationHighlight:
+        paintHighlight(painter, object);
+        break;
+    case AnnotationRedaction:
+        paintRedaction(painter, object);
+        break;
+    case AnnotationStep:
+        paintStep(painter, object);
+        break;
+    case AnnotationImage:
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(object.bounds, object.image, QRectF(object.image.rect()));
+        break;
+    case AnnotationSpotlight:
+        paintSpotlight(painter, object, toImage, image.rect());
+        break;
+    case AnnotationDimension:
+        paintDimension(&painter, object);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
+QImage renderAnnotations(QImage base, const QList<Annotation>& objects, const QTransform& transform)
+{
+    if (base.isNull())
+        return {};
+    QImage image = std::move(base);
+    // QPainter cannot paint on a colour table.
+    if (image.colorCount() > 0 || image.depth() < 8) {
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        if (image.isNull())
+            return {};
+    }
+    const QImage::Format workFormat = image.format();
+
+    for (const Annotation& object : objects) {
+        const bool painted = isImageFilterKind(object.kind) ? filterArea(image, object, transform)
+                                                            : paintObject(image, object, transform);
+        if (!painted || image.isNull())
+            return {};
+    }
+    // Pixelation works in ARGB32 and may have converted the image.
+    if (image.format() != workFormat)
+        image = image.convertToFormat(workFormat);
+    return image;
+}
+
+} // namespace orvanthelix

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "document/Annotation.h"
+
+#include <QImage>
+#include <QList>
+#include <QTransform>
+
+namespace orvanthelix {
+
+// Paints the objects onto a copy of base, first object lowest, and returns it
+// in the base's format (formats with a colour table come back as ARGB32).
+// transform maps document pixels to pixels of base; its scale also scales the
+// block sizes and blur radii, so a reduced preview filters proportionally.
+// Area filters act on whatever lies beneath them when they are painted. A null
+// image when base is null or memory runs out; nothing else can fail. Keeps no
+// state: safe on any thread.
+QImage renderAnnotations(QImage base, const QList<Annotation>& objects, const QTransform& transform);
+
+} // namespace orvanthelix

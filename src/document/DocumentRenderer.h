@@ -1,0 +1,18 @@
+#pragma once
+
+#include "document/DocumentState.h"
+
+#include <QImage>
+#include <QString>
+
+namespace orvanthelix {
+
+// The finished picture of a document: the base image with every object, cut
+// to the crop and composed on the background, as ARGB32 at device pixel ratio
+// 1. The one composite behind the canvas, the clipboard, export, thumbnails,
+// text recognition and sharing, so all of them show the same pixels. A null
+// image on failure, with error (may be null) cleared on entry and then set to
+// the reason. Pure: callers run it on any thread over a copy of the state.
+QImage renderDocument(const DocumentState& state, QString* error = nullptr);
+
+} // namespace orvanthelix

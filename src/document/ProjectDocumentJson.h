@@ -1,0 +1,19 @@
+#pragma once
+
+#include "document/DocumentState.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+
+namespace orvanthelix {
+
+// The content of "document.json" for the state. The digests are computed over
+// exactly the PNG bytes passed in; objectPngs maps "raster/objects/<n>.png" to
+// the PNG of the image object at position n. Fields at their defaults are left
+// out where the format allows it.
+QJsonObject documentJson(const DocumentState& state, const QByteArray& basePng, const QByteArray& backgroundPng,
+    const QMap<QString, QByteArray>& objectPngs);
+
+} // namespace orvanthelix

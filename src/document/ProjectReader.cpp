@@ -1,0 +1,228 @@
+#include "document/ProjectReader.h"
+
+#include "document/ProjectDocumentParser.h"
+#include "document/ProjectFormat.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QSet>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+namespace orvanthelix {
+namespace {
+
+// What the ZIP reader pulls from: the opened project and one block buffer.
+struct ProjectReadSource {
+    QFile file;
+    QByteArray block = QByteArray(projectZipBlockBytes, Qt::Uninitialized);
+};
+
+la_ssize_t readProjectBlock(archive* zip, void* client, const void** buffer)
+{
+    auto* source = static_cast<ProjectReadSource*>(client);
+    const qint64 count = source->file.read(source->block.data(), source->block.size());
+    if (count < 0) {
+        archive_set_error(zip, EIO, "Project read failed");
+        return la_ssize_t(count);
+    }
+    *buffer = source->block.constData();
+    return la_ssize_t(count);
+}
+
+la_int64_t seekProjectArchive(archive* zip, void* client, la_int64_t offset, int whence)
+{
+    auto* source = static_cast<ProjectReadSource*>(client);
+    qint64 origin = 0;
+    switch (whence) {
+    case SEEK_SET:
+        break;
+    case SEEK_CUR:
+        origin = source->file.pos();
+        break;
+    case SEEK_END:
+        origin = source->file.size();
+        break;
+    default:
+        return ARCHIVE_FATAL;
+    }
+    // The offset is bounded first, so that origin + offset cannot overflow.
+    const bool inRange = offset >= -maxProjectFileBytes && offset <= maxProjectFileBytes
+        && origin + offset >= 0 && origin + offset <= maxProjectFileBytes;
+    if (!inRange || !source->file.seek(origin + offset)) {
+        archive_set_error(zip, EIO, "Invalid project archive offset");
+        return ARCHIVE_FATAL;
+    }
+    return origin + offset;
+}
+
+bool isKnownMember(const QString& name)
+{
+    return name == projectDocumentMember || name == projectOriginalMember || name == projectBackgroundMember
+        || name == projectPreviewMember || isProjectObjectMember(name);
+}
+
+bool isPlainRegularEntry(archive_entry* entry)
+{
+    return archive_entry_filetype(entry) == AE_IFREG && !archive_entry_symlink(entry) && !archive_entry_hardlink(entry)
+        && !archive_entry_is_encrypted(entry) && archive_entry_size_is_set(entry);
+}
+
+bool fail(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+// The members of a project, read from the ZIP container under its budgets.
+class ProjectContainerReader {
+public:
+    ProjectContainerReader(ProjectReadSource& source, QString* error)
+        : m_source(source)
+        , m_error(error)
+        , m_totalLimit(std::min(maxProjectDataBytes, projectUnpackRatio * source.file.size() + projectUnpackAllowance))
+    {
+    }
+
+    bool read();
+
+    QByteArray documentJson;
+    QByteArray basePng;
+    QByteArray backgroundPng;
+    QMap<QString, QByteArray> objectPngs;
+    QSet<QString> seen;
+
+private:
+    bool readEntry(archive* zip, archive_entry* entry);
+    bool readMemberData(archive* zip, qint64 declared, QByteArray* bytes);
+
+    ProjectReadSource& m_source;
+    QString* m_error;
+    const qint64 m_totalLimit;
+    qint64 m_total = 0;
+};
+
+bool ProjectContainerReader::read()
+{
+    const std::unique_ptr<archive, decltype(&archive_read_free)> zip(archive_read_new(), archive_read_free);
+    if (!zip || archive_read_support_format_zip(zip.get()) != ARCHIVE_OK
+        || archive_read_support_filter_none(zip.get()) != ARCHIVE_OK
+        || archive_read_set_seek_callback(zip.get(), seekProjectArchive) != ARCHIVE_OK
+        || archive_read_open(zip.get(), &m_source, nullptr, readProjectBlock, nullptr) != ARCHIVE_OK)
+        return fail(m_error, QObject::tr("Die Datei ist kein lesbares ZIP-Projektarchiv."));
+
+    archive_entry* entry = nullptr;
+    int status = ARCHIVE_OK;
+    while ((status = archive_read_next_header(zip.get(), &entry)) == ARCHIVE_OK) {
+        if (!readEntry(zip.get(), entry))
+            return false;
+    }
+    if (status != ARCHIVE_EOF || archive_read_has_encrypted_entries(zip.get()) > 0
+        || !seen.contains(projectDocumentMember) || !seen.contains(projectOriginalMember)
+        || archive_read_close(zip.get()) != ARCHIVE_OK)
+        return fail(m_error, QObject::tr("Das Projektarchiv ist beschädigt oder unvollständig."));
+    return true;
+}
+
+bool ProjectContainerReader::readEntry(archive* zip, archive_entry* entry)
+{
+    if ((archive_format(zip) & ARCHIVE_FORMAT_BASE_MASK) != ARCHIVE_FORMAT_ZIP)
+        return fail(m_error, QObject::tr("Es werden ausschließlich ZIP-Projektarchive unterstützt."));
+    const char* utf8Name = archive_entry_pathname_utf8(entry);
+    const QString name = utf8Name ? QString::fromUtf8(utf8Name) : QString();
+    if (!isKnownMember(name) || seen.contains(name) || !isPlainRegularEntry(entry))
+        return fail(m_error, QObject::tr("Das Projekt enthält unzulässige, doppelte, verlinkte oder verschlüsselte ZIP-Einträge."));
+    seen.insert(name);
+
+    // The declared size is tested before any storage is reserved for it.
+    const qint64 declared = archive_entry_size(entry);
+    const qint64 memberLimit = name == projectDocumentMember ? maxDocumentJsonBytes : maxProjectDataBytes;
+    if (declared < 0 || declared > memberLimit || declared > m_totalLimit - m_total)
+        return fail(m_error, QObject::tr("Das Projekt überschreitet das Datenbudget oder das zulässige ZIP-Entpackverhältnis."));
+
+    QByteArray* bytes = nullptr;
+    if (name == projectDocumentMember)
+        bytes = &documentJson;
+    else if (name == projectOriginalMember)
+        bytes = &basePng;
+    else if (name == projectBackgroundMember)
+        bytes = &backgroundPng;
+    else if (name != projectPreviewMember)
+        bytes = &objectPngs[name];
+    return readMemberData(zip, declared, bytes);
+}
+
+// Reads exactly the declared size into *bytes (only counted when bytes is
+// null), then asks for one byte more: surplus data is caught without
+// unpacking it, and the end of the member lets the ZIP reader check its CRC.
+// Reads never reach past the declared size, as the ZIP reader drops what a
+// call had gathered when it meets the member's end with an error.
+bool ProjectContainerReader::readMemberData(archive* zip, qint64 declared, QByteArray* bytes)
+{
+    if (bytes)
+        bytes->resize(declared);
+    QByteArray scratch(bytes ? 0 : std::min<qint64>(declared, projectZipBlockBytes), Qt::Uninitialized);
+    char probe = 0;
+    qint64 received = 0;
+    for (;;) {
+        char* target = &probe;
+        qint64 wanted = 1;
+        if (received < declared) {
+            wanted = std::min<qint64>(declared - received, projectZipBlockBytes);
+            target = bytes ? bytes->data() + received : scratch.data();
+        }
+        const la_ssize_t count = archive_read_data(zip, target, size_t(wanted));
+        if (count < 0)
+            return fail(m_error, QObject::tr("Ein ZIP-Eintrag ist beschädigt oder unvollständig."));
+        if (count == 0)
+            break;
+        // Within the declared size the running total stays within its budgets,
+        // as the declared size was tested against them.
+        if (received == declared)
+            return fail(m_error, QObject::tr("Ein ZIP-Eintrag überschreitet seine deklarierte Größe oder das Datenbudget."));
+        received += count;
+        m_total += count;
+    }
+    if (received < declared)
+        return fail(m_error, QObject::tr("Ein ZIP-Eintrag ist beschädigt oder unvollständig."));
+    return true;
+}
+
+} // namespace
+
+std::optional<DocumentState> readProject(const QString& path, QString* error)
+{
+    if (error)
+        error->clear();
+    ProjectReadSource source;
+    source.file.setFileName(path);
+    if (!QFileInfo(path).isFile() || !source.file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        fail(error, QObject::tr("Die Projektdatei kann nicht gelesen werden."));
+        return std::nullopt;
+    }
+    const qint64 size = source.file.size();
+    if (size < 1 || size > maxProjectFileBytes) {
+        fail(error, QObject::tr("Die Projektdatei überschreitet die zulässige Archivgröße oder ist leer."));
+        return std::nullopt;
+    }
+
+    ProjectContainerReader container(source, error);
+    if (!container.read())
+        return std::nullopt;
+    if (container.seen.contains(projectBackgroundMember) && container.backgroundPng.isEmpty()) {
+        fail(error, QObject::tr("Das eingebettete Hintergrundbild ist leer."));
+        return std::nullopt;
+    }
+    return parseDocumentJson(container.documentJson, container.basePng, container.backgroundPng,
+        container.objectPngs, error);
+}
+
+} // namespace orvanthelix

@@ -1,0 +1,90 @@
+#include "document/RasterExport.h"
+
+#include "document/DocumentRenderer.h"
+#include "document/PngCodec.h"
+
+#include <QCoreApplication>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+
+namespace orvanthelix {
+namespace {
+
+constexpr int jpegQuality = 95;
+
+bool fail(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+QString translated(const char* message)
+{
+    return QCoreApplication::translate("QObject", message);
+}
+
+} // namespace
+
+bool exportRasterImage(const QString& path, const DocumentState& state, const QByteArray& format,
+    const QColor& jpegBackground, QString* error)
+{
+    if (error)
+        error->clear();
+    const QByteArray name = format.toLower();
+    const bool jpeg = name == "jpeg" || name == "jpg";
+    if (!jpeg && name != "png")
+        return fail(error, translated("Für den Rasterexport werden PNG und JPEG unterstützt."));
+    if (jpeg && (!jpegBackground.isValid() || jpegBackground.alpha() != 255))
+        return fail(error, translated("Der JPEG-Hintergrund muss vollständig deckend sein."));
+
+    const QImage rendered = renderDocument(state, error);
+    if (rendered.isNull())
+        return false;
+    QImage image = plainRgbaCopy(rendered);
+    if (image.isNull())
+        return fail(error, translated("Nicht genügend Speicher für den Rasterexport."));
+
+    if (jpeg) {
+        QImage flattened(image.size(), QImage::Format_RGB32);
+        if (flattened.isNull())
+            return fail(error, translated("Nicht genügend Speicher für den JPEG-Export."));
+        flattened.fill(jpegBackground);
+        {
+            QPainter painter(&flattened);
+            painter.drawImage(0, 0, image);
+        }
+        clearImageResolution(flattened);
+        image = flattened;
+    }
+
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return fail(error,
+            translated("Die Exportdatei kann nicht geöffnet werden: %1").arg(file.errorString()));
+    }
+    QImageWriter writer(&file, jpeg ? QByteArrayLiteral("JPEG") : QByteArrayLiteral("PNG"));
+    if (jpeg)
+        writer.setQuality(jpegQuality);
+    const QString incomplete = translated("Der Rasterexport konnte nicht vollständig geschrieben werden: %1");
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return fail(error, incomplete.arg(writer.errorString()));
+    }
+    // QSaveFile commits even when the last buffered block cannot be written,
+    // which would replace the previous file with a truncated one.
+    if (!file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return fail(error, incomplete.arg(reason));
+    }
+    if (!file.commit()) {
+        return fail(error,
+            translated("Die Exportdatei konnte nicht atomisch gespeichert werden: %1").arg(file.errorString()));
+    }
+    return true;
+}
+
+} // namespace orvanthelix

@@ -1,0 +1,13 @@
+#include "platform/os/Clock.h"
+
+#include <chrono>
+
+namespace orvanthelix::os {
+
+qint64 SteadyClock::monotonicMs() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace orvanthelix::os

@@ -1,0 +1,524 @@
+#include "support/TestMain.h"
+
+#include "document/AnnotationRenderer.h"
+#include "document/Dimension.h"
+#include "document/ImageFilters.h"
+
+#include <QRandomGenerator>
+
+#include <cmath>
+
+using namespace orvanthelix;
+
+namespace {
+
+const QRgb white = qRgb(255, 255, 255);
+const QRgb black = qRgb(0, 0, 0);
+const QRgb red = qRgb(255, 0, 0);
+const QRgb blue = qRgb(0, 0, 255);
+
+QImage filled(QSize size, QRgb colour, QImage::Format format = QImage::Format_ARGB32)
+{
+    QImage image(size, format);
+    image.fill(QColor::fromRgba(colour));
+    return image;
+}
+
+QImage randomImage(QSize size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QImage image(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, random.generate() | 0xff000000u);
+    }
+    return image;
+}
+
+Annotation object(int kind, QRectF bounds)
+{
+    Annotation annotation;
+    annotation.kind = kind;
+    annotation.bounds = bounds;
+    return annotation;
+}
+
+QImage render(const QImage& base, const QList<Annotation>& objects)
+{
+    return renderAnnotations(base, objects, QTransform());
+}
+
+bool near(QRgb actual, QRgb expected, int tolerance)
+{
+    return std::abs(qRed(actual) - qRed(expected)) <= tolerance && std::abs(qGreen(actual) - qGreen(expected)) <= tolerance
+        && std::abs(qBlue(actual) - qBlue(expected)) <= tolerance && std::abs(qAlpha(actual) - qAlpha(expected)) <= tolerance;
+}
+
+QString describe(QRgb pixel)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(qRed(pixel)).arg(qGreen(pixel)).arg(qBlue(pixel)).arg(qAlpha(pixel));
+}
+
+#define VERIFY_NEAR(actual, expected, tolerance)                                                               \
+    QVERIFY2(near((actual), (expected), (tolerance)),                                                          \
+        qPrintable(describe(actual) + QStringLiteral(" instead of ") + describe(expected)))
+
+bool isInk(QRgb pixel, QRgb background)
+{
+    return std::abs(qRed(pixel) - qRed(background)) + std::abs(qGreen(pixel) - qGreen(background))
+        + std::abs(qBlue(pixel) - qBlue(background)) > 120;
+}
+
+// The box around every pixel that clearly differs from the background.
+QRect inkBounds(const QImage& image, QRgb background, QRect within = QRect())
+{
+    QRect bounds;
+    const QRect area = within.isNull() ? image.rect() : within;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (isInk(image.pixel(x, y), background))
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+// The first row of every run of rows with ink: one per text line.
+QList<int> lineTops(const QImage& image, QRgb background)
+{
+    QList<int> tops;
+    bool previous = false;
+    for (int y = 0; y < image.height(); ++y) {
+        const bool ink = !inkBounds(image, background, QRect(0, y, image.width(), 1)).isNull();
+        if (ink && !previous)
+            tops.append(y);
+        previous = ink;
+    }
+    return tops;
+}
+
+Annotation textObject(const QString& text, QRectF bounds, double lineHeight, int alignment = Qt::AlignLeft)
+{
+    Annotation annotation = object(AnnotationText, bounds);
+    annotation.text = text;
+    annotation.stroke = Qt::black;
+    annotation.fontSize = 12;
+    annotation.lineHeight = lineHeight;
+    annotation.textAlignment = alignment;
+    return annotation;
+}
+
+} // namespace
+
+class AnnotationRendererTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void nullBaseAndEmptyList()
+    {
+        QVERIFY(renderAnnotations(QImage(), {object(AnnotationRectangle, QRectF(0, 0, 4, 4))}, QTransform()).isNull());
+        const QImage base = randomImage(QSize(9, 7), 1);
+        QCOMPARE(render(base, {}), base);
+    }
+
+    void filtersActOnWhatLiesBelowThem()
+    {
+        const QImage base = filled(QSize(20, 20), white);
+        Annotation rectangle = object(AnnotationRectangle, QRectF(0, 0, 5, 10));
+        rectangle.shapeAppearance = ShapeFill;
+        rectangle.fill = Qt::black;
+        Annotation pixelation = object(AnnotationPixelate, QRectF(0, 0, 10, 10));
+        pixelation.blockSize = 10;
+
+        const QImage below = render(base, {rectangle, pixelation});
+        // Half black, half white: 50 * 255 * 255 / (100 * 255), truncated.
+        QCOMPARE(below.pixel(0, 0), qRgb(127, 127, 127));
+        QCOMPARE(below.pixel(9, 9), qRgb(127, 127, 127));
+        QCOMPARE(below.pixel(10, 9), white);
+
+        const QImage above = render(base, {pixelation, rectangle});
+        QCOMPARE(above.pixel(0, 0), black);
+        QCOMPARE(above.pixel(4, 9), black);
+        QCOMPARE(above.pixel(7, 5), white);
+    }
+
+    void rotatedFilterStaysInsideItsBox()
+    {
+        // Opaque blue with a transparent left half, a red patch outside the
+        // rotated box and a green one inside it.
+        QImage base = filled(QSize(40, 40), blue);
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 20; ++x)
+                base.setPixel(x, y, qRgba(0, 0, 0, 0));
+        }
+        for (int y = 6; y < 10; ++y) {
+            for (int x = 30; x < 34; ++x)
+                base.setPixel(x, y, red);
+        }
+        for (int y = 19; y < 23; ++y) {
+            for (int x = 22; x < 26; ++x)
+                base.setPixel(x, y, qRgb(0, 255, 0));
+        }
+        // A diamond about (20, 20) reaching 14.1 pixels along each axis.
+        Annotation pixelation = object(AnnotationPixelate, QRectF(10, 10, 20, 20));
+        pixelation.rotationDegrees = 45;
+        pixelation.blockSize = 256;
+        const QImage result = render(base, {pixelation});
+
+        const QRgb mixed = result.pixel(26, 20);
+        QCOMPARE(qAlpha(mixed), 255);
+        QCOMPARE(qRed(mixed), 0); // the red patch outside the diamond took no part
+        QVERIFY(qGreen(mixed) > 0 && qBlue(mixed) > 0);
+        QCOMPARE(result.pixel(23, 28), mixed);
+        QCOMPARE(qAlpha(result.pixel(14, 20)), 0);
+        QCOMPARE(result.pixel(31, 7), red);
+        QCOMPARE(result.pixel(11, 11), base.pixel(11, 11));
+        QCOMPARE(result.pixel(36, 20), blue);
+    }
+
+    void redactionIsAlwaysOpaque_data()
+    {
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<double>("opacity");
+        QTest::addColumn<QRectF>("bounds");
+        QTest::addColumn<double>("rotation");
+        QTest::addColumn<QRgb>("expected");
+        QTest::addColumn<QPoint>("inside");
+        QTest::addColumn<QPoint>("outside");
+        const QRectF box(5, 5, 10, 10);
+        QTest::newRow("transparent fill") << QColor(Qt::transparent) << 1.0 << box << 0.0 << black << QPoint(10, 10)
+                                          << QPoint(15, 15);
+        QTest::newRow("translucent red") << QColor(255, 0, 0, 50) << 1.0 << box << 0.0 << red << QPoint(5, 5)
+                                         << QPoint(4, 4);
+        QTest::newRow("opacity 0.1") << QColor(Qt::blue) << 0.1 << box << 0.0 << blue << QPoint(14, 14)
+                                     << QPoint(15, 15);
+        QTest::newRow("fractional box aligned outward") << QColor(Qt::blue) << 1.0 << QRectF(5.5, 5.5, 9, 9) << 0.0
+                                                        << blue << QPoint(5, 5) << QPoint(15, 15);
+        QTest::newRow("rotated") << QColor(Qt::blue) << 1.0 << box << 45.0 << blue << QPoint(10, 4)
+                                 << QPoint(5, 5);
+    }
+
+    void redactionIsAlwaysOpaque()
+    {
+        QFETCH(QColor, fill);
+        QFETCH(double, opacity);
+        QFETCH(QRectF, bounds);
+        QFETCH(double, rotation);
+        QFETCH(QRgb, expected);
+        QFETCH(QPoint, inside);
+        QFETCH(QPoint, outside);
+        Annotation redaction = object(AnnotationRedaction, bounds);
+        redaction.fill = fill;
+        redaction.opacity = opacity;
+        redaction.rotationDegrees = rotation;
+        const QImage result = render(filled(QSize(20, 20), white), {redaction});
+        QCOMPARE(result.pixel(inside), expected);
+        QCOMPARE(result.pixel(10, 10), expected);
+        QCOMPARE(result.pixel(outside), white);
+    }
+
+    void highlights()
+    {
+        Annotation box = object(AnnotationHighlight, QRectF(0, 0, 10, 10));
+        box.opacity = 0.5;
+        const QImage boxed = render(filled(QSize(20, 20), white), {box});
+        VERIFY_NEAR(boxed.pixel(5, 5), qRgb(255, 240, 128), 1); // yellow at half strength
+        QCOMPARE(boxed.pixel(15, 15), white);
+
+        QImage halves = filled(QSize(40, 20), white);
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 20; x < 40; ++x)
+                halves.setPixel(x, y, black);
+        }
+        Annotation stroke = object(AnnotationHighlight, QRectF(0, 7, 40, 6));
+        stroke.points = {{0, 10}, {20, 10}, {40, 10}};
+        stroke.strokeWidth = 6;
+        stroke.fill = QColor(0, 128, 255);
+        const QImage marked = render(halves, {stroke});
+        VERIFY_NEAR(marked.pixel(10, 10), qRgb(0, 128, 255), 1);
+        QCOMPARE(marked.pixel(30, 10), black);
+        QCOMPARE(marked.pixel(10, 3), white);
+    }
+
+    void textWrapsInsideItsBox()
+    {
+        const QImage result = render(filled(QSize(100, 120), white),
+            {textObject(QStringLiteral("Wort Wort Wort Wort"), QRectF(0, 0, 60, 100), 100)});
+        QVERIFY(lineTops(result, white).size() >= 2);
+        const QRect ink = inkBounds(result, white);
+        QVERIFY(!ink.isNull());
+        QVERIFY2(ink.right() < 60, qPrintable(QDebug::toString(ink)));
+    }
+
+    void lineHeightSpacesTheLines()
+    {
+        const QImage base = filled(QSize(60, 200), white);
+        const QList<int> single = lineTops(render(base, {textObject(QStringLiteral("A\nA"), QRectF(0, 0, 50, 200), 100)}), white);
+        const QList<int> doubled = lineTops(render(base, {textObject(QStringLiteral("A\r\nA"), QRectF(0, 0, 50, 200), 200)}), white);
+        QCOMPARE(single.size(), 2);
+        QCOMPARE(doubled.size(), 2);
+        const int step = single[1] - single[0];
+        QVERIFY(step > 5);
+        QVERIFY2(std::abs((doubled[1] - doubled[0]) - 2 * step) <= 1, qPrintable(QString::number(doubled[1] - doubled[0])));
+
+        // An empty paragraph takes a line too.
+        const QList<int> gap = lineTops(render(base, {textObject(QStringLiteral("A\n\nA"), QRectF(0, 0, 50, 200), 150)}), white);
+        QCOMPARE(gap.size(), 2);
+        QVERIFY(std::abs((gap[1] - gap[0]) - 3 * step) <= 1);
+    }
+
+    void laidOutTextIsClippedToItsBox()
+    {
+        const QImage result = render(filled(QSize(60, 120), white),
+            {textObject(QStringLiteral("Wort Wort Wort Wort Wort Wort"), QRectF(0, 0, 60, 30), 150)});
+        const QRect ink = inkBounds(result, white);
+        QVERIFY(!ink.isNull());
+        QVERIFY2(ink.bottom() < 30, qPrintable(QDebug::toString(ink)));
+    }
+
+    void justifiedTextFillsItsLines()
+    {
+        const QString text = QStringLiteral("ab cd ef gh ij kl mn op qr st");
+        const QImage base = filled(QSize(100, 100), white);
+        const auto firstLineRight = [&](int alignment) {
+            const QImage result = render(base, {textObject(text, QRectF(0, 0, 80, 100), 100, alignment)});
+            const QList<int> tops = lineTops(result, white);
+            return tops.size() < 2 ? -1 : inkBounds(result, white, QRect(0, tops[0], 100, tops[1] - tops[0])).right();
+        };
+        const int justified = firstLineRight(Qt::AlignJustify);
+        const int left = firstLineRight(Qt::AlignLeft);
+        QVERIFY2(justified >= 76 && justified < 80, qPrintable(QString::number(justified)));
+        QVERIFY2(left >= 0 && left < justified, qPrintable(QString::number(left)));
+    }
+
+    void stepNumbersFitTheirDisc_data()
+    {
+        QTest::addColumn<int>("appearance");
+        QTest::addColumn<int>("available");
+        QTest::addColumn<double>("innerRadius");
+        QTest::newRow("flat") << int(StepFlat) << 40 - 2 * 3 << 19.0;
+        // Hairline 1 and ring 3 inside the disc, then the inset of 3.
+        QTest::newRow("outlined") << int(StepOutlined) << 40 - 2 * 7 << 15.0;
+    }
+
+    void stepNumbersFitTheirDisc()
+    {
+        QFETCH(int, appearance);
+        QFETCH(int, available);
+        QFETCH(double, innerRadius);
+        Annotation step = object(AnnotationStep, QRectF(0, 0, 40, 60));
+        step.stepAppearance = appearance;
+        step.sequenceValue = 1000;
+        step.fill = Qt::blue;
+        step.stroke = Qt::white;
+        step.strokeWidth = 3;
+        const QImage result = render(filled(QSize(40, 60), black), {step});
+        // The disc is the 40 x 40 square in the middle of the box; the digits
+        // are the white pixels inside its fill.
+        QRect digits;
+        for (int y = 10; y < 50; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                if (std::hypot(x + 0.5 - 20, y + 0.5 - 30) < innerRadius && qRed(result.pixel(x, y)) > 128)
+                    digits |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(!digits.isNull());
+        QVERIFY2(digits.width() <= available && digits.width() >= available / 2, qPrintable(QString::number(digits.width())));
+        VERIFY_NEAR(result.pixel(20, 16), blue, 0);
+        QCOMPARE(result.pixel(1, 11), black);
+        if (appearance == StepOutlined)
+            VERIFY_NEAR(result.pixel(20, 12), white, 8); // the ring, 2.5 pixels inside the disc
+    }
+
+    void raisedStepsAreShadedAndCastAShadow()
+    {
+        Annotation step = object(AnnotationStep, QRectF(5, 5, 40, 40));
+        step.stepAppearance = StepRaised;
+        step.fill = QColor(0, 0, 200);
+        step.stroke = Qt::white;
+        const QImage result = render(filled(QSize(50, 50), white), {step});
+        const QRgb upper = result.pixel(14, 14);
+        const QRgb lower = result.pixel(36, 36);
+        QVERIFY2(qBlue(upper) > qBlue(lower), qPrintable(describe(upper) + describe(lower)));
+        const QRgb shadow = result.pixel(27, 46);
+        QVERIFY2(qRed(shadow) < 250 && qRed(shadow) == qBlue(shadow), qPrintable(describe(shadow)));
+        QCOMPARE(result.pixel(25, 2), white);
+    }
+
+    void spotlightDarkensAroundItsBox_data()
+    {
+        QTest::addColumn<double>("opacity");
+        QTest::addColumn<QRgb>("outside");
+        QTest::newRow("opacity 0") << 0.0 << white;
+        QTest::newRow("opacity 1") << 1.0 << black;
+        QTest::newRow("opacity 0.5") << 0.5 << qRgb(128, 128, 128);
+    }
+
+    void spotlightDarkensAroundItsBox()
+    {
+        QFETCH(double, opacity);
+        QFETCH(QRgb, outside);
+        QImage base = filled(QSize(40, 40), white);
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 20; ++x)
+                base.setPixel(x, y, qRgba(0, 0, 0, 0));
+        }
+        Annotation spotlight = object(AnnotationSpotlight, QRectF(22, 10, 12, 20));
+        spotlight.opacity = opacity;
+        const QImage result = render(base, {spotlight});
+        if (opacity == 0)
+            QCOMPARE(result, base);
+        VERIFY_NEAR(result.pixel(38, 2), outside, 1);
+        QCOMPARE(qAlpha(result.pixel(5, 5)), 0);
+        QCOMPARE(result.pixel(28, 20), white);
+    }
+
+    void filterStrengthFollowsTheTransform_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("blockSize");
+        QTest::addColumn<int>("strength");
+        QTest::newRow("blur 12 at half size") << int(AnnotationBlur) << 12 << 6;
+        QTest::newRow("smooth blur 12 at half size") << int(AnnotationBlurSmooth) << 12 << 6;
+        QTest::newRow("pixelate 5 at half size rounds up") << int(AnnotationPixelate) << 5 << 3;
+        QTest::newRow("pixelate 3 at half size rounds up") << int(AnnotationPixelate) << 3 << 2;
+    }
+
+    void filterStrengthFollowsTheTransform()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, blockSize);
+        QFETCH(int, strength);
+        const QImage base = randomImage(QSize(60, 60), 5);
+        Annotation filter = object(kind, QRectF(10, 10, 60, 60));
+        filter.blockSize = blockSize;
+        const QImage result = renderAnnotations(base, {filter}, QTransform::fromScale(0.5, 0.5));
+
+        QImage expected = base;
+        const QRect target(5, 5, 30, 30);
+        if (kind == AnnotationPixelate)
+            pixelateRegion(expected, target, QSize(strength, strength));
+        else
+            blurRegion(expected, target, QSize(strength, strength), kind == AnnotationBlur);
+        QCOMPARE(result, expected);
+        QVERIFY(result != base);
+    }
+
+    void shapesByAppearance_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("appearance");
+        QTest::addColumn<QRgb>("centre");
+        QTest::addColumn<QRgb>("leftEdge");
+        QTest::addColumn<QRgb>("corner");
+        QTest::newRow("rectangle, automatic") << int(AnnotationRectangle) << int(ShapeAutomatic) << blue << red << red;
+        QTest::newRow("rectangle, outline") << int(AnnotationRectangle) << int(ShapeOutline) << white << red << red;
+        QTest::newRow("rectangle, outline and fill") << int(AnnotationRectangle) << int(ShapeOutlineAndFill) << blue << red << red;
+        QTest::newRow("rectangle, fill") << int(AnnotationRectangle) << int(ShapeFill) << blue << white << blue;
+        QTest::newRow("ellipse, automatic") << int(AnnotationEllipse) << int(ShapeAutomatic) << blue << red << white;
+        QTest::newRow("ellipse, fill") << int(AnnotationEllipse) << int(ShapeFill) << blue << white << white;
+    }
+
+    void shapesByAppearance()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, appearance);
+        QFETCH(QRgb, centre);
+        QFETCH(QRgb, leftEdge);
+        QFETCH(QRgb, corner);
+        Annotation shape = object(kind, QRectF(10, 10, 20, 20));
+        shape.shapeAppearance = appearance;
+        shape.stroke = Qt::red;
+        shape.fill = Qt::blue;
+        shape.strokeWidth = 4;
+        const QImage result = render(filled(QSize(40, 40), white), {shape});
+        VERIFY_NEAR(result.pixel(20, 20), centre, 0);
+        VERIFY_NEAR(result.pixel(9, 20), leftEdge, 12);
+        VERIFY_NEAR(result.pixel(10, 10), corner, 0);
+    }
+
+    void paintedObjectsRotateAboutTheirCentre()
+    {
+        Annotation shape = object(AnnotationRectangle, QRectF(10, 15, 20, 10));
+        shape.shapeAppearance = ShapeFill;
+        shape.fill = Qt::blue;
+        shape.rotationDegrees = 90;
+        const QImage result = render(filled(QSize(40, 40), white), {shape});
+        QCOMPARE(result.pixel(20, 11), blue);
+        QCOMPARE(result.pixel(12, 20), white);
+    }
+
+    void strokedKindsUseTheStrokeColour()
+    {
+        Annotation arrow = object(AnnotationArrow, QRectF(5, 18, 30, 4));
+        arrow.points = {{5, 10}, {35, 10}};
+        arrow.strokeWidth = 4;
+        arrow.stroke = Qt::red;
+        arrow.fill = Qt::blue;
+        Annotation line = object(AnnotationLine, QRectF(5, 18, 30, 4));
+        line.points = {{5, 30}, {20, 30}, {20, 45}};
+        line.strokeWidth = 4;
+        line.stroke = Qt::red;
+        Annotation dimension = object(AnnotationDimension, QRectF(0, 0, 1, 1));
+        dimension.points = {{5, 110}, {35, 110}, {5, 100}};
+        dimension.strokeWidth = 2;
+        dimension.stroke = Qt::red;
+        dimension.fontSize = 16;
+        dimension.text = QStringLiteral("12");
+        dimension.bounds = dimensionOutline(dimension).boundingRect();
+        const QImage result = render(filled(QSize(40, 120), white), {arrow, line, dimension});
+        QCOMPARE(result.pixel(15, 10), red);
+        QCOMPARE(result.pixel(30, 10), red); // inside the head
+        QCOMPARE(result.pixel(12, 30), red);
+        QCOMPARE(result.pixel(20, 40), red);
+        QCOMPARE(result.pixel(20, 100), red); // the dimension line
+        QCOMPARE(result.pixel(5, 106), red);  // a witness line
+        QCOMPARE(result.pixel(10, 20), white);
+        QVERIFY(!inkBounds(result, white, QRect(8, 70, 24, 27)).isNull()); // the label above the line
+    }
+
+    void imageObjectsFillTheirBox()
+    {
+        QImage picture(2, 2, QImage::Format_ARGB32);
+        picture.setPixel(0, 0, red);
+        picture.setPixel(1, 0, qRgb(0, 255, 0));
+        picture.setPixel(0, 1, blue);
+        picture.setPixel(1, 1, black);
+        Annotation image = object(AnnotationImage, QRectF(0, 0, 20, 20));
+        image.image = picture;
+        const QImage result = render(filled(QSize(30, 30), white), {image});
+        VERIFY_NEAR(result.pixel(2, 2), red, 3);
+        VERIFY_NEAR(result.pixel(17, 2), qRgb(0, 255, 0), 3);
+        VERIFY_NEAR(result.pixel(2, 17), blue, 3);
+        VERIFY_NEAR(result.pixel(17, 17), black, 3);
+        QCOMPARE(result.pixel(25, 25), white);
+    }
+
+    void resultKeepsTheBaseFormat_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("RGB32") << int(QImage::Format_RGB32) << int(QImage::Format_RGB32);
+        QTest::newRow("premultiplied") << int(QImage::Format_ARGB32_Premultiplied) << int(QImage::Format_ARGB32_Premultiplied);
+        QTest::newRow("RGB888") << int(QImage::Format_RGB888) << int(QImage::Format_RGB888);
+        QTest::newRow("indexed") << int(QImage::Format_Indexed8) << int(QImage::Format_ARGB32);
+    }
+
+    void resultKeepsTheBaseFormat()
+    {
+        QFETCH(int, format);
+        QFETCH(int, expected);
+        const QImage base = filled(QSize(20, 20), white).convertToFormat(QImage::Format(format));
+        Annotation pixelation = object(AnnotationPixelate, QRectF(0, 0, 10, 10));
+        Annotation rectangle = object(AnnotationRectangle, QRectF(12, 12, 6, 6));
+        rectangle.shapeAppearance = ShapeFill;
+        rectangle.fill = Qt::blue;
+        const QImage result = render(base, {pixelation, rectangle});
+        QCOMPARE(int(result.format()), expected);
+        QCOMPARE(result.pixel(14, 14), blue);
+        QCOMPARE(result.pixel(2, 2), white);
+    }
+};
+
+ORVANTHELIX_TEST_MAIN(AnnotationRendererTest)
+#include "tst_annotation_renderer.moc"

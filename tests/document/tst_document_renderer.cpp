@@ -1,0 +1,298 @@
+#include "support/TestMain.h"
+
+#include "EveryKindDocument.h"
+#include "document/BackgroundRenderer.h"
+#include "document/DocumentRenderer.h"
+#include "document/DocumentValidation.h"
+#include "document/RasterExport.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QtConcurrent/QtConcurrentRun>
+
+using namespace orvanthelix;
+
+namespace {
+
+const QRgb white = qRgb(255, 255, 255);
+const QRgb red = qRgb(255, 0, 0);
+const QRgb blue = qRgb(0, 0, 255);
+
+QImage filled(QSize size, QRgb colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(QColor::fromRgba(colour));
+    return image;
+}
+
+DocumentState documentOf(const QImage& base)
+{
+    DocumentState state;
+    state.id = QStringLiteral("document");
+    state.baseImage = base;
+    return state;
+}
+
+Annotation object(const QString& id, int kind, QRectF bounds)
+{
+    Annotation annotation;
+    annotation.id = id;
+    annotation.kind = kind;
+    annotation.bounds = bounds;
+    return annotation;
+}
+
+Annotation redaction(const QString& id, QRectF bounds, QColor colour)
+{
+    Annotation annotation = object(id, AnnotationRedaction, bounds);
+    annotation.fill = colour;
+    return annotation;
+}
+
+// A plain blue background without rounding or shadow, so every pixel is known.
+BackgroundStyle plainBackground(int padding)
+{
+    BackgroundStyle style;
+    style.enabled = true;
+    style.kind = BackgroundSolid;
+    style.color = QColor::fromRgb(blue);
+    style.padding = padding;
+    style.radius = 0;
+    style.shadow = 0;
+    return style;
+}
+
+QString describe(QRgb pixel)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(qRed(pixel)).arg(qGreen(pixel)).arg(qBlue(pixel)).arg(qAlpha(pixel));
+}
+
+// Random colours; every seventh pixel translucent unless opaque is asked for.
+QImage noise(QSize size, bool opaque)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    QRandomGenerator random(11);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb pixel = random.generate();
+            image.setPixel(x, y, opaque || (x + y) % 7 != 0 ? pixel | 0xff000000u : pixel);
+        }
+    }
+    return image;
+}
+
+QString outputFolder()
+{
+    const QString folder = qEnvironmentVariable("ORVANTHELIX_RENDER_OUTPUT_DIR");
+    return folder.isEmpty() ? QDir::tempPath() : folder;
+}
+
+} // namespace
+
+class DocumentRendererTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void disabledBackgroundGivesTheAnnotatedCrop()
+    {
+        DocumentState state = documentOf(filled(QSize(40, 30), white));
+        state.annotations = {redaction(QStringLiteral("r"), QRectF(0, 0, 10, 10), Qt::red)};
+        state.crop = QRect(5, 5, 20, 20);
+        QString error = QStringLiteral("stale");
+        const QImage result = renderDocument(state, &error);
+        QVERIFY(error.isEmpty());
+        QCOMPARE(result.size(), QSize(20, 20));
+        QCOMPARE(result.format(), QImage::Format_ARGB32);
+        QCOMPARE(result.devicePixelRatio(), 1.0);
+        QCOMPARE(result.pixel(0, 0), red);
+        QCOMPARE(result.pixel(4, 4), red);
+        QCOMPARE(result.pixel(5, 5), white);
+    }
+
+    void cropOfTheWholeImageChangesNothing()
+    {
+        DocumentState state = test::everyKindDocument();
+        const QImage uncropped = renderDocument(state);
+        QVERIFY(!uncropped.isNull());
+        state.crop = state.baseImage.rect();
+        QCOMPARE(renderDocument(state), uncropped);
+    }
+
+    void overlaysReachOntoTheBackground()
+    {
+        DocumentState state = documentOf(filled(QSize(40, 40), white));
+        state.crop = QRect(0, 0, 20, 40);
+        state.background = plainBackground(10);
+        Annotation arrow = object(QStringLiteral("arrow"), AnnotationArrow, QRectF(5, 18, 30, 4));
+        arrow.points = {{5, 20}, {35, 20}};
+        arrow.stroke = Qt::red;
+        arrow.strokeWidth = 4;
+        Annotation marker = redaction(QStringLiteral("marker"), QRectF(0, 30, 4, 4), Qt::black);
+        state.annotations = {arrow, marker};
+
+        // The canvas is 40 x 60 with the picture at (10, 10); document x 23 lies in the right padding.
+        const QImage cut = renderDocument(state);
+        QCOMPARE(cut.size(), QSize(40, 60));
+        QCOMPARE(cut.pixel(25, 30), red);
+        QCOMPARE(cut.pixel(33, 30), blue);
+
+        state.annotations[1].canvasOverlay = true;
+        const QImage reaching = renderDocument(state);
+        QCOMPARE(reaching.pixel(25, 30), red);
+        QCOMPARE(reaching.pixel(33, 30), red);
+        QCOMPARE(reaching.pixel(33, 20), blue);
+        QCOMPARE(reaching.pixel(11, 41), qRgb(0, 0, 0));
+    }
+
+    void overlayFiltersActOnTheComposedCanvas()
+    {
+        DocumentState state = documentOf(filled(QSize(30, 30), qRgb(0, 0, 0)));
+        state.background = plainBackground(10);
+        state.background.color = Qt::white;
+        // Document (-6, -6) is canvas (4, 4): one 12-pixel block over padding and picture.
+        Annotation pixelation = object(QStringLiteral("p"), AnnotationPixelate, QRectF(-6, -6, 12, 12));
+        pixelation.canvasOverlay = true;
+        state.annotations = {pixelation};
+        const QImage result = renderDocument(state);
+        const QRgb padding = result.pixel(5, 5);
+        QCOMPARE(result.pixel(15, 15), padding);
+        QVERIFY2(qRed(padding) > 0 && qRed(padding) < 255, qPrintable(describe(padding)));
+        QCOMPARE(result.pixel(3, 3), white);
+
+        state.annotations[0].canvasOverlay = false;
+        const QImage inside = renderDocument(state);
+        QCOMPARE(inside.pixel(5, 5), white);
+    }
+
+    void backgroundFillComesFromTheAnnotatedPicture_data()
+    {
+        QTest::addColumn<bool>("overlay");
+        QTest::newRow("objects on the picture") << false;
+        QTest::newRow("objects on the canvas") << true;
+    }
+
+    void backgroundFillComesFromTheAnnotatedPicture()
+    {
+        QFETCH(bool, overlay);
+        DocumentState state = documentOf(filled(QSize(40, 40), white));
+        state.background = plainBackground(10);
+        state.background.kind = BackgroundBlurred;
+        state.background.inset = 4;
+        Annotation cover = redaction(QStringLiteral("cover"), QRectF(0, 0, 40, 40), Qt::red);
+        cover.canvasOverlay = overlay;
+        state.annotations = {cover};
+        const QImage result = renderDocument(state);
+        QCOMPARE(result.size(), QSize(68, 68));
+        const QRgb padding = result.pixel(2, 2);
+        QVERIFY2(qRed(padding) > 200 && qGreen(padding) < 60, qPrintable(describe(padding)));
+        QCOMPARE(result.pixel(11, 30), red); // the inset takes the edge colour
+        QCOMPARE(result.pixel(30, 30), red);
+    }
+
+    void invalidDocumentsAreRefused()
+    {
+        DocumentState state = documentOf(filled(QSize(20, 20), white));
+        for (int i = 0; i <= maxDocumentObjects; ++i)
+            state.annotations.append(redaction(QString::number(i), QRectF(0, 0, 2, 2), Qt::red));
+        QString expected;
+        QVERIFY(!validateDocumentState(state, &expected));
+        QString error;
+        QVERIFY(renderDocument(state, &error).isNull());
+        QCOMPARE(error, expected);
+        QVERIFY(renderDocument(DocumentState(), &error).isNull());
+        QVERIFY(!error.isEmpty());
+    }
+
+    void anyBaseFormatComesOutAsStraightOpaqueArgb_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("indexed") << int(QImage::Format_Indexed8);
+        QTest::newRow("RGB32") << int(QImage::Format_RGB32);
+        QTest::newRow("RGB888") << int(QImage::Format_RGB888);
+        QTest::newRow("grey") << int(QImage::Format_Grayscale8);
+        QTest::newRow("premultiplied") << int(QImage::Format_ARGB32_Premultiplied);
+    }
+
+    void anyBaseFormatComesOutAsStraightOpaqueArgb()
+    {
+        QFETCH(int, format);
+        QImage base(QSize(16, 8), QImage::Format_Indexed8);
+        base.setColorTable({qRgb(200, 200, 200), qRgb(40, 40, 40)});
+        base.fill(0);
+        for (int x = 0; x < 8; ++x)
+            base.setPixel(x, 3, 1);
+        if (format != QImage::Format_Indexed8)
+            base = base.convertToFormat(QImage::Format(format));
+        const QImage result = renderDocument(documentOf(base));
+        QCOMPARE(result.format(), QImage::Format_ARGB32);
+        for (int y = 0; y < result.height(); ++y) {
+            for (int x = 0; x < result.width(); ++x)
+                QCOMPARE(qAlpha(result.pixel(x, y)), 255);
+        }
+        QCOMPARE(result.pixel(2, 3), qRgb(40, 40, 40));
+        QCOMPARE(result.pixel(12, 6), qRgb(200, 200, 200));
+    }
+
+    // 32-bit pictures are copied instead of painted, and a framed picture is
+    // converted instead of painted; 24-bit and byte-ordered pictures take the
+    // painted way, which must give the same pixels.
+    void shortcutsGiveThePaintedPixels_data()
+    {
+        QTest::addColumn<QImage>("fast");
+        QTest::addColumn<QImage>("painted");
+        const QImage opaque = noise(QSize(480, 320), true);
+        const QImage translucent = noise(QSize(480, 320), false);
+        QTest::newRow("RGB32") << opaque.convertToFormat(QImage::Format_RGB32) << opaque.convertToFormat(QImage::Format_RGB888);
+        QTest::newRow("opaque ARGB32") << opaque << opaque.convertToFormat(QImage::Format_RGB888);
+        QTest::newRow("translucent ARGB32") << translucent << translucent.convertToFormat(QImage::Format_RGBA8888);
+    }
+
+    void shortcutsGiveThePaintedPixels()
+    {
+        QFETCH(QImage, fast);
+        QFETCH(QImage, painted);
+        DocumentState state = test::everyKindDocument();
+        state.background.radius = 24;
+        state.baseImage = fast;
+        const QImage expected = [&] {
+            DocumentState slow = state;
+            slow.baseImage = painted;
+            return renderDocument(slow);
+        }();
+        QVERIFY(!expected.isNull());
+        QCOMPARE(renderDocument(state), expected);
+
+        BackgroundStyle style = state.background;
+        style.shadow = 100;
+        const QImage picture = fast.convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(renderBackground(picture, style), renderBackground(painted, style));
+        QCOMPARE(renderBackground(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), style),
+            renderBackground(painted.convertToFormat(QImage::Format_ARGB32_Premultiplied).convertToFormat(QImage::Format_RGBA8888_Premultiplied), style));
+    }
+
+    void renderingIsTheSameOnEveryThread()
+    {
+        const DocumentState state = test::everyKindDocument();
+        const QImage here = renderDocument(state);
+        QVERIFY(!here.isNull());
+        const QImage pooled = QtConcurrent::run([state] { return renderDocument(state); }).result();
+        QCOMPARE(pooled.size(), here.size());
+        QVERIFY(QByteArray(reinterpret_cast<const char*>(pooled.constBits()), pooled.sizeInBytes())
+            == QByteArray(reinterpret_cast<const char*>(here.constBits()), here.sizeInBytes()));
+    }
+
+    void everyKindForAHumanLook()
+    {
+        const DocumentState state = test::everyKindDocument();
+        QString error;
+        QVERIFY2(validateDocumentState(state, &error), qPrintable(error));
+        const QString path = QDir(outputFolder()).filePath(QStringLiteral("every-kind.png"));
+        QVERIFY2(exportRasterImage(path, state, "png", QColor(), &error), qPrintable(error));
+        qInfo("Every kind of object, rendered for a look: %s", qPrintable(path));
+        const QImage written(path);
+        QCOMPARE(written.size(), state.baseImage.size() + QSize(80, 80));
+    }
+};
+
+ORVANTHELIX_TEST_MAIN(DocumentRendererTest)
+#include "tst_document_renderer.moc"

@@ -1,0 +1,128 @@
+#pragma once
+
+// What the X11 tests share: windows of another process showing the test
+// pattern, and bounded waits.
+
+#include "Pattern.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QString>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace orvanthelix::test {
+
+inline constexpr int kWaitMs = 5000;
+
+// Polls condition, letting events run, until it holds or the time is up.
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kWaitMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// One pattern window in a process of its own.
+class PatternWindowProcess {
+public:
+    // Shows the pattern (or one colour) with its client area at clientRect.
+    bool start(const QRect& clientRect, const QString& color = QString())
+    {
+        QStringList arguments{QString::number(clientRect.x()), QString::number(clientRect.y()),
+                              QString::number(clientRect.width()), QString::number(clientRect.height())};
+        if (!color.isEmpty())
+            arguments << color;
+        m_process.setProgram(qEnvironmentVariable("ORVANTHELIX_PATTERN_WINDOW"));
+        m_process.setArguments(arguments);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+        const QString ready = waitForLine(QStringLiteral("ready "));
+        bool ok = false;
+        m_handle = ready.mid(6).toULongLong(&ok, 16);
+        return ok && m_handle != 0;
+    }
+
+    ~PatternWindowProcess()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.write("quit\n");
+        if (!m_process.waitForFinished(2000))
+            m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+
+    quint64 handle() const { return m_handle; }
+    quint32 pid() const { return quint32(m_process.processId()); }
+
+    // Sends a command and waits until the window applied it.
+    bool command(const QString& text)
+    {
+        m_process.write(text.toLatin1() + '\n');
+        return !waitForLine(QStringLiteral("done")).isEmpty();
+    }
+
+    // The next line starting with prefix; empty when none came in time.
+    QString waitForLine(const QString& prefix, int timeoutMs = kWaitMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromLatin1(m_process.readLine()).trimmed();
+                if (line.startsWith(prefix))
+                    return line;
+            }
+            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+                return {};
+            m_process.waitForReadyRead(int(qMax<qint64>(1, qMin<qint64>(50, deadline.remainingTime()))));
+        }
+    }
+
+private:
+    QProcess m_process;
+    quint64 m_handle = 0;
+};
+
+// The rectangle of the window that holds handle as xwininfo reports its
+// window manager frame (the root's child above it); null when unknown.
+inline QRect xwininfoFrame(quint64 handle)
+{
+    const auto run = [](const QStringList& arguments) {
+        QProcess process;
+        process.start(QStringLiteral("xwininfo"), arguments);
+        process.waitForFinished(kWaitMs);
+        return QString::fromLocal8Bit(process.readAllStandardOutput());
+    };
+    const auto number = [](const QString& text, const QString& label) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QRegularExpression::escape(label) + QStringLiteral(":\\s*(-?\\d+)")).match(text);
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    };
+    QString window = QStringLiteral("0x%1").arg(handle, 0, 16);
+    // Up the tree until the parent is the root.
+    for (int depth = 0; depth < 8; ++depth) {
+        const QString tree = run({QStringLiteral("-tree"), QStringLiteral("-id"), window});
+        const QString root = QRegularExpression(QStringLiteral("Root window id: (0x[0-9a-f]+)")).match(tree).captured(1);
+        const QString parent =
+            QRegularExpression(QStringLiteral("Parent window id: (0x[0-9a-f]+)")).match(tree).captured(1);
+        if (root.isEmpty() || parent.isEmpty())
+            return {};
+        if (parent == root)
+            break;
+        window = parent;
+    }
+    const QString info = run({QStringLiteral("-id"), window});
+    return QRect(number(info, QStringLiteral("Absolute upper-left X")), number(info, QStringLiteral("Absolute upper-left Y")),
+                 number(info, QStringLiteral("Width")), number(info, QStringLiteral("Height")));
+}
+
+} // namespace orvanthelix::test
