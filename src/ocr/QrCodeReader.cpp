@@ -47,11 +47,12 @@ QImage greyOnWhite(const QImage& image)
     return grey;
 }
 
-// UTF-8 in one pass of a stateful decoder: an incomplete sequence at the very
-// end is dropped rather than counted as invalid, and so is a leading BOM.
-QString decodeUtf8(const QByteArray& bytes, bool* invalid)
+// UTF-8 in one pass, a leading BOM dropped. A stateful decoder drops an
+// incomplete sequence at the very end; a stateless one counts it as invalid.
+QString decodeUtf8(const QByteArray& bytes, bool* invalid, bool dropIncompleteEnd)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+        dropIncompleteEnd ? QStringDecoder::Flag::Default : QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
     *invalid = decoder.hasError();
     return text;
@@ -82,12 +83,18 @@ QString qrPayloadText(const QrPayload& payload)
     case 27:
         if (std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) > 127; }))
             return {};
-        text = decodeUtf8(bytes, &invalid);
+        text = decodeUtf8(bytes, &invalid, true);
+        break;
+    case 26:
+        text = decodeUtf8(bytes, &invalid, true);
         break;
     case 0:
-    case 26:
-        text = decodeUtf8(bytes, &invalid);
-        if (invalid && payload.eci == 0) {
+        // Without an ECI a QR code's bytes are Latin-1 by default, and a
+        // Latin-1 text may well end in a byte that looks like the start of a
+        // UTF-8 sequence ("Kä" is 4B E4): anything that is not complete UTF-8
+        // is read as Latin-1, so that last letter is never dropped.
+        text = decodeUtf8(bytes, &invalid, false);
+        if (invalid) {
             text = QString::fromLatin1(bytes);
             invalid = false;
         }

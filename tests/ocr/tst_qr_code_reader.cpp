@@ -172,6 +172,7 @@ private Q_SLOTS:
         QTest::addColumn<QImage>("codeImage");
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("abc") << code("abc") << QStringList{"abc"};
+        QTest::newRow("writer's Latin-1 ending in ä") << code("Kä") << QStringList{"Kä"};
         QTest::newRow("Latin-1 without ECI") << rawCode({QrSegment::data("K\xE4se")}) << QStringList{"Käse"};
         QTest::newRow("Latin-1 bytes with ECI 26")
             << rawCode({QrSegment::designator(26), QrSegment::data("K\xE4se")}) << QStringList{};
@@ -204,9 +205,9 @@ private Q_SLOTS:
         QTest::newRow("high byte with ECI 27") << QByteArray("K\xE4se") << 27 << QString();
         QTest::newRow("Latin-1 with ECI 1") << QByteArray("K\xE4se") << 1 << "Käse";
         QTest::newRow("unknown ECI") << QByteArray("abc") << 20 << QString();
-        QTest::newRow("incomplete last character") << QByteArray("abc\xC3") << 0 << "abc";
+        QTest::newRow("Latin-1 ending in a lead byte") << QByteArray("K\xE4") << 0 << "Kä";
+        QTest::newRow("only a lead byte") << QByteArray("\xC3") << 0 << "Ã";
         QTest::newRow("incomplete last character, ECI 26") << QByteArray("abc\xC3") << 26 << "abc";
-        QTest::newRow("only an incomplete character") << QByteArray("\xC3") << 0 << QString();
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" "abc") << 0 << "abc";
         QTest::newRow("DEL") << QByteArray("a\x7F") << 0 << QString();
         QTest::newRow("C1 control") << QByteArray("a\xC2\x85") << 0 << QString();
