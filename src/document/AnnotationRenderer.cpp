@@ -11,7 +11,9 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace orvanthelix {
 namespace {
@@ -224,22 +226,116 @@ void paintStep(QPainter& painter, const Annotation& object)
     painter.drawText(disc, Qt::AlignCenter, number);
 }
 
-void paintSpotlight(QPainter& painter, const Annotation& object, const QTransform& toImage, QRect imageRect)
+// The darkening of one colour channel of an opaque pixel, taken from the
+// painter itself: a ramp of grey and a ramp of mixed channels darkened with
+// the same settings. Empty when the channels do not darken independently,
+// which only the painter may then handle.
+std::optional<std::array<uchar, 256>> veilLookup(double opacity)
+{
+    QImage ramps(256, 2, QImage::Format_ARGB32);
+    for (int i = 0; i < 256; ++i) {
+        ramps.setPixel(i, 0, qRgb(i, i, i));
+        ramps.setPixel(i, 1, qRgb(255 - i, (i * 7) % 256, (i * 13 + 5) % 256));
+    }
+    {
+        QPainter painter(&ramps);
+        if (!painter.isActive())
+            return std::nullopt;
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setOpacity(opacity);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        painter.fillRect(ramps.rect(), Qt::black);
+    }
+    std::array<uchar, 256> lookup {};
+    for (int i = 0; i < 256; ++i)
+        lookup[std::size_t(i)] = uchar(qRed(ramps.pixel(i, 0)));
+    const auto darkened = [&](QRgb pixel) {
+        return qRgb(lookup[qRed(pixel)], lookup[qGreen(pixel)], lookup[qBlue(pixel)]);
+    };
+    for (int i = 0; i < 256; ++i) {
+        if (ramps.pixel(i, 0) != darkened(qRgb(i, i, i))
+            || ramps.pixel(i, 1) != darkened(qRgb(255 - i, (i * 7) % 256, (i * 13 + 5) % 256)))
+            return std::nullopt;
+    }
+    return lookup;
+}
+
+// Calls visit(row, from, to) for the pixel runs of every row outside inner.
+template <typename Visit>
+void forEachRunOutside(QImage& image, QRect inner, Visit visit)
+{
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        if (y < inner.top() || y > inner.bottom()) {
+            visit(row, 0, width);
+        } else {
+            visit(row, 0, inner.left());
+            visit(row, inner.right() + 1, width);
+        }
+    }
+}
+
+bool opaqueOutside(QImage& image, QRect inner)
+{
+    QRgb alpha = 0xff000000u;
+    forEachRunOutside(image, inner, [&alpha](const QRgb* row, int from, int to) {
+        for (int x = from; x < to; ++x)
+            alpha &= row[x];
+    });
+    return alpha == 0xff000000u;
+}
+
+// Darkens everything outside a rounded box; SourceAtop keeps transparent
+// pixels clear. The painter fills only the box's surroundings where the veil's
+// edge runs; the opaque rest, a plain darkening, goes through a lookup table
+// made by the same painter, with the same result in a fraction of the time.
+// False when memory runs out.
+bool paintSpotlight(QImage& image, const Annotation& object, const QTransform& transform)
 {
     const QRectF& box = object.bounds;
     if (box.isEmpty() || object.opacity == 0)
-        return;
+        return true;
     const double radius = std::min(0.125 * std::min(box.width(), box.height()), 8.0);
     QPainterPath spot;
     spot.addRoundedRect(box, radius, radius, Qt::AbsoluteSize);
+    spot = (annotationTransform(object) * transform).map(spot);
     QPainterPath veil;
     veil.setFillRule(Qt::OddEvenFill);
-    veil.addRect(imageRect);
-    veil.addPath(toImage.map(spot));
-    painter.resetTransform();
-    // SourceAtop darkens by the painter opacity and keeps transparent pixels clear.
+    veil.addRect(image.rect());
+    veil.addPath(spot);
+
+    const QRect edge = spot.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1).intersected(image.rect());
+    std::optional<std::array<uchar, 256>> lookup;
+    if (image.format() == QImage::Format_ARGB32 && !edge.isEmpty() && opaqueOutside(image, edge))
+        lookup = veilLookup(object.opacity);
+
+    QPainter painter(&image);
+    if (!painter.isActive())
+        return false;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setOpacity(object.opacity);
     painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    if (!lookup) {
+        painter.fillPath(veil, Qt::black);
+        return true;
+    }
+    painter.setClipRect(edge);
     painter.fillPath(veil, Qt::black);
+    painter.end();
+
+    if (!image.bits())
+        return false;
+    const std::array<uchar, 256>& table = *lookup;
+    forEachRunOutside(image, edge, [&table](QRgb* row, int from, int to) {
+        for (int x = from; x < to; ++x) {
+            const QRgb pixel = row[x];
+            row[x] = 0xff000000u | uint(table[qRed(pixel)]) << 16 | uint(table[qGreen(pixel)]) << 8
+                | table[qBlue(pixel)];
+        }
+    });
+    return true;
 }
 
 void paintRedaction(QPainter& painter, const Annotation& object)
@@ -324,9 +420,6 @@ bool paintObject(QImage& image, const Annotation& object, const QTransform& tran
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter.drawImage(object.bounds, object.image, QRectF(object.image.rect()));
         break;
-    case AnnotationSpotlight:
-        paintSpotlight(painter, object, toImage, image.rect());
-        break;
     case AnnotationDimension:
         paintDimension(&painter, object);
         break;
@@ -352,8 +445,9 @@ QImage renderAnnotations(QImage base, const QList<Annotation>& objects, const QT
     const QImage::Format workFormat = image.format();
 
     for (const Annotation& object : objects) {
-        const bool painted = isImageFilterKind(object.kind) ? filterArea(image, object, transform)
-                                                            : paintObject(image, object, transform);
+        const bool painted = isImageFilterKind(object.kind)   ? filterArea(image, object, transform)
+            : object.kind == AnnotationSpotlight ? paintSpotlight(image, object, transform)
+                                                 : paintObject(image, object, transform);
         if (!painted || image.isNull())
             return {};
     }

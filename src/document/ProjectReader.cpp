@@ -1,6 +1,7 @@
 #include "document/ProjectReader.h"
 
 #include "document/ProjectDocumentParser.h"
+#include "document/DocumentValidation.h"
 #include "document/ProjectFormat.h"
 
 #include <QFile>
@@ -80,6 +81,56 @@ bool fail(QString* error, const QString& message)
     if (error)
         *error = message;
     return false;
+}
+
+quint64 littleEndian(const QByteArray& bytes, qsizetype at, int width)
+{
+    quint64 value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = value << 8 | quint8(bytes.at(at + i));
+    return value;
+}
+
+// A project has at most its four fixed members and one image per object, each
+// with a short name. libarchive's seeking ZIP reader indexes the whole central
+// directory before it hands out the first entry, so a hostile directory of
+// millions of entries would cost seconds and gigabytes before any entry check
+// could refuse it: the end records are checked first. Every end record found
+// in the file's tail must stay within these bounds (a project has no comment,
+// so there is exactly one).
+bool centralDirectoryFitsProject(QFile& file)
+{
+    constexpr quint64 maxEntries = 4 + quint64(maxDocumentObjects);
+    constexpr quint64 maxDirectoryBytes = maxEntries * 1024;
+    constexpr qsizetype endRecordBytes = 22;
+    constexpr qsizetype locatorBytes = 20;
+    constexpr qsizetype zip64RecordBytes = 56;
+
+    const qint64 size = file.size();
+    const qint64 tailStart = std::max<qint64>(0, size - (endRecordBytes + 65535));
+    if (!file.seek(tailStart))
+        return false;
+    const QByteArray tail = file.read(size - tailStart);
+    bool fits = true;
+    for (qsizetype at = tail.size() - endRecordBytes; fits && at >= 0; --at) {
+        if (littleEndian(tail, at, 4) != 0x06054b50)
+            continue;
+        quint64 entries = littleEndian(tail, at + 10, 2);
+        quint64 directoryBytes = littleEndian(tail, at + 12, 4);
+        if ((entries == 0xffff || directoryBytes == 0xffffffff) && at >= locatorBytes
+            && littleEndian(tail, at - locatorBytes, 4) == 0x07064b50) {
+            const qint64 recordAt = qint64(std::min<quint64>(littleEndian(tail, at - locatorBytes + 8, 8), quint64(size)));
+            if (!file.seek(recordAt))
+                return false;
+            const QByteArray record = file.read(zip64RecordBytes);
+            if (record.size() == zip64RecordBytes && littleEndian(record, 0, 4) == 0x06064b50) {
+                entries = littleEndian(record, 32, 8);
+                directoryBytes = littleEndian(record, 40, 8);
+            }
+        }
+        fits = entries <= maxEntries && directoryBytes <= maxDirectoryBytes;
+    }
+    return file.seek(0) && fits;
 }
 
 // The members of a project, read from the ZIP container under its budgets.
@@ -214,6 +265,10 @@ std::optional<DocumentState> readProject(const QString& path, QString* error)
         return std::nullopt;
     }
 
+    if (!centralDirectoryFitsProject(source.file)) {
+        fail(error, QObject::tr("Das Projekt enthält unzulässige, doppelte, verlinkte oder verschlüsselte ZIP-Einträge."));
+        return std::nullopt;
+    }
     ProjectContainerReader container(source, error);
     if (!container.read())
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "document/RasterExport.h"
 
+#include "document/SaveFileCommit.h"
+
 #include "document/DocumentRenderer.h"
 #include "document/PngCodec.h"
 
@@ -73,17 +75,16 @@ bool exportRasterImage(const QString& path, const DocumentState& state, const QB
         file.cancelWriting();
         return fail(error, incomplete.arg(writer.errorString()));
     }
-    // QSaveFile commits even when the last buffered block cannot be written,
-    // which would replace the previous file with a truncated one.
+    // A block still buffered counts as part of the image, so it must be
+    // written before the file is committed.
     if (!file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return fail(error, incomplete.arg(reason));
     }
-    if (!file.commit()) {
-        return fail(error,
-            translated("Die Exportdatei konnte nicht atomisch gespeichert werden: %1").arg(file.errorString()));
-    }
+    QString reason;
+    if (!commitSaveFile(file, &reason))
+        return fail(error, translated("Die Exportdatei konnte nicht atomisch gespeichert werden: %1").arg(reason));
     return true;
 }
 

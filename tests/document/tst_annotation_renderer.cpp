@@ -373,6 +373,31 @@ private Q_SLOTS:
         QCOMPARE(result.pixel(28, 20), white);
     }
 
+    // Opaque ARGB32 pictures are darkened through a table away from the spot's
+    // edge; a 24-bit picture is darkened by the painter alone.
+    void spotlightShortcutGivesThePaintedPixels_data()
+    {
+        QTest::addColumn<double>("opacity");
+        QTest::addColumn<double>("rotation");
+        QTest::newRow("0.55") << 0.55 << 0.0;
+        QTest::newRow("0.2, rotated") << 0.2 << 30.0;
+        QTest::newRow("1") << 1.0 << 0.0;
+    }
+
+    void spotlightShortcutGivesThePaintedPixels()
+    {
+        QFETCH(double, opacity);
+        QFETCH(double, rotation);
+        const QImage base = randomImage(QSize(120, 80), 8);
+        Annotation spotlight = object(AnnotationSpotlight, QRectF(30.5, 20, 50, 30));
+        spotlight.opacity = opacity;
+        spotlight.rotationDegrees = rotation;
+        const QImage painted = render(base.convertToFormat(QImage::Format_RGB888), {spotlight});
+        const QImage result = render(base, {spotlight});
+        QCOMPARE(result, painted.convertToFormat(QImage::Format_ARGB32));
+        QVERIFY(result != base);
+    }
+
     void filterStrengthFollowsTheTransform_data()
     {
         QTest::addColumn<int>("kind");

@@ -265,6 +265,13 @@ void ProjectReaderTest::refusedContainers_data()
                                                 << entriesMessage;
     QTest::newRow("position 10000") << zipBytes(withMember(members, {QStringLiteral("raster/objects/10000.png"), "x"}))
                                     << entriesMessage;
+    // The end record is read before the central directory is indexed.
+    QByteArray crowded = sampleFile();
+    const qsizetype endRecord = crowded.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    QVERIFY(endRecord >= 0);
+    crowded[endRecord + 10] = char(0x15); // 10005 entries in all
+    crowded[endRecord + 11] = char(0x27);
+    QTest::newRow("more entries than a project can have") << crowded << entriesMessage;
     QTest::newRow("unreferenced object member") << zipBytes(withMember(members, {QStringLiteral("raster/objects/7.png"), "x"}))
                                                 << QStringLiteral("Das Projekt enthält nicht zugeordnete Bildobjekte.");
     QTest::newRow("empty background member")

@@ -1,3 +1,4 @@
+#include "support/FileSizeLimit.h"
 #include "support/TestMain.h"
 
 #include "ProjectFixtures.h"
@@ -16,9 +17,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 using namespace orvanthelix;
 using namespace orvanthelix::test;
@@ -53,29 +52,6 @@ void collectStrings(const QJsonValue& value, QStringList* strings)
             collectStrings(it.value(), strings);
     }
 }
-
-// Lowers the process's file size limit for as long as it lives, so that a
-// write past the limit fails with EFBIG instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-};
 
 // Large members, so that the writer hands each of them to the file in
 // several blocks and a write error surfaces at the member it hits.

@@ -1,3 +1,4 @@
+#include "support/FileSizeLimit.h"
 #include "support/TestMain.h"
 
 #include "document/DocumentRenderer.h"
@@ -11,8 +12,6 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace orvanthelix;
 
@@ -263,16 +262,13 @@ private Q_SLOTS:
             QCOMPARE(file.write(previous), previous.size());
         }
 
-        rlimit original {};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &original), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = original;
-        small.rlim_cur = rlim_t(limit);
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        bool written = false;
         QString error;
-        const bool written = exportRasterImage(path, noiseDocument(size), format, Qt::white, &error);
-        setrlimit(RLIMIT_FSIZE, &original);
-        std::signal(SIGXFSZ, oldHandler);
+        {
+            const test::FileSizeLimit fileSizeLimit{rlim_t(limit)};
+            QVERIFY(fileSizeLimit.isActive());
+            written = exportRasterImage(path, noiseDocument(size), format, Qt::white, &error);
+        }
 
         QVERIFY(!written);
         QVERIFY2(error.startsWith(QStringLiteral("Der Rasterexport konnte nicht vollständig geschrieben werden: ")),

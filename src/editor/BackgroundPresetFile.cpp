@@ -1,0 +1,159 @@
+#include "editor/BackgroundPresetFile.h"
+
+#include "document/SaveFileCommit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QSet>
+#include <QStandardPaths>
+
+namespace orvanthelix {
+namespace {
+
+const QString NameKey = QStringLiteral("name");
+const QString StyleKey = QStringLiteral("style");
+
+qsizetype indexOfPreset(const QJsonArray& presets, const QString& name)
+{
+    for (qsizetype i = 0; i < presets.size(); ++i) {
+        if (presets.at(i).toObject().value(NameKey).toString() == name)
+            return i;
+    }
+    return -1;
+}
+
+PresetFileChange commitPresets(const QString& path, const QJsonArray& presets, QJsonArray* written)
+{
+    if (!writeBackgroundPresets(path, presets))
+        return PresetFileChange::WriteFailed;
+    if (written)
+        *written = presets;
+    return PresetFileChange::Done;
+}
+
+// Tried once without waiting; a lock left by a process that is gone is
+// taken over by QLockFile's stale-lock rule. Released when it goes out of
+// scope, on every path.
+class PresetFileLock {
+public:
+    explicit PresetFileLock(const QString& path)
+        : m_lock(path + QStringLiteral(".lock"))
+    {
+        m_locked = m_lock.tryLock(0);
+    }
+
+    bool isLocked() const { return m_locked; }
+
+private:
+    QLockFile m_lock;
+    bool m_locked = false;
+};
+
+} // namespace
+
+QString defaultBackgroundPresetFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/background-presets.json");
+}
+
+bool readBackgroundPresets(const QString& path, QJsonArray& presets)
+{
+    presets = QJsonArray();
+    if (!QFileInfo::exists(path))
+        return true;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxBackgroundPresetFileBytes)
+        return false;
+    // One byte more than allowed tells a file that grew since the size check.
+    const QByteArray bytes = file.read(maxBackgroundPresetFileBytes + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > maxBackgroundPresetFileBytes || !file.atEnd())
+        return false;
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    const QJsonObject top = document.object();
+    const QJsonValue version = top.value(QLatin1String("version"));
+    const QJsonValue list = top.value(QLatin1String("presets"));
+    if (!version.isDouble() || version.toDouble() != 1 || !list.isArray())
+        return false;
+    const QJsonArray entries = list.toArray();
+    if (entries.size() > maxBackgroundPresets)
+        return false;
+
+    QSet<QString> names;
+    for (const QJsonValue& entry : entries) {
+        const QJsonObject object = entry.toObject();
+        const QString name = object.value(NameKey).toString();
+        if (name.trimmed().isEmpty() || name.size() > maxBackgroundPresetNameLength || names.contains(name)
+            || !object.value(StyleKey).isObject())
+            return false;
+        names.insert(name);
+    }
+    presets = entries;
+    return true;
+}
+
+bool writeBackgroundPresets(const QString& path, const QJsonArray& presets)
+{
+    const QJsonObject top{{QStringLiteral("version"), 1}, {QStringLiteral("presets"), presets}};
+    const QByteArray bytes = QJsonDocument(top).toJson(QJsonDocument::Compact);
+    if (bytes.size() > maxBackgroundPresetFileBytes)
+        return false;
+
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return commitSaveFile(file);
+}
+
+PresetFileChange storeBackgroundPreset(const QString& path, const QString& name, const QJsonObject& style,
+    QJsonArray* written)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return PresetFileChange::FolderFailed;
+    const PresetFileLock lock(path);
+    if (!lock.isLocked())
+        return PresetFileChange::Locked;
+    QJsonArray presets;
+    if (!readBackgroundPresets(path, presets))
+        return PresetFileChange::ReadFailed;
+
+    const QJsonObject entry{{NameKey, name}, {StyleKey, style}};
+    const qsizetype existing = indexOfPreset(presets, name);
+    if (existing >= 0)
+        presets.replace(existing, entry);
+    else if (presets.size() >= maxBackgroundPresets)
+        return PresetFileChange::LimitReached;
+    else
+        presets.append(entry);
+    return commitPresets(path, presets, written);
+}
+
+PresetFileChange removeBackgroundPreset(const QString& path, const QString& name, QJsonArray* written)
+{
+    const PresetFileLock lock(path);
+    if (!lock.isLocked())
+        return PresetFileChange::Locked;
+    QJsonArray presets;
+    if (!readBackgroundPresets(path, presets))
+        return PresetFileChange::ReadFailed;
+    const qsizetype existing = indexOfPreset(presets, name);
+    if (existing < 0)
+        return PresetFileChange::NotFound;
+    presets.removeAt(existing);
+    return commitPresets(path, presets, written);
+}
+
+} // namespace orvanthelix

@@ -1,0 +1,327 @@
+#pragma once
+
+#include "document/Annotation.h"
+#include "document/BackgroundStyle.h"
+#include "document/DocumentEnums.h"
+#include "document/DocumentState.h"
+#include "editor/AnnotationHitTester.h"
+
+#include <QGraphicsView>
+#include <QImage>
+#include <QLineF>
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+
+#include <functional>
+
+class QGraphicsPixmapItem;
+class QLineEdit;
+class QTimer;
+class QUndoStack;
+
+namespace orvanthelix {
+
+class Document;
+class InlineTextItem;
+
+// The annotation canvas of the image editor. The scene holds one pixmap item
+// showing the rendered document; outlines, handles, the crop shade, guides and
+// the loupe are painted over it. The view never changes a DocumentState
+// itself: every finished gesture becomes one Document command, and the view
+// follows Document::changed.
+class EditorView : public QGraphicsView {
+    Q_OBJECT
+
+public:
+    enum Tool : int {
+        Select = 0,
+        Arrow = 1,
+        Line = 2,
+        Rectangle = 3,
+        Ellipse = 4,
+        Text = 5,
+        Highlight = 6,
+        Redaction = 7,
+        Pixelate = 8,
+        Crop = 9,
+        Step = 10,
+        Blur = 11,
+        BlurSmooth = 12,
+        Spotlight = 13,
+        Dimension = 14,
+    };
+    Q_ENUM(Tool)
+
+    enum InteractionMode : int {
+        Idle = 0,
+        PendingSelect = 1,
+        Draw = 2,
+        Move = 3,
+        DimensionLabel = 4,
+        Resize = 5,
+        Rotate = 6,
+        CropCreate = 7,
+        CropMove = 8,
+        CropResize = 9,
+        Pan = 10,
+        ElementMove = 11,
+        ElementResize = 12,
+        BackgroundDrag = 13,
+    };
+    Q_ENUM(InteractionMode)
+
+    enum class DimensionPhase : int {
+        Idle = 0,
+        EndPoint = 1,
+        LinePlacement = 2,
+        LabelPlacement = 3,
+        ValueInput = 4,
+    };
+    Q_ENUM(DimensionPhase)
+
+    // The handle id of the rotation handle.
+    static constexpr int RotationHandle = 100;
+
+    // Image-to-scene transform and scene area of a picture shown by a host.
+    struct InteractionGeometry {
+        QTransform transform;
+        QRectF bounds;
+    };
+
+    EditorView(Document& document, QWidget* parent = nullptr);
+    ~EditorView() override;
+
+    // Display.
+    void renderDocument(const DocumentState& state);
+    void cancelInteraction();
+    // Where pointer input counts, in image coordinates.
+    QRectF interactionBounds() const;
+    QPointF viewportToImage(QPoint viewportPos) const;
+    static int annotationKindForTool(Tool tool);
+    const Annotation* hoveredAnnotation() const;
+    // The smallest rectangle holding all points, at least 1 x 1.
+    static QRectF pointsBounds(const QList<QPointF>& points);
+
+    // Hit testing, in image coordinates unless a viewport position is taken.
+    QString annotationAt(QPointF imagePos) const;
+    QList<QPointF> annotationHandles(const Annotation& object, bool rotated) const;
+    QPointF rotationHandlePos(const Annotation& object) const;
+    int annotationHandleAt(QPoint viewportPos, const Annotation* object) const;
+    int cropHandleAt(QPoint viewportPos) const;
+    int elementHandleAt(QPoint viewportPos, const QRectF& elementRect) const;
+    QPointF viewportToElement(QPoint viewportPos) const;
+    bool elementContains(QPointF elementPos, const QRectF& elementRect) const;
+    bool isOverPresentationElement(QPoint viewportPos) const;
+    bool isInHoverZone(QPoint viewportPos, const Annotation& object) const;
+
+    // Tools and selection.
+    void setTool(Tool tool);
+    Tool currentTool() const;
+    InteractionMode currentInteractionMode() const;
+    void selectAnnotation(const QString& id);
+    void selectInsertedAnnotation(const Annotation& annotation);
+    const Annotation* findAnnotation(const QString& id) const;
+    const Annotation* selectedAnnotation() const;
+    bool isCropSelectionActive() const;
+    QPointF clampToInteractionBounds(QPointF imagePos) const;
+    bool canInteractWithPresentationElement() const;
+
+    // Crop selection.
+    QRect currentCropSelection() const;
+    bool applyCrop();
+    void cancelCrop();
+    void setCropAspectRatio(double ratio);
+    void setCropRect(QRect rectangle);
+
+    // Zoom.
+    void zoomToActualSize();
+    void fitToWindow();
+    void zoomIn();
+    void zoomOut();
+    void setZoomPreference(const QString& mode, double factor);
+    QString currentZoomMode() const;
+    double currentZoomFactor() const;
+
+    // Inline editors: false when one refused to close.
+    bool commitPendingEdits();
+
+public Q_SLOTS:
+    void previewBackground(const BackgroundStyle& style);
+    void endBackgroundPreview();
+
+Q_SIGNALS:
+    void selectionChanged(QString id);
+    void zoomPreferenceChanged(QString mode, double factor);
+    void displayedZoomChanged(double factor);
+    void toolChanged(EditorView::Tool tool);
+    void backgroundPreviewStarted();
+    void backgroundPreviewDisplayed();
+    void annotationPreviewStarted();
+    void annotationPreviewDisplayed();
+    void presentationElementSelected();
+    void presentationElementRectChanged(QRectF rectangle, bool finished);
+    void presentationElementCancelled();
+    void colorPickStarted();
+    void colorPicked(QColor color);
+    void colorPickCancelled();
+    void cropSelectionChanged(QRect rectangle);
+    void cropModeChanged(bool active);
+    void stepResized(double diameter, double fontSize);
+
+protected:
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
+
+private:
+    // Display and lifecycle.
+    void handleDocumentChanged();
+    QImage composeForDisplay(const DocumentState& state) const;
+    QTransform imageToViewport() const;
+    bool toolDrawsKind(int kind) const;
+    void setViewportCursor(Qt::CursorShape shape);
+    void setSelectedId(const QString& id);
+    void cancelColorPick();
+
+    // Hover.
+    void updateHover(QPoint viewportPos);
+    QRect elementViewportBox(const QRectF& elementRect) const;
+    double hitTolerance() const;
+
+    // Pointer gestures.
+    void beginDrawing();
+    bool beginDrawingFromPending();
+    void startPan(QMouseEvent* event);
+    void endPanning();
+    bool canPanByDrag() const;
+    bool pressPresentationElement(QPoint viewportPos, QPointF imagePos);
+    void pressAnnotation(QMouseEvent* event, QPoint viewportPos, QPointF imagePos);
+    void releaseObjectGesture(QMouseEvent* event, QPoint viewportPos);
+
+    // Drag steps.
+    void updateDrag(QPointF imagePos, Qt::KeyboardModifiers modifiers);
+    void constrainDrag();
+    void resizeDraft();
+    void drawDraft(Qt::KeyboardModifiers modifiers);
+    void dragCrop(QPointF imagePos);
+    void dragElement(QPointF elementPos, bool finished);
+    void dragBackground(QPointF scenePos, bool finished);
+    bool shiftConstrainsDraft() const;
+
+    // Overlay painting.
+    void drawHandleDot(QPainter* painter, QPointF point) const;
+    void drawObjectOverlay(QPainter* painter);
+    void drawElementOverlay(QPainter* painter);
+    void drawCropOverlay(QPainter* painter);
+    void drawDimensionOverlay(QPainter* painter);
+    void drawLoupe(QPainter* painter);
+    void drawLabelCentreGuide(QPainter* painter, const Annotation& dimension);
+
+    // Zoom.
+    void updateZoomMode(const QString& mode);
+
+    // Live previews.
+    void requestAnnotationPreview();
+    void startAnnotationPreview();
+    void cancelAnnotationPreview();
+    void startBackgroundPreview();
+    void cancelBackgroundPreview();
+
+    // Inline editors.
+    void beginTextEdit(Annotation annotation, bool isNew);
+    bool finishTextEdit(bool commit);
+    void syncInlineText();
+    void updateTextEditorTransform();
+    bool finishDimensionInput(bool commit);
+    void cancelDimensionDraft();
+    void positionDimensionInput();
+
+    QRect cropSelection;
+    QRect cropSelectionAtPress;
+    double cropAspectRatio = 0;
+    Document& document;
+    QUndoStack* externalUndoStack = nullptr;
+    std::function<QImage(const DocumentState&)> renderHook;
+    QImage colorPickImage;
+    QRectF colorPickRect;
+    bool colorPickPressSeen = false;
+    std::function<bool(const QString&)> selectableFilter;
+    std::function<QTransform()> imageTransformHook;
+    std::function<QSize()> displaySizeHook;
+    std::function<QRectF()> cropBoundsHook;
+    std::function<QRectF()> elementRectHook;
+    std::function<bool()> elementPrecedenceHook;
+    std::function<bool(QPointF, const QRectF&)> elementHitTestHook;
+    bool elementRectInScene = false;
+    bool elementHovered = false;
+    bool elementInteractive = true;
+    QRectF elementRectAtPress;
+    QRectF elementDragRect;
+    std::function<BackgroundStyle()> backgroundCurrentHook;
+    std::function<void(const BackgroundStyle&, bool)> backgroundApplyHook;
+    std::function<void()> backgroundRestoreHook;
+    BackgroundStyle backgroundAtPress;
+    QPointF backgroundPressScenePos;
+    QPointF lastDragPos;
+    QTransform imageTransform;
+    QGraphicsPixmapItem* pixmapItem = nullptr;
+    QTimer* backgroundPreviewTimer = nullptr;
+    bool backgroundPreviewActive = false;
+    bool backgroundPreviewEnding = false;
+    quint64 backgroundPreviewGeneration = 0;
+    DocumentState backgroundPreviewState;
+    BackgroundStyle backgroundPreviewStyle;
+    QTimer* annotationPreviewTimer = nullptr;
+    DocumentState annotationPreviewState;
+    Tool tool = Select;
+    InteractionMode interactionMode = Idle;
+    QString selectedId;
+    QString hoveredId;
+    QString hoverSuppressedId;
+    QPoint lastPointerPos;
+    bool pointerInside = false;
+    QString pendingSelectionId;
+    QPoint pressViewportPos;
+    Annotation newObjectStyle;
+    double stepDiameter = 48;
+    Annotation dragOriginal;
+    Annotation dragDraft;
+    QPointF pressImagePos;
+    QPointF dragImagePos;
+    QPointF rawDragImagePos;
+    QPoint panLastPos;
+    Qt::MouseButton panButton = Qt::NoButton;
+    int activeHandle = -1;
+    bool spaceHeld = false;
+    bool dragChanged = false;
+    bool actualSizeZoom = false;
+    QString zoomMode = QStringLiteral("fit");
+    double zoomFactor = 1.0;
+    DimensionPhase dimensionPhase = DimensionPhase::Idle;
+    Annotation dimensionDraft;
+    bool labelMoved = false;
+    bool dimensionDraftIsNew = false;
+    QLineF snapGuide;
+    bool snapGuideVisible = false;
+    QLineEdit* dimensionInput = nullptr;
+    InlineTextItem* textEditor = nullptr;
+    Annotation textEditAnnotation;
+    QString textEditDocumentId;
+    bool textEditIsNew = false;
+
+    mutable AnnotationHitTester hitTester;
+};
+
+} // namespace orvanthelix

@@ -1,0 +1,144 @@
+#include "ocr/QrCodeReader.h"
+
+#include "ocr/QrSymbolSearch.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <exception>
+
+namespace orvanthelix {
+
+namespace {
+
+constexpr int kMaxSide = 16384;
+constexpr qint64 kMaxPixels = 32'000'000;
+constexpr int kMaxCodes = 32;
+constexpr qsizetype kMaxTextLength = 65536;
+constexpr qsizetype kMaxPayload = 8895;
+
+// The image as 8-bit grey on white: transparent parts read as white, as if
+// the image were drawn onto a white canvas.
+QImage greyOnWhite(const QImage& image)
+{
+    QImage source = image;
+    if (source.format() != QImage::Format_RGB32 && source.format() != QImage::Format_ARGB32_Premultiplied)
+        source = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                : QImage::Format_RGB32);
+    QImage grey(image.size(), QImage::Format_Grayscale8);
+    if (source.isNull() || grey.isNull())
+        return {};
+    // Premultiplied source-over onto white adds (255 - alpha) to each channel,
+    // which adds exactly that to the grey value, since qGray's weights sum to
+    // 32. RGB32 has an opaque alpha byte. Read byte by byte (blue, green, red,
+    // alpha in memory), which vectorizes better than unpacking each QRgb.
+    static_assert(std::endian::native == std::endian::little, "pixel bytes are read in little-endian order");
+    const int width = source.width();
+    for (int y = 0; y < source.height(); ++y) {
+        const uchar* in = source.constScanLine(y);
+        uchar* out = grey.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const uint16_t blue = in[4 * x], green = in[4 * x + 1], red = in[4 * x + 2], alpha = in[4 * x + 3];
+            out[x] = uchar((uint16_t(red * 11 + green * 16 + blue * 5) >> 5) + 255 - alpha);
+        }
+    }
+    return grey;
+}
+
+// UTF-8 in one pass, a leading BOM dropped. A stateful decoder drops an
+// incomplete sequence at the very end; a stateless one counts it as invalid.
+QString decodeUtf8(const QByteArray& bytes, bool* invalid, bool dropIncompleteEnd)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+        dropIncompleteEnd ? QStringDecoder::Flag::Default : QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    *invalid = decoder.hasError();
+    return text;
+}
+
+bool isPlainText(const QString& text)
+{
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control && c != QLatin1Char('\t') && c != QLatin1Char('\n')
+            && c != QLatin1Char('\r');
+    });
+}
+
+} // namespace
+
+QString qrPayloadText(const QrPayload& payload)
+{
+    const QByteArray& bytes = payload.bytes;
+    if (bytes.isEmpty() || bytes.size() > kMaxPayload)
+        return {};
+    QString text;
+    bool invalid = false;
+    switch (payload.eci) {
+    case 1:
+    case 3:
+        text = QString::fromLatin1(bytes);
+        break;
+    case 27:
+        if (std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) > 127; }))
+            return {};
+        text = decodeUtf8(bytes, &invalid, true);
+        break;
+    case 26:
+        text = decodeUtf8(bytes, &invalid, true);
+        break;
+    case 0:
+        // Without an ECI a QR code's bytes are Latin-1 by default, and a
+        // Latin-1 text may well end in a byte that looks like the start of a
+        // UTF-8 sequence ("Kä" is 4B E4): anything that is not complete UTF-8
+        // is read as Latin-1, so that last letter is never dropped.
+        text = decodeUtf8(bytes, &invalid, false);
+        if (invalid) {
+            text = QString::fromLatin1(bytes);
+            invalid = false;
+        }
+        break;
+    default:
+        return {};
+    }
+    if (invalid || !isPlainText(text))
+        return {};
+    return text;
+}
+
+QStringList scanQrCodes(const QImage& image)
+{
+    if (image.isNull() || image.width() > kMaxSide || image.height() > kMaxSide
+        || qint64(image.width()) * image.height() > kMaxPixels)
+        return {};
+    QImage grey = greyOnWhite(image);
+    if (grey.isNull())
+        return {};
+
+    QList<QrHit> hits;
+    try {
+        hits = QrSymbolSearch(std::move(grey), kMaxCodes).run();
+    } catch (const std::exception&) {
+        // Out of memory in the search or the library: no codes, the caller reads the text.
+        return {};
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const QrHit& a, const QrHit& b) {
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
+
+    QStringList texts;
+    qsizetype length = 0;
+    for (const QrHit& hit : std::as_const(hits)) {
+        if (texts.contains(hit.text))
+            continue;
+        const qsizetype added = hit.text.size() + (texts.isEmpty() ? 0 : 1);
+        if (length + added > kMaxTextLength)
+            break;
+        length += added;
+        texts.append(hit.text);
+    }
+    return texts;
+}
+
+} // namespace orvanthelix
