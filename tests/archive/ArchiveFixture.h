@@ -2,7 +2,6 @@
 
 #include "archive/ArchiveFiles.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -10,8 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTest>
@@ -20,7 +17,7 @@
 #include <sys/stat.h>
 
 // Small helpers the archive tests share: a canonical temporary root, raw
-// file access, owner-only mode checks and generated fixture videos.
+// file access and owner-only mode checks.
 
 namespace orvanthelix::test {
 
@@ -88,37 +85,6 @@ inline QStringList stagingFolders(const QString& root)
 {
     return QDir(root).entryList({QStringLiteral(".write-*"), QStringLiteral(".video-write-*")},
         QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-// A two-second 320 x 240 test picture video made by ffmpeg; empty on failure.
-inline QString makeFixtureVideo(const QString& path)
-{
-    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    if (ffmpeg.isEmpty())
-        return {};
-    QProcess process;
-    process.start(ffmpeg, {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                              QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                              QStringLiteral("testsrc=duration=2:size=320x240"), QStringLiteral("-pix_fmt"),
-                              QStringLiteral("yuv420p"), path});
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return {};
-    return QFileInfo(path).size() > 0 ? path : QString();
-}
-
-// A valid version 1 cursor sidecar for the video at path.
-inline bool writeCursorSidecarFor(const QString& video)
-{
-    QFile file(video);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QString digest =
-        QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
-    const QJsonObject sidecar{{"version", 1}, {"sourceWidth", 320}, {"sourceHeight", 240}, {"durationMs", 2000},
-        {"defaultVisible", true},
-        {"samples", QJsonArray{QJsonObject{{"timeMs", 0}, {"x", 5}, {"y", 5}, {"visible", true}}}},
-        {"sourceSha256", digest}};
-    return writeJson(video + QStringLiteral(".cursor.json"), sidecar);
 }
 
 } // namespace orvanthelix::test

@@ -1,6 +1,6 @@
 #include "support/TestMain.h"
 
-#include "ArchiveFixture.h"
+#include "FixtureVideo.h"
 #include "ArchiveSignalLog.h"
 
 #include "archive/ArchiveVideoProject.h"
