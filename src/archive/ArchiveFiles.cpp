@@ -141,6 +141,25 @@ bool writePrivateJsonObject(const QString& path, const QJsonObject& object)
     return writePrivateFile(path, compactJson(object));
 }
 
+namespace {
+
+bool isOpaque(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(row[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 QByteArray thumbnailPng(const QImage& picture)
 {
     if (picture.isNull())
@@ -148,12 +167,19 @@ QByteArray thumbnailPng(const QImage& picture)
     const QSize box = picture.size().boundedTo(QSize(960, 640));
     // A very thin picture keeps at least one pixel across.
     const QSize size = picture.size().scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    const QImage scaled =
+    QImage scaled =
         size == picture.size() ? picture : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Most captures are opaque: without an alpha channel the PNG is smaller
+    // and faster to encode.
+    if (isOpaque(scaled))
+        scaled = scaled.convertToFormat(QImage::Format_RGB32);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
+    // Fast compression: thumbnails are written for every capture and read back
+    // at once, so speed matters more than the last few bytes.
+    writer.setQuality(80);
     return writer.write(scaled) ? png : QByteArray();
 }
 

@@ -122,20 +122,25 @@ private Q_SLOTS:
     void thumbnailsFitWithoutEnlarging_data()
     {
         QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QColor>("color");
         QTest::addColumn<QSize>("thumbnail");
-        QTest::newRow("wide") << QSize(4000, 1000) << QSize(960, 240);
-        QTest::newRow("tall") << QSize(500, 2000) << QSize(160, 640);
-        QTest::newRow("small") << QSize(300, 200) << QSize(300, 200);
+        QTest::newRow("wide") << QSize(4000, 1000) << QColor(Qt::darkCyan) << QSize(960, 240);
+        QTest::newRow("tall, translucent") << QSize(500, 2000) << QColor(0, 0, 255, 100) << QSize(160, 640);
+        QTest::newRow("small") << QSize(300, 200) << QColor(Qt::darkCyan) << QSize(300, 200);
     }
 
     void thumbnailsFitWithoutEnlarging()
     {
         QFETCH(QSize, picture);
+        QFETCH(QColor, color);
         QFETCH(QSize, thumbnail);
         CaptureArchive archive(m_root);
-        const QString id = archive.addImage(document(picture), 1, QString(), QString());
+        const QString id = archive.addImage(document(picture, color), 1, QString(), QString());
         QVERIFY(waitUntilIdle(archive));
-        QCOMPARE(QImageReader(archiveFilePath(m_root, id, ".png")).size(), thumbnail);
+        const QImage stored = QImageReader(archiveFilePath(m_root, id, ".png")).read();
+        QCOMPARE(stored.size(), thumbnail);
+        QCOMPARE(stored.hasAlphaChannel(), color.alpha() < 255);
+        QCOMPARE(stored.pixelColor(thumbnail.width() / 2, thumbnail.height() / 2).alpha(), color.alpha());
     }
 
     void newestWaitingRevisionIsWrittenInItsPlace()
