@@ -1,13 +1,13 @@
 #include "archive/ArchiveFiles.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QJsonDocument>
+#include <QObject>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUuid>
@@ -92,7 +92,7 @@ bool openArchiveRoot(const QString& root, QString* error)
     const bool opened = isLinkFreePath(root) && QDir().mkpath(root) && isSafeArchiveRoot(root)
         && QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (!opened && error)
-        *error = QCoreApplication::translate("QObject", "Das private Aufnahmearchiv kann nicht sicher geöffnet werden: %1")
+        *error = QObject::tr("Das private Aufnahmearchiv kann nicht sicher geöffnet werden: %1")
                      .arg(root);
     return opened;
 }

@@ -5,9 +5,9 @@
 #include "document/DocumentRenderer.h"
 #include "document/ProjectWriter.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QObject>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -15,11 +15,6 @@
 
 namespace orvanthelix {
 namespace {
-
-QString text(const char* source)
-{
-    return QCoreApplication::translate("QObject", source);
-}
 
 // Copies the finished temporary project over the target in one commit.
 QString publishProject(const QString& root, const QString& temp, const QString& target)
@@ -30,11 +25,11 @@ QString publishProject(const QString& root, const QString& temp, const QString& 
     if (!isSafeArchiveRoot(root) || !isPlainFileSlot(target) || !source.open(QIODevice::ReadOnly)
         || !file.open(QIODevice::WriteOnly)
         || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return text("Die Aufnahme konnte nicht im privaten Archiv abgelegt werden.");
+        return QObject::tr("Die Aufnahme konnte nicht im privaten Archiv abgelegt werden.");
     if (!copyInChunks(source, file))
-        return text("Das Schreiben der Archivdatei ist fehlgeschlagen: %1").arg(file.errorString());
+        return QObject::tr("Das Schreiben der Archivdatei ist fehlgeschlagen: %1").arg(file.errorString());
     if (!file.commit())
-        return text("Die Archivdatei konnte nicht atomisch gespeichert werden: %1").arg(file.errorString());
+        return QObject::tr("Die Archivdatei konnte nicht atomisch gespeichert werden: %1").arg(file.errorString());
     return {};
 }
 
@@ -55,7 +50,7 @@ QString writeImageEntry(const QString& root, const ArchiveWriteRequest& request)
     const QString target = archiveFilePath(root, request.id, QStringLiteral(".orvanthelix"));
     const QString thumb = archiveFilePath(root, request.id, QStringLiteral(".png"));
     if (!isPlainFileSlot(target))
-        return text("Verknüpfte oder ungültige Archivziele werden nicht überschrieben.");
+        return QObject::tr("Verknüpfte oder ungültige Archivziele werden nicht überschrieben.");
 
     // The thumbnail is rendered and encoded while the project is written; it
     // is published only after the project file was committed.
@@ -65,12 +60,12 @@ QString writeImageEntry(const QString& root, const ArchiveWriteRequest& request)
     // Removes itself with everything in it, whatever the outcome.
     const QTemporaryDir staging(QDir(root).filePath(QStringLiteral(".write-XXXXXX")));
     if (!staging.isValid())
-        return text("Der Archivspeicher ist nicht beschreibbar.");
+        return QObject::tr("Der Archivspeicher ist nicht beschreibbar.");
     const QString temp = staging.filePath(QStringLiteral("capture.orvanthelix"));
     if (!writeProject(temp, request.state, &error))
         return error;
     if (!QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return text("Die privaten Dateirechte konnten nicht gesetzt werden.");
+        return QObject::tr("Die privaten Dateirechte konnten nicht gesetzt werden.");
 
     error = publishProject(root, temp, target);
     if (!error.isEmpty())

@@ -5,10 +5,10 @@
 
 #include "video/model/CursorSidecar.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 #include <QTemporaryDir>
 
 namespace orvanthelix {
@@ -22,11 +22,6 @@ const QLatin1String ThumbnailName("thumbnail.png");
 const QLatin1String MediaFileKey("mediaFile");
 const QLatin1String DurationKey("durationMs");
 
-QString text(const char* source)
-{
-    return QCoreApplication::translate("QObject", source);
-}
-
 qint64 sizeIfLinkFreeFile(const QString& root, const QString& path)
 {
     const QFileInfo info(path);
@@ -36,7 +31,7 @@ qint64 sizeIfLinkFreeFile(const QString& root, const QString& path)
 QString checkMetadata(const ArchiveWriteRequest& request, qint64 lowestDuration)
 {
     if (compactJson(request.project).size() > MaxVideoProjectBytes || request.durationMs < lowestDuration)
-        return text("Die Videometadaten sind ungültig oder zu groß.");
+        return QObject::tr("Die Videometadaten sind ungültig oder zu groß.");
     return {};
 }
 
@@ -49,15 +44,15 @@ QString copyMedia(const QString& sourcePath, const QString& copyPath)
     QFile copy(copyPath);
     if (!source.open(QIODevice::ReadOnly)
         || !copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return text("Das Video konnte nicht in das Archiv kopiert werden.");
+        return QObject::tr("Das Video konnte nicht in das Archiv kopiert werden.");
     qint64 copied = 0;
     if (!copyInChunks(source, copy, &copied))
-        return text("Das Kopieren der Videodatei ist fehlgeschlagen.");
+        return QObject::tr("Das Kopieren der Videodatei ist fehlgeschlagen.");
     const bool complete = source.error() == QFileDevice::NoError && copied == before.size && copy.flush()
         && isLinkFreePath(sourcePath) && fileStamp(sourcePath) == before;
     copy.close();
     if (!complete || copy.error() != QFileDevice::NoError)
-        return text("Die Videodatei wurde während des Kopierens verändert oder konnte nicht vollständig geschrieben "
+        return QObject::tr("Die Videodatei wurde während des Kopierens verändert oder konnte nicht vollständig geschrieben "
                     "werden.");
     return {};
 }
@@ -76,14 +71,14 @@ QString importVideo(const QString& root, const ArchiveWriteRequest& request)
     const QString suffix = source.suffix().toLower();
     if (source.isRelative() || !isLinkFreePath(request.sourcePath) || !source.isFile() || source.size() < 1
         || !isArchiveVideoSuffix(suffix) || pathOccupied(folderPath))
-        return text("Die Videodatei ist nicht lesbar oder das Archivziel ist bereits vorhanden.");
+        return QObject::tr("Die Videodatei ist nicht lesbar oder das Archivziel ist bereits vorhanden.");
 
     // Removes itself with everything in it unless it was published.
     QTemporaryDir staging(QDir(root).filePath(QStringLiteral(".video-write-XXXXXX")));
     if (!staging.isValid()
         || !QFile::setPermissions(staging.path(),
             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-        return text("Der private Videospeicher ist nicht beschreibbar.");
+        return QObject::tr("Der private Videospeicher ist nicht beschreibbar.");
 
     const QString mediaFile = QStringLiteral("media.") + suffix;
     const QString mediaCopy = staging.filePath(mediaFile);
@@ -94,7 +89,7 @@ QString importVideo(const QString& root, const ArchiveWriteRequest& request)
         return error;
     const QDir stagingDir(staging.path());
     if (!writeVideoProject(stagingDir, request.project))
-        return text("Die Videobearbeitung konnte nicht gespeichert werden.");
+        return QObject::tr("Die Videobearbeitung konnte nicht gespeichert werden.");
     if (!request.thumbnail.isNull())
         writeArchiveThumbnail(stagingDir.filePath(ThumbnailName), request.thumbnail);
 
@@ -108,7 +103,7 @@ QString importVideo(const QString& root, const ArchiveWriteRequest& request)
     const bool published = writePrivateJsonObject(stagingDir.filePath(ManifestName), manifest)
         && isSafeArchiveRoot(root) && !pathOccupied(folderPath) && QDir().rename(staging.path(), folderPath);
     if (!published)
-        return text("Das Video konnte nicht vollständig im Archiv veröffentlicht werden.");
+        return QObject::tr("Das Video konnte nicht vollständig im Archiv veröffentlicht werden.");
     staging.setAutoRemove(false);
     return {};
 }
@@ -122,7 +117,7 @@ QString updateVideo(const QString& root, const ArchiveWriteRequest& request)
     if (!error.isEmpty())
         return error;
 
-    const QString unsafe = text("Die Videobearbeitung konnte nicht sicher gespeichert werden.");
+    const QString unsafe = QObject::tr("Die Videobearbeitung konnte nicht sicher gespeichert werden.");
     QJsonObject manifest = readVideoManifest(root, request.id);
     if (manifest.isEmpty())
         return unsafe;

@@ -1,6 +1,6 @@
 #include "video/model/CursorSidecar.h"
 
-#include <QCoreApplication>
+#include <QObject>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -27,8 +27,7 @@ constexpr qint64 MaxModifiers = 503'316'480;
 
 QString damagedMessage()
 {
-    return QCoreApplication::translate(
-        "QObject", "Die getrennten Cursordaten sind beschädigt oder gehören nicht zu diesem Video.");
+    return QObject::tr("Die getrennten Cursordaten sind beschädigt oder gehören nicht zu diesem Video.");
 }
 
 bool fail(QString* error)
