@@ -1,5 +1,7 @@
 #include "archive/ArchiveFiles.h"
 
+#include "document/SaveFileCommit.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
@@ -133,7 +135,7 @@ bool writePrivateFile(const QString& path, const QByteArray& bytes)
     file.setDirectWriteFallback(false);
     // An uncommitted save file is discarded, and the old file stays.
     return file.open(QIODevice::WriteOnly) && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        && file.write(bytes) == bytes.size() && file.commit();
+        && file.write(bytes) == bytes.size() && commitSaveFile(file);
 }
 
 bool writePrivateJsonObject(const QString& path, const QJsonObject& object)

@@ -1,4 +1,6 @@
 #include "archive/ArchiveFiles.h"
+
+#include "document/SaveFileCommit.h"
 #include "archive/ArchiveVideoEntry.h"
 #include "archive/ArchiveWriteRequest.h"
 
@@ -28,8 +30,9 @@ QString publishProject(const QString& root, const QString& temp, const QString& 
         return QObject::tr("Die Aufnahme konnte nicht im privaten Archiv abgelegt werden.");
     if (!copyInChunks(source, file))
         return QObject::tr("Das Schreiben der Archivdatei ist fehlgeschlagen: %1").arg(file.errorString());
-    if (!file.commit())
-        return QObject::tr("Die Archivdatei konnte nicht atomisch gespeichert werden: %1").arg(file.errorString());
+    QString reason;
+    if (!commitSaveFile(file, &reason))
+        return QObject::tr("Die Archivdatei konnte nicht atomisch gespeichert werden: %1").arg(reason);
     return {};
 }
 

@@ -1,5 +1,7 @@
 #include "archive/ArchiveVideoProject.h"
 
+#include "document/SaveFileCommit.h"
+
 #include "archive/ArchiveFiles.h"
 #include "archive/ArchiveVideoEntry.h"
 
@@ -137,7 +139,7 @@ private:
         if (source.error() != QFileDevice::NoError || copied != before.size || !isLinkFreePath(sourcePath)
             || fileStamp(sourcePath) != before)
             return false;
-        return file.commit();
+        return commitSaveFile(file);
     }
 
     QDir m_folder;

@@ -1,3 +1,4 @@
+#include "support/FileSizeLimit.h"
 #include "support/TestMain.h"
 
 #include "ArchiveFixture.h"
@@ -24,6 +25,21 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(openArchiveRoot(m_root.root(), &error), qPrintable(error));
         QCOMPARE(posixMode(m_root.root()), 0700);
+    }
+
+    // A small file stays in the save file's buffer until it is committed:
+    // a disk that refuses that last block must leave the old file in place.
+    void aRefusedLastBlockKeepsThePreviousFile()
+    {
+        const QString path = m_root.file("refused.json");
+        QVERIFY(writePrivateJsonObject(path, {{"a", 1}}));
+        const QByteArray before = readFile(path);
+        {
+            const test::FileSizeLimit limit{rlim_t(before.size())};
+            QVERIFY(limit.isActive());
+            QVERIFY(!writePrivateJsonObject(path, {{"a", 1}, {"longer", "than before"}}));
+        }
+        QCOMPARE(readFile(path), before);
     }
 
     void entryIds_data()

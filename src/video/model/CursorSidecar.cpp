@@ -1,5 +1,7 @@
 #include "video/model/CursorSidecar.h"
 
+#include "document/SaveFileCommit.h"
+
 #include <QObject>
 #include <QCryptographicHash>
 #include <QFile>
@@ -228,7 +230,7 @@ bool copyCursorSidecar(const QString& sourceVideoPath, const QString& targetVide
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)
         || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || file.write(raw) != raw.size() || !file.commit())
+        || file.write(raw) != raw.size() || !commitSaveFile(file))
         return fail(error);
     return true;
 }
