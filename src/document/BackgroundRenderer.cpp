@@ -4,8 +4,8 @@
 #include "document/ImageBudget.h"
 #include "document/ImageFilters.h"
 
-#include <QCoreApplication>
 #include <QLinearGradient>
+#include <QObject>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -19,10 +19,10 @@ constexpr int blurredBackgroundSide = 160;
 constexpr int blurredBackgroundRadius = 5;
 constexpr int shadowSide = 1024;
 
-QImage fail(QString* error, const char* message)
+QImage fail(QString* error, const QString& message)
 {
     if (error)
-        *error = QCoreApplication::translate("QObject", message);
+        *error = message;
     return {};
 }
 
@@ -132,7 +132,7 @@ QImage renderBackground(const QImage& image, const BackgroundStyle& style, QStri
     if (error)
         error->clear();
     if (!std::isfinite(scale) || scale <= 0 || scale > 1)
-        return fail(error, "Ungültiger Maßstab für die Hintergrundvorschau.");
+        return fail(error, QObject::tr("Ungültiger Maßstab für die Hintergrundvorschau."));
     const BackgroundGeometry geometry = backgroundGeometry(image.size(), style, error);
     if (geometry.canvasSize.isEmpty())
         return {};
@@ -146,11 +146,11 @@ QImage renderBackground(const QImage& image, const BackgroundStyle& style, QStri
     QImage canvas(canvasSize, QImage::Format_ARGB32_Premultiplied);
     QImage window = framedPicture(picture, fill, style.inset, geometry.frameRect.size());
     if (canvas.isNull() || window.isNull())
-        return fail(error, "Nicht genügend Speicher für den Hintergrund.");
+        return fail(error, QObject::tr("Nicht genügend Speicher für den Hintergrund."));
 
     canvas.fill(Qt::transparent);
     if (style.radius != 0 && !roundCorners(window, geometry, style.radius))
-        return fail(error, "Nicht genügend Speicher für die Fensterrundung.");
+        return fail(error, QObject::tr("Nicht genügend Speicher für die Fensterrundung."));
 
     QImage source;
     if (style.kind == BackgroundImage || style.kind == BackgroundBlurred) {
@@ -161,7 +161,7 @@ QImage renderBackground(const QImage& image, const BackgroundStyle& style, QStri
             source = boxBlur(reduced, blurredBackgroundRadius);
         }
         if (source.isNull())
-            return fail(error, "Das Hintergrundbild konnte nicht gerendert werden.");
+            return fail(error, QObject::tr("Das Hintergrundbild konnte nicht gerendert werden."));
     }
 
     QImage shadow;
@@ -172,7 +172,7 @@ QImage renderBackground(const QImage& image, const BackgroundStyle& style, QStri
         const double sy = double(shadowSize.height()) / canvasSize.height();
         QImage silhouette(shadowSize, QImage::Format_ARGB32_Premultiplied);
         if (silhouette.isNull())
-            return fail(error, "Nicht genügend Speicher für den Schatten.");
+            return fail(error, QObject::tr("Nicht genügend Speicher für den Schatten."));
         silhouette.fill(Qt::transparent);
         {
             QPainter painter(&silhouette);
@@ -186,7 +186,7 @@ QImage renderBackground(const QImage& image, const BackgroundStyle& style, QStri
         const int radius = std::max(1, int(std::lround((0.25 * style.shadow + 6) * std::max(sx, sy) * scale)));
         shadow = blurAlpha(silhouette, radius);
         if (shadow.isNull())
-            return fail(error, "Der Schatten konnte nicht gerendert werden.");
+            return fail(error, QObject::tr("Der Schatten konnte nicht gerendert werden."));
     }
 
     {

@@ -2,7 +2,7 @@
 
 #include "document/ImageBudget.h"
 
-#include <QCoreApplication>
+#include <QObject>
 
 namespace orvanthelix {
 namespace {
@@ -43,10 +43,10 @@ bool validSettings(const BackgroundStyle& style)
         && validAlignment(style.alignment) && validAspectRatio(style.aspectRatio);
 }
 
-bool fail(QString* error, const char* message)
+bool fail(QString* error, const QString& message)
 {
     if (error)
-        *error = QCoreApplication::translate("QObject", message);
+        *error = message;
     return false;
 }
 
@@ -57,11 +57,11 @@ bool validateBackgroundStyle(const BackgroundStyle& style, QString* error)
     if (error)
         error->clear();
     if (!validSettings(style))
-        return fail(error, "Der Hintergrund enthält ungültige Einstellungen.");
+        return fail(error, QObject::tr("Der Hintergrund enthält ungültige Einstellungen."));
     const bool imageFits = style.image.isNull() || fitsImageBudget(style.image);
     const bool imageMissing = style.enabled && style.kind == BackgroundImage && style.image.isNull();
     if (!imageFits || imageMissing)
-        return fail(error, "Das Hintergrundbild fehlt oder überschreitet das Bildbudget.");
+        return fail(error, QObject::tr("Das Hintergrundbild fehlt oder überschreitet das Bildbudget."));
     return true;
 }
 

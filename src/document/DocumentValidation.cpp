@@ -4,7 +4,7 @@
 #include "document/Dimension.h"
 #include "document/ImageBudget.h"
 
-#include <QCoreApplication>
+#include <QObject>
 #include <QSet>
 
 #include <cmath>
@@ -18,10 +18,10 @@ constexpr qsizetype maxDimensionTextLength = 350;
 constexpr qsizetype maxFontFamilyLength = 200;
 constexpr qsizetype maxPoints = 100'000;
 
-bool fail(QString* error, const char* message)
+bool fail(QString* error, const QString& message)
 {
     if (error)
-        *error = QCoreApplication::translate("QObject", message);
+        *error = message;
     return false;
 }
 
@@ -99,59 +99,62 @@ bool validateDocumentState(const DocumentState& state, QString* error)
     if (error)
         error->clear();
     if (!validIdentity(state.id))
-        return fail(error, "Ungültige Dokumentkennung.");
+        return fail(error, QObject::tr("Ungültige Dokumentkennung."));
     if (!fitsImageBudget(state.baseImage))
-        return fail(error, "Das Basisbild ist leer oder überschreitet die Bildgrenzen (64 Millionen Pixel, 256 MiB).");
+        return fail(error,
+            QObject::tr("Das Basisbild ist leer oder überschreitet die Bildgrenzen (64 Millionen Pixel, 256 MiB)."));
     qint64 budget = imageBudgetBytes(state.baseImage) + imageBudgetBytes(state.background.image);
     if (budget > maxImageBytes)
-        return fail(error, "Bild und Hintergrund überschreiten zusammen das Speicherbudget (256 MiB).");
+        return fail(error, QObject::tr("Bild und Hintergrund überschreiten zusammen das Speicherbudget (256 MiB)."));
 
     const QRect imageRect = state.baseImage.rect();
     const bool uncropped = state.crop == QRect();
     if (!uncropped && (state.crop.isEmpty() || !imageRect.contains(state.crop)))
-        return fail(error, "Der Zuschnitt muss vollständig innerhalb des Bildes liegen.");
+        return fail(error, QObject::tr("Der Zuschnitt muss vollständig innerhalb des Bildes liegen."));
     const QSize pictureSize = uncropped ? imageRect.size() : state.crop.size();
     if (backgroundGeometry(pictureSize, state.background, error).canvasSize.isEmpty())
         return false;
 
     if (state.annotations.size() > maxDocumentObjects)
-        return fail(error, "Zu viele Bildobjekte (höchstens 10.000).");
+        return fail(error, QObject::tr("Zu viele Bildobjekte (höchstens 10.000)."));
 
     QSet<QString> ids;
     ids.reserve(state.annotations.size());
     for (const Annotation& object : state.annotations) {
         if (!validIdentity(object.id) || ids.contains(object.id))
-            return fail(error, "Bildobjekte benötigen eindeutige Kennungen.");
+            return fail(error, QObject::tr("Bildobjekte benötigen eindeutige Kennungen."));
         ids.insert(object.id);
 
         if (object.kind == AnnotationImage) {
             if (!fitsImageBudget(object.image, maxImageBytes - budget))
-                return fail(error, "Ein eingefügtes Bild ist leer oder überschreitet das gemeinsame Speicherbudget (256 MiB).");
+                return fail(error,
+                    QObject::tr("Ein eingefügtes Bild ist leer oder überschreitet das gemeinsame Speicherbudget (256 MiB)."));
             budget += imageBudgetBytes(object.image);
         } else if (!object.image.isNull()) {
-            return fail(error, "Nur Bildobjekte dürfen eingebettete Bilddaten enthalten.");
+            return fail(error, QObject::tr("Nur Bildobjekte dürfen eingebettete Bilddaten enthalten."));
         }
 
         if (!validGeometryAndStyle(object))
-            return fail(error, "Ein Bildobjekt enthält ungültige Geometrie- oder Stilwerte.");
+            return fail(error, QObject::tr("Ein Bildobjekt enthält ungültige Geometrie- oder Stilwerte."));
         if (object.curvedArrow && !(object.kind == AnnotationArrow && object.points.size() == 3))
-            return fail(error, "Ein gebogener Pfeil benötigt zwei Endpunkte und einen Kontrollpunkt.");
+            return fail(error, QObject::tr("Ein gebogener Pfeil benötigt zwei Endpunkte und einen Kontrollpunkt."));
         if (!validStyleForKind(object))
-            return fail(error, "Der Stil passt nicht zum Bildobjekt.");
+            return fail(error, QObject::tr("Der Stil passt nicht zum Bildobjekt."));
         if ((object.kind == AnnotationArrow || object.kind == AnnotationLine) && object.points.size() < 2)
-            return fail(error, "Linien und Pfeile benötigen mindestens zwei Punkte.");
+            return fail(error, QObject::tr("Linien und Pfeile benötigen mindestens zwei Punkte."));
         if (object.kind == AnnotationDimension && !validDimension(object))
-            return fail(error, "Die Bemaßung ist ungültig.");
+            return fail(error, QObject::tr("Die Bemaßung ist ungültig."));
         if (!(object.bounds.width() > 0 && object.bounds.height() > 0))
-            return fail(error, "Das Bildobjekt benötigt eine Fläche mit positiver Breite und Höhe.");
+            return fail(error, QObject::tr("Das Bildobjekt benötigt eine Fläche mit positiver Breite und Höhe."));
         for (const QPointF& point : object.points) {
             if (!validCoordinate(point.x()) || !validCoordinate(point.y()))
-                return fail(error, "Ungültige Punktkoordinaten im Bildobjekt.");
+                return fail(error, QObject::tr("Ungültige Punktkoordinaten im Bildobjekt."));
         }
         if (!validTextAlignment(object.textAlignment))
-            return fail(error, "Text unterstützt linksbündige, zentrierte, rechtsbündige Ausrichtung oder Blocksatz.");
+            return fail(error,
+                QObject::tr("Text unterstützt linksbündige, zentrierte, rechtsbündige Ausrichtung oder Blocksatz."));
         if (object.kind == AnnotationRedaction && (object.opacity != 1 || object.fill.alpha() != 255))
-            return fail(error, "Schwärzungen benötigen eine vollständig deckende Füllung und 100 % Deckkraft.");
+            return fail(error, QObject::tr("Schwärzungen benötigen eine vollständig deckende Füllung und 100 % Deckkraft."));
     }
     return true;
 }

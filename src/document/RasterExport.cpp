@@ -5,8 +5,8 @@
 #include "document/DocumentRenderer.h"
 #include "document/PngCodec.h"
 
-#include <QCoreApplication>
 #include <QImageWriter>
+#include <QObject>
 #include <QPainter>
 #include <QSaveFile>
 
@@ -22,11 +22,6 @@ bool fail(QString* error, const QString& message)
     return false;
 }
 
-QString translated(const char* message)
-{
-    return QCoreApplication::translate("QObject", message);
-}
-
 } // namespace
 
 bool exportRasterImage(const QString& path, const DocumentState& state, const QByteArray& format,
@@ -37,21 +32,21 @@ bool exportRasterImage(const QString& path, const DocumentState& state, const QB
     const QByteArray name = format.toLower();
     const bool jpeg = name == "jpeg" || name == "jpg";
     if (!jpeg && name != "png")
-        return fail(error, translated("Für den Rasterexport werden PNG und JPEG unterstützt."));
+        return fail(error, QObject::tr("Für den Rasterexport werden PNG und JPEG unterstützt."));
     if (jpeg && (!jpegBackground.isValid() || jpegBackground.alpha() != 255))
-        return fail(error, translated("Der JPEG-Hintergrund muss vollständig deckend sein."));
+        return fail(error, QObject::tr("Der JPEG-Hintergrund muss vollständig deckend sein."));
 
     const QImage rendered = renderDocument(state, error);
     if (rendered.isNull())
         return false;
     QImage image = plainRgbaCopy(rendered);
     if (image.isNull())
-        return fail(error, translated("Nicht genügend Speicher für den Rasterexport."));
+        return fail(error, QObject::tr("Nicht genügend Speicher für den Rasterexport."));
 
     if (jpeg) {
         QImage flattened(image.size(), QImage::Format_RGB32);
         if (flattened.isNull())
-            return fail(error, translated("Nicht genügend Speicher für den JPEG-Export."));
+            return fail(error, QObject::tr("Nicht genügend Speicher für den JPEG-Export."));
         flattened.fill(jpegBackground);
         {
             QPainter painter(&flattened);
@@ -65,12 +60,12 @@ bool exportRasterImage(const QString& path, const DocumentState& state, const QB
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) {
         return fail(error,
-            translated("Die Exportdatei kann nicht geöffnet werden: %1").arg(file.errorString()));
+            QObject::tr("Die Exportdatei kann nicht geöffnet werden: %1").arg(file.errorString()));
     }
     QImageWriter writer(&file, jpeg ? QByteArrayLiteral("JPEG") : QByteArrayLiteral("PNG"));
     if (jpeg)
         writer.setQuality(jpegQuality);
-    const QString incomplete = translated("Der Rasterexport konnte nicht vollständig geschrieben werden: %1");
+    const QString incomplete = QObject::tr("Der Rasterexport konnte nicht vollständig geschrieben werden: %1");
     if (!writer.write(image)) {
         file.cancelWriting();
         return fail(error, incomplete.arg(writer.errorString()));
@@ -84,7 +79,7 @@ bool exportRasterImage(const QString& path, const DocumentState& state, const QB
     }
     QString reason;
     if (!commitSaveFile(file, &reason))
-        return fail(error, translated("Die Exportdatei konnte nicht atomisch gespeichert werden: %1").arg(reason));
+        return fail(error, QObject::tr("Die Exportdatei konnte nicht atomisch gespeichert werden: %1").arg(reason));
     return true;
 }
 

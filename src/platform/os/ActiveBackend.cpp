@@ -27,11 +27,6 @@ std::unique_ptr<Backend>& backendSlot()
     return backend;
 }
 
-QString backendText(const char* text)
-{
-    return QCoreApplication::translate("orvanthelix::os::Backend", text);
-}
-
 std::unique_ptr<Backend> backendFromEnvironment()
 {
     const QString platform =
@@ -82,13 +77,15 @@ std::unique_ptr<Backend> createBackend(const QString& name, const QString& fakeS
                 desktop->setMonitors(FakeDesktop::monitorsForScreens(QGuiApplication::screens()));
         } else if (QString error; !desktop->loadScriptFile(fakeScript, &error)) {
             return std::make_unique<UnavailableBackend>(
-                name, backendText("Der Testdesktop „%1“ konnte nicht geladen werden: %2").arg(fakeScript, error));
+                name, QCoreApplication::translate("orvanthelix::os::Backend",
+                    "Der Testdesktop „%1“ konnte nicht geladen werden: %2").arg(fakeScript, error));
         }
         return std::make_unique<FakeBackend>(std::move(desktop));
     }
     if (name == QLatin1String("x11"))
         return x11::X11Backend::create();
-    return std::make_unique<UnavailableBackend>(name, backendText("Unbekannte Desktopanbindung „%1“.").arg(name));
+    return std::make_unique<UnavailableBackend>(name, QCoreApplication::translate("orvanthelix::os::Backend",
+        "Unbekannte Desktopanbindung „%1“.").arg(name));
 }
 
 } // namespace orvanthelix::os

@@ -10,14 +10,10 @@
 namespace orvanthelix::windows {
 namespace {
 
-QString platformText(const char* text)
-{
-    return QCoreApplication::translate("WindowsPlatform", text);
-}
-
 QString clickThroughFailedText()
 {
-    return platformText("Die Aufnahmefläche konnte nicht eingabetransparent dargestellt werden.");
+    return QCoreApplication::translate("WindowsPlatform",
+        "Die Aufnahmefläche konnte nicht eingabetransparent dargestellt werden.");
 }
 
 // The native window of a surface, created when missing. Changing the flags of
@@ -43,7 +39,7 @@ QString presentCaptureSurface(QWidget* surface, QScreen* screen, const QRect& ge
                               bool excludeFromCapture)
 {
     if (!surface || !screen || geometry.isEmpty())
-        return platformText("Die Windows-Aufnahmefläche ist nicht verfügbar.");
+        return QCoreApplication::translate("WindowsPlatform", "Die Windows-Aufnahmefläche ist nicht verfügbar.");
 
     surface->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     addWindowFlag(surface, Qt::WindowStaysOnTopHint);
@@ -81,7 +77,7 @@ QString presentClickThroughSurface(QWidget* surface, QScreen* screen, const QRec
 {
     if (!surface || activate || !surface->testAttribute(Qt::WA_TranslucentBackground)
         || !surface->windowFlags().testFlag(Qt::WindowTransparentForInput))
-        return platformText("Die transparente Aufnahmefläche ist nicht verfügbar.");
+        return QCoreApplication::translate("WindowsPlatform", "Die transparente Aufnahmefläche ist nicht verfügbar.");
 
     surface->setAttribute(Qt::WA_ShowWithoutActivating, true);
     addWindowFlag(surface, Qt::WindowDoesNotAcceptFocus);

@@ -13,14 +13,10 @@
 namespace orvanthelix::windows {
 namespace {
 
-QString platformText(const char* text)
-{
-    return QCoreApplication::translate("WindowsPlatform", text);
-}
-
 QString arrangementChangedText()
 {
-    return platformText("Die Monitoranordnung hat sich während der Aufnahme geändert. Bitte erneut aufnehmen.");
+    return QCoreApplication::translate("WindowsPlatform",
+        "Die Monitoranordnung hat sich während der Aufnahme geändert. Bitte erneut aufnehmen.");
 }
 
 // Windows and monitors may change while the monitors are grabbed one after
@@ -61,12 +57,14 @@ DesktopSnapshot captureDesktop(bool withoutWindows)
     const qint64 width = std::llround(snapshot.logicalBounds.width() * scale);
     const qint64 height = std::llround(snapshot.logicalBounds.height() * scale);
     if (width <= 0 || height <= 0 || width * height > kMaxCapturePixels) {
-        snapshot.error = platformText("Der Desktop überschreitet die Aufnahmegrößengrenze.");
+        snapshot.error = QCoreApplication::translate("WindowsPlatform",
+            "Der Desktop überschreitet die Aufnahmegrößengrenze.");
         return snapshot;
     }
     snapshot.image = QImage(int(width), int(height), QImage::Format_RGB32);
     if (snapshot.image.isNull()) {
-        snapshot.error = platformText("Für die Desktopaufnahme ist nicht genügend Speicher verfügbar.");
+        snapshot.error = QCoreApplication::translate("WindowsPlatform",
+            "Für die Desktopaufnahme ist nicht genügend Speicher verfügbar.");
         return snapshot;
     }
     snapshot.image.fill(Qt::black);
@@ -78,7 +76,8 @@ DesktopSnapshot captureDesktop(bool withoutWindows)
         for (const MonitorGeometry& monitor : std::as_const(snapshot.monitors)) {
             const QImage grab = grabScreenRect(monitor.physical);
             if (grab.isNull()) {
-                snapshot.error = platformText("Windows konnte die sichtbaren Bildschirmpixel nicht lesen.");
+                snapshot.error = QCoreApplication::translate("WindowsPlatform",
+                    "Windows konnte die sichtbaren Bildschirmpixel nicht lesen.");
                 return snapshot;
             }
             snapshot.monitorImages.insert(monitor.deviceName, grab);

@@ -44,11 +44,6 @@ constexpr qsizetype kMaxWindows = 4096;
 constexpr double kMaxCoordinate = 1000000.0;
 constexpr double kMaxSide = 100000.0;
 
-QString scriptText(const char* text)
-{
-    return QCoreApplication::translate("orvanthelix::os::FakeDesktop", text);
-}
-
 // Reads one script, keeping the first error with the place it was found.
 class ScriptReader {
 public:
@@ -65,7 +60,8 @@ public:
     {
         for (auto it = object.begin(); it != object.end(); ++it) {
             if (!allowed.contains(it.key()))
-                return fail(place, scriptText("unbekannter Schlüssel „%1“").arg(it.key()));
+                return fail(place, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+                    "unbekannter Schlüssel „%1“").arg(it.key()));
         }
         return true;
     }
@@ -74,7 +70,8 @@ public:
     {
         const double n = value.toDouble();
         if (!value.isDouble() || !std::isfinite(n) || std::trunc(n) != n || n < min || n > max)
-            return fail(place, scriptText("ganze Zahl von %1 bis %2 erwartet").arg(min, 0, 'f', 0).arg(max, 0, 'f', 0));
+            return fail(place, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+                "ganze Zahl von %1 bis %2 erwartet").arg(min, 0, 'f', 0).arg(max, 0, 'f', 0));
         *out = n;
         return true;
     }
@@ -85,7 +82,8 @@ public:
         if (value.isUndefined())
             return true;
         if (!value.isBool())
-            return fail(place + QLatin1Char('.') + key, scriptText("true oder false erwartet"));
+            return fail(place + QLatin1Char('.') + key, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+                "true oder false erwartet"));
         *out = value.toBool();
         return true;
     }
@@ -95,7 +93,7 @@ public:
         if (value.isUndefined())
             return true;
         if (!value.isString())
-            return fail(place, scriptText("Text erwartet"));
+            return fail(place, QCoreApplication::translate("orvanthelix::os::FakeDesktop", "Text erwartet"));
         *out = value.toString();
         return true;
     }
@@ -106,7 +104,8 @@ public:
             return true;
         const QColor parsed(value.toString());
         if (!value.isString() || !parsed.isValid())
-            return fail(place, scriptText("Farbe wie „#336699“ erwartet"));
+            return fail(place, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+                "Farbe wie „#336699“ erwartet"));
         *out = parsed;
         return true;
     }
@@ -116,7 +115,8 @@ public:
         bool ok = false;
         const quint64 parsed = value.isString() ? value.toString().toULongLong(&ok, 16) : 0;
         if (!ok || parsed == 0)
-            return fail(place, scriptText("Fensterkennung als Hexadezimaltext ungleich 0 erwartet"));
+            return fail(place, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+                "Fensterkennung als Hexadezimaltext ungleich 0 erwartet"));
         *out = parsed;
         return true;
     }
@@ -125,7 +125,8 @@ public:
     {
         const QJsonArray array = value.toArray();
         if (!value.isArray() || array.size() != 4)
-            return fail(place, scriptText("[x, y, Breite, Höhe] erwartet"));
+            return fail(place, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+                "[x, y, Breite, Höhe] erwartet"));
         double parts[4] = {};
         for (int i = 0; i < 4; ++i) {
             const double limit = i < 2 ? kMaxCoordinate : kMaxSide;
@@ -159,7 +160,7 @@ public:
     {
         const QJsonObject object = value.toObject();
         if (!value.isObject())
-            return fail(place, scriptText("Objekt erwartet"));
+            return fail(place, QCoreApplication::translate("orvanthelix::os::FakeDesktop", "Objekt erwartet"));
         if (!onlyKeys(object, place,
                       {QStringLiteral("handle"), QStringLiteral("deviceName"), QStringLiteral("screen"),
                        QStringLiteral("physical"), QStringLiteral("displayDevices"),
@@ -184,14 +185,16 @@ public:
         if (devices.isUndefined())
             return true;
         if (!devices.isArray())
-            return fail(place + QStringLiteral(".displayDevices"), scriptText("Liste erwartet"));
+            return fail(place + QStringLiteral(".displayDevices"),
+                QCoreApplication::translate("orvanthelix::os::FakeDesktop", "Liste erwartet"));
         const QJsonArray list = devices.toArray();
         for (qsizetype i = 0; i < list.size(); ++i) {
             const QString devicePlace = place + QStringLiteral(".displayDevices[%1]").arg(i);
             const QJsonObject device = list.at(i).toObject();
             DisplayDevice parsed;
             if (!list.at(i).isObject())
-                return fail(devicePlace, scriptText("Objekt erwartet"));
+                return fail(devicePlace, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+                    "Objekt erwartet"));
             if (!onlyKeys(device, devicePlace, {QStringLiteral("id"), QStringLiteral("active")})
                 || !text(device.value(QStringLiteral("id")), devicePlace + QStringLiteral(".id"), &parsed.id)
                 || !flag(device, QStringLiteral("active"), devicePlace, &parsed.active))
@@ -205,7 +208,7 @@ public:
     {
         const QJsonObject object = value.toObject();
         if (!value.isObject())
-            return fail(place, scriptText("Objekt erwartet"));
+            return fail(place, QCoreApplication::translate("orvanthelix::os::FakeDesktop", "Objekt erwartet"));
         if (!onlyKeys(object, place,
                       {QStringLiteral("handle"), QStringLiteral("pid"), QStringLiteral("tid"), QStringLiteral("dpi"),
                        QStringLiteral("frame"), QStringLiteral("client"), QStringLiteral("visible"),
@@ -266,7 +269,8 @@ public:
         } else {
             const QJsonArray list = monitors.toArray();
             if (!monitors.isArray() || list.size() > kMaxMonitors)
-                return fail(QStringLiteral("monitors"), scriptText("Liste mit höchstens %1 Einträgen erwartet").arg(kMaxMonitors));
+                return fail(QStringLiteral("monitors"), QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+                    "Liste mit höchstens %1 Einträgen erwartet").arg(kMaxMonitors));
             for (qsizetype i = 0; i < list.size(); ++i) {
                 FakeMonitor monitor;
                 if (!this->monitor(list.at(i), QStringLiteral("monitors[%1]").arg(i), &monitor))
@@ -279,7 +283,8 @@ public:
         if (!windows.isUndefined()) {
             const QJsonArray list = windows.toArray();
             if (!windows.isArray() || list.size() > kMaxWindows)
-                return fail(QStringLiteral("windows"), scriptText("Liste mit höchstens %1 Einträgen erwartet").arg(kMaxWindows));
+                return fail(QStringLiteral("windows"), QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+                    "Liste mit höchstens %1 Einträgen erwartet").arg(kMaxWindows));
             for (qsizetype i = 0; i < list.size(); ++i) {
                 FakeWindow window;
                 if (!this->window(list.at(i), QStringLiteral("windows[%1]").arg(i), &window))
@@ -298,7 +303,8 @@ public:
             double x = 0;
             double y = 0;
             if (!cursor.isArray() || point.size() != 2)
-                return fail(QStringLiteral("cursor"), scriptText("[x, y] erwartet"));
+                return fail(QStringLiteral("cursor"), QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+                    "[x, y] erwartet"));
             if (!number(point.at(0), QStringLiteral("cursor"), -kMaxCoordinate, kMaxCoordinate, &x)
                 || !number(point.at(1), QStringLiteral("cursor"), -kMaxCoordinate, kMaxCoordinate, &y))
                 return false;
@@ -321,12 +327,13 @@ bool FakeDesktop::loadScript(const QByteArray& json, QString* error)
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         if (error)
-            *error = scriptText("Kein gültiges JSON: %1").arg(parseError.errorString());
+            *error = QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+                "Kein gültiges JSON: %1").arg(parseError.errorString());
         return false;
     }
     if (!document.isObject()) {
         if (error)
-            *error = scriptText("Ein JSON-Objekt wird erwartet.");
+            *error = QCoreApplication::translate("orvanthelix::os::FakeDesktop", "Ein JSON-Objekt wird erwartet.");
         return false;
     }
     ScriptReader reader;
@@ -345,13 +352,14 @@ bool FakeDesktop::loadScriptFile(const QString& path, QString* error)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = scriptText("„%1“ ist nicht lesbar.").arg(path);
+            *error = QCoreApplication::translate("orvanthelix::os::FakeDesktop", "„%1“ ist nicht lesbar.").arg(path);
         return false;
     }
     const QByteArray json = file.read(kMaxScriptBytes + 1);
     if (json.size() > kMaxScriptBytes) {
         if (error)
-            *error = scriptText("„%1“ ist größer als 16 MiB.").arg(path);
+            *error = QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+                "„%1“ ist größer als 16 MiB.").arg(path);
         return false;
     }
     return loadScript(json, error);
