@@ -114,9 +114,11 @@ private Q_SLOTS:
         for (const QString& file : {project, thumb, sidecar})
             QCOMPARE(posixMode(file), 0600);
         QVERIFY(!QFileInfo::exists(sidecarPath(m_root, second))); // no origin, no sidecar
-        QCOMPARE(folderNames(m_root),
-            (QStringList{id + ".library.json", id + ".orvanthelix", id + ".png", second + ".orvanthelix",
-                second + ".png"}));
+        // Two ids of the same millisecond sort by their random part.
+        QStringList expected{id + ".library.json", id + ".orvanthelix", id + ".png", second + ".orvanthelix",
+            second + ".png"};
+        expected.sort();
+        QCOMPARE(folderNames(m_root), expected);
     }
 
     void thumbnailsFitWithoutEnlarging_data()
