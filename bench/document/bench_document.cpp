@@ -1,4 +1,4 @@
-#include "BenchmarkRatios.h"
+#include "support/BenchmarkRatios.h"
 
 #include "document/BackgroundRenderer.h"
 #include "document/DocumentValidation.h"

@@ -3,7 +3,7 @@
 // background panel does on every show and every pick, against reading the
 // same bytes from disk and against a file of 32 presets without pictures.
 
-#include "../document/BenchmarkRatios.h"
+#include "support/BenchmarkRatios.h"
 
 #include "document/Document.h"
 #include "editor/BackgroundPanel.h"
@@ -159,8 +159,7 @@ BENCHMARK(BM_PanelApplyPreset)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::defaultToOffscreenPlatform();
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     Fixture f;
@@ -168,10 +167,7 @@ int main(int argc, char** argv)
         return 1;
     fixture = &f;
 
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios({
+    bench::runBenchmarksWithRatios(argc, argv, {
         {"read and check the large list / read its bytes", "BM_ReadPresetList/large:1/real_time",
             "BM_ReadFileBytes/real_time"},
         {"large list / 32 presets without pictures", "BM_ReadPresetList/large:1/real_time",
@@ -179,6 +175,5 @@ int main(int argc, char** argv)
         {"panel reload on show / read the bytes", "BM_PanelReloadList/real_time", "BM_ReadFileBytes/real_time"},
         {"panel apply / panel reload", "BM_PanelApplyPreset/real_time", "BM_PanelReloadList/real_time"},
     });
-    benchmark::Shutdown();
     return 0;
 }
