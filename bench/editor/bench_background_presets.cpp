@@ -5,16 +5,15 @@
 
 #include "support/BenchmarkRatios.h"
 
+#include "ImageFixtures.h"
+
 #include "document/Document.h"
 #include "editor/BackgroundPanel.h"
 #include "editor/BackgroundPresetFile.h"
 #include "editor/BackgroundPresetStyle.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFile>
-#include <QImageWriter>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -33,18 +32,6 @@ struct Fixture {
 };
 
 Fixture* fixture = nullptr;
-
-QImage noise(QSize size)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    QRandomGenerator random(7);
-    for (int y = 0; y < size.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            row[x] = random.generate();
-    }
-    return image;
-}
 
 QJsonObject entry(const QString& name, const QJsonObject& style)
 {
@@ -67,10 +54,7 @@ bool buildFixture(Fixture& f)
     for (int i = 0; i < maxBackgroundPresets; ++i) {
         style.padding = i; // every preset differs, so every pick is a real edit
         QJsonObject json = backgroundStyleToPresetJson(style);
-        QBuffer png;
-        png.open(QIODevice::WriteOnly);
-        QImageWriter(&png, "PNG").write(noise(QSize(1200, 1000)));
-        const QString base64 = QString::fromLatin1(png.data().toBase64());
+        const QString base64 = QString::fromLatin1(test::encodedImage(test::noiseImage(QSize(1200, 1000), 7)).toBase64());
         if (total + base64.size() + 400 > maxBackgroundPresetFileBytes)
             break;
         total += base64.size() + 400;

@@ -1,6 +1,8 @@
 #include "support/TestMain.h"
 
+#include "ImageFixtures.h"
 #include "PresetLockHolder.h"
+#include "TestFiles.h"
 #include "app/Theme.h"
 #include "document/Document.h"
 #include "editor/BackgroundPanel.h"
@@ -26,8 +28,6 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUndoStack>
-
-#include <sys/stat.h>
 
 using namespace orvanthelix;
 
@@ -102,12 +102,6 @@ QString errorText(QWidget& panel)
     return label && !label->isHidden() ? label->text() : QString();
 }
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 QStringList presetItems(QWidget& panel)
 {
     QStringList items;
@@ -115,49 +109,6 @@ QStringList presetItems(QWidget& panel)
     for (int i = 0; i < box->count(); ++i)
         items << box->itemText(i);
     return items;
-}
-
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
-{
-    QByteArray chunk;
-    const auto appendNumber = [&chunk](quint32 value) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            chunk.append(char((value >> shift) & 0xff));
-    };
-    appendNumber(quint32(data.size()));
-    chunk.append(type + data);
-    appendNumber(crc32(type + data));
-    return chunk;
-}
-
-// A PNG whose header announces width x height, followed by pixel data that
-// does not decode.
-QByteArray announcingPng(quint32 width, quint32 height)
-{
-    QByteArray header;
-    for (const quint32 value : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            header.append(char((value >> shift) & 0xff));
-    header.append("\x08\x06\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", QByteArray(64, '\x5a'))
-        + pngChunk("IEND", {});
-}
-
-int fileMode(const QString& path)
-{
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
 }
 
 QStringList checkedButtons(QWidget& panel)
@@ -806,9 +757,9 @@ private Q_SLOTS:
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             if (fixture == "huge")
-                file.write(announcingPng(10000, 6401));
+                file.write(test::pngWithHeader(10000, 6401, QByteArray(64, '\x5a')));
             else if (fixture == "broken")
-                file.write(announcingPng(4, 4));
+                file.write(test::pngWithHeader(4, 4, QByteArray(64, '\x5a')));
             else
                 file.write("just some text");
         }
@@ -855,8 +806,8 @@ private Q_SLOTS:
         QCOMPARE(presetItems(panel), (QStringList{"Eigene Einstellung", "Mein Stil"}));
         QCOMPARE(child<QComboBox>(panel, "backgroundSavedPresets")->currentIndex(), 1);
         QVERIFY(child<QToolButton>(panel, "backgroundRemovePreset")->isEnabled());
-        QCOMPARE(fileMode(panel.presetFile()), 0600);
-        const QByteArray bytes = bytesOf(panel.presetFile());
+        QCOMPARE(test::fileMode(panel.presetFile()), 0600);
+        const QByteArray bytes = test::readFile(panel.presetFile());
         QVERIFY(bytes.startsWith("{") && !bytes.contains('\n'));
         const QJsonObject top = QJsonDocument::fromJson(bytes).object();
         QCOMPARE(top.value("version").toInt(), 1);
@@ -951,7 +902,7 @@ private Q_SLOTS:
         for (int i = 0; i < existing; ++i)
             presets.append(presetEntry(QStringLiteral("P%1").arg(i), style));
         writePresetFile(defaultBackgroundPresetFile(), presets);
-        const QByteArray before = bytesOf(defaultBackgroundPresetFile());
+        const QByteArray before = test::readFile(defaultBackgroundPresetFile());
 
         Document document;
         start(document, enabledStyle());
@@ -959,7 +910,7 @@ private Q_SLOTS:
         panel.show();
         QVERIFY(!panel.savePreset(name));
         QCOMPARE(errorText(panel), message);
-        QCOMPARE(bytesOf(defaultBackgroundPresetFile()), before);
+        QCOMPARE(test::readFile(defaultBackgroundPresetFile()), before);
     }
 
     void anExistingNameReplacesInPlaceAtTheLimit()
@@ -993,7 +944,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QJsonDocument(QJsonObject{{"version", 1}, {"presets", presets}}).toJson());
         file.close();
-        const QByteArray before = bytesOf(defaultBackgroundPresetFile());
+        const QByteArray before = test::readFile(defaultBackgroundPresetFile());
 
         Document document;
         start(document, enabledStyle());
@@ -1010,7 +961,7 @@ private Q_SLOTS:
         panel.showError(QString());
         QVERIFY(!panel.applyPreset("P1"));
         QCOMPARE(errorText(panel), ReadMessage);
-        QCOMPARE(bytesOf(defaultBackgroundPresetFile()), before);
+        QCOMPARE(test::readFile(defaultBackgroundPresetFile()), before);
     }
 
     void invalidOrVanishedPresetsAreNotApplied()
@@ -1047,7 +998,7 @@ private Q_SLOTS:
         BackgroundPanel panel(document);
         panel.show();
         QVERIFY(panel.savePreset("Eins"));
-        const QByteArray before = bytesOf(panel.presetFile());
+        const QByteArray before = test::readFile(panel.presetFile());
         {
             const test::PresetLockHolder holder(panel.presetFile() + ".lock");
             QVERIFY(holder.isLocked());
@@ -1057,7 +1008,7 @@ private Q_SLOTS:
             panel.showError(QString());
             QVERIFY(!panel.deletePreset("Eins"));
             QCOMPARE(errorText(panel), locked);
-            QCOMPARE(bytesOf(panel.presetFile()), before);
+            QCOMPARE(test::readFile(panel.presetFile()), before);
         }
         QVERIFY(panel.deletePreset("Eins"));
     }
