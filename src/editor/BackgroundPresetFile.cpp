@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <functional>
+
 namespace orvanthelix {
 namespace {
 
@@ -24,15 +26,6 @@ qsizetype indexOfPreset(const QJsonArray& presets, const QString& name)
             return i;
     }
     return -1;
-}
-
-PresetFileChange commitPresets(const QString& path, const QJsonArray& presets, QJsonArray* written)
-{
-    if (!writeBackgroundPresets(path, presets))
-        return PresetFileChange::WriteFailed;
-    if (written)
-        *written = presets;
-    return PresetFileChange::Done;
 }
 
 // Tried once without waiting; a lock left by a process that is gone is
@@ -52,6 +45,27 @@ private:
     QLockFile m_lock;
     bool m_locked = false;
 };
+
+// Under the file's lock: reads the list, lets edit change it and writes it
+// back when edit answers Done.
+PresetFileChange changePresets(const QString& path, QJsonArray* written,
+    const std::function<PresetFileChange(QJsonArray&)>& edit)
+{
+    const PresetFileLock lock(path);
+    if (!lock.isLocked())
+        return PresetFileChange::Locked;
+    QJsonArray presets;
+    if (!readBackgroundPresets(path, presets))
+        return PresetFileChange::ReadFailed;
+    const PresetFileChange edited = edit(presets);
+    if (edited != PresetFileChange::Done)
+        return edited;
+    if (!writeBackgroundPresets(path, presets))
+        return PresetFileChange::WriteFailed;
+    if (written)
+        *written = presets;
+    return PresetFileChange::Done;
+}
 
 } // namespace
 
@@ -123,37 +137,28 @@ PresetFileChange storeBackgroundPreset(const QString& path, const QString& name,
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return PresetFileChange::FolderFailed;
-    const PresetFileLock lock(path);
-    if (!lock.isLocked())
-        return PresetFileChange::Locked;
-    QJsonArray presets;
-    if (!readBackgroundPresets(path, presets))
-        return PresetFileChange::ReadFailed;
-
-    const QJsonObject entry{{NameKey, name}, {StyleKey, style}};
-    const qsizetype existing = indexOfPreset(presets, name);
-    if (existing >= 0)
-        presets.replace(existing, entry);
-    else if (presets.size() >= maxBackgroundPresets)
-        return PresetFileChange::LimitReached;
-    else
-        presets.append(entry);
-    return commitPresets(path, presets, written);
+    return changePresets(path, written, [&](QJsonArray& presets) {
+        const QJsonObject entry{{NameKey, name}, {StyleKey, style}};
+        const qsizetype existing = indexOfPreset(presets, name);
+        if (existing >= 0)
+            presets.replace(existing, entry);
+        else if (presets.size() >= maxBackgroundPresets)
+            return PresetFileChange::LimitReached;
+        else
+            presets.append(entry);
+        return PresetFileChange::Done;
+    });
 }
 
 PresetFileChange removeBackgroundPreset(const QString& path, const QString& name, QJsonArray* written)
 {
-    const PresetFileLock lock(path);
-    if (!lock.isLocked())
-        return PresetFileChange::Locked;
-    QJsonArray presets;
-    if (!readBackgroundPresets(path, presets))
-        return PresetFileChange::ReadFailed;
-    const qsizetype existing = indexOfPreset(presets, name);
-    if (existing < 0)
-        return PresetFileChange::NotFound;
-    presets.removeAt(existing);
-    return commitPresets(path, presets, written);
+    return changePresets(path, written, [&](QJsonArray& presets) {
+        const qsizetype existing = indexOfPreset(presets, name);
+        if (existing < 0)
+            return PresetFileChange::NotFound;
+        presets.removeAt(existing);
+        return PresetFileChange::Done;
+    });
 }
 
 } // namespace orvanthelix
