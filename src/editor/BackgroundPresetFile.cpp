@@ -19,15 +19,6 @@ namespace {
 const QString NameKey = QStringLiteral("name");
 const QString StyleKey = QStringLiteral("style");
 
-qsizetype indexOfPreset(const QJsonArray& presets, const QString& name)
-{
-    for (qsizetype i = 0; i < presets.size(); ++i) {
-        if (presets.at(i).toObject().value(NameKey).toString() == name)
-            return i;
-    }
-    return -1;
-}
-
 // Tried once without waiting; a lock left by a process that is gone is
 // taken over by QLockFile's stale-lock rule. Released when it goes out of
 // scope, on every path.
@@ -114,6 +105,15 @@ bool readBackgroundPresets(const QString& path, QJsonArray& presets)
     return true;
 }
 
+qsizetype indexOfBackgroundPreset(const QJsonArray& presets, const QString& name)
+{
+    for (qsizetype i = 0; i < presets.size(); ++i) {
+        if (presets.at(i).toObject().value(NameKey).toString() == name)
+            return i;
+    }
+    return -1;
+}
+
 bool writeBackgroundPresets(const QString& path, const QJsonArray& presets)
 {
     const QJsonObject top{{QStringLiteral("version"), 1}, {QStringLiteral("presets"), presets}};
@@ -139,7 +139,7 @@ PresetFileChange storeBackgroundPreset(const QString& path, const QString& name,
         return PresetFileChange::FolderFailed;
     return changePresets(path, written, [&](QJsonArray& presets) {
         const QJsonObject entry{{NameKey, name}, {StyleKey, style}};
-        const qsizetype existing = indexOfPreset(presets, name);
+        const qsizetype existing = indexOfBackgroundPreset(presets, name);
         if (existing >= 0)
             presets.replace(existing, entry);
         else if (presets.size() >= maxBackgroundPresets)
@@ -153,7 +153,7 @@ PresetFileChange storeBackgroundPreset(const QString& path, const QString& name,
 PresetFileChange removeBackgroundPreset(const QString& path, const QString& name, QJsonArray* written)
 {
     return changePresets(path, written, [&](QJsonArray& presets) {
-        const qsizetype existing = indexOfPreset(presets, name);
+        const qsizetype existing = indexOfBackgroundPreset(presets, name);
         if (existing < 0)
             return PresetFileChange::NotFound;
         presets.removeAt(existing);
