@@ -1,19 +1,14 @@
 #include "platform/windows/CaptureSurface.h"
 
 #include "platform/os/ActiveBackend.h"
+#include "platform/windows/PlatformText.h"
 
-#include <QCoreApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 namespace orvanthelix::windows {
 namespace {
-
-QString platformText(const char* text)
-{
-    return QCoreApplication::translate("WindowsPlatform", text);
-}
 
 QString clickThroughFailedText()
 {

@@ -2,9 +2,9 @@
 
 #include "capture/identity/CaptureLimits.h"
 #include "platform/os/ActiveBackend.h"
+#include "platform/windows/PlatformText.h"
 #include "platform/windows/ScreenGrab.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -12,11 +12,6 @@
 
 namespace orvanthelix::windows {
 namespace {
-
-QString platformText(const char* text)
-{
-    return QCoreApplication::translate("WindowsPlatform", text);
-}
 
 QString arrangementChangedText()
 {
