@@ -1,5 +1,6 @@
 #include "platform/os/ActiveBackend.h"
 
+#include "platform/os/BackendText.h"
 #include "platform/os/UnavailableBackend.h"
 #include "platform/os/fake/FakeBackend.h"
 #include "platform/os/x11/X11Backend.h"
@@ -25,11 +26,6 @@ std::unique_ptr<Backend>& backendSlot()
 {
     static std::unique_ptr<Backend> backend;
     return backend;
-}
-
-QString backendText(const char* text)
-{
-    return QCoreApplication::translate("orvanthelix::os::Backend", text);
 }
 
 std::unique_ptr<Backend> backendFromEnvironment()

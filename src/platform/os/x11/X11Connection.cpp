@@ -1,6 +1,6 @@
 #include "platform/os/x11/X11Connection.h"
 
-#include <QCoreApplication>
+#include "platform/os/BackendText.h"
 
 #include <xcb/composite.h>
 #include <xcb/damage.h>
@@ -67,11 +67,6 @@ ExtensionInfo extensionInfo(Extension which)
     return {nullptr, ""};
 }
 
-QString connectionText(const char* text)
-{
-    return QCoreApplication::translate("orvanthelix::os::Backend", text);
-}
-
 qint64 nowMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -121,13 +116,13 @@ std::unique_ptr<X11Connection> X11Connection::open(const QByteArray& display, QS
     connection->m_displayName = display.isEmpty() ? qgetenv("DISPLAY") : display;
     if (connection->m_displayName.isEmpty()) {
         if (error)
-            *error = connectionText("Es ist kein X-Display angegeben (DISPLAY ist leer).");
+            *error = backendText("Es ist kein X-Display angegeben (DISPLAY ist leer).");
         return nullptr;
     }
     connection->m_connection = xcb_connect(connection->m_displayName.constData(), &connection->m_screenNumber);
     if (xcb_connection_has_error(connection->m_connection)) {
         if (error)
-            *error = connectionText("Das X-Display „%1“ ist nicht erreichbar.")
+            *error = backendText("Das X-Display „%1“ ist nicht erreichbar.")
                          .arg(QString::fromLocal8Bit(connection->m_displayName));
         return nullptr;
     }
@@ -150,7 +145,7 @@ bool X11Connection::initialise(QString* error)
         xcb_screen_next(&screens);
     if (!screens.rem) {
         if (error)
-            *error = connectionText("Der X-Server hat den angegebenen Bildschirm nicht.");
+            *error = backendText("Der X-Server hat den angegebenen Bildschirm nicht.");
         return false;
     }
     m_screen = screens.data;
@@ -178,7 +173,7 @@ bool X11Connection::initialise(QString* error)
         const auto reply = this->reply<xcb_intern_atom_reply_t>(atomCookies[i]);
         if (!reply) {
             if (error)
-                *error = connectionText("Der X-Server antwortet nicht.");
+                *error = backendText("Der X-Server antwortet nicht.");
             return false;
         }
         m_atoms[i] = reply->atom;
