@@ -75,6 +75,15 @@ QImage capture(int width = 40, int height = 30)
     return image;
 }
 
+// Gives the panel scripted prompts; the panel owns them.
+ScriptedPrompts* scriptPrompts(BackgroundPanel& panel)
+{
+    auto prompts = std::make_unique<ScriptedPrompts>();
+    ScriptedPrompts* scripted = prompts.get();
+    panel.setPrompts(std::move(prompts));
+    return scripted;
+}
+
 void start(Document& document, const BackgroundStyle& style, const QImage& image = capture())
 {
     QVERIFY(document.setImage(image));
@@ -558,9 +567,7 @@ private Q_SLOTS:
         Document document;
         start(document, enabledStyle());
         BackgroundPanel panel(document);
-        auto prompts = std::make_unique<ScriptedPrompts>();
-        ScriptedPrompts* asked = prompts.get();
-        panel.setPrompts(std::move(prompts));
+        ScriptedPrompts* asked = scriptPrompts(panel);
         QSignalSpy finished(&panel, &BackgroundPanel::previewFinished);
         auto* slider = child<QSlider>(panel, "backgroundPadding");
         slider->setSliderDown(true);
@@ -703,9 +710,7 @@ private Q_SLOTS:
         Document document;
         start(document, enabledStyle());
         BackgroundPanel panel(document);
-        auto prompts = std::make_unique<ScriptedPrompts>();
-        ScriptedPrompts* asked = prompts.get();
-        panel.setPrompts(std::move(prompts));
+        ScriptedPrompts* asked = scriptPrompts(panel);
         auto* custom = child<QToolButton>(panel, "backgroundCustomColor");
 
         custom->click();
@@ -768,10 +773,8 @@ private Q_SLOTS:
         start(document, enabledStyle());
         BackgroundPanel panel(document);
         panel.show();
-        auto prompts = std::make_unique<ScriptedPrompts>();
-        prompts->fileAnswer = path;
-        ScriptedPrompts* asked = prompts.get();
-        panel.setPrompts(std::move(prompts));
+        ScriptedPrompts* asked = scriptPrompts(panel);
+        asked->fileAnswer = path;
         child<QPushButton>(panel, "backgroundImage")->click();
         QCOMPARE(asked->asked, (QStringList{"Hintergrundbild öffnen", "Bilder (*.png *.jpg *.jpeg *.webp *.bmp)"}));
 
@@ -795,10 +798,8 @@ private Q_SLOTS:
         panel.show();
         QVERIFY(errorText(panel).isEmpty());
         QVERIFY(!QDir(QFileInfo(panel.presetFile()).absolutePath()).exists());
-        auto prompts = std::make_unique<ScriptedPrompts>();
-        prompts->nameAnswer = QStringLiteral("  Mein Stil  ");
-        ScriptedPrompts* asked = prompts.get();
-        panel.setPrompts(std::move(prompts));
+        ScriptedPrompts* asked = scriptPrompts(panel);
+        asked->nameAnswer = QStringLiteral("  Mein Stil  ");
 
         child<QToolButton>(panel, "backgroundSavePreset")->click();
         QCOMPARE(asked->asked, (QStringList{"Hintergrund-Preset speichern", "Name (bestehender Name ersetzt das Preset)"}));
@@ -862,9 +863,7 @@ private Q_SLOTS:
         Document document;
         start(document, enabledStyle());
         BackgroundPanel panel(document);
-        auto prompts = std::make_unique<ScriptedPrompts>();
-        ScriptedPrompts* asked = prompts.get();
-        panel.setPrompts(std::move(prompts));
+        ScriptedPrompts* asked = scriptPrompts(panel);
         QVERIFY(panel.savePreset("Eins"));
         QVERIFY(panel.savePreset("Zwei"));
         QCOMPARE(panel.currentPresetName(), QStringLiteral("Zwei"));
