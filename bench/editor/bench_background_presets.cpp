@@ -6,6 +6,7 @@
 #include "support/BenchmarkRatios.h"
 
 #include "ImageFixtures.h"
+#include "PresetEntry.h"
 
 #include "document/Document.h"
 #include "editor/BackgroundPanel.h"
@@ -33,11 +34,6 @@ struct Fixture {
 
 Fixture* fixture = nullptr;
 
-QJsonObject entry(const QString& name, const QJsonObject& style)
-{
-    return QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("style"), style}};
-}
-
 // As many presets as fit below the limit, each with its own 1200 x 1000 picture.
 bool buildFixture(Fixture& f)
 {
@@ -60,12 +56,12 @@ bool buildFixture(Fixture& f)
         total += base64.size() + 400;
         json.insert(QStringLiteral("image"), base64);
         const QString name = QStringLiteral("Preset %1").arg(i);
-        large.append(entry(name, json));
+        large.append(test::presetEntry(name, json));
         f.largeNames << name;
     }
     QJsonArray small;
     for (int i = 0; i < maxBackgroundPresets; ++i)
-        small.append(entry(QStringLiteral("Preset %1").arg(i), backgroundStyleToPresetJson(BackgroundStyle())));
+        small.append(test::presetEntry(QStringLiteral("Preset %1").arg(i), backgroundStyleToPresetJson(BackgroundStyle())));
     if (!writeBackgroundPresets(f.largeFile, large) || !writeBackgroundPresets(f.smallFile, small))
         return false;
     f.largeBytes = QFileInfo(f.largeFile).size();

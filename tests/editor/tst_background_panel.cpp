@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
 #include "ImageFixtures.h"
+#include "PresetEntry.h"
 #include "PresetLockHolder.h"
 #include "TestFiles.h"
 #include "app/Theme.h"
@@ -135,11 +136,6 @@ void writePresetFile(const QString& path, const QJsonArray& presets)
 {
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QVERIFY(writeBackgroundPresets(path, presets));
-}
-
-QJsonObject presetEntry(const QString& name, const QJsonObject& style)
-{
-    return QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("style"), style}};
 }
 
 } // namespace
@@ -899,7 +895,7 @@ private Q_SLOTS:
         const QJsonObject style = backgroundStyleToPresetJson(enabledStyle());
         QJsonArray presets;
         for (int i = 0; i < existing; ++i)
-            presets.append(presetEntry(QStringLiteral("P%1").arg(i), style));
+            presets.append(test::presetEntry(QStringLiteral("P%1").arg(i), style));
         writePresetFile(defaultBackgroundPresetFile(), presets);
         const QByteArray before = test::readFile(defaultBackgroundPresetFile());
 
@@ -916,7 +912,7 @@ private Q_SLOTS:
     {
         QJsonArray presets;
         for (int i = 0; i < 32; ++i)
-            presets.append(presetEntry(QStringLiteral("P%1").arg(i), backgroundStyleToPresetJson(enabledStyle())));
+            presets.append(test::presetEntry(QStringLiteral("P%1").arg(i), backgroundStyleToPresetJson(enabledStyle())));
         writePresetFile(defaultBackgroundPresetFile(), presets);
 
         Document document;
@@ -937,7 +933,7 @@ private Q_SLOTS:
     {
         QJsonArray presets;
         for (int i = 0; i < 33; ++i)
-            presets.append(presetEntry(QStringLiteral("P%1").arg(i), QJsonObject()));
+            presets.append(test::presetEntry(QStringLiteral("P%1").arg(i), QJsonObject()));
         QVERIFY(QDir().mkpath(QFileInfo(defaultBackgroundPresetFile()).absolutePath()));
         QFile file(defaultBackgroundPresetFile());
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -969,7 +965,7 @@ private Q_SLOTS:
         broken.insert("shadow", 100.5);
         QJsonObject fine = backgroundStyleToPresetJson(enabledStyle());
         fine.insert("padding", 5);
-        writePresetFile(defaultBackgroundPresetFile(), {presetEntry("Kaputt", broken), presetEntry("Gut", fine)});
+        writePresetFile(defaultBackgroundPresetFile(), {test::presetEntry("Kaputt", broken), test::presetEntry("Gut", fine)});
 
         Document document;
         start(document, enabledStyle());
@@ -983,7 +979,7 @@ private Q_SLOTS:
         QCOMPARE(document.undoStack()->count(), 0);
 
         // Another panel removed it in the meantime.
-        writePresetFile(defaultBackgroundPresetFile(), {presetEntry("Kaputt", broken)});
+        writePresetFile(defaultBackgroundPresetFile(), {test::presetEntry("Kaputt", broken)});
         Q_EMIT box->activated(2);
         QCOMPARE(errorText(panel), QStringLiteral("Dieses Preset ist nicht mehr vorhanden."));
         QCOMPARE(presetItems(panel), (QStringList{"Eigene Einstellung", "Kaputt"}));

@@ -2,6 +2,7 @@
 #include "support/TestMain.h"
 
 #include "ImageFixtures.h"
+#include "PresetEntry.h"
 #include "PresetLockHolder.h"
 #include "TestFiles.h"
 #include "editor/BackgroundPresetFile.h"
@@ -18,11 +19,6 @@ using namespace orvanthelix;
 
 namespace {
 
-QJsonObject entry(const QString& name, const QJsonValue& style = QJsonObject())
-{
-    return QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("style"), style}};
-}
-
 QByteArray fileWith(const QJsonArray& presets, const QJsonValue& version = 1)
 {
     return QJsonDocument(QJsonObject{{QStringLiteral("version"), version}, {QStringLiteral("presets"), presets}})
@@ -33,7 +29,7 @@ QJsonArray namedEntries(int count)
 {
     QJsonArray presets;
     for (int i = 0; i < count; ++i)
-        presets.append(entry(QStringLiteral("Preset %1").arg(i)));
+        presets.append(test::presetEntry(QStringLiteral("Preset %1").arg(i)));
     return presets;
 }
 
@@ -201,21 +197,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("readable");
 
         QJsonArray duplicates = namedEntries(2);
-        duplicates.append(entry("Preset 1"));
-        QJsonArray caseVariants{entry("Blau"), entry("blau")};
+        duplicates.append(test::presetEntry("Preset 1"));
+        QJsonArray caseVariants{test::presetEntry("Blau"), test::presetEntry("blau")};
 
         QTest::newRow("empty list") << fileWith({}) << true;
         QTest::newRow("32 entries") << fileWith(namedEntries(32)) << true;
         QTest::newRow("33 entries") << fileWith(namedEntries(33)) << false;
-        QTest::newRow("name of 80") << fileWith({entry(QString(80, 'x'))}) << true;
-        QTest::newRow("name of 81") << fileWith({entry(QString(81, 'x'))}) << false;
-        QTest::newRow("blank name") << fileWith({entry("   ")}) << false;
+        QTest::newRow("name of 80") << fileWith({test::presetEntry(QString(80, 'x'))}) << true;
+        QTest::newRow("name of 81") << fileWith({test::presetEntry(QString(81, 'x'))}) << false;
+        QTest::newRow("blank name") << fileWith({test::presetEntry("   ")}) << false;
         QTest::newRow("name not a string") << fileWith({QJsonObject{{"name", 3}, {"style", QJsonObject()}}}) << false;
         QTest::newRow("entry not an object") << fileWith({7}) << false;
         QTest::newRow("duplicate name") << fileWith(duplicates) << false;
         QTest::newRow("names differing in case") << fileWith(caseVariants) << true;
-        QTest::newRow("style a string") << fileWith({entry("A", "style")}) << false;
-        QTest::newRow("style contents unchecked") << fileWith({entry("A", QJsonObject{{"shadow", "x"}})}) << true;
+        QTest::newRow("style a string") << fileWith({test::presetEntry("A", "style")}) << false;
+        QTest::newRow("style contents unchecked") << fileWith({test::presetEntry("A", QJsonObject{{"shadow", "x"}})}) << true;
         QTest::newRow("version 2") << fileWith({}, 2) << false;
         QTest::newRow("version as text") << fileWith({}, "1") << false;
         QTest::newRow("version missing") << QByteArray(R"({"presets":[]})") << false;
@@ -242,7 +238,7 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
 
         QJsonObject style = backgroundStyleToPresetJson(BackgroundStyle());
-        const QJsonArray presets{entry("Zwei", style), entry("Eins", style)};
+        const QJsonArray presets{test::presetEntry("Zwei", style), test::presetEntry("Eins", style)};
         QVERIFY(writeBackgroundPresets(m_path, presets));
 
         const QByteArray bytes = test::readFile(m_path);
@@ -257,11 +253,11 @@ private Q_SLOTS:
 
     void writingMoreThan128MiBKeepsTheOldFile()
     {
-        const QJsonArray small{entry("A")};
+        const QJsonArray small{test::presetEntry("A")};
         QVERIFY(writeBackgroundPresets(m_path, small));
         const QByteArray before = test::readFile(m_path);
 
-        const QJsonArray huge{entry("A", QJsonObject{{"image", QString(maxBackgroundPresetFileBytes, 'A')}})};
+        const QJsonArray huge{test::presetEntry("A", QJsonObject{{"image", QString(maxBackgroundPresetFileBytes, 'A')}})};
         QVERIFY(!writeBackgroundPresets(m_path, huge));
         QCOMPARE(test::readFile(m_path), before);
     }
@@ -270,11 +266,11 @@ private Q_SLOTS:
     // disk that refuses that last block must not replace the old file.
     void aRefusedLastBlockKeepsTheOldFile()
     {
-        const QJsonArray small{entry("A")};
+        const QJsonArray small{test::presetEntry("A")};
         QVERIFY(writeBackgroundPresets(m_path, small));
         const QByteArray before = test::readFile(m_path);
 
-        const QJsonArray larger{entry("A"), entry("B"), entry("C")};
+        const QJsonArray larger{test::presetEntry("A"), test::presetEntry("B"), test::presetEntry("C")};
         QVERIFY(fileWith(larger).size() > before.size());
         {
             const test::FileSizeLimit limit(rlim_t(before.size()));
