@@ -17,6 +17,18 @@ Annotation annotation(int kind, QRectF bounds, const QString& id)
     return object;
 }
 
+Annotation arrowAnnotation(QList<QPointF> points, double strokeWidth, int headStyle, bool doubleHeaded, bool curved)
+{
+    Annotation object;
+    object.kind = AnnotationArrow;
+    object.points = std::move(points);
+    object.strokeWidth = strokeWidth;
+    object.arrowHeadStyle = headStyle;
+    object.doubleHeaded = doubleHeaded;
+    object.curvedArrow = curved;
+    return object;
+}
+
 DocumentState everyKindDocument(QSize baseSize, QSize objectImageSize)
 {
     DocumentState state;
@@ -147,14 +159,7 @@ DocumentState everyKindShowcase()
         state.annotations.append(object);
     };
     const auto arrow = [&](QList<QPointF> points, int head, bool doubled = false, bool curved = false) {
-        Annotation object;
-        object.kind = AnnotationArrow;
-        object.points = std::move(points);
-        object.arrowHeadStyle = head;
-        object.doubleHeaded = doubled;
-        object.curvedArrow = curved;
-        object.strokeWidth = 4;
-        add(object);
+        add(arrowAnnotation(std::move(points), 4, head, doubled, curved));
     };
 
     Annotation blur = annotation(AnnotationBlur, QRectF(124, 40, 150, 36));

@@ -13,6 +13,10 @@ namespace orvanthelix::test {
 // An object of that kind over bounds; every other field at its default.
 Annotation annotation(int kind, QRectF bounds, const QString& id = QString());
 
+// An arrow through points: tail, tip and, when curved, the control point.
+Annotation arrowAnnotation(QList<QPointF> points, double strokeWidth, int headStyle = ArrowHeadClassic,
+    bool doubleHeaded = false, bool curved = false);
+
 // One object of every kind (two image objects, at positions 2 and 10), a
 // crop, a background image and a dimension scale defined by a dimension
 // object: every field the project file stores, most away from its default.
