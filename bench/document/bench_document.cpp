@@ -1,10 +1,10 @@
-#include "BenchmarkRatios.h"
+#include "support/BenchmarkRatios.h"
+
+#include "ImageFixtures.h"
 
 #include "document/BackgroundRenderer.h"
 #include "document/DocumentValidation.h"
 #include "document/ImageFilters.h"
-
-#include <QRandomGenerator>
 
 using namespace orvanthelix;
 
@@ -12,14 +12,7 @@ namespace {
 
 QImage noise(QSize size)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    QRandomGenerator random(42);
-    for (int y = 0; y < size.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            row[x] = qPremultiply(random.generate());
-    }
-    return image;
+    return test::noiseImage(size, 42).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 void BM_boxBlur(benchmark::State& state)

@@ -1,13 +1,14 @@
-#include "BenchmarkRatios.h"
+#include "support/BenchmarkRatios.h"
 
+#include "DocumentFixtures.h"
+#include "ImageFixtures.h"
 #include "ProjectFixtures.h"
+#include "TestFiles.h"
 
 #include "document/ProjectReader.h"
 #include "document/ProjectWriter.h"
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -74,14 +75,6 @@ QList<QImage> imagesOf(const DocumentState& state)
     return images;
 }
 
-QByteArray encodeWithQt(const QImage& image)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "PNG");
-    return writer.write(image) ? buffer.data() : QByteArray();
-}
-
 QString writtenFile(const QString& name, const DocumentState& state)
 {
     const QString path = folder().filePath(name);
@@ -116,7 +109,7 @@ void BM_encodePngsWithQt(benchmark::State& run)
     const QList<QImage> images = imagesOf(largeDocument());
     for (auto _ : run) {
         for (const QImage& image : images) {
-            const QByteArray png = encodeWithQt(image);
+            const QByteArray png = test::encodedImage(image);
             if (png.isEmpty())
                 run.SkipWithError("encode failed");
             benchmark::DoNotOptimize(png.constData());

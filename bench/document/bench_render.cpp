@@ -1,4 +1,6 @@
-#include "BenchmarkRatios.h"
+#include "support/BenchmarkRatios.h"
+
+#include "ImageFixtures.h"
 
 #include "document/Dimension.h"
 #include "document/DocumentRenderer.h"
@@ -13,27 +15,6 @@ namespace {
 
 const QSize captureSize(3840, 2160);
 
-// A window-like 4K capture: bars, panels and lines of text.
-QImage capture()
-{
-    QImage image(captureSize, QImage::Format_RGB32);
-    image.fill(QColor(0xf4, 0xf5, 0xf7));
-    QPainter painter(&image);
-    painter.fillRect(QRect(0, 0, 3840, 80), QColor(0x2d, 0x33, 0x3b));
-    painter.fillRect(QRect(0, 80, 600, 2080), QColor(0xe3, 0xe6, 0xea));
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(26);
-    painter.setFont(font);
-    painter.setPen(QColor(0x30, 0x30, 0x30));
-    for (int line = 0; line < 48; ++line) {
-        painter.drawText(QPoint(660, 140 + 42 * line),
-            QStringLiteral("Zeile %1: Umsatz, Kosten und Ergebnis je Standort, Quartal und Abteilung").arg(line + 1));
-    }
-    for (int tile = 0; tile < 12; ++tile)
-        painter.fillRect(QRect(40, 120 + 160 * tile, 520, 130), QColor::fromHsv(tile * 30, 160, 220));
-    return image;
-}
-
 // 200 objects: every arrow head (straight, double and curved), text, steps,
 // dimensions, shapes, highlights, a spotlight and 20 area effects of which 5
 // are rotated.
@@ -41,7 +22,7 @@ DocumentState benchDocument(bool withObjects, bool withBackground)
 {
     DocumentState state;
     state.id = QStringLiteral("bench");
-    state.baseImage = capture();
+    state.baseImage = test::sampleCapture(captureSize);
     state.background.enabled = withBackground;
     state.background.kind = BackgroundGradient;
     state.background.shadow = 35;
@@ -149,7 +130,7 @@ void requireValid(benchmark::State& state, const DocumentState& document)
 
 void BM_drawBaseImage(benchmark::State& state)
 {
-    const QImage base = capture();
+    const QImage base = test::sampleCapture(captureSize);
     for (auto _ : state) {
         QImage canvas(base.size(), QImage::Format_ARGB32);
         canvas.fill(Qt::transparent);

@@ -3,7 +3,10 @@
 // background panel does on every show and every pick, against reading the
 // same bytes from disk and against a file of 32 presets without pictures.
 
-#include "../document/BenchmarkRatios.h"
+#include "support/BenchmarkRatios.h"
+
+#include "ImageFixtures.h"
+#include "PresetEntry.h"
 
 #include "document/Document.h"
 #include "editor/BackgroundPanel.h"
@@ -11,10 +14,7 @@
 #include "editor/BackgroundPresetStyle.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFile>
-#include <QImageWriter>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -34,23 +34,6 @@ struct Fixture {
 
 Fixture* fixture = nullptr;
 
-QImage noise(QSize size)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    QRandomGenerator random(7);
-    for (int y = 0; y < size.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            row[x] = random.generate();
-    }
-    return image;
-}
-
-QJsonObject entry(const QString& name, const QJsonObject& style)
-{
-    return QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("style"), style}};
-}
-
 // As many presets as fit below the limit, each with its own 1200 x 1000 picture.
 bool buildFixture(Fixture& f)
 {
@@ -67,21 +50,18 @@ bool buildFixture(Fixture& f)
     for (int i = 0; i < maxBackgroundPresets; ++i) {
         style.padding = i; // every preset differs, so every pick is a real edit
         QJsonObject json = backgroundStyleToPresetJson(style);
-        QBuffer png;
-        png.open(QIODevice::WriteOnly);
-        QImageWriter(&png, "PNG").write(noise(QSize(1200, 1000)));
-        const QString base64 = QString::fromLatin1(png.data().toBase64());
+        const QString base64 = QString::fromLatin1(test::encodedImage(test::noiseImage(QSize(1200, 1000), 7)).toBase64());
         if (total + base64.size() + 400 > maxBackgroundPresetFileBytes)
             break;
         total += base64.size() + 400;
         json.insert(QStringLiteral("image"), base64);
         const QString name = QStringLiteral("Preset %1").arg(i);
-        large.append(entry(name, json));
+        large.append(test::presetEntry(name, json));
         f.largeNames << name;
     }
     QJsonArray small;
     for (int i = 0; i < maxBackgroundPresets; ++i)
-        small.append(entry(QStringLiteral("Preset %1").arg(i), backgroundStyleToPresetJson(BackgroundStyle())));
+        small.append(test::presetEntry(QStringLiteral("Preset %1").arg(i), backgroundStyleToPresetJson(BackgroundStyle())));
     if (!writeBackgroundPresets(f.largeFile, large) || !writeBackgroundPresets(f.smallFile, small))
         return false;
     f.largeBytes = QFileInfo(f.largeFile).size();
@@ -159,8 +139,7 @@ BENCHMARK(BM_PanelApplyPreset)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::defaultToOffscreenPlatform();
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     Fixture f;
@@ -168,10 +147,7 @@ int main(int argc, char** argv)
         return 1;
     fixture = &f;
 
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios({
+    bench::runBenchmarksWithRatios(argc, argv, {
         {"read and check the large list / read its bytes", "BM_ReadPresetList/large:1/real_time",
             "BM_ReadFileBytes/real_time"},
         {"large list / 32 presets without pictures", "BM_ReadPresetList/large:1/real_time",
@@ -179,6 +155,5 @@ int main(int argc, char** argv)
         {"panel reload on show / read the bytes", "BM_PanelReloadList/real_time", "BM_ReadFileBytes/real_time"},
         {"panel apply / panel reload", "BM_PanelApplyPreset/real_time", "BM_PanelReloadList/real_time"},
     });
-    benchmark::Shutdown();
     return 0;
 }

@@ -1,7 +1,7 @@
 // The cost of one mouse move over the canvas: the hit test of every object
 // plus the hover update, on a 4K document.
 
-#include "../document/BenchmarkRatios.h"
+#include "support/BenchmarkRatios.h"
 
 #include "document/Document.h"
 #include "editor/AnnotationHitTester.h"
@@ -138,13 +138,9 @@ BENCHMARK(BM_hitTestAfterChange)->ArgName("objects")->Arg(1000)->Arg(10000)->Uni
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    orvanthelix::bench::defaultToOffscreenPlatform();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    orvanthelix::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios({
+    orvanthelix::bench::runBenchmarksWithRatios(argc, argv, {
         {"hover move, 1000 objects / empty document", "BM_hoverMove/objects:1000/real_time",
             "BM_hoverMove/objects:0/real_time"},
         {"hover move, 10000 / 1000 objects", "BM_hoverMove/objects:10000/real_time",
@@ -152,6 +148,5 @@ int main(int argc, char** argv)
         {"hit test after a change / hover move, 10000 objects", "BM_hitTestAfterChange/objects:10000/real_time",
             "BM_hoverMove/objects:10000/real_time"},
     });
-    benchmark::Shutdown();
     return 0;
 }

@@ -42,6 +42,7 @@ std::optional<int> shapeAppearanceFromName(const QString& name) { return valueOf
 QString stepAppearanceName(int appearance) { return wordAt(stepWords, appearance); }
 std::optional<int> stepAppearanceFromName(const QString& name) { return valueOf(stepWords, name); }
 QString backgroundKindName(int kind) { return wordAt(backgroundWords, kind); }
+std::optional<int> backgroundKindFromName(const QString& name) { return valueOf(backgroundWords, name); }
 
 bool isImageFilterKind(int kind)
 {

@@ -72,6 +72,7 @@ std::optional<int> shapeAppearanceFromName(const QString& name);
 QString stepAppearanceName(int appearance);
 std::optional<int> stepAppearanceFromName(const QString& name);
 QString backgroundKindName(int kind);
+std::optional<int> backgroundKindFromName(const QString& name);
 
 // Objects that filter the pixels beneath them: pixelate, blur, blur-smooth.
 bool isImageFilterKind(int kind);

@@ -1,5 +1,6 @@
 #include "document/ProjectDocumentJson.h"
 
+#include "document/BackgroundStyleJson.h"
 #include "document/ProjectFormat.h"
 #include "document/ProjectJson.h"
 
@@ -104,23 +105,7 @@ QJsonObject annotationJson(const Annotation& object, qsizetype position, const Q
 
 QJsonObject backgroundJson(const BackgroundStyle& style, const QByteArray& backgroundPng)
 {
-    const bool freeAspect = !style.aspectRatio.isValid();
-    QJsonObject json{
-        {QStringLiteral("enabled"), style.enabled},
-        {QStringLiteral("kind"), backgroundKindName(style.kind)},
-        {QStringLiteral("color"), colorHexRgba(style.color)},
-        {QStringLiteral("color2"), colorHexRgba(style.color2)},
-        {QStringLiteral("color3"), colorHexRgba(style.color3)},
-        {QStringLiteral("padding"), style.padding},
-        {QStringLiteral("inset"), style.inset},
-        {QStringLiteral("shadow"), style.shadow},
-        {QStringLiteral("radius"), style.radius},
-        {QStringLiteral("alignment"), style.alignment},
-        {QStringLiteral("offsetX"), style.offsetX},
-        {QStringLiteral("offsetY"), style.offsetY},
-        {QStringLiteral("aspectWidth"), freeAspect ? 0 : style.aspectRatio.width()},
-        {QStringLiteral("aspectHeight"), freeAspect ? 0 : style.aspectRatio.height()},
-    };
+    QJsonObject json = backgroundStyleJson(style, colorHexRgba);
     if (!backgroundPng.isEmpty())
         json.insert(QStringLiteral("image"), imageReference(projectBackgroundMember, style.image, backgroundPng));
     return json;

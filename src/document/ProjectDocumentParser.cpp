@@ -1,5 +1,6 @@
 #include "document/ProjectDocumentParser.h"
 
+#include "document/BackgroundStyleJson.h"
 #include "document/BackgroundValidation.h"
 #include "document/Dimension.h"
 #include "document/DocumentValidation.h"
@@ -14,6 +15,7 @@
 #include <QJsonDocument>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -279,45 +281,27 @@ bool DocumentJsonParser::parseBackground(const QJsonObject& root)
     const std::optional<QColor> color = colorFromHexRgba(json.value(QStringLiteral("color")));
     const std::optional<QColor> color2 = colorFromHexRgba(json.value(QStringLiteral("color2")));
     const std::optional<QColor> color3 = colorFromHexRgba(json.value(QStringLiteral("color3")));
-    const auto integer = [&](const char* key, double low, double high) {
-        return isIntegerInRange(json.value(QLatin1String(key)), low, high);
-    };
+    const bool integersOk = std::all_of(backgroundIntegerKeys.begin(), backgroundIntegerKeys.end(),
+        [&](const BackgroundIntegerKey& key) { return hasBackgroundInteger(json, key); });
     if (!checkJsonKeys(json, allowed, required) || !json.value(QStringLiteral("enabled")).isBool()
-        || !json.value(QStringLiteral("kind")).isString() || !color || !color2 || !color3
-        || !integer("padding", 0, 1024) || !integer("inset", 0, 1024) || !integer("radius", 0, 1024)
-        || !integer("shadow", 0, 100) || !integer("alignment", 0, 255) || !integer("aspectWidth", 0, 100)
-        || !integer("aspectHeight", 0, 100))
+        || !json.value(QStringLiteral("kind")).isString() || !color || !color2 || !color3 || !integersOk)
         return refuse(QObject::tr("Die Hintergrundeinstellungen sind unvollständig oder ungültig."));
 
-    BackgroundStyle style;
-    const QString kindName = json.value(QStringLiteral("kind")).toString();
-    std::optional<int> kind;
-    for (int candidate = BackgroundSolid; candidate <= BackgroundBlurred && !kind; ++candidate) {
-        if (backgroundKindName(candidate) == kindName)
-            kind = candidate;
-    }
+    const std::optional<int> kind = backgroundKindFromName(json.value(QStringLiteral("kind")).toString());
     if (!kind)
         return refuse(QObject::tr("Diese Hintergrundart wird nicht unterstützt."));
+    for (const BackgroundIntegerKey& key : backgroundOffsetKeys) {
+        if (json.contains(QLatin1String(key.name)) && !hasBackgroundInteger(json, key))
+            return refuse(QObject::tr("Ungültige Hintergrundposition."));
+    }
 
-    const auto intValue = [&](const char* key) { return json.value(QLatin1String(key)).toInt(); };
+    BackgroundStyle style;
     style.enabled = json.value(QStringLiteral("enabled")).toBool();
     style.kind = *kind;
     style.color = *color;
     style.color2 = *color2;
     style.color3 = *color3;
-    style.padding = intValue("padding");
-    style.inset = intValue("inset");
-    style.shadow = intValue("shadow");
-    style.radius = intValue("radius");
-    style.alignment = intValue("alignment");
-    for (const char* key : {"offsetX", "offsetY"}) {
-        if (json.contains(QLatin1String(key)) && !integer(key, -32768, 32768))
-            return refuse(QObject::tr("Ungültige Hintergrundposition."));
-    }
-    style.offsetX = intValue("offsetX");
-    style.offsetY = intValue("offsetY");
-    const QSize aspect(intValue("aspectWidth"), intValue("aspectHeight"));
-    style.aspectRatio = aspect.width() != 0 || aspect.height() != 0 ? aspect : QSize();
+    readBackgroundIntegers(json, style);
 
     if (json.contains(QStringLiteral("image"))) {
         const QJsonValue reference = json.value(QStringLiteral("image"));

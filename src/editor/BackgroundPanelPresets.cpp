@@ -17,6 +17,25 @@
 #include <algorithm>
 
 namespace orvanthelix {
+namespace {
+
+// Failures that listing, applying, saving and deleting have in common.
+QString unreadablePresetsText()
+{
+    return BackgroundPanel::tr("Die gespeicherten Presets konnten nicht gelesen werden. Die Datei bleibt unverändert.");
+}
+
+QString presetsBusyText()
+{
+    return BackgroundPanel::tr("Die Presets werden gerade geändert. Bitte erneut versuchen.");
+}
+
+QString presetGoneText()
+{
+    return BackgroundPanel::tr("Dieses Preset ist nicht mehr vorhanden.");
+}
+
+} // namespace
 
 void BackgroundPanel::reloadPresetList()
 {
@@ -24,7 +43,7 @@ void BackgroundPanel::reloadPresetList()
     const bool read = readBackgroundPresets(m_presetFile, presets);
     fillPresetBox(presets);
     if (!read)
-        showError(tr("Die gespeicherten Presets konnten nicht gelesen werden. Die Datei bleibt unverändert."));
+        showError(unreadablePresetsText());
 }
 
 // Operations that have just read or written the whole list refill the box from
@@ -58,17 +77,16 @@ bool BackgroundPanel::applyPreset(const QString& name)
         return false;
     QJsonArray presets;
     if (!readBackgroundPresets(m_presetFile, presets))
-        return showError(tr("Die gespeicherten Presets konnten nicht gelesen werden. Die Datei bleibt unverändert."));
+        return showError(unreadablePresetsText());
 
-    const auto entry = std::find_if(presets.cbegin(), presets.cend(),
-        [&](const QJsonValue& value) { return value.toObject().value(QLatin1String("name")).toString() == name; });
-    if (entry == presets.cend()) {
+    const qsizetype entry = indexOfBackgroundPreset(presets, name);
+    if (entry < 0) {
         fillPresetBox(presets);
         syncControls();
-        return showError(tr("Dieses Preset ist nicht mehr vorhanden."));
+        return showError(presetGoneText());
     }
     const std::optional<BackgroundStyle> style =
-        backgroundStyleFromPresetJson((*entry).toObject().value(QLatin1String("style")).toObject());
+        backgroundStyleFromPresetJson(presets.at(entry).toObject().value(QLatin1String("style")).toObject());
     if (!style) {
         syncControls();
         return showError(tr("Dieses Preset ist ungültig und wurde nicht angewendet."));
@@ -109,9 +127,9 @@ bool BackgroundPanel::savePreset(const QString& name)
     case PresetFileChange::FolderFailed:
         return showError(tr("Das Preset konnte nicht gespeichert werden."));
     case PresetFileChange::Locked:
-        return showError(tr("Die Presets werden gerade geändert. Bitte erneut versuchen."));
+        return showError(presetsBusyText());
     case PresetFileChange::ReadFailed:
-        return showError(tr("Die gespeicherten Presets konnten nicht gelesen werden. Die Datei bleibt unverändert."));
+        return showError(unreadablePresetsText());
     case PresetFileChange::LimitReached:
         return showError(tr("Es können höchstens 32 Presets gespeichert werden."));
     case PresetFileChange::NotFound:
@@ -136,11 +154,11 @@ bool BackgroundPanel::deletePreset(const QString& name)
     case PresetFileChange::Done:
         break;
     case PresetFileChange::Locked:
-        return showError(tr("Die Presets werden gerade geändert. Bitte erneut versuchen."));
+        return showError(presetsBusyText());
     case PresetFileChange::ReadFailed:
-        return showError(tr("Die gespeicherten Presets konnten nicht gelesen werden. Die Datei bleibt unverändert."));
+        return showError(unreadablePresetsText());
     case PresetFileChange::NotFound:
-        return showError(tr("Dieses Preset ist nicht mehr vorhanden."));
+        return showError(presetGoneText());
     case PresetFileChange::FolderFailed:
     case PresetFileChange::LimitReached:
     case PresetFileChange::WriteFailed:

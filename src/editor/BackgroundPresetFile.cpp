@@ -11,29 +11,13 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <functional>
+
 namespace orvanthelix {
 namespace {
 
 const QString NameKey = QStringLiteral("name");
 const QString StyleKey = QStringLiteral("style");
-
-qsizetype indexOfPreset(const QJsonArray& presets, const QString& name)
-{
-    for (qsizetype i = 0; i < presets.size(); ++i) {
-        if (presets.at(i).toObject().value(NameKey).toString() == name)
-            return i;
-    }
-    return -1;
-}
-
-PresetFileChange commitPresets(const QString& path, const QJsonArray& presets, QJsonArray* written)
-{
-    if (!writeBackgroundPresets(path, presets))
-        return PresetFileChange::WriteFailed;
-    if (written)
-        *written = presets;
-    return PresetFileChange::Done;
-}
 
 // Tried once without waiting; a lock left by a process that is gone is
 // taken over by QLockFile's stale-lock rule. Released when it goes out of
@@ -52,6 +36,27 @@ private:
     QLockFile m_lock;
     bool m_locked = false;
 };
+
+// Under the file's lock: reads the list, lets edit change it and writes it
+// back when edit answers Done.
+PresetFileChange changePresets(const QString& path, QJsonArray* written,
+    const std::function<PresetFileChange(QJsonArray&)>& edit)
+{
+    const PresetFileLock lock(path);
+    if (!lock.isLocked())
+        return PresetFileChange::Locked;
+    QJsonArray presets;
+    if (!readBackgroundPresets(path, presets))
+        return PresetFileChange::ReadFailed;
+    const PresetFileChange edited = edit(presets);
+    if (edited != PresetFileChange::Done)
+        return edited;
+    if (!writeBackgroundPresets(path, presets))
+        return PresetFileChange::WriteFailed;
+    if (written)
+        *written = presets;
+    return PresetFileChange::Done;
+}
 
 } // namespace
 
@@ -100,6 +105,15 @@ bool readBackgroundPresets(const QString& path, QJsonArray& presets)
     return true;
 }
 
+qsizetype indexOfBackgroundPreset(const QJsonArray& presets, const QString& name)
+{
+    for (qsizetype i = 0; i < presets.size(); ++i) {
+        if (presets.at(i).toObject().value(NameKey).toString() == name)
+            return i;
+    }
+    return -1;
+}
+
 bool writeBackgroundPresets(const QString& path, const QJsonArray& presets)
 {
     const QJsonObject top{{QStringLiteral("version"), 1}, {QStringLiteral("presets"), presets}};
@@ -123,37 +137,28 @@ PresetFileChange storeBackgroundPreset(const QString& path, const QString& name,
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return PresetFileChange::FolderFailed;
-    const PresetFileLock lock(path);
-    if (!lock.isLocked())
-        return PresetFileChange::Locked;
-    QJsonArray presets;
-    if (!readBackgroundPresets(path, presets))
-        return PresetFileChange::ReadFailed;
-
-    const QJsonObject entry{{NameKey, name}, {StyleKey, style}};
-    const qsizetype existing = indexOfPreset(presets, name);
-    if (existing >= 0)
-        presets.replace(existing, entry);
-    else if (presets.size() >= maxBackgroundPresets)
-        return PresetFileChange::LimitReached;
-    else
-        presets.append(entry);
-    return commitPresets(path, presets, written);
+    return changePresets(path, written, [&](QJsonArray& presets) {
+        const QJsonObject entry{{NameKey, name}, {StyleKey, style}};
+        const qsizetype existing = indexOfBackgroundPreset(presets, name);
+        if (existing >= 0)
+            presets.replace(existing, entry);
+        else if (presets.size() >= maxBackgroundPresets)
+            return PresetFileChange::LimitReached;
+        else
+            presets.append(entry);
+        return PresetFileChange::Done;
+    });
 }
 
 PresetFileChange removeBackgroundPreset(const QString& path, const QString& name, QJsonArray* written)
 {
-    const PresetFileLock lock(path);
-    if (!lock.isLocked())
-        return PresetFileChange::Locked;
-    QJsonArray presets;
-    if (!readBackgroundPresets(path, presets))
-        return PresetFileChange::ReadFailed;
-    const qsizetype existing = indexOfPreset(presets, name);
-    if (existing < 0)
-        return PresetFileChange::NotFound;
-    presets.removeAt(existing);
-    return commitPresets(path, presets, written);
+    return changePresets(path, written, [&](QJsonArray& presets) {
+        const qsizetype existing = indexOfBackgroundPreset(presets, name);
+        if (existing < 0)
+            return PresetFileChange::NotFound;
+        presets.removeAt(existing);
+        return PresetFileChange::Done;
+    });
 }
 
 } // namespace orvanthelix

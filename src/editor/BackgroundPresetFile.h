@@ -24,6 +24,10 @@ QString defaultBackgroundPresetFile();
 // is cleared first and holds the entries only on success.
 bool readBackgroundPresets(const QString& path, QJsonArray& presets);
 
+// The position of the first entry of that name in a list read from the
+// file; -1 without one.
+qsizetype indexOfBackgroundPreset(const QJsonArray& presets, const QString& name);
+
 // Replaces the file atomically with owner-only permissions; the old file
 // stays on every failure, also when the result would exceed 128 MiB.
 bool writeBackgroundPresets(const QString& path, const QJsonArray& presets);

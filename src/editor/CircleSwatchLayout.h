@@ -1,41 +1,26 @@
 #pragma once
 
-#include <QLayout>
-#include <QList>
+#include "editor/SwatchGridLayout.h"
 
 namespace orvanthelix {
 
-// Spreads 20 x 20 swatches in rows of a fixed column count: the first and the
-// last column touch the inner edges and the others are spaced evenly between
-// them, whatever the layout's own spacing. The height depends only on the
+// 20 x 20 swatches in rows of a fixed column count, spread across the whole
+// width whatever the layout's own spacing. The height depends only on the
 // number of rows.
-class CircleSwatchLayout : public QLayout {
+class CircleSwatchLayout : public SwatchGridLayout {
     Q_OBJECT
 
 public:
     CircleSwatchLayout(int columns, int rowSpacing);
-    ~CircleSwatchLayout() override;
 
-    int columns() const { return m_columns; }
     int rowSpacing() const { return m_rowSpacing; }
 
-    void addItem(QLayoutItem* item) override;
-    int count() const override;
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
-
-    Qt::Orientations expandingDirections() const override;
-    bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSize() const override;
     void setGeometry(const QRect& rect) override;
 
 private:
-    int contentHeight() const;
-
-    QList<QLayoutItem*> m_items;
-    int m_columns;
     int m_rowSpacing;
 };
 

@@ -249,9 +249,7 @@ bool EditorView::viewportEvent(QEvent* event)
         break;
     case QEvent::Enter:
         if ((elementRectHook || tool == Dimension) && interactionMode == Idle && !textEditor) {
-            lastPointerPos = static_cast<QEnterEvent*>(event)->position().toPoint();
-            pointerInside = true;
-            updateHover(lastPointerPos);
+            updateHover(trackPointer(static_cast<QEnterEvent*>(event)));
         }
         break;
     case QEvent::Leave:

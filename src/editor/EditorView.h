@@ -20,6 +20,7 @@
 
 class QGraphicsPixmapItem;
 class QLineEdit;
+class QSinglePointEvent;
 class QTimer;
 class QUndoStack;
 
@@ -201,6 +202,8 @@ private:
     double hitTolerance() const;
 
     // Pointer gestures.
+    // Notes that the pointer is inside the viewport at the event's position, which it returns.
+    QPoint trackPointer(const QSinglePointEvent* event);
     void beginDrawing();
     bool beginDrawingFromPending();
     void startPan(QMouseEvent* event);

@@ -20,6 +20,13 @@ constexpr int maxSequenceValue = 999999;
 
 } // namespace
 
+QPoint EditorView::trackPointer(const QSinglePointEvent* event)
+{
+    lastPointerPos = event->position().toPoint();
+    pointerInside = true;
+    return lastPointerPos;
+}
+
 void EditorView::beginDrawing()
 {
     interactionMode = Draw;
@@ -169,9 +176,7 @@ void EditorView::pressAnnotation(QMouseEvent* event, QPoint viewportPos, QPointF
 
 void EditorView::mousePressEvent(QMouseEvent* event)
 {
-    const QPoint pos = event->position().toPoint();
-    lastPointerPos = pos;
-    pointerInside = true;
+    const QPoint pos = trackPointer(event);
 
     if (dimensionInput && !finishDimensionInput(true)) {
         event->accept();
@@ -308,9 +313,7 @@ void EditorView::mousePressEvent(QMouseEvent* event)
 
 void EditorView::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint pos = event->position().toPoint();
-    lastPointerPos = pos;
-    pointerInside = true;
+    const QPoint pos = trackPointer(event);
 
     if (textEditor) {
         QGraphicsView::mouseMoveEvent(event);
@@ -421,9 +424,7 @@ void EditorView::releaseObjectGesture(QMouseEvent* event, QPoint viewportPos)
 
 void EditorView::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QPoint pos = event->position().toPoint();
-    lastPointerPos = pos;
-    pointerInside = true;
+    const QPoint pos = trackPointer(event);
 
     if (textEditor) {
         QGraphicsView::mouseReleaseEvent(event);

@@ -1,10 +1,12 @@
 #include "support/TestMain.h"
 
+#include "DocumentFixtures.h"
+#include "ImageFixtures.h"
+
 #include "document/AnnotationRenderer.h"
 #include "document/Dimension.h"
 #include "document/ImageFilters.h"
 
-#include <QRandomGenerator>
 
 #include <cmath>
 
@@ -17,32 +19,6 @@ const QRgb black = qRgb(0, 0, 0);
 const QRgb red = qRgb(255, 0, 0);
 const QRgb blue = qRgb(0, 0, 255);
 
-QImage filled(QSize size, QRgb colour, QImage::Format format = QImage::Format_ARGB32)
-{
-    QImage image(size, format);
-    image.fill(QColor::fromRgba(colour));
-    return image;
-}
-
-QImage randomImage(QSize size, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QImage image(size, QImage::Format_ARGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x)
-            image.setPixel(x, y, random.generate() | 0xff000000u);
-    }
-    return image;
-}
-
-Annotation object(int kind, QRectF bounds)
-{
-    Annotation annotation;
-    annotation.kind = kind;
-    annotation.bounds = bounds;
-    return annotation;
-}
-
 QImage render(const QImage& base, const QList<Annotation>& objects)
 {
     return renderAnnotations(base, objects, QTransform());
@@ -54,14 +30,9 @@ bool near(QRgb actual, QRgb expected, int tolerance)
         && std::abs(qBlue(actual) - qBlue(expected)) <= tolerance && std::abs(qAlpha(actual) - qAlpha(expected)) <= tolerance;
 }
 
-QString describe(QRgb pixel)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(qRed(pixel)).arg(qGreen(pixel)).arg(qBlue(pixel)).arg(qAlpha(pixel));
-}
-
 #define VERIFY_NEAR(actual, expected, tolerance)                                                               \
     QVERIFY2(near((actual), (expected), (tolerance)),                                                          \
-        qPrintable(describe(actual) + QStringLiteral(" instead of ") + describe(expected)))
+        qPrintable(test::describePixel(actual) + QStringLiteral(" instead of ") + test::describePixel(expected)))
 
 bool isInk(QRgb pixel, QRgb background)
 {
@@ -99,7 +70,7 @@ QList<int> lineTops(const QImage& image, QRgb background)
 
 Annotation textObject(const QString& text, QRectF bounds, double lineHeight, int alignment = Qt::AlignLeft)
 {
-    Annotation annotation = object(AnnotationText, bounds);
+    Annotation annotation = test::annotation(AnnotationText, bounds);
     annotation.text = text;
     annotation.stroke = Qt::black;
     annotation.fontSize = 12;
@@ -116,18 +87,18 @@ class AnnotationRendererTest : public QObject {
 private Q_SLOTS:
     void nullBaseAndEmptyList()
     {
-        QVERIFY(renderAnnotations(QImage(), {object(AnnotationRectangle, QRectF(0, 0, 4, 4))}, QTransform()).isNull());
-        const QImage base = randomImage(QSize(9, 7), 1);
+        QVERIFY(renderAnnotations(QImage(), {test::annotation(AnnotationRectangle, QRectF(0, 0, 4, 4))}, QTransform()).isNull());
+        const QImage base = test::opaqueNoiseImage(QSize(9, 7), 1);
         QCOMPARE(render(base, {}), base);
     }
 
     void filtersActOnWhatLiesBelowThem()
     {
-        const QImage base = filled(QSize(20, 20), white);
-        Annotation rectangle = object(AnnotationRectangle, QRectF(0, 0, 5, 10));
+        const QImage base = test::filledImage(QSize(20, 20), white);
+        Annotation rectangle = test::annotation(AnnotationRectangle, QRectF(0, 0, 5, 10));
         rectangle.shapeAppearance = ShapeFill;
         rectangle.fill = Qt::black;
-        Annotation pixelation = object(AnnotationPixelate, QRectF(0, 0, 10, 10));
+        Annotation pixelation = test::annotation(AnnotationPixelate, QRectF(0, 0, 10, 10));
         pixelation.blockSize = 10;
 
         const QImage below = render(base, {rectangle, pixelation});
@@ -146,7 +117,7 @@ private Q_SLOTS:
     {
         // Opaque blue with a transparent left half, a red patch outside the
         // rotated box and a green one inside it.
-        QImage base = filled(QSize(40, 40), blue);
+        QImage base = test::filledImage(QSize(40, 40), blue);
         for (int y = 0; y < 40; ++y) {
             for (int x = 0; x < 20; ++x)
                 base.setPixel(x, y, qRgba(0, 0, 0, 0));
@@ -160,7 +131,7 @@ private Q_SLOTS:
                 base.setPixel(x, y, qRgb(0, 255, 0));
         }
         // A diamond about (20, 20) reaching 14.1 pixels along each axis.
-        Annotation pixelation = object(AnnotationPixelate, QRectF(10, 10, 20, 20));
+        Annotation pixelation = test::annotation(AnnotationPixelate, QRectF(10, 10, 20, 20));
         pixelation.rotationDegrees = 45;
         pixelation.blockSize = 256;
         const QImage result = render(base, {pixelation});
@@ -207,11 +178,11 @@ private Q_SLOTS:
         QFETCH(QRgb, expected);
         QFETCH(QPoint, inside);
         QFETCH(QPoint, outside);
-        Annotation redaction = object(AnnotationRedaction, bounds);
+        Annotation redaction = test::annotation(AnnotationRedaction, bounds);
         redaction.fill = fill;
         redaction.opacity = opacity;
         redaction.rotationDegrees = rotation;
-        const QImage result = render(filled(QSize(20, 20), white), {redaction});
+        const QImage result = render(test::filledImage(QSize(20, 20), white), {redaction});
         QCOMPARE(result.pixel(inside), expected);
         QCOMPARE(result.pixel(10, 10), expected);
         QCOMPARE(result.pixel(outside), white);
@@ -219,18 +190,18 @@ private Q_SLOTS:
 
     void highlights()
     {
-        Annotation box = object(AnnotationHighlight, QRectF(0, 0, 10, 10));
+        Annotation box = test::annotation(AnnotationHighlight, QRectF(0, 0, 10, 10));
         box.opacity = 0.5;
-        const QImage boxed = render(filled(QSize(20, 20), white), {box});
+        const QImage boxed = render(test::filledImage(QSize(20, 20), white), {box});
         VERIFY_NEAR(boxed.pixel(5, 5), qRgb(255, 240, 128), 1); // yellow at half strength
         QCOMPARE(boxed.pixel(15, 15), white);
 
-        QImage halves = filled(QSize(40, 20), white);
+        QImage halves = test::filledImage(QSize(40, 20), white);
         for (int y = 0; y < 20; ++y) {
             for (int x = 20; x < 40; ++x)
                 halves.setPixel(x, y, black);
         }
-        Annotation stroke = object(AnnotationHighlight, QRectF(0, 7, 40, 6));
+        Annotation stroke = test::annotation(AnnotationHighlight, QRectF(0, 7, 40, 6));
         stroke.points = {{0, 10}, {20, 10}, {40, 10}};
         stroke.strokeWidth = 6;
         stroke.fill = QColor(0, 128, 255);
@@ -242,7 +213,7 @@ private Q_SLOTS:
 
     void textWrapsInsideItsBox()
     {
-        const QImage result = render(filled(QSize(100, 120), white),
+        const QImage result = render(test::filledImage(QSize(100, 120), white),
             {textObject(QStringLiteral("Wort Wort Wort Wort"), QRectF(0, 0, 60, 100), 100)});
         QVERIFY(lineTops(result, white).size() >= 2);
         const QRect ink = inkBounds(result, white);
@@ -252,7 +223,7 @@ private Q_SLOTS:
 
     void lineHeightSpacesTheLines()
     {
-        const QImage base = filled(QSize(60, 200), white);
+        const QImage base = test::filledImage(QSize(60, 200), white);
         const QList<int> single = lineTops(render(base, {textObject(QStringLiteral("A\nA"), QRectF(0, 0, 50, 200), 100)}), white);
         const QList<int> doubled = lineTops(render(base, {textObject(QStringLiteral("A\r\nA"), QRectF(0, 0, 50, 200), 200)}), white);
         QCOMPARE(single.size(), 2);
@@ -269,7 +240,7 @@ private Q_SLOTS:
 
     void laidOutTextIsClippedToItsBox()
     {
-        const QImage result = render(filled(QSize(60, 120), white),
+        const QImage result = render(test::filledImage(QSize(60, 120), white),
             {textObject(QStringLiteral("Wort Wort Wort Wort Wort Wort"), QRectF(0, 0, 60, 30), 150)});
         const QRect ink = inkBounds(result, white);
         QVERIFY(!ink.isNull());
@@ -279,7 +250,7 @@ private Q_SLOTS:
     void justifiedTextFillsItsLines()
     {
         const QString text = QStringLiteral("ab cd ef gh ij kl mn op qr st");
-        const QImage base = filled(QSize(100, 100), white);
+        const QImage base = test::filledImage(QSize(100, 100), white);
         const auto firstLineRight = [&](int alignment) {
             const QImage result = render(base, {textObject(text, QRectF(0, 0, 80, 100), 100, alignment)});
             const QList<int> tops = lineTops(result, white);
@@ -306,13 +277,13 @@ private Q_SLOTS:
         QFETCH(int, appearance);
         QFETCH(int, available);
         QFETCH(double, innerRadius);
-        Annotation step = object(AnnotationStep, QRectF(0, 0, 40, 60));
+        Annotation step = test::annotation(AnnotationStep, QRectF(0, 0, 40, 60));
         step.stepAppearance = appearance;
         step.sequenceValue = 1000;
         step.fill = Qt::blue;
         step.stroke = Qt::white;
         step.strokeWidth = 3;
-        const QImage result = render(filled(QSize(40, 60), black), {step});
+        const QImage result = render(test::filledImage(QSize(40, 60), black), {step});
         // The disc is the 40 x 40 square in the middle of the box; the digits
         // are the white pixels inside its fill.
         QRect digits;
@@ -332,16 +303,16 @@ private Q_SLOTS:
 
     void raisedStepsAreShadedAndCastAShadow()
     {
-        Annotation step = object(AnnotationStep, QRectF(5, 5, 40, 40));
+        Annotation step = test::annotation(AnnotationStep, QRectF(5, 5, 40, 40));
         step.stepAppearance = StepRaised;
         step.fill = QColor(0, 0, 200);
         step.stroke = Qt::white;
-        const QImage result = render(filled(QSize(50, 50), white), {step});
+        const QImage result = render(test::filledImage(QSize(50, 50), white), {step});
         const QRgb upper = result.pixel(14, 14);
         const QRgb lower = result.pixel(36, 36);
-        QVERIFY2(qBlue(upper) > qBlue(lower), qPrintable(describe(upper) + describe(lower)));
+        QVERIFY2(qBlue(upper) > qBlue(lower), qPrintable(test::describePixel(upper) + test::describePixel(lower)));
         const QRgb shadow = result.pixel(27, 46);
-        QVERIFY2(qRed(shadow) < 250 && qRed(shadow) == qBlue(shadow), qPrintable(describe(shadow)));
+        QVERIFY2(qRed(shadow) < 250 && qRed(shadow) == qBlue(shadow), qPrintable(test::describePixel(shadow)));
         QCOMPARE(result.pixel(25, 2), white);
     }
 
@@ -358,12 +329,12 @@ private Q_SLOTS:
     {
         QFETCH(double, opacity);
         QFETCH(QRgb, outside);
-        QImage base = filled(QSize(40, 40), white);
+        QImage base = test::filledImage(QSize(40, 40), white);
         for (int y = 0; y < 40; ++y) {
             for (int x = 0; x < 20; ++x)
                 base.setPixel(x, y, qRgba(0, 0, 0, 0));
         }
-        Annotation spotlight = object(AnnotationSpotlight, QRectF(22, 10, 12, 20));
+        Annotation spotlight = test::annotation(AnnotationSpotlight, QRectF(22, 10, 12, 20));
         spotlight.opacity = opacity;
         const QImage result = render(base, {spotlight});
         if (opacity == 0)
@@ -388,8 +359,8 @@ private Q_SLOTS:
     {
         QFETCH(double, opacity);
         QFETCH(double, rotation);
-        const QImage base = randomImage(QSize(120, 80), 8);
-        Annotation spotlight = object(AnnotationSpotlight, QRectF(30.5, 20, 50, 30));
+        const QImage base = test::opaqueNoiseImage(QSize(120, 80), 8);
+        Annotation spotlight = test::annotation(AnnotationSpotlight, QRectF(30.5, 20, 50, 30));
         spotlight.opacity = opacity;
         spotlight.rotationDegrees = rotation;
         const QImage painted = render(base.convertToFormat(QImage::Format_RGB888), {spotlight});
@@ -414,8 +385,8 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(int, blockSize);
         QFETCH(int, strength);
-        const QImage base = randomImage(QSize(60, 60), 5);
-        Annotation filter = object(kind, QRectF(10, 10, 60, 60));
+        const QImage base = test::opaqueNoiseImage(QSize(60, 60), 5);
+        Annotation filter = test::annotation(kind, QRectF(10, 10, 60, 60));
         filter.blockSize = blockSize;
         const QImage result = renderAnnotations(base, {filter}, QTransform::fromScale(0.5, 0.5));
 
@@ -451,12 +422,12 @@ private Q_SLOTS:
         QFETCH(QRgb, centre);
         QFETCH(QRgb, leftEdge);
         QFETCH(QRgb, corner);
-        Annotation shape = object(kind, QRectF(10, 10, 20, 20));
+        Annotation shape = test::annotation(kind, QRectF(10, 10, 20, 20));
         shape.shapeAppearance = appearance;
         shape.stroke = Qt::red;
         shape.fill = Qt::blue;
         shape.strokeWidth = 4;
-        const QImage result = render(filled(QSize(40, 40), white), {shape});
+        const QImage result = render(test::filledImage(QSize(40, 40), white), {shape});
         VERIFY_NEAR(result.pixel(20, 20), centre, 0);
         VERIFY_NEAR(result.pixel(9, 20), leftEdge, 12);
         VERIFY_NEAR(result.pixel(10, 10), corner, 0);
@@ -464,34 +435,34 @@ private Q_SLOTS:
 
     void paintedObjectsRotateAboutTheirCentre()
     {
-        Annotation shape = object(AnnotationRectangle, QRectF(10, 15, 20, 10));
+        Annotation shape = test::annotation(AnnotationRectangle, QRectF(10, 15, 20, 10));
         shape.shapeAppearance = ShapeFill;
         shape.fill = Qt::blue;
         shape.rotationDegrees = 90;
-        const QImage result = render(filled(QSize(40, 40), white), {shape});
+        const QImage result = render(test::filledImage(QSize(40, 40), white), {shape});
         QCOMPARE(result.pixel(20, 11), blue);
         QCOMPARE(result.pixel(12, 20), white);
     }
 
     void strokedKindsUseTheStrokeColour()
     {
-        Annotation arrow = object(AnnotationArrow, QRectF(5, 18, 30, 4));
+        Annotation arrow = test::annotation(AnnotationArrow, QRectF(5, 18, 30, 4));
         arrow.points = {{5, 10}, {35, 10}};
         arrow.strokeWidth = 4;
         arrow.stroke = Qt::red;
         arrow.fill = Qt::blue;
-        Annotation line = object(AnnotationLine, QRectF(5, 18, 30, 4));
+        Annotation line = test::annotation(AnnotationLine, QRectF(5, 18, 30, 4));
         line.points = {{5, 30}, {20, 30}, {20, 45}};
         line.strokeWidth = 4;
         line.stroke = Qt::red;
-        Annotation dimension = object(AnnotationDimension, QRectF(0, 0, 1, 1));
+        Annotation dimension = test::annotation(AnnotationDimension, QRectF(0, 0, 1, 1));
         dimension.points = {{5, 110}, {35, 110}, {5, 100}};
         dimension.strokeWidth = 2;
         dimension.stroke = Qt::red;
         dimension.fontSize = 16;
         dimension.text = QStringLiteral("12");
         dimension.bounds = dimensionOutline(dimension).boundingRect();
-        const QImage result = render(filled(QSize(40, 120), white), {arrow, line, dimension});
+        const QImage result = render(test::filledImage(QSize(40, 120), white), {arrow, line, dimension});
         QCOMPARE(result.pixel(15, 10), red);
         QCOMPARE(result.pixel(30, 10), red); // inside the head
         QCOMPARE(result.pixel(12, 30), red);
@@ -509,9 +480,9 @@ private Q_SLOTS:
         picture.setPixel(1, 0, qRgb(0, 255, 0));
         picture.setPixel(0, 1, blue);
         picture.setPixel(1, 1, black);
-        Annotation image = object(AnnotationImage, QRectF(0, 0, 20, 20));
+        Annotation image = test::annotation(AnnotationImage, QRectF(0, 0, 20, 20));
         image.image = picture;
-        const QImage result = render(filled(QSize(30, 30), white), {image});
+        const QImage result = render(test::filledImage(QSize(30, 30), white), {image});
         VERIFY_NEAR(result.pixel(2, 2), red, 3);
         VERIFY_NEAR(result.pixel(17, 2), qRgb(0, 255, 0), 3);
         VERIFY_NEAR(result.pixel(2, 17), blue, 3);
@@ -533,9 +504,9 @@ private Q_SLOTS:
     {
         QFETCH(int, format);
         QFETCH(int, expected);
-        const QImage base = filled(QSize(20, 20), white).convertToFormat(QImage::Format(format));
-        Annotation pixelation = object(AnnotationPixelate, QRectF(0, 0, 10, 10));
-        Annotation rectangle = object(AnnotationRectangle, QRectF(12, 12, 6, 6));
+        const QImage base = test::filledImage(QSize(20, 20), white).convertToFormat(QImage::Format(format));
+        Annotation pixelation = test::annotation(AnnotationPixelate, QRectF(0, 0, 10, 10));
+        Annotation rectangle = test::annotation(AnnotationRectangle, QRectF(12, 12, 6, 6));
         rectangle.shapeAppearance = ShapeFill;
         rectangle.fill = Qt::blue;
         const QImage result = render(base, {pixelation, rectangle});

@@ -1,27 +1,18 @@
 #include "support/TestMain.h"
 
+#include "DocumentFixtures.h"
+
 #include "document/ArrowPath.h"
 
 using namespace orvanthelix;
 
 namespace {
 
-Annotation arrow(QList<QPointF> points, double strokeWidth, int headStyle = ArrowHeadClassic, bool doubleHeaded = false)
-{
-    Annotation object;
-    object.kind = AnnotationArrow;
-    object.points = std::move(points);
-    object.strokeWidth = strokeWidth;
-    object.arrowHeadStyle = headStyle;
-    object.doubleHeaded = doubleHeaded;
-    return object;
-}
+using test::arrowAnnotation;
 
 Annotation curved(QPointF start, QPointF tip, QPointF control, double strokeWidth, int headStyle = ArrowHeadClassic)
 {
-    Annotation object = arrow({start, tip, control}, strokeWidth, headStyle);
-    object.curvedArrow = true;
-    return object;
+    return arrowAnnotation({start, tip, control}, strokeWidth, headStyle, false, true);
 }
 
 bool roughlyEqual(const QRectF& a, const QRectF& b)
@@ -42,17 +33,17 @@ private Q_SLOTS:
     void emptyOutlines_data()
     {
         QTest::addColumn<Annotation>("object");
-        Annotation line = arrow({{0, 0}, {50, 0}}, 3);
+        Annotation line = arrowAnnotation({{0, 0}, {50, 0}}, 3);
         line.kind = AnnotationLine;
         QTest::newRow("not an arrow") << line;
-        QTest::newRow("one point") << arrow({{0, 0}}, 3);
-        QTest::newRow("two identical points, classic") << arrow({{4, 4}, {4, 4}}, 3);
-        QTest::newRow("two identical points, open") << arrow({{4, 4}, {4, 4}}, 3, ArrowHeadOpen);
-        QTest::newRow("two identical points, double") << arrow({{4, 4}, {4, 4}}, 3, ArrowHeadClassic, true);
-        QTest::newRow("width 0, classic") << arrow({{0, 0}, {50, 0}}, 0);
-        QTest::newRow("width 0, block") << arrow({{0, 0}, {50, 0}}, 0, ArrowHeadBlock);
-        QTest::newRow("unknown head style") << arrow({{0, 0}, {50, 0}}, 3, 4);
-        Annotation twoPointCurve = arrow({{0, 0}, {50, 0}}, 3);
+        QTest::newRow("one point") << arrowAnnotation({{0, 0}}, 3);
+        QTest::newRow("two identical points, classic") << arrowAnnotation({{4, 4}, {4, 4}}, 3);
+        QTest::newRow("two identical points, open") << arrowAnnotation({{4, 4}, {4, 4}}, 3, ArrowHeadOpen);
+        QTest::newRow("two identical points, double") << arrowAnnotation({{4, 4}, {4, 4}}, 3, ArrowHeadClassic, true);
+        QTest::newRow("width 0, classic") << arrowAnnotation({{0, 0}, {50, 0}}, 0);
+        QTest::newRow("width 0, block") << arrowAnnotation({{0, 0}, {50, 0}}, 0, ArrowHeadBlock);
+        QTest::newRow("unknown head style") << arrowAnnotation({{0, 0}, {50, 0}}, 3, 4);
+        Annotation twoPointCurve = arrowAnnotation({{0, 0}, {50, 0}}, 3);
         twoPointCurve.curvedArrow = true;
         QTest::newRow("curve without control point") << twoPointCurve;
         QTest::newRow("curve with all points equal") << curved({5, 5}, {5, 5}, {5, 5}, 3);
@@ -72,34 +63,34 @@ private Q_SLOTS:
         QTest::addColumn<Points>("outside");
 
         // Head length min(0.8 * 5, max(12, 10)) = 4, half-width 1.8, shaft width 2 up to the head's base at x 1.
-        QTest::newRow("short classic") << arrow({{0, 0}, {5, 0}}, 3) << QRectF(-1, -1.8, 6, 3.6)
+        QTest::newRow("short classic") << arrowAnnotation({{0, 0}, {5, 0}}, 3) << QRectF(-1, -1.8, 6, 3.6)
                                        << Points{{4.5, 0}, {1.2, 1.6}, {-0.9, 0}} << Points{{0.5, 1.2}, {5.2, 0}};
-        QTest::newRow("long classic, minimum head") << arrow({{0, 0}, {200, 0}}, 2) << QRectF(-1, -4.5, 201, 9)
+        QTest::newRow("long classic, minimum head") << arrowAnnotation({{0, 0}, {200, 0}}, 2) << QRectF(-1, -4.5, 201, 9)
                                                     << Points{{100, 0.9}} << Points{{100, 1.1}};
-        QTest::newRow("long classic, head 4w") << arrow({{0, 0}, {200, 0}}, 8) << QRectF(-4, -14.4, 204, 28.8)
+        QTest::newRow("long classic, head 4w") << arrowAnnotation({{0, 0}, {200, 0}}, 8) << QRectF(-4, -14.4, 204, 28.8)
                                                << Points{{100, 3.9}} << Points{{100, 4.1}};
-        QTest::newRow("coinciding last points") << arrow({{0, 0}, {100, 0}, {100, 0}, {100, 0}}, 3)
+        QTest::newRow("coinciding last points") << arrowAnnotation({{0, 0}, {100, 0}, {100, 0}, {100, 0}}, 3)
                                                 << QRectF(-1.5, -5.4, 101.5, 10.8) << Points{{95, 0}, {50, 1.4}}
                                                 << Points{{50, 1.6}};
         QTest::newRow("coinciding last points, open")
-            << arrow({{0, 0}, {100, 0}, {100, 0}}, 3, ArrowHeadOpen) << QRectF(-1.5, -7.5, 101.5, 15) << Points{}
+            << arrowAnnotation({{0, 0}, {100, 0}, {100, 0}}, 3, ArrowHeadOpen) << QRectF(-1.5, -7.5, 101.5, 15) << Points{}
             << Points{};
-        QTest::newRow("bent polyline") << arrow({{0, 0}, {50, 0}, {50, 50}}, 2) << QRectF()
+        QTest::newRow("bent polyline") << arrowAnnotation({{0, 0}, {50, 0}, {50, 50}}, 2) << QRectF()
                                        << Points{{25, 0}, {50, 25}, {50, 48}} << Points{{25, 25}};
 
         // w = 4: heads of length 16.
-        QTest::newRow("classic at both ends") << arrow({{0, 0}, {200, 0}}, 4, ArrowHeadClassic, true)
+        QTest::newRow("classic at both ends") << arrowAnnotation({{0, 0}, {200, 0}}, 4, ArrowHeadClassic, true)
                                               << QRectF(0, -7.2, 200, 14.4) << Points{{100, 1.9}, {10, 4}, {190, 4}}
                                               << Points{{100, 2.1}, {190, 5}, {10, 5}};
-        QTest::newRow("open") << arrow({{0, 0}, {200, 0}}, 4, ArrowHeadOpen) << QRectF(-2, -10, 202, 20)
+        QTest::newRow("open") << arrowAnnotation({{0, 0}, {200, 0}}, 4, ArrowHeadOpen) << QRectF(-2, -10, 202, 20)
                               << Points{{190, 0}, {186, 6.5}, {199.5, 0}} << Points{{186, 3.5}};
-        QTest::newRow("stealth") << arrow({{0, 0}, {200, 0}}, 4, ArrowHeadStealth) << QRectF(-2, -7.2, 202, 14.4)
+        QTest::newRow("stealth") << arrowAnnotation({{0, 0}, {200, 0}}, 4, ArrowHeadStealth) << QRectF(-2, -7.2, 202, 14.4)
                                  << Points{{196, 0}, {186, 5.7}} << Points{{186, 4}};
         // Shaft width min(0.9 * 16, 2.5 * 4) = 10.
-        QTest::newRow("block") << arrow({{0, 0}, {200, 0}}, 4, ArrowHeadBlock) << QRectF(-5, -11.2, 205, 22.4)
+        QTest::newRow("block") << arrowAnnotation({{0, 0}, {200, 0}}, 4, ArrowHeadBlock) << QRectF(-5, -11.2, 205, 22.4)
                                << Points{{100, 4.9}, {188, 8}} << Points{{100, 5.1}};
         // Each head at most 0.4 of the length: 8, half-width 3.6.
-        QTest::newRow("short double") << arrow({{0, 0}, {20, 0}}, 4, ArrowHeadClassic, true)
+        QTest::newRow("short double") << arrowAnnotation({{0, 0}, {20, 0}}, 4, ArrowHeadClassic, true)
                                       << QRectF(0, -3.6, 20, 7.2) << Points{{10, 1.9}, {1, 0}, {19, 0}}
                                       << Points{{10, 2.1}};
 
@@ -129,11 +120,11 @@ private Q_SLOTS:
 
     void buildersAreChosenByStyle()
     {
-        const Annotation single = arrow({{0, 0}, {200, 0}}, 4);
+        const Annotation single = arrowAnnotation({{0, 0}, {200, 0}}, 4);
         QCOMPARE(arrowPath(single), classicArrowPath(single));
-        const Annotation doubled = arrow({{0, 0}, {200, 0}}, 4, ArrowHeadClassic, true);
+        const Annotation doubled = arrowAnnotation({{0, 0}, {200, 0}}, 4, ArrowHeadClassic, true);
         QCOMPARE(arrowPath(doubled), styledArrowPath(doubled));
-        const Annotation block = arrow({{0, 0}, {200, 0}}, 4, ArrowHeadBlock);
+        const Annotation block = arrowAnnotation({{0, 0}, {200, 0}}, 4, ArrowHeadBlock);
         QCOMPARE(arrowPath(block), styledArrowPath(block));
     }
 };

@@ -1,13 +1,14 @@
 #include "support/TestMain.h"
 
-#include "EveryKindDocument.h"
+#include "DocumentFixtures.h"
+#include "ImageFixtures.h"
+
 #include "document/BackgroundRenderer.h"
 #include "document/DocumentRenderer.h"
 #include "document/DocumentValidation.h"
 #include "document/RasterExport.h"
 
 #include <QDir>
-#include <QRandomGenerator>
 #include <QtConcurrent/QtConcurrentRun>
 
 using namespace orvanthelix;
@@ -18,33 +19,9 @@ const QRgb white = qRgb(255, 255, 255);
 const QRgb red = qRgb(255, 0, 0);
 const QRgb blue = qRgb(0, 0, 255);
 
-QImage filled(QSize size, QRgb colour)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(QColor::fromRgba(colour));
-    return image;
-}
-
-DocumentState documentOf(const QImage& base)
-{
-    DocumentState state;
-    state.id = QStringLiteral("document");
-    state.baseImage = base;
-    return state;
-}
-
-Annotation object(const QString& id, int kind, QRectF bounds)
-{
-    Annotation annotation;
-    annotation.id = id;
-    annotation.kind = kind;
-    annotation.bounds = bounds;
-    return annotation;
-}
-
 Annotation redaction(const QString& id, QRectF bounds, QColor colour)
 {
-    Annotation annotation = object(id, AnnotationRedaction, bounds);
+    Annotation annotation = test::annotation(AnnotationRedaction, bounds, id);
     annotation.fill = colour;
     return annotation;
 }
@@ -62,20 +39,15 @@ BackgroundStyle plainBackground(int padding)
     return style;
 }
 
-QString describe(QRgb pixel)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(qRed(pixel)).arg(qGreen(pixel)).arg(qBlue(pixel)).arg(qAlpha(pixel));
-}
-
 // Random colours; every seventh pixel translucent unless opaque is asked for.
 QImage noise(QSize size, bool opaque)
 {
-    QImage image(size, QImage::Format_ARGB32);
-    QRandomGenerator random(11);
+    QImage image = test::noiseImage(size, 11);
     for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
-            const QRgb pixel = random.generate();
-            image.setPixel(x, y, opaque || (x + y) % 7 != 0 ? pixel | 0xff000000u : pixel);
+            if (opaque || (x + y) % 7 != 0)
+                row[x] |= 0xff000000u;
         }
     }
     return image;
@@ -95,7 +67,7 @@ class DocumentRendererTest : public QObject {
 private Q_SLOTS:
     void disabledBackgroundGivesTheAnnotatedCrop()
     {
-        DocumentState state = documentOf(filled(QSize(40, 30), white));
+        DocumentState state = test::documentOf(test::filledImage(QSize(40, 30), white));
         state.annotations = {redaction(QStringLiteral("r"), QRectF(0, 0, 10, 10), Qt::red)};
         state.crop = QRect(5, 5, 20, 20);
         QString error = QStringLiteral("stale");
@@ -111,7 +83,7 @@ private Q_SLOTS:
 
     void cropOfTheWholeImageChangesNothing()
     {
-        DocumentState state = test::everyKindDocument();
+        DocumentState state = test::everyKindShowcase();
         const QImage uncropped = renderDocument(state);
         QVERIFY(!uncropped.isNull());
         state.crop = state.baseImage.rect();
@@ -120,10 +92,10 @@ private Q_SLOTS:
 
     void overlaysReachOntoTheBackground()
     {
-        DocumentState state = documentOf(filled(QSize(40, 40), white));
+        DocumentState state = test::documentOf(test::filledImage(QSize(40, 40), white));
         state.crop = QRect(0, 0, 20, 40);
         state.background = plainBackground(10);
-        Annotation arrow = object(QStringLiteral("arrow"), AnnotationArrow, QRectF(5, 18, 30, 4));
+        Annotation arrow = test::annotation(AnnotationArrow, QRectF(5, 18, 30, 4), QStringLiteral("arrow"));
         arrow.points = {{5, 20}, {35, 20}};
         arrow.stroke = Qt::red;
         arrow.strokeWidth = 4;
@@ -146,17 +118,17 @@ private Q_SLOTS:
 
     void overlayFiltersActOnTheComposedCanvas()
     {
-        DocumentState state = documentOf(filled(QSize(30, 30), qRgb(0, 0, 0)));
+        DocumentState state = test::documentOf(test::filledImage(QSize(30, 30), qRgb(0, 0, 0)));
         state.background = plainBackground(10);
         state.background.color = Qt::white;
         // Document (-6, -6) is canvas (4, 4): one 12-pixel block over padding and picture.
-        Annotation pixelation = object(QStringLiteral("p"), AnnotationPixelate, QRectF(-6, -6, 12, 12));
+        Annotation pixelation = test::annotation(AnnotationPixelate, QRectF(-6, -6, 12, 12), QStringLiteral("p"));
         pixelation.canvasOverlay = true;
         state.annotations = {pixelation};
         const QImage result = renderDocument(state);
         const QRgb padding = result.pixel(5, 5);
         QCOMPARE(result.pixel(15, 15), padding);
-        QVERIFY2(qRed(padding) > 0 && qRed(padding) < 255, qPrintable(describe(padding)));
+        QVERIFY2(qRed(padding) > 0 && qRed(padding) < 255, qPrintable(test::describePixel(padding)));
         QCOMPARE(result.pixel(3, 3), white);
 
         state.annotations[0].canvasOverlay = false;
@@ -174,7 +146,7 @@ private Q_SLOTS:
     void backgroundFillComesFromTheAnnotatedPicture()
     {
         QFETCH(bool, overlay);
-        DocumentState state = documentOf(filled(QSize(40, 40), white));
+        DocumentState state = test::documentOf(test::filledImage(QSize(40, 40), white));
         state.background = plainBackground(10);
         state.background.kind = BackgroundBlurred;
         state.background.inset = 4;
@@ -184,14 +156,14 @@ private Q_SLOTS:
         const QImage result = renderDocument(state);
         QCOMPARE(result.size(), QSize(68, 68));
         const QRgb padding = result.pixel(2, 2);
-        QVERIFY2(qRed(padding) > 200 && qGreen(padding) < 60, qPrintable(describe(padding)));
+        QVERIFY2(qRed(padding) > 200 && qGreen(padding) < 60, qPrintable(test::describePixel(padding)));
         QCOMPARE(result.pixel(11, 30), red); // the inset takes the edge colour
         QCOMPARE(result.pixel(30, 30), red);
     }
 
     void invalidDocumentsAreRefused()
     {
-        DocumentState state = documentOf(filled(QSize(20, 20), white));
+        DocumentState state = test::documentOf(test::filledImage(QSize(20, 20), white));
         for (int i = 0; i <= maxDocumentObjects; ++i)
             state.annotations.append(redaction(QString::number(i), QRectF(0, 0, 2, 2), Qt::red));
         QString expected;
@@ -223,7 +195,7 @@ private Q_SLOTS:
             base.setPixel(x, 3, 1);
         if (format != QImage::Format_Indexed8)
             base = base.convertToFormat(QImage::Format(format));
-        const QImage result = renderDocument(documentOf(base));
+        const QImage result = renderDocument(test::documentOf(base));
         QCOMPARE(result.format(), QImage::Format_ARGB32);
         for (int y = 0; y < result.height(); ++y) {
             for (int x = 0; x < result.width(); ++x)
@@ -251,7 +223,7 @@ private Q_SLOTS:
     {
         QFETCH(QImage, fast);
         QFETCH(QImage, painted);
-        DocumentState state = test::everyKindDocument();
+        DocumentState state = test::everyKindShowcase();
         state.background.radius = 24;
         state.baseImage = fast;
         const QImage expected = [&] {
@@ -272,7 +244,7 @@ private Q_SLOTS:
 
     void renderingIsTheSameOnEveryThread()
     {
-        const DocumentState state = test::everyKindDocument();
+        const DocumentState state = test::everyKindShowcase();
         const QImage here = renderDocument(state);
         QVERIFY(!here.isNull());
         const QImage pooled = QtConcurrent::run([state] { return renderDocument(state); }).result();
@@ -283,7 +255,7 @@ private Q_SLOTS:
 
     void everyKindForAHumanLook()
     {
-        const DocumentState state = test::everyKindDocument();
+        const DocumentState state = test::everyKindShowcase();
         QString error;
         QVERIFY2(validateDocumentState(state, &error), qPrintable(error));
         const QString path = QDir(outputFolder()).filePath(QStringLiteral("every-kind.png"));

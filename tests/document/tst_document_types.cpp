@@ -23,7 +23,7 @@ NameFamily family(const QString& which)
         return {shapeAppearanceName, shapeAppearanceFromName};
     if (which == QLatin1String("step"))
         return {stepAppearanceName, stepAppearanceFromName};
-    return {backgroundKindName, {}};
+    return {backgroundKindName, backgroundKindFromName};
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #include "support/TestMain.h"
 
+#include "ImageFixtures.h"
+
 #include "document/ImageFilters.h"
 
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -11,17 +12,6 @@
 using namespace orvanthelix;
 
 namespace {
-
-QImage randomImage(QSize size, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QImage image(size, QImage::Format_ARGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x)
-            image.setPixel(x, y, random.generate());
-    }
-    return image;
-}
 
 // The passes written out directly: every window summed afresh.
 QImage referenceBlur(const QImage& input, int radius, bool alphaOnly)
@@ -101,7 +91,7 @@ private Q_SLOTS:
     {
         QFETCH(QSize, size);
         QFETCH(int, radius);
-        const QImage input = randomImage(size, quint32(size.width() * 131 + radius));
+        const QImage input = test::noiseImage(size, quint32(size.width() * 131 + radius));
         const QImage before = input.copy();
         const QImage blurred = boxBlur(input, radius);
         QCOMPARE(blurred.format(), QImage::Format_ARGB32_Premultiplied);
@@ -150,7 +140,7 @@ private Q_SLOTS:
         QFETCH(int, radius);
         QFETCH(bool, blurImageNull);
         QFETCH(bool, boxBlurNull);
-        const QImage input = randomImage(QSize(4, 4), 7);
+        const QImage input = test::noiseImage(QSize(4, 4), 7);
         QCOMPARE(blurImage(input, radius).isNull(), blurImageNull);
         QCOMPARE(boxBlur(input, radius).isNull(), boxBlurNull);
         QCOMPARE(blurAlpha(input, radius).isNull(), boxBlurNull);
@@ -250,7 +240,7 @@ private Q_SLOTS:
         QFETCH(bool, coarse);
         QFETCH(QSize, block);
         QFETCH(int, radius);
-        const QImage input = randomImage(QSize(60, 50), 99);
+        const QImage input = test::noiseImage(QSize(60, 50), 99);
         const QRect area(8, 6, 40, 30);
 
         QImage expectedPatch = input.copy(area);
@@ -281,7 +271,7 @@ private Q_SLOTS:
 
     void blurRegionOutsideTheImageChangesNothing()
     {
-        QImage image = randomImage(QSize(10, 10), 3);
+        QImage image = test::noiseImage(QSize(10, 10), 3);
         const QImage before = image.copy();
         blurRegion(image, QRect(20, 20, 5, 5), QSize(4, 4), true);
         QVERIFY(!image.isNull());
@@ -290,7 +280,7 @@ private Q_SLOTS:
 
     void resultsAreIdenticalOnEveryThread()
     {
-        const QImage input = randomImage(QSize(61, 47), 2024);
+        const QImage input = test::noiseImage(QSize(61, 47), 2024);
         const QList<QImage> here = runAllFilters(input);
         const QList<QImage> pooled = QtConcurrent::run(runAllFilters, input).result();
         QCOMPARE(pooled.size(), here.size());

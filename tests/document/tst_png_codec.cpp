@@ -1,15 +1,16 @@
 #include "support/TestMain.h"
 
+#include "ImageFixtures.h"
+
 #include "document/LimitedBuffer.h"
 #include "document/PngCodec.h"
 
-#include <QBuffer>
 #include <QColorSpace>
-#include <QImageWriter>
 #include <QRandomGenerator>
 #include <QtEndian>
 
 using namespace orvanthelix;
+using namespace orvanthelix::test;
 
 namespace {
 
@@ -18,68 +19,10 @@ const QString PngOverLimit =
     QStringLiteral("Das eingefügte Bild kann nicht innerhalb des Speicherbudgets eingebettet werden.");
 const QString Damaged = QStringLiteral("Das eingebettete Bild ist beschädigt oder überschreitet das Speicherbudget.");
 
-QByteArray encodeWithQt(const QImage& image, const char* format = "PNG")
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    return writer.write(image) ? bytes : QByteArray();
-}
-
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char c : bytes) {
-        crc ^= quint8(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray bigEndian(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray chunk(const QByteArray& type, const QByteArray& data)
-{
-    return bigEndian(quint32(data.size())) + type + data + bigEndian(crc32(type + data));
-}
-
-const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
-
-// A PNG that is nothing but a header announcing the given size.
-QByteArray headerOnlyPng(quint32 width, quint32 height)
-{
-    const QByteArray ihdr = bigEndian(width) + bigEndian(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
-    return PngSignature + chunk("IHDR", ihdr) + chunk("IEND", {});
-}
-
-QStringList chunkTypes(const QByteArray& png)
-{
-    QStringList types;
-    qsizetype at = PngSignature.size();
-    while (at + 12 <= png.size()) {
-        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
-        types << QString::fromLatin1(png.mid(at + 4, 4));
-        at += 12 + qsizetype(length);
-    }
-    return types;
-}
-
 // Noise compresses badly, so the PNG size is well above the pixel count.
 QImage noise(int width, int height, QImage::Format format = QImage::Format_ARGB32)
 {
-    QImage image(width, height, QImage::Format_ARGB32);
-    QRandomGenerator random(7);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, random.generate());
-    return image.convertToFormat(format);
+    return noiseImage(QSize(width, height), 7).convertToFormat(format);
 }
 
 // An image carrying everything that must not travel with its pixels. QCOMPARE
@@ -125,7 +68,7 @@ private Q_SLOTS:
         const QByteArray png = annotationImagePng(withMetadata(pixels), 1 << 20, &error);
         QVERIFY(!png.isEmpty());
         QVERIFY(error.isEmpty());
-        QCOMPARE(chunkTypes(png), QStringList({"IHDR", "IDAT", "IEND"}));
+        QCOMPARE(pngChunkTypes(png), QStringList({"IHDR", "IDAT", "IEND"}));
 
         const QImage decoded = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(decoded, pixels.convertToFormat(QImage::Format_ARGB32));
@@ -168,8 +111,8 @@ private Q_SLOTS:
     void decodesIntoAFreshStraightAlphaImage()
     {
         const QImage pixels = noise(30, 20, QImage::Format_RGBA8888);
-        const QByteArray png = encodeWithQt(withMetadata(pixels));
-        const QStringList fixtureChunks = chunkTypes(png);
+        const QByteArray png = encodedImage(withMetadata(pixels));
+        const QStringList fixtureChunks = pngChunkTypes(png);
         QVERIFY(fixtureChunks.contains("pHYs"));
         QVERIFY(fixtureChunks.contains("iCCP") || fixtureChunks.contains("sRGB"));
         QVERIFY(fixtureChunks.contains("tEXt") || fixtureChunks.contains("zTXt") || fixtureChunks.contains("iTXt"));
@@ -208,7 +151,7 @@ private Q_SLOTS:
         QFETCH(QImage, source);
         QFETCH(qint64, byteLimit);
         QFETCH(bool, accepted);
-        const QByteArray png = encodeWithQt(source);
+        const QByteArray png = encodedImage(source);
         QVERIFY(!png.isEmpty());
         QString error;
         const QImage decoded = decodeAnnotationImagePng(png, byteLimit, &error);
@@ -222,23 +165,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<qint64>("byteLimit");
-        const QByteArray png = encodeWithQt(noise(40, 40));
+        const QByteArray png = encodedImage(noise(40, 40));
         QByteArray flipped = png;
         flipped[png.size() / 2] = char(flipped[png.size() / 2] ^ 0x5a);
 
         QTest::newRow("empty") << QByteArray() << qint64(1 << 20);
         QTest::newRow("limit 0") << png << qint64(0);
-        QTest::newRow("JPEG") << encodeWithQt(noise(40, 40), "JPEG") << qint64(1 << 20);
+        QTest::newRow("JPEG") << encodedImage(noise(40, 40), "JPEG") << qint64(1 << 20);
         QTest::newRow("garbage") << QByteArray(500, 'x') << qint64(1 << 20);
-        QTest::newRow("signature only") << PngSignature << qint64(1 << 20);
+        QTest::newRow("signature only") << pngSignature() << qint64(1 << 20);
         QTest::newRow("truncated") << png.left(png.size() / 2) << qint64(1 << 20);
         QTest::newRow("damaged data") << flipped << qint64(1 << 20);
-        QTest::newRow("zero width") << headerOnlyPng(0, 10) << qint64(1 << 20);
-        QTest::newRow("too wide") << headerOnlyPng(32769, 1) << qint64(1 << 30);
-        QTest::newRow("too high") << headerOnlyPng(1, 32769) << qint64(1 << 30);
-        QTest::newRow("too many pixels") << headerOnlyPng(8001, 8000) << qint64(1 << 30);
-        QTest::newRow("huge header, no pixels") << headerOnlyPng(0x7fffffff, 0x7fffffff) << qint64(1 << 30);
-        QTest::newRow("header only") << headerOnlyPng(10, 10) << qint64(1 << 20);
+        QTest::newRow("zero width") << pngWithHeader(0, 10) << qint64(1 << 20);
+        QTest::newRow("too wide") << pngWithHeader(32769, 1) << qint64(1 << 30);
+        QTest::newRow("too high") << pngWithHeader(1, 32769) << qint64(1 << 30);
+        QTest::newRow("too many pixels") << pngWithHeader(8001, 8000) << qint64(1 << 30);
+        QTest::newRow("huge header, no pixels") << pngWithHeader(0x7fffffff, 0x7fffffff) << qint64(1 << 30);
+        QTest::newRow("header only") << pngWithHeader(10, 10) << qint64(1 << 20);
     }
 
     void refusesForeignDamagedAndHostileBytes()
@@ -254,11 +197,11 @@ private Q_SLOTS:
     {
         // Mutations with repaired checksums reach past the CRC checks into
         // the header, filter and inflate paths.
-        const QByteArray png = encodeWithQt(noise(24, 24));
+        const QByteArray png = encodedImage(noise(24, 24));
         QRandomGenerator random(42);
         for (int round = 0; round < 300; ++round) {
             QByteArray bytes = png;
-            qsizetype at = PngSignature.size();
+            qsizetype at = pngSignature().size();
             const qsizetype target = 8 + random.bounded(int(png.size() - 8));
             while (at + 12 <= bytes.size()) {
                 const qsizetype length = qFromBigEndian<quint32>(bytes.constData() + at);
@@ -266,8 +209,7 @@ private Q_SLOTS:
                     const qsizetype dataAt = at + 8;
                     if (length > 0)
                         bytes[dataAt + random.bounded(int(length))] = char(random.bounded(256));
-                    const QByteArray crc = bigEndian(crc32(bytes.mid(at + 4, 4 + length)));
-                    bytes.replace(dataAt + length, 4, crc);
+                    qToBigEndian(pngCrc32(bytes.mid(at + 4, 4 + length)), bytes.data() + dataAt + length);
                     break;
                 }
                 at += 12 + length;
@@ -293,7 +235,7 @@ private Q_SLOTS:
         QVERIFY(!copy.colorSpace().isValid());
         QVERIFY(copy.textKeys().isEmpty());
         // Written by Qt's own writer, as the project writer and the raster export do.
-        QCOMPARE(chunkTypes(encodeWithQt(copy)), QStringList({"IHDR", "IDAT", "IEND"}));
+        QCOMPARE(pngChunkTypes(encodedImage(copy)), QStringList({"IHDR", "IDAT", "IEND"}));
 
         QVERIFY(plainRgbaCopy(QImage()).isNull());
     }

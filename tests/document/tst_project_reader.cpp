@@ -1,6 +1,8 @@
 #include "support/TestMain.h"
 
+#include "DocumentFixtures.h"
 #include "ProjectFixtures.h"
+#include "TestFiles.h"
 
 #include "document/ProjectDocumentParser.h"
 #include "document/ProjectJson.h"

@@ -1,7 +1,10 @@
 #include "support/FileSizeLimit.h"
 #include "support/TestMain.h"
 
+#include "DocumentFixtures.h"
+#include "ImageFixtures.h"
 #include "ProjectFixtures.h"
+#include "TestFiles.h"
 
 #include "document/ProjectJson.h"
 #include "document/ProjectReader.h"

@@ -1,6 +1,10 @@
 #include "support/FileSizeLimit.h"
 #include "support/TestMain.h"
 
+#include "DocumentFixtures.h"
+#include "ImageFixtures.h"
+#include "TestFiles.h"
+
 #include "document/DocumentRenderer.h"
 #include "document/DocumentValidation.h"
 #include "document/RasterExport.h"
@@ -8,25 +12,17 @@
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 
 using namespace orvanthelix;
+using namespace orvanthelix::test;
 
 namespace {
 
 const QString UnsupportedFormat = QStringLiteral("Für den Rasterexport werden PNG und JPEG unterstützt.");
 const QString TranslucentJpegBackground = QStringLiteral("Der JPEG-Hintergrund muss vollständig deckend sein.");
-
-DocumentState documentOf(const QImage& base)
-{
-    DocumentState state;
-    state.id = QStringLiteral("document");
-    state.baseImage = base;
-    return state;
-}
 
 // 64 x 32: an opaque left half, a transparent right quarter and a
 // half-transparent one between, each a whole number of JPEG blocks.
@@ -42,31 +38,7 @@ DocumentState translucentDocument()
 
 DocumentState noiseDocument(QSize size)
 {
-    QImage base(size, QImage::Format_ARGB32);
-    QRandomGenerator random(3);
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x)
-            base.setPixel(x, y, random.generate() | 0xff000000u);
-    }
-    return documentOf(base);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList pngChunkTypes(const QByteArray& png)
-{
-    QStringList types;
-    qsizetype at = 8;
-    while (at + 8 <= png.size()) {
-        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
-        types.append(QString::fromLatin1(png.mid(at + 4, 4)));
-        at += 12 + qsizetype(length);
-    }
-    return types;
+    return documentOf(opaqueNoiseImage(size, 3));
 }
 
 // The markers of the JPEG's header segments, up to the start of the scan.
@@ -131,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(written, !magic.isEmpty());
         if (written) {
             QVERIFY(error.isEmpty());
-            QVERIFY(readAll(path).startsWith(magic));
+            QVERIFY(readFile(path).startsWith(magic));
         } else {
             QCOMPARE(error, UnsupportedFormat);
             QVERIFY(!QFile::exists(path));
@@ -185,7 +157,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(exportRasterImage(path, state, "png", QColor(), &error), qPrintable(error));
 
-        const QByteArray png = readAll(path);
+        const QByteArray png = readFile(path);
         QCOMPARE(pngChunkTypes(png), QStringList({"IHDR", "IDAT", "IEND"}));
         const QImage written = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(written, renderDocument(state));
@@ -202,7 +174,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(exportRasterImage(path, state, "jpg", Qt::white, &error), qPrintable(error));
         QByteArray jfif;
-        const QList<int> markers = jpegMarkers(readAll(path), &jfif);
+        const QList<int> markers = jpegMarkers(readFile(path), &jfif);
         QVERIFY(!markers.contains(0xe2)); // no ICC profile
         QVERIFY(!markers.contains(0xfe)); // no comment
         // "JFIF\0", version, units, then x and y density: no resolution.
@@ -273,13 +245,13 @@ private Q_SLOTS:
         QVERIFY(!written);
         QVERIFY2(error.startsWith(QStringLiteral("Der Rasterexport konnte nicht vollständig geschrieben werden: ")),
             qPrintable(error));
-        QCOMPARE(readAll(path), previous);
+        QCOMPARE(readFile(path), previous);
         QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList({QStringLiteral("picture")}));
 
         // Without the limit the same export replaces the file.
         QVERIFY2(exportRasterImage(path, noiseDocument(size), format, Qt::white, &error), qPrintable(error));
-        QVERIFY(readAll(path).size() > limit);
+        QVERIFY(readFile(path).size() > limit);
     }
 };
 

@@ -1,6 +1,9 @@
 #include "support/TestMain.h"
 
+#include "ImageFixtures.h"
+#include "PresetEntry.h"
 #include "PresetLockHolder.h"
+#include "TestFiles.h"
 #include "app/Theme.h"
 #include "document/Document.h"
 #include "editor/BackgroundPanel.h"
@@ -26,8 +29,6 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUndoStack>
-
-#include <sys/stat.h>
 
 using namespace orvanthelix;
 
@@ -75,6 +76,15 @@ QImage capture(int width = 40, int height = 30)
     return image;
 }
 
+// Gives the panel scripted prompts; the panel owns them.
+ScriptedPrompts* scriptPrompts(BackgroundPanel& panel)
+{
+    auto prompts = std::make_unique<ScriptedPrompts>();
+    ScriptedPrompts* scripted = prompts.get();
+    panel.setPrompts(std::move(prompts));
+    return scripted;
+}
+
 void start(Document& document, const BackgroundStyle& style, const QImage& image = capture())
 {
     QVERIFY(document.setImage(image));
@@ -102,12 +112,6 @@ QString errorText(QWidget& panel)
     return label && !label->isHidden() ? label->text() : QString();
 }
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 QStringList presetItems(QWidget& panel)
 {
     QStringList items;
@@ -115,49 +119,6 @@ QStringList presetItems(QWidget& panel)
     for (int i = 0; i < box->count(); ++i)
         items << box->itemText(i);
     return items;
-}
-
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
-{
-    QByteArray chunk;
-    const auto appendNumber = [&chunk](quint32 value) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            chunk.append(char((value >> shift) & 0xff));
-    };
-    appendNumber(quint32(data.size()));
-    chunk.append(type + data);
-    appendNumber(crc32(type + data));
-    return chunk;
-}
-
-// A PNG whose header announces width x height, followed by pixel data that
-// does not decode.
-QByteArray announcingPng(quint32 width, quint32 height)
-{
-    QByteArray header;
-    for (const quint32 value : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            header.append(char((value >> shift) & 0xff));
-    header.append("\x08\x06\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", QByteArray(64, '\x5a'))
-        + pngChunk("IEND", {});
-}
-
-int fileMode(const QString& path)
-{
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
 }
 
 QStringList checkedButtons(QWidget& panel)
@@ -175,11 +136,6 @@ void writePresetFile(const QString& path, const QJsonArray& presets)
 {
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QVERIFY(writeBackgroundPresets(path, presets));
-}
-
-QJsonObject presetEntry(const QString& name, const QJsonObject& style)
-{
-    return QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("style"), style}};
 }
 
 } // namespace
@@ -607,9 +563,7 @@ private Q_SLOTS:
         Document document;
         start(document, enabledStyle());
         BackgroundPanel panel(document);
-        auto prompts = std::make_unique<ScriptedPrompts>();
-        ScriptedPrompts* asked = prompts.get();
-        panel.setPrompts(std::move(prompts));
+        ScriptedPrompts* asked = scriptPrompts(panel);
         QSignalSpy finished(&panel, &BackgroundPanel::previewFinished);
         auto* slider = child<QSlider>(panel, "backgroundPadding");
         slider->setSliderDown(true);
@@ -752,9 +706,7 @@ private Q_SLOTS:
         Document document;
         start(document, enabledStyle());
         BackgroundPanel panel(document);
-        auto prompts = std::make_unique<ScriptedPrompts>();
-        ScriptedPrompts* asked = prompts.get();
-        panel.setPrompts(std::move(prompts));
+        ScriptedPrompts* asked = scriptPrompts(panel);
         auto* custom = child<QToolButton>(panel, "backgroundCustomColor");
 
         custom->click();
@@ -806,9 +758,9 @@ private Q_SLOTS:
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             if (fixture == "huge")
-                file.write(announcingPng(10000, 6401));
+                file.write(test::pngWithHeader(10000, 6401, QByteArray(64, '\x5a')));
             else if (fixture == "broken")
-                file.write(announcingPng(4, 4));
+                file.write(test::pngWithHeader(4, 4, QByteArray(64, '\x5a')));
             else
                 file.write("just some text");
         }
@@ -817,10 +769,8 @@ private Q_SLOTS:
         start(document, enabledStyle());
         BackgroundPanel panel(document);
         panel.show();
-        auto prompts = std::make_unique<ScriptedPrompts>();
-        prompts->fileAnswer = path;
-        ScriptedPrompts* asked = prompts.get();
-        panel.setPrompts(std::move(prompts));
+        ScriptedPrompts* asked = scriptPrompts(panel);
+        asked->fileAnswer = path;
         child<QPushButton>(panel, "backgroundImage")->click();
         QCOMPARE(asked->asked, (QStringList{"Hintergrundbild öffnen", "Bilder (*.png *.jpg *.jpeg *.webp *.bmp)"}));
 
@@ -844,10 +794,8 @@ private Q_SLOTS:
         panel.show();
         QVERIFY(errorText(panel).isEmpty());
         QVERIFY(!QDir(QFileInfo(panel.presetFile()).absolutePath()).exists());
-        auto prompts = std::make_unique<ScriptedPrompts>();
-        prompts->nameAnswer = QStringLiteral("  Mein Stil  ");
-        ScriptedPrompts* asked = prompts.get();
-        panel.setPrompts(std::move(prompts));
+        ScriptedPrompts* asked = scriptPrompts(panel);
+        asked->nameAnswer = QStringLiteral("  Mein Stil  ");
 
         child<QToolButton>(panel, "backgroundSavePreset")->click();
         QCOMPARE(asked->asked, (QStringList{"Hintergrund-Preset speichern", "Name (bestehender Name ersetzt das Preset)"}));
@@ -855,8 +803,8 @@ private Q_SLOTS:
         QCOMPARE(presetItems(panel), (QStringList{"Eigene Einstellung", "Mein Stil"}));
         QCOMPARE(child<QComboBox>(panel, "backgroundSavedPresets")->currentIndex(), 1);
         QVERIFY(child<QToolButton>(panel, "backgroundRemovePreset")->isEnabled());
-        QCOMPARE(fileMode(panel.presetFile()), 0600);
-        const QByteArray bytes = bytesOf(panel.presetFile());
+        QCOMPARE(test::fileMode(panel.presetFile()), 0600);
+        const QByteArray bytes = test::readFile(panel.presetFile());
         QVERIFY(bytes.startsWith("{") && !bytes.contains('\n'));
         const QJsonObject top = QJsonDocument::fromJson(bytes).object();
         QCOMPARE(top.value("version").toInt(), 1);
@@ -911,9 +859,7 @@ private Q_SLOTS:
         Document document;
         start(document, enabledStyle());
         BackgroundPanel panel(document);
-        auto prompts = std::make_unique<ScriptedPrompts>();
-        ScriptedPrompts* asked = prompts.get();
-        panel.setPrompts(std::move(prompts));
+        ScriptedPrompts* asked = scriptPrompts(panel);
         QVERIFY(panel.savePreset("Eins"));
         QVERIFY(panel.savePreset("Zwei"));
         QCOMPARE(panel.currentPresetName(), QStringLiteral("Zwei"));
@@ -949,9 +895,9 @@ private Q_SLOTS:
         const QJsonObject style = backgroundStyleToPresetJson(enabledStyle());
         QJsonArray presets;
         for (int i = 0; i < existing; ++i)
-            presets.append(presetEntry(QStringLiteral("P%1").arg(i), style));
+            presets.append(test::presetEntry(QStringLiteral("P%1").arg(i), style));
         writePresetFile(defaultBackgroundPresetFile(), presets);
-        const QByteArray before = bytesOf(defaultBackgroundPresetFile());
+        const QByteArray before = test::readFile(defaultBackgroundPresetFile());
 
         Document document;
         start(document, enabledStyle());
@@ -959,14 +905,14 @@ private Q_SLOTS:
         panel.show();
         QVERIFY(!panel.savePreset(name));
         QCOMPARE(errorText(panel), message);
-        QCOMPARE(bytesOf(defaultBackgroundPresetFile()), before);
+        QCOMPARE(test::readFile(defaultBackgroundPresetFile()), before);
     }
 
     void anExistingNameReplacesInPlaceAtTheLimit()
     {
         QJsonArray presets;
         for (int i = 0; i < 32; ++i)
-            presets.append(presetEntry(QStringLiteral("P%1").arg(i), backgroundStyleToPresetJson(enabledStyle())));
+            presets.append(test::presetEntry(QStringLiteral("P%1").arg(i), backgroundStyleToPresetJson(enabledStyle())));
         writePresetFile(defaultBackgroundPresetFile(), presets);
 
         Document document;
@@ -987,13 +933,13 @@ private Q_SLOTS:
     {
         QJsonArray presets;
         for (int i = 0; i < 33; ++i)
-            presets.append(presetEntry(QStringLiteral("P%1").arg(i), QJsonObject()));
+            presets.append(test::presetEntry(QStringLiteral("P%1").arg(i), QJsonObject()));
         QVERIFY(QDir().mkpath(QFileInfo(defaultBackgroundPresetFile()).absolutePath()));
         QFile file(defaultBackgroundPresetFile());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QJsonDocument(QJsonObject{{"version", 1}, {"presets", presets}}).toJson());
         file.close();
-        const QByteArray before = bytesOf(defaultBackgroundPresetFile());
+        const QByteArray before = test::readFile(defaultBackgroundPresetFile());
 
         Document document;
         start(document, enabledStyle());
@@ -1010,7 +956,7 @@ private Q_SLOTS:
         panel.showError(QString());
         QVERIFY(!panel.applyPreset("P1"));
         QCOMPARE(errorText(panel), ReadMessage);
-        QCOMPARE(bytesOf(defaultBackgroundPresetFile()), before);
+        QCOMPARE(test::readFile(defaultBackgroundPresetFile()), before);
     }
 
     void invalidOrVanishedPresetsAreNotApplied()
@@ -1019,7 +965,7 @@ private Q_SLOTS:
         broken.insert("shadow", 100.5);
         QJsonObject fine = backgroundStyleToPresetJson(enabledStyle());
         fine.insert("padding", 5);
-        writePresetFile(defaultBackgroundPresetFile(), {presetEntry("Kaputt", broken), presetEntry("Gut", fine)});
+        writePresetFile(defaultBackgroundPresetFile(), {test::presetEntry("Kaputt", broken), test::presetEntry("Gut", fine)});
 
         Document document;
         start(document, enabledStyle());
@@ -1033,7 +979,7 @@ private Q_SLOTS:
         QCOMPARE(document.undoStack()->count(), 0);
 
         // Another panel removed it in the meantime.
-        writePresetFile(defaultBackgroundPresetFile(), {presetEntry("Kaputt", broken)});
+        writePresetFile(defaultBackgroundPresetFile(), {test::presetEntry("Kaputt", broken)});
         Q_EMIT box->activated(2);
         QCOMPARE(errorText(panel), QStringLiteral("Dieses Preset ist nicht mehr vorhanden."));
         QCOMPARE(presetItems(panel), (QStringList{"Eigene Einstellung", "Kaputt"}));
@@ -1047,7 +993,7 @@ private Q_SLOTS:
         BackgroundPanel panel(document);
         panel.show();
         QVERIFY(panel.savePreset("Eins"));
-        const QByteArray before = bytesOf(panel.presetFile());
+        const QByteArray before = test::readFile(panel.presetFile());
         {
             const test::PresetLockHolder holder(panel.presetFile() + ".lock");
             QVERIFY(holder.isLocked());
@@ -1057,7 +1003,7 @@ private Q_SLOTS:
             panel.showError(QString());
             QVERIFY(!panel.deletePreset("Eins"));
             QCOMPARE(errorText(panel), locked);
-            QCOMPARE(bytesOf(panel.presetFile()), before);
+            QCOMPARE(test::readFile(panel.presetFile()), before);
         }
         QVERIFY(panel.deletePreset("Eins"));
     }

@@ -1,42 +1,23 @@
 #include "support/FileSizeLimit.h"
 #include "support/TestMain.h"
 
+#include "ImageFixtures.h"
+#include "PresetEntry.h"
 #include "PresetLockHolder.h"
+#include "TestFiles.h"
 #include "editor/BackgroundPresetFile.h"
 #include "editor/BackgroundPresetStyle.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImageWriter>
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QTemporaryDir>
 
-#include <sys/stat.h>
-
 using namespace orvanthelix;
 
 namespace {
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeRaw(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QJsonObject entry(const QString& name, const QJsonValue& style = QJsonObject())
-{
-    return QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("style"), style}};
-}
 
 QByteArray fileWith(const QJsonArray& presets, const QJsonValue& version = 1)
 {
@@ -48,7 +29,7 @@ QJsonArray namedEntries(int count)
 {
     QJsonArray presets;
     for (int i = 0; i < count; ++i)
-        presets.append(entry(QStringLiteral("Preset %1").arg(i)));
+        presets.append(test::presetEntry(QStringLiteral("Preset %1").arg(i)));
     return presets;
 }
 
@@ -62,20 +43,7 @@ QStringList namesOf(const QJsonArray& presets)
 
 QString encoded(const QImage& image, const char* format)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (!writer.write(image))
-        return {};
-    return QString::fromLatin1(buffer.data().toBase64());
-}
-
-int fileMode(const QString& path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return -1;
-    return int(info.st_mode & 0777);
+    return QString::fromLatin1(test::encodedImage(image, format).toBase64());
 }
 
 bool lockIsFree(const QString& path)
@@ -229,21 +197,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("readable");
 
         QJsonArray duplicates = namedEntries(2);
-        duplicates.append(entry("Preset 1"));
-        QJsonArray caseVariants{entry("Blau"), entry("blau")};
+        duplicates.append(test::presetEntry("Preset 1"));
+        QJsonArray caseVariants{test::presetEntry("Blau"), test::presetEntry("blau")};
 
         QTest::newRow("empty list") << fileWith({}) << true;
         QTest::newRow("32 entries") << fileWith(namedEntries(32)) << true;
         QTest::newRow("33 entries") << fileWith(namedEntries(33)) << false;
-        QTest::newRow("name of 80") << fileWith({entry(QString(80, 'x'))}) << true;
-        QTest::newRow("name of 81") << fileWith({entry(QString(81, 'x'))}) << false;
-        QTest::newRow("blank name") << fileWith({entry("   ")}) << false;
+        QTest::newRow("name of 80") << fileWith({test::presetEntry(QString(80, 'x'))}) << true;
+        QTest::newRow("name of 81") << fileWith({test::presetEntry(QString(81, 'x'))}) << false;
+        QTest::newRow("blank name") << fileWith({test::presetEntry("   ")}) << false;
         QTest::newRow("name not a string") << fileWith({QJsonObject{{"name", 3}, {"style", QJsonObject()}}}) << false;
         QTest::newRow("entry not an object") << fileWith({7}) << false;
         QTest::newRow("duplicate name") << fileWith(duplicates) << false;
         QTest::newRow("names differing in case") << fileWith(caseVariants) << true;
-        QTest::newRow("style a string") << fileWith({entry("A", "style")}) << false;
-        QTest::newRow("style contents unchecked") << fileWith({entry("A", QJsonObject{{"shadow", "x"}})}) << true;
+        QTest::newRow("style a string") << fileWith({test::presetEntry("A", "style")}) << false;
+        QTest::newRow("style contents unchecked") << fileWith({test::presetEntry("A", QJsonObject{{"shadow", "x"}})}) << true;
         QTest::newRow("version 2") << fileWith({}, 2) << false;
         QTest::newRow("version as text") << fileWith({}, "1") << false;
         QTest::newRow("version missing") << QByteArray(R"({"presets":[]})") << false;
@@ -257,7 +225,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, readable);
-        writeRaw(m_path, bytes);
+        QVERIFY(test::writeFile(m_path, bytes));
         QJsonArray presets;
         QCOMPARE(readBackgroundPresets(m_path, presets), readable);
         if (!readable)
@@ -266,18 +234,18 @@ private Q_SLOTS:
 
     void writingIsCompactOwnerOnlyAndReplacesTheFile()
     {
-        writeRaw(m_path, "old");
+        QVERIFY(test::writeFile(m_path, "old"));
         QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
 
         QJsonObject style = backgroundStyleToPresetJson(BackgroundStyle());
-        const QJsonArray presets{entry("Zwei", style), entry("Eins", style)};
+        const QJsonArray presets{test::presetEntry("Zwei", style), test::presetEntry("Eins", style)};
         QVERIFY(writeBackgroundPresets(m_path, presets));
 
-        const QByteArray bytes = bytesOf(m_path);
+        const QByteArray bytes = test::readFile(m_path);
         QCOMPARE(bytes, fileWith(presets));
         QVERIFY(!bytes.contains('\n'));
         QVERIFY(bytes.contains(R"("version":1)"));
-        QCOMPARE(fileMode(m_path), 0600);
+        QCOMPARE(test::fileMode(m_path), 0600);
         QJsonArray back;
         QVERIFY(readBackgroundPresets(m_path, back));
         QCOMPARE(back, presets);
@@ -285,31 +253,31 @@ private Q_SLOTS:
 
     void writingMoreThan128MiBKeepsTheOldFile()
     {
-        const QJsonArray small{entry("A")};
+        const QJsonArray small{test::presetEntry("A")};
         QVERIFY(writeBackgroundPresets(m_path, small));
-        const QByteArray before = bytesOf(m_path);
+        const QByteArray before = test::readFile(m_path);
 
-        const QJsonArray huge{entry("A", QJsonObject{{"image", QString(maxBackgroundPresetFileBytes, 'A')}})};
+        const QJsonArray huge{test::presetEntry("A", QJsonObject{{"image", QString(maxBackgroundPresetFileBytes, 'A')}})};
         QVERIFY(!writeBackgroundPresets(m_path, huge));
-        QCOMPARE(bytesOf(m_path), before);
+        QCOMPARE(test::readFile(m_path), before);
     }
 
     // A small file stays in the save file's buffer until it is committed: a
     // disk that refuses that last block must not replace the old file.
     void aRefusedLastBlockKeepsTheOldFile()
     {
-        const QJsonArray small{entry("A")};
+        const QJsonArray small{test::presetEntry("A")};
         QVERIFY(writeBackgroundPresets(m_path, small));
-        const QByteArray before = bytesOf(m_path);
+        const QByteArray before = test::readFile(m_path);
 
-        const QJsonArray larger{entry("A"), entry("B"), entry("C")};
+        const QJsonArray larger{test::presetEntry("A"), test::presetEntry("B"), test::presetEntry("C")};
         QVERIFY(fileWith(larger).size() > before.size());
         {
             const test::FileSizeLimit limit(rlim_t(before.size()));
             QVERIFY(limit.isActive());
             QVERIFY(!writeBackgroundPresets(m_path, larger));
         }
-        QCOMPARE(bytesOf(m_path), before);
+        QCOMPARE(test::readFile(m_path), before);
         QCOMPARE(QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
@@ -330,9 +298,9 @@ private Q_SLOTS:
 
         for (int i = 3; i < maxBackgroundPresets; ++i)
             QCOMPARE(storeBackgroundPreset(m_path, QStringLiteral("P%1").arg(i), first), PresetFileChange::Done);
-        const QByteArray full = bytesOf(m_path);
+        const QByteArray full = test::readFile(m_path);
         QCOMPARE(storeBackgroundPreset(m_path, "One too many", first), PresetFileChange::LimitReached);
-        QCOMPARE(bytesOf(m_path), full);
+        QCOMPARE(test::readFile(m_path), full);
         QVERIFY(lockIsFree(m_path));
 
         QCOMPARE(storeBackgroundPreset(m_path, "C", second), PresetFileChange::Done);
@@ -352,19 +320,19 @@ private Q_SLOTS:
         QCOMPARE(namesOf(presets), (QStringList{"A", "C"}));
         QCOMPARE(written, presets);
 
-        const QByteArray before = bytesOf(m_path);
+        const QByteArray before = test::readFile(m_path);
         QCOMPARE(removeBackgroundPreset(m_path, "b"), PresetFileChange::NotFound);
-        QCOMPARE(bytesOf(m_path), before);
-        QCOMPARE(fileMode(m_path), 0600);
+        QCOMPARE(test::readFile(m_path), before);
+        QCOMPARE(test::fileMode(m_path), 0600);
     }
 
     void changesAfterAFailedReadLeaveTheFileAlone()
     {
         const QByteArray corrupt = fileWith(namedEntries(33));
-        writeRaw(m_path, corrupt);
+        QVERIFY(test::writeFile(m_path, corrupt));
         QCOMPARE(storeBackgroundPreset(m_path, "New", {}), PresetFileChange::ReadFailed);
         QCOMPARE(removeBackgroundPreset(m_path, "Preset 1"), PresetFileChange::ReadFailed);
-        QCOMPARE(bytesOf(m_path), corrupt);
+        QCOMPARE(test::readFile(m_path), corrupt);
         QVERIFY(lockIsFree(m_path));
     }
 
@@ -375,7 +343,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(nested));
 
         const QString blocker = m_dir.filePath(QStringLiteral("plain-file"));
-        writeRaw(blocker, "x");
+        QVERIFY(test::writeFile(blocker, "x"));
         QCOMPARE(storeBackgroundPreset(blocker + QStringLiteral("/sub/background-presets.json"), "A", {}),
             PresetFileChange::FolderFailed);
     }
@@ -383,7 +351,7 @@ private Q_SLOTS:
     void anotherProcessHoldingTheLockIsReportedAtOnce()
     {
         QCOMPARE(storeBackgroundPreset(m_path, "A", {}), PresetFileChange::Done);
-        const QByteArray before = bytesOf(m_path);
+        const QByteArray before = test::readFile(m_path);
         {
             const test::PresetLockHolder holder(m_path + QStringLiteral(".lock"));
             QVERIFY(holder.isLocked());
@@ -393,7 +361,7 @@ private Q_SLOTS:
             QCOMPARE(removeBackgroundPreset(m_path, "A"), PresetFileChange::Locked);
             // Without waiting: QLockFile's stale-lock age alone is 30 seconds.
             QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
-            QCOMPARE(bytesOf(m_path), before);
+            QCOMPARE(test::readFile(m_path), before);
         }
         QCOMPARE(storeBackgroundPreset(m_path, "B", {}), PresetFileChange::Done);
     }

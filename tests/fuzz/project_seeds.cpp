@@ -1,7 +1,9 @@
 // Writes the seed corpus of fuzz_read_project into the folder given as the
 // only argument: small projects of every kind of content.
 
+#include "DocumentFixtures.h"
 #include "ProjectFixtures.h"
+#include "TestFiles.h"
 
 #include "document/ProjectWriter.h"
 

@@ -49,16 +49,30 @@ private:
     std::map<std::string, double> m_seconds;
 };
 
-inline int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios)
+// Benchmarks that draw need a platform; without a choice they run offscreen.
+inline void defaultToOffscreenPlatform()
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
+}
+
+// Runs the benchmarks the command line selects, then prints the ratios. The
+// caller has made its application object.
+inline void runBenchmarksWithRatios(int& argc, char** argv, const std::vector<Ratio>& ratios)
+{
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios(ratios);
     benchmark::Shutdown();
+}
+
+// The whole main of a benchmark that needs no more than a QGuiApplication.
+inline int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios)
+{
+    defaultToOffscreenPlatform();
+    QGuiApplication app(argc, argv);
+    runBenchmarksWithRatios(argc, argv, ratios);
     return 0;
 }
 
