@@ -1,4 +1,4 @@
-#include "BenchmarkRatios.h"
+#include "support/BenchmarkRatios.h"
 
 #include "archive/ArchiveFiles.h"
 #include "archive/CaptureArchive.h"
