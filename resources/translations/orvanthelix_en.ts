@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="de_DE">
 <context>
-    <name>EditorView</name>
-    <message>
-        <source>Eine positive Länge eingeben, bei Bedarf mit Einheit.</source>
-        <translation>Enter a positive length, with a unit if needed.</translation>
-    </message>
-</context>
-<context>
     <name>ProductInfo</name>
     <message>
         <source>Version %1</source>
@@ -1328,6 +1321,13 @@
     <message>
         <source>Objektstile ändern</source>
         <translation>Change object styles</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::EditorView</name>
+    <message>
+        <source>Eine positive Länge eingeben, bei Bedarf mit Einheit.</source>
+        <translation>Enter a positive length, with a unit if needed.</translation>
     </message>
 </context>
 <context>

@@ -139,8 +139,7 @@ bool EditorView::finishDimensionInput(bool commit)
     const QString typed = dimensionInput->text().trimmed();
     const bool changed = dimensionDraftIsNew || typed != dimensionDraft.text;
     if (commit && changed && !isValidReferenceMeasure(typed)) {
-        const QString hint =
-            QCoreApplication::translate("EditorView", "Eine positive Länge eingeben, bei Bedarf mit Einheit.");
+        const QString hint = tr("Eine positive Länge eingeben, bei Bedarf mit Einheit.");
         dimensionInput->setToolTip(hint);
         QToolTip::showText(dimensionInput->mapToGlobal(dimensionInput->rect().bottomLeft()), hint, dimensionInput);
         dimensionInput->setFocus(Qt::OtherFocusReason);
