@@ -6,7 +6,6 @@
 #include "document/Document.h"
 #include "editor/InlineTextItem.h"
 
-#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QLineEdit>
