@@ -14,6 +14,10 @@
 #include <QSaveFile>
 #include <QUuid>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace orvanthelix {
 
 bool isValidEntryId(const QString& id)
@@ -101,13 +105,28 @@ bool openArchiveRoot(const QString& root, QString* error)
 
 namespace {
 
-// The object in a regular file that is no link itself.
-QJsonObject readJsonObjectFile(const QFileInfo& info, qint64 maxBytes)
+// The object in a regular file that is no link itself. The file is opened
+// without following a link and checked on the open descriptor, so nothing can
+// swap it for a link between the check and the read. *fileSize, when given,
+// receives the size of a regular file (also one too large to read), else -1.
+QJsonObject readJsonObjectFile(const QFileInfo& info, qint64 maxBytes, qint64* fileSize = nullptr)
 {
-    if (info.isSymLink() || !info.isFile() || info.size() > maxBytes)
+    if (fileSize)
+        *fileSize = -1;
+    const int descriptor = ::open(QFile::encodeName(info.filePath()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
         return {};
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return {};
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    if (fileSize)
+        *fileSize = status.st_size;
+    if (status.st_size > maxBytes)
         return {};
     const QByteArray bytes = file.read(maxBytes + 1);
     if (bytes.size() > maxBytes)
@@ -122,9 +141,12 @@ QJsonObject readPrivateJsonObject(const QString& path, qint64 maxBytes)
     return isLinkFreePath(path) ? readJsonObjectFile(QFileInfo(path), maxBytes) : QJsonObject();
 }
 
-QJsonObject readPrivateJsonObjectBelow(const QString& linkFreeFolder, const QFileInfo& path, qint64 maxBytes)
+QJsonObject readPrivateJsonObjectBelow(
+    const QString& linkFreeFolder, const QFileInfo& path, qint64 maxBytes, qint64* fileSize)
 {
-    return isLinkFreePathBelow(linkFreeFolder, path) ? readJsonObjectFile(path, maxBytes) : QJsonObject();
+    if (fileSize)
+        *fileSize = -1;
+    return isLinkFreePathBelow(linkFreeFolder, path) ? readJsonObjectFile(path, maxBytes, fileSize) : QJsonObject();
 }
 
 bool writePrivateFile(const QString& path, const QByteArray& bytes)

@@ -53,8 +53,11 @@ bool openArchiveRoot(const QString& root, QString* error);
 QJsonObject readPrivateJsonObject(const QString& path, qint64 maxBytes);
 
 // readPrivateJsonObject for a path inside a folder that has just passed
-// isLinkFreePath (see isLinkFreePathBelow).
-QJsonObject readPrivateJsonObjectBelow(const QString& linkFreeFolder, const QFileInfo& path, qint64 maxBytes);
+// isLinkFreePath (see isLinkFreePathBelow). *fileSize, when given, receives
+// the size of the private file (also when it is too large or no object), or
+// -1 when there is no such file.
+QJsonObject readPrivateJsonObjectBelow(
+    const QString& linkFreeFolder, const QFileInfo& path, qint64 maxBytes, qint64* fileSize = nullptr);
 
 // Publishes the bytes through an atomic save file, owner read and write only;
 // refuses links and anything but a regular file. On failure the old file

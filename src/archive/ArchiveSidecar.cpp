@@ -48,12 +48,12 @@ bool normalizeTags(const QStringList& input, QStringList* output)
 
 void applySidecar(const QString& root, CaptureArchiveEntry& entry)
 {
-    const QFileInfo info(sidecarPath(root, entry.id));
-    if (!isLinkFreePathBelow(root, info) || !info.isFile())
+    qint64 size = -1;
+    const QJsonObject object =
+        readPrivateJsonObjectBelow(root, QFileInfo(sidecarPath(root, entry.id)), MaxSidecarBytes, &size);
+    if (size < 0)
         return;
-    entry.sizeBytes += info.size();
-
-    const QJsonObject object = readPrivateJsonObjectBelow(root, info, MaxSidecarBytes);
+    entry.sizeBytes += size;
     if (object.value(QLatin1String("version")).toInt() != 1)
         return;
 
