@@ -3,6 +3,7 @@
 #include "document/ArrowPath.h"
 #include "document/Dimension.h"
 #include "document/ImageFilters.h"
+#include "document/ImagePixels.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -291,8 +292,8 @@ bool opaqueOutside(QImage& image, QRect inner)
 // pixels clear. The painter fills only the box's surroundings where the veil's
 // edge runs; the opaque rest, a plain darkening, goes through a lookup table
 // made by the same painter, with the same result in a fraction of the time.
-// False when memory runs out.
-bool paintSpotlight(QImage& image, const Annotation& object, const QTransform& transform)
+// opaque: the image is known to be opaque. False when memory runs out.
+bool paintSpotlight(QImage& image, const Annotation& object, const QTransform& transform, bool opaque)
 {
     const QRectF& box = object.bounds;
     if (box.isEmpty() || object.opacity == 0)
@@ -308,7 +309,7 @@ bool paintSpotlight(QImage& image, const Annotation& object, const QTransform& t
 
     const QRect edge = spot.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1).intersected(image.rect());
     std::optional<std::array<uchar, 256>> lookup;
-    if (image.format() == QImage::Format_ARGB32 && !edge.isEmpty() && opaqueOutside(image, edge))
+    if (image.format() == QImage::Format_ARGB32 && !edge.isEmpty() && (opaque || opaqueOutside(image, edge)))
         lookup = veilLookup(object.opacity);
 
     QPainter painter(&image);
@@ -429,9 +430,87 @@ bool paintObject(QImage& image, const Annotation& object, const QTransform& tran
     return true;
 }
 
+// On opaque pixels straight and premultiplied ARGB32 hold the same bytes, and
+// the kinds below paint the same bytes in either format, premultiplied much
+// faster. Text, steps (their numbers), images and dimensions (their labels)
+// blend differently in the two formats, so they keep the format the straight
+// way paints them in; the pixelation works on straight pixels and the
+// spotlight's lookup table needs them.
+QImage::Format opaqueFormatFor(int kind, QImage::Format straightFormat)
+{
+    switch (kind) {
+    case AnnotationArrow:
+    case AnnotationLine:
+    case AnnotationRectangle:
+    case AnnotationEllipse:
+    case AnnotationHighlight:
+    case AnnotationRedaction:
+    case AnnotationBlur:
+    case AnnotationBlurSmooth:
+        return QImage::Format_ARGB32_Premultiplied;
+    case AnnotationPixelate:
+    case AnnotationSpotlight:
+        return QImage::Format_ARGB32;
+    default:
+        return straightFormat;
+    }
+}
+
+QImage paintAnnotations(QImage image, const QList<Annotation>& objects, const QTransform& transform)
+{
+    const QImage::Format workFormat = image.format();
+    for (const Annotation& object : objects) {
+        const bool painted = isImageFilterKind(object.kind)   ? filterArea(image, object, transform)
+            : object.kind == AnnotationSpotlight ? paintSpotlight(image, object, transform, false)
+                                                 : paintObject(image, object, transform);
+        if (!painted || image.isNull())
+            return {};
+    }
+    // Pixelation works in ARGB32 and may have converted the image.
+    if (image.format() != workFormat)
+        image = image.convertToFormat(workFormat);
+    return image;
+}
+
+// Paints onto an opaque image, each object in the format given by
+// opaqueFormatFor, through one view per format: an image keeps painting in
+// the format it had when it was first painted on, so reinterpreting the image
+// itself would not switch the painting. Painting keeps opaque pixels opaque
+// whatever the kind.
+QImage paintOpaqueAnnotations(QImage image, const QList<Annotation>& objects, const QTransform& transform)
+{
+    if (!image.bits())
+        return {};
+    QImage straight = imageView(image, image.rect(), QImage::Format_ARGB32);
+    QImage premultiplied = imageView(image, image.rect(), QImage::Format_ARGB32_Premultiplied);
+    straight.setDevicePixelRatio(image.devicePixelRatio());
+    premultiplied.setDevicePixelRatio(image.devicePixelRatio());
+    // The format the straight way paints in: the image's own until a
+    // pixelation converts it to ARGB32.
+    QImage::Format straightFormat = image.format();
+    for (const Annotation& object : objects) {
+        const bool inStraight = opaqueFormatFor(object.kind, straightFormat) == QImage::Format_ARGB32;
+        QImage& target = inStraight ? straight : premultiplied;
+        const bool painted = isImageFilterKind(object.kind)   ? filterArea(target, object, transform)
+            : object.kind == AnnotationSpotlight ? paintSpotlight(target, object, transform, true)
+                                                 : paintObject(target, object, transform);
+        if (!painted || target.isNull())
+            return {};
+        if (object.kind == AnnotationPixelate && object.rotationDegrees == 0
+            && transform.mapRect(object.bounds).toAlignedRect().intersects(image.rect()))
+            straightFormat = QImage::Format_ARGB32;
+    }
+    return image;
+}
+
 } // namespace
 
 QImage renderAnnotations(QImage base, const QList<Annotation>& objects, const QTransform& transform)
+{
+    return renderAnnotations(std::move(base), objects, transform, RenderRoute::Shortcuts);
+}
+
+QImage renderAnnotations(QImage base, const QList<Annotation>& objects, const QTransform& transform, RenderRoute route)
 {
     if (base.isNull())
         return {};
@@ -442,19 +521,17 @@ QImage renderAnnotations(QImage base, const QList<Annotation>& objects, const QT
         if (image.isNull())
             return {};
     }
-    const QImage::Format workFormat = image.format();
+    const bool argb = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
+    if (route == RenderRoute::Shortcuts && argb && !objects.isEmpty() && isOpaque(image))
+        return paintOpaqueAnnotations(std::move(image), objects, transform);
+    return paintAnnotations(std::move(image), objects, transform);
+}
 
-    for (const Annotation& object : objects) {
-        const bool painted = isImageFilterKind(object.kind)   ? filterArea(image, object, transform)
-            : object.kind == AnnotationSpotlight ? paintSpotlight(image, object, transform)
-                                                 : paintObject(image, object, transform);
-        if (!painted || image.isNull())
-            return {};
-    }
-    // Pixelation works in ARGB32 and may have converted the image.
-    if (image.format() != workFormat)
-        image = image.convertToFormat(workFormat);
-    return image;
+QImage renderAnnotationsOnOpaque(QImage base, const QList<Annotation>& objects, const QTransform& transform)
+{
+    if (base.isNull())
+        return {};
+    return paintOpaqueAnnotations(std::move(base), objects, transform);
 }
 
 } // namespace orvanthelix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/Annotation.h"
+#include "document/RenderRoute.h"
 
 #include <QImage>
 #include <QList>
@@ -16,5 +17,11 @@ namespace orvanthelix {
 // image when base is null or memory runs out; nothing else can fail. Keeps no
 // state: safe on any thread.
 QImage renderAnnotations(QImage base, const QList<Annotation>& objects, const QTransform& transform);
+QImage renderAnnotations(QImage base, const QList<Annotation>& objects, const QTransform& transform, RenderRoute route);
+
+// The shortcut for a base the caller knows to be fully opaque ARGB32 or
+// premultiplied ARGB32, which spares looking at every pixel. Painting keeps
+// opaque pixels opaque; a base held nowhere else is painted in place.
+QImage renderAnnotationsOnOpaque(QImage base, const QList<Annotation>& objects, const QTransform& transform);
 
 } // namespace orvanthelix

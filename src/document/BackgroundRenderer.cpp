@@ -3,6 +3,7 @@
 #include "document/BackgroundGeometry.h"
 #include "document/ImageBudget.h"
 #include "document/ImageFilters.h"
+#include "document/ImagePixels.h"
 
 #include <QLinearGradient>
 #include <QObject>
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 namespace orvanthelix {
 namespace {
@@ -18,6 +21,16 @@ namespace {
 constexpr int blurredBackgroundSide = 160;
 constexpr int blurredBackgroundRadius = 5;
 constexpr int shadowSide = 1024;
+
+// Qt's raster engine fetches gradients and transformed images in runs of
+// spanRun pixels from the start of a span, in blocks of a few pixels from the
+// start of a run, and the last pixels of a run, short of a whole block, take
+// another way with other rounding. A fill clipped to begin at a multiple of
+// spanRun and to end at a multiple of spanBlock (both from the canvas's left
+// edge) or at the right edge gives every pixel the value a full-width fill
+// gives it.
+constexpr int spanRun = 2048;
+constexpr int spanBlock = 64;
 
 QImage fail(QString* error, const QString& message)
 {
@@ -70,6 +83,40 @@ void paintFill(QPainter& painter, QSize canvas, const BackgroundStyle& style, co
     }
 }
 
+// Every background pixel is opaque, and with it the whole canvas under an
+// opaque window.
+bool opaqueFill(const BackgroundStyle& style, const QImage& source)
+{
+    switch (style.kind) {
+    case BackgroundSolid:
+        return style.color.alpha() == 255;
+    case BackgroundGradient:
+        return style.color.alpha() == 255 && style.color2.alpha() == 255;
+    default:
+        return isOpaque(source);
+    }
+}
+
+// The picture an image or blurred background covers the canvas with: null for
+// the other kinds, and on failure, then with failed set and the message.
+QImage backgroundSource(const BackgroundStyle& style, const QImage& fill, QString* error, bool* failed)
+{
+    *failed = false;
+    if (style.kind != BackgroundImage && style.kind != BackgroundBlurred)
+        return {};
+    QImage source = style.image.isNull() ? fill : withUnitRatio(style.image);
+    if (!source.isNull() && style.kind == BackgroundBlurred) {
+        const QImage reduced = source.scaled(fittedSize(source.size(), blurredBackgroundSide), Qt::IgnoreAspectRatio,
+            Qt::SmoothTransformation);
+        source = boxBlur(reduced, blurredBackgroundRadius);
+    }
+    if (source.isNull()) {
+        *failed = true;
+        fail(error, QObject::tr("Das Hintergrundbild konnte nicht gerendert werden."));
+    }
+    return source;
+}
+
 // The picture in its frame, premultiplied. Without an inset the frame is the
 // picture, and converting it gives exactly the pixels that painting it onto a
 // transparent window would, in one pass.
@@ -87,29 +134,33 @@ QImage framedPicture(const QImage& picture, const QImage& fill, int inset, QSize
     return window;
 }
 
-// Cuts the window to its rounded outline. The outline covers every pixel
-// outside the corner squares fully, so only those squares are masked, unless
-// they meet. False when memory runs out.
-bool roundCorners(QImage& window, const BackgroundGeometry& geometry, int radius)
+// The mask of one rounded corner of the window, over its square in window
+// coordinates.
+struct CornerMask {
+    QRect area;
+    QImage mask;
+};
+
+// The masks that cut the window to its rounded outline. The outline covers
+// every pixel outside the corner squares fully, so only those squares are
+// masked, unless they meet. Empty when memory runs out.
+std::optional<QList<CornerMask>> cornerMasks(const BackgroundGeometry& geometry, int radius)
 {
     const QPainterPath outline = roundedRectPath(geometry, radius);
-    const QSize size = window.size();
+    const QSize size = geometry.frameRect.size();
     const int side = radius + 1;
     QList<QRect> areas;
     if (2 * qint64(side) <= std::min(size.width(), size.height())) {
         areas = {QRect(0, 0, side, side), QRect(size.width() - side, 0, side, side),
             QRect(0, size.height() - side, side, side), QRect(size.width() - side, size.height() - side, side, side)};
     } else {
-        areas = {window.rect()};
+        areas = {QRect(QPoint(0, 0), size)};
     }
-    QPainter target(&window);
-    if (!target.isActive())
-        return false;
-    target.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    QList<CornerMask> masks;
     for (const QRect& area : std::as_const(areas)) {
         QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
         if (mask.isNull())
-            return false;
+            return std::nullopt;
         mask.fill(Qt::transparent);
         {
             QPainter painter(&mask);
@@ -119,15 +170,278 @@ bool roundCorners(QImage& window, const BackgroundGeometry& geometry, int radius
             painter.translate(-area.topLeft());
             painter.drawPath(outline);
         }
-        target.drawImage(area.topLeft(), mask);
+        masks.append({area, mask});
     }
+    return masks;
+}
+
+// Cuts image, whose top-left lies at origin in window coordinates, by the
+// masks. False when the painter cannot start.
+bool applyCornerMasks(QImage& image, QPoint origin, const QList<CornerMask>& masks)
+{
+    QPainter painter(&image);
+    if (!painter.isActive())
+        return false;
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    for (const CornerMask& corner : masks)
+        painter.drawImage(corner.area.topLeft() - origin, corner.mask);
     return true;
+}
+
+// The reduced silhouette the drop shadow is blurred on, stretched over the
+// canvas: constant cost at any canvas size.
+struct ShadowScale {
+    QSize size;
+    double sx = 1;
+    double sy = 1;
+    int radius = 1;
+};
+
+ShadowScale shadowScale(QSize canvasSize, const BackgroundStyle& style, double scale)
+{
+    ShadowScale shadow;
+    shadow.size = fittedSize(canvasSize, shadowSide);
+    shadow.sx = double(shadow.size.width()) / canvasSize.width();
+    shadow.sy = double(shadow.size.height()) / canvasSize.height();
+    shadow.radius = std::max(1, int(std::lround((0.25 * style.shadow + 6) * std::max(shadow.sx, shadow.sy) * scale)));
+    return shadow;
+}
+
+// The drop shadow of the window as a reduced image to stretch over the
+// canvas: the window's silhouette, blurred. Only the window's alpha goes into
+// it. Null on failure, with the message set.
+QImage shadowImage(const QImage& window, const BackgroundGeometry& geometry, const BackgroundStyle& style, double scale,
+    QString* error)
+{
+    const ShadowScale reduced = shadowScale(geometry.canvasSize, style, scale);
+    QImage silhouette(reduced.size, QImage::Format_ARGB32_Premultiplied);
+    if (silhouette.isNull())
+        return fail(error, QObject::tr("Nicht genügend Speicher für den Schatten."));
+    silhouette.fill(Qt::transparent);
+    {
+        QPainter painter(&silhouette);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.scale(reduced.sx, reduced.sy);
+        const int drop = int(std::lround((style.shadow / 8 + 8) * scale));
+        painter.drawImage(QRectF(geometry.frameRect.translated(0, drop)), window);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(QRect(QPoint(0, 0), geometry.canvasSize), QColor(0, 0, 0, int(std::lround(style.shadow * 1.8))));
+    }
+    QImage shadow = blurAlpha(silhouette, reduced.radius);
+    if (shadow.isNull())
+        return fail(error, QObject::tr("Der Schatten konnte nicht gerendert werden."));
+    return shadow;
+}
+
+// The straight way: the whole background, the shadow over it and the window
+// over both, premultiplied, then converted.
+QImage composeStraight(const QImage& picture, const QImage& fill, const BackgroundGeometry& geometry,
+    const BackgroundStyle& style, double scale, QString* error)
+{
+    const QSize canvasSize = geometry.canvasSize;
+    QImage canvas(canvasSize, QImage::Format_ARGB32_Premultiplied);
+    QImage window = framedPicture(picture, fill, style.inset, geometry.frameRect.size());
+    if (canvas.isNull() || window.isNull())
+        return fail(error, QObject::tr("Nicht genügend Speicher für den Hintergrund."));
+
+    canvas.fill(Qt::transparent);
+    if (style.radius != 0) {
+        const std::optional<QList<CornerMask>> masks = cornerMasks(geometry, style.radius);
+        if (!masks || !applyCornerMasks(window, QPoint(0, 0), *masks))
+            return fail(error, QObject::tr("Nicht genügend Speicher für die Fensterrundung."));
+    }
+
+    bool failed = false;
+    const QImage source = backgroundSource(style, fill, error, &failed);
+    if (failed)
+        return {};
+    QImage shadow;
+    if (style.shadow != 0) {
+        shadow = shadowImage(window, geometry, style, scale, error);
+        if (shadow.isNull())
+            return {};
+    }
+
+    {
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        paintFill(painter, canvasSize, style, source);
+        if (!shadow.isNull())
+            painter.drawImage(QRectF(QRect(QPoint(0, 0), canvasSize)), shadow);
+        painter.drawImage(geometry.frameRect.topLeft(), window);
+    }
+    canvas.setDevicePixelRatio(1);
+    return std::move(canvas).convertToFormat(QImage::Format_ARGB32);
+}
+
+// The parts of the canvas where the background stays visible around a window
+// that is opaque outside its corner squares of side cornerSide: whole rows
+// above and below the window's opaque middle rows, and beside these the part
+// left of the window, up to a multiple of the span block, and the part from a
+// multiple of the span run on up to the right edge. Both may reach under the
+// window. Disjoint, so that nothing is blended twice.
+QList<QRect> visibleBackground(const BackgroundGeometry& geometry, int cornerSide)
+{
+    const int width = geometry.canvasSize.width();
+    const int height = geometry.canvasSize.height();
+    const QRect& frame = geometry.frameRect;
+    const int top = frame.top() + cornerSide;
+    const int bottom = frame.bottom() - cornerSide;
+    if (top > bottom)
+        return {QRect(0, 0, width, height)};
+    QList<QRect> parts;
+    if (top > 0)
+        parts.append(QRect(0, 0, width, top));
+    if (bottom < height - 1)
+        parts.append(QRect(0, bottom + 1, width, height - 1 - bottom));
+    const int rows = bottom - top + 1;
+    const int left = frame.left() > 0 ? std::min((frame.left() + spanBlock - 1) / spanBlock * spanBlock, width) : 0;
+    const int right = frame.right() + 1;
+    const int start = right < width ? right / spanRun * spanRun : width;
+    if (start <= left) {
+        parts.append(QRect(0, top, width, rows));
+        return parts;
+    }
+    if (left > 0)
+        parts.append(QRect(0, top, left, rows));
+    if (start < width)
+        parts.append(QRect(start, top, width - start, rows));
+    return parts;
+}
+
+void clearPixels(QImage& image, QRect rect)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        std::memset(image.scanLine(y) + qsizetype(rect.left()) * 4, 0, std::size_t(rect.width()) * 4);
+}
+
+void copyPixels(const QImage& from, QImage& to, QPoint at)
+{
+    for (int y = 0; y < from.height(); ++y)
+        std::memcpy(to.scanLine(at.y() + y) + qsizetype(at.x()) * 4, from.constScanLine(y), std::size_t(from.width()) * 4);
 }
 
 } // namespace
 
+bool canComposeAroundOpaquePicture(const BackgroundGeometry& geometry, const BackgroundStyle& style, double scale)
+{
+    const QRect& frame = geometry.frameRect;
+    return style.enabled && !frame.isEmpty() && QRect(QPoint(0, 0), geometry.canvasSize).contains(frame)
+        && (style.radius == 0 || 2 * (qint64(style.radius) + 1) <= std::min(frame.width(), frame.height()))
+        && (style.shadow == 0 || shadowScale(geometry.canvasSize, style, scale).radius <= maxBlurRadius);
+}
+
+// The window is opaque outside its corners, so the background is painted only
+// where it stays visible, before the picture is laid in; the shadow needs only
+// the window's alpha, which an opaque stand-in in the window's place has. The
+// background under the corners is kept aside, and the window's rounded
+// corners are laid over it at the end. Each step blends every pixel exactly
+// as the straight way does.
+QImage composeAroundOpaquePicture(const BackgroundGeometry& geometry, const BackgroundStyle& style, double scale,
+    const OpaquePicture& picture, QString* error)
+{
+    if (error)
+        error->clear();
+    const QSize canvasSize = geometry.canvasSize;
+    const QRect canvasRect(QPoint(0, 0), canvasSize);
+    const QRect& frame = geometry.frameRect;
+    // The canvas is painted on only through views, so the image handed out
+    // keeps no paint engine of the premultiplied format.
+    QImage canvas = allocateImage(canvasSize, QImage::Format_ARGB32_Premultiplied);
+    if (canvas.isNull())
+        return fail(error, QObject::tr("Nicht genügend Speicher für den Hintergrund."));
+    QImage premultiplied = imageView(canvas, canvasRect, QImage::Format_ARGB32_Premultiplied);
+    QImage window = imageView(canvas, frame, QImage::Format_ARGB32_Premultiplied);
+
+    QList<CornerMask> masks;
+    if (style.radius != 0) {
+        std::optional<QList<CornerMask>> made = cornerMasks(geometry, style.radius);
+        if (!made)
+            return fail(error, QObject::tr("Nicht genügend Speicher für die Fensterrundung."));
+        masks = std::move(*made);
+    }
+
+    bool failed = false;
+    const QImage source = backgroundSource(style, picture.fill, error, &failed);
+    if (failed)
+        return {};
+    QImage shadow;
+    if (style.shadow != 0) {
+        window.fill(Qt::black);
+        if (!applyCornerMasks(window, QPoint(0, 0), masks))
+            return fail(error, QObject::tr("Nicht genügend Speicher für die Fensterrundung."));
+        shadow = shadowImage(window, geometry, style, scale, error);
+        if (shadow.isNull())
+            return {};
+    }
+
+    const bool opaque = opaqueFill(style, source);
+    {
+        QPainter painter(&premultiplied);
+        if (!painter.isActive())
+            return fail(error, QObject::tr("Nicht genügend Speicher für den Hintergrund."));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        for (const QRect& part : visibleBackground(geometry, style.radius != 0 ? style.radius + 1 : 0)) {
+            if (!opaque)
+                clearPixels(premultiplied, part);
+            painter.setClipRect(part);
+            paintFill(painter, canvasSize, style, source);
+            if (!shadow.isNull())
+                painter.drawImage(QRectF(canvasRect), shadow);
+        }
+    }
+    QList<QImage> under;
+    for (const CornerMask& corner : std::as_const(masks)) {
+        under.append(premultiplied.copy(corner.area.translated(frame.topLeft())));
+        if (under.last().isNull())
+            return fail(error, QObject::tr("Nicht genügend Speicher für die Fensterrundung."));
+    }
+
+    QImage view = imageView(canvas, geometry.imageRect, QImage::Format_ARGB32);
+    const uchar* const laidBits = view.constBits();
+    if (!picture.lay(view) || view.size() != geometry.imageRect.size() || view.depth() != 32)
+        return fail(error, QObject::tr("Nicht genügend Speicher für den Hintergrund."));
+    // A picture laid in a buffer of its own still has to reach the canvas.
+    if (view.constBits() != laidBits)
+        copyPixels(view, premultiplied, geometry.imageRect.topLeft());
+    if (style.inset != 0) {
+        const QColor colour = edgeColor(picture.fill.isNull() ? view : picture.fill);
+        const int w = frame.width();
+        const int h = frame.height();
+        const int i = style.inset;
+        for (const QRect& band : {QRect(0, 0, w, i), QRect(0, h - i, w, i), QRect(0, i, i, h - 2 * i), QRect(w - i, i, i, h - 2 * i)})
+            imageView(window, band, QImage::Format_ARGB32_Premultiplied).fill(colour);
+    }
+
+    for (qsizetype i = 0; i < masks.size(); ++i) {
+        const QRect area = masks[i].area.translated(frame.topLeft());
+        QImage corner = premultiplied.copy(area);
+        if (corner.isNull() || !applyCornerMasks(corner, masks[i].area.topLeft(), {masks[i]}))
+            return fail(error, QObject::tr("Nicht genügend Speicher für die Fensterrundung."));
+        {
+            QPainter painter(&under[i]);
+            painter.drawImage(0, 0, corner);
+        }
+        copyPixels(under[i], premultiplied, area.topLeft());
+    }
+
+    premultiplied = QImage();
+    window = QImage();
+    view = QImage();
+    canvas.setDevicePixelRatio(1);
+    if (opaque && canvas.reinterpretAsFormat(QImage::Format_ARGB32))
+        return canvas;
+    return std::move(canvas).convertToFormat(QImage::Format_ARGB32);
+}
+
 QImage renderBackground(const QImage& image, const BackgroundStyle& style, QString* error, double scale,
     const QImage& fillSource)
+{
+    return renderBackground(image, style, error, scale, fillSource, RenderRoute::Shortcuts);
+}
+
+QImage renderBackground(const QImage& image, const BackgroundStyle& style, QString* error, double scale,
+    const QImage& fillSource, RenderRoute route)
 {
     if (error)
         error->clear();
@@ -141,64 +455,14 @@ QImage renderBackground(const QImage& image, const BackgroundStyle& style, QStri
 
     const QImage picture = withUnitRatio(image);
     const QImage fill = fillSource.isNull() ? picture : withUnitRatio(fillSource);
-    const QSize canvasSize = geometry.canvasSize;
-    const QRect canvasRect(QPoint(0, 0), canvasSize);
-    QImage canvas(canvasSize, QImage::Format_ARGB32_Premultiplied);
-    QImage window = framedPicture(picture, fill, style.inset, geometry.frameRect.size());
-    if (canvas.isNull() || window.isNull())
-        return fail(error, QObject::tr("Nicht genügend Speicher für den Hintergrund."));
-
-    canvas.fill(Qt::transparent);
-    if (style.radius != 0 && !roundCorners(window, geometry, style.radius))
-        return fail(error, QObject::tr("Nicht genügend Speicher für die Fensterrundung."));
-
-    QImage source;
-    if (style.kind == BackgroundImage || style.kind == BackgroundBlurred) {
-        source = style.image.isNull() ? fill : withUnitRatio(style.image);
-        if (!source.isNull() && style.kind == BackgroundBlurred) {
-            const QImage reduced = source.scaled(fittedSize(source.size(), blurredBackgroundSide),
-                Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            source = boxBlur(reduced, blurredBackgroundRadius);
-        }
-        if (source.isNull())
-            return fail(error, QObject::tr("Das Hintergrundbild konnte nicht gerendert werden."));
+    const bool copied = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+        || picture.format() == QImage::Format_ARGB32_Premultiplied;
+    if (route == RenderRoute::Shortcuts && copied && canComposeAroundOpaquePicture(geometry, style, scale)
+        && isOpaque(picture)) {
+        const OpaquePicture laid {[&picture](QImage& view) { return copyOpaquePixels(picture, view); }, fill};
+        return composeAroundOpaquePicture(geometry, style, scale, laid, error);
     }
-
-    QImage shadow;
-    if (style.shadow != 0) {
-        // A reduced silhouette, blurred and stretched: constant cost at any canvas size.
-        const QSize shadowSize = fittedSize(canvasSize, shadowSide);
-        const double sx = double(shadowSize.width()) / canvasSize.width();
-        const double sy = double(shadowSize.height()) / canvasSize.height();
-        QImage silhouette(shadowSize, QImage::Format_ARGB32_Premultiplied);
-        if (silhouette.isNull())
-            return fail(error, QObject::tr("Nicht genügend Speicher für den Schatten."));
-        silhouette.fill(Qt::transparent);
-        {
-            QPainter painter(&silhouette);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-            painter.scale(sx, sy);
-            const int drop = int(std::lround((style.shadow / 8 + 8) * scale));
-            painter.drawImage(QRectF(geometry.frameRect.translated(0, drop)), window);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            painter.fillRect(canvasRect, QColor(0, 0, 0, int(std::lround(style.shadow * 1.8))));
-        }
-        const int radius = std::max(1, int(std::lround((0.25 * style.shadow + 6) * std::max(sx, sy) * scale)));
-        shadow = blurAlpha(silhouette, radius);
-        if (shadow.isNull())
-            return fail(error, QObject::tr("Der Schatten konnte nicht gerendert werden."));
-    }
-
-    {
-        QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        paintFill(painter, canvasSize, style, source);
-        if (!shadow.isNull())
-            painter.drawImage(QRectF(canvasRect), shadow);
-        painter.drawImage(geometry.frameRect.topLeft(), window);
-    }
-    canvas.setDevicePixelRatio(1);
-    return std::move(canvas).convertToFormat(QImage::Format_ARGB32);
+    return composeStraight(picture, fill, geometry, style, scale, error);
 }
 
 QColor edgeColor(const QImage& image)

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "document/BackgroundGeometry.h"
 #include "document/BackgroundStyle.h"
+#include "document/RenderRoute.h"
 
 #include <QColor>
 #include <QImage>
 #include <QString>
+
+#include <functional>
 
 namespace orvanthelix {
 
@@ -16,6 +20,32 @@ namespace orvanthelix {
 // has no picture of its own; a null fillSource means the picture itself.
 QImage renderBackground(const QImage& image, const BackgroundStyle& style, QString* error = nullptr,
     double scale = 1, const QImage& fillSource = QImage());
+QImage renderBackground(const QImage& image, const BackgroundStyle& style, QString* error, double scale,
+    const QImage& fillSource, RenderRoute route);
+
+// A fully opaque picture that the caller lays into the composed canvas itself,
+// so that it can be built in place: lay writes it into the view it is given
+// (ARGB32 over the picture's rectangle of the canvas) and returns false when
+// memory runs out. fill feeds the blurred or image background and the inset
+// colour; null means the laid picture, which comes too late to feed a blurred
+// or image background without a picture of its own.
+struct OpaquePicture {
+    std::function<bool(QImage& view)> lay;
+    QImage fill;
+};
+
+// Whether composeAroundOpaquePicture can lay an opaque picture on the style:
+// the window lies wholly on the canvas, its rounded corners do not meet and
+// the shadow can be blurred. A shadow too wide to blur is left to the
+// straight way, which paints the picture before it fails, as callers that
+// paint text rely on (Qt's glyph caches keep what was drawn).
+bool canComposeAroundOpaquePicture(const BackgroundGeometry& geometry, const BackgroundStyle& style, double scale);
+
+// renderBackground's canvas for an opaque picture of geometry's image size,
+// with the same bytes, painting the background only where the window leaves
+// it visible. Needs canComposeAroundOpaquePicture.
+QImage composeAroundOpaquePicture(const BackgroundGeometry& geometry, const BackgroundStyle& style, double scale,
+    const OpaquePicture& picture, QString* error);
 
 // The opaque, alpha-weighted average of the image's border pixels; white when
 // the border is fully transparent.

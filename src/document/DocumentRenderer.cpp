@@ -4,6 +4,7 @@
 #include "document/BackgroundGeometry.h"
 #include "document/BackgroundRenderer.h"
 #include "document/DocumentValidation.h"
+#include "document/ImagePixels.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -20,84 +21,141 @@ QImage outOfMemory(QString* error)
     return {};
 }
 
-// Copies an opaque 32-bit picture row by row, as painting it onto a
-// transparent canvas would give exactly these pixels: RGB32 becomes opaque
-// ARGB32, opaque ARGB32 stays as it is. False for anything else, which must
-// be painted.
-bool copyOpaquePixels(const QImage& base, QImage& canvas)
+// Writes the base picture into target (32-bit, the base's size) as painting it
+// onto a transparent straight ARGB32 canvas would: opaque 32-bit pictures are
+// copied, anything else is painted. True when the result is known to be fully
+// opaque without looking at every pixel.
+bool layBase(const QImage& base, QImage& target)
 {
-    const bool rgb = base.format() == QImage::Format_RGB32;
-    if (!rgb && base.format() != QImage::Format_ARGB32)
-        return false;
-    uchar* bits = canvas.bits();
-    const int width = base.width();
-    for (int y = 0; y < base.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(base.constScanLine(y));
-        auto* out = reinterpret_cast<QRgb*>(bits + qsizetype(y) * canvas.bytesPerLine());
-        if (rgb) {
-            for (int x = 0; x < width; ++x)
-                out[x] = in[x] | 0xff000000u;
-            continue;
-        }
-        QRgb alpha = 0xff000000u;
-        for (int x = 0; x < width; ++x) {
-            out[x] = in[x];
-            alpha &= in[x];
-        }
-        if (alpha != 0xff000000u)
-            return false;
-    }
-    return true;
+    if (copyOpaquePixels(base, target))
+        return true;
+    target.fill(Qt::transparent);
+    QPainter painter(&target);
+    painter.drawImage(target.rect(), base);
+    return !base.hasAlphaChannel();
 }
 
-// The base picture on a fresh canvas of its size in straight ARGB32.
-QImage straightCanvas(const QImage& base)
+// The base picture on a fresh canvas of its size in straight ARGB32; opaque
+// as layBase tells.
+QImage straightCanvas(const QImage& base, bool* opaque)
 {
-    QImage canvas(base.size(), QImage::Format_ARGB32);
-    if (canvas.isNull() || copyOpaquePixels(base, canvas))
-        return canvas;
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    painter.drawImage(canvas.rect(), base);
+    QImage canvas = allocateImage(base.size(), QImage::Format_ARGB32);
+    if (!canvas.isNull())
+        *opaque = layBase(base, canvas);
     return canvas;
+}
+
+// Every pixel of the base comes out of layBase opaque.
+bool opaqueBase(const QImage& base)
+{
+    return base.format() == QImage::Format_RGB32 || isOpaque(base);
+}
+
+QImage annotated(QImage canvas, const QList<Annotation>& objects, const QTransform& transform, bool opaque,
+    RenderRoute route)
+{
+    if (opaque && route == RenderRoute::Shortcuts)
+        return renderAnnotationsOnOpaque(std::move(canvas), objects, transform);
+    return renderAnnotations(std::move(canvas), objects, transform, route);
+}
+
+// The document on a background when its picture is opaque: the window then
+// hides the background beneath it, so the picture is laid into the composed
+// canvas directly. Without canvas overlays, a crop or a background drawn from
+// the picture, the base is laid and annotated in place.
+QImage composeOpaque(const DocumentState& state, const BackgroundGeometry& geometry, QRect crop, bool overlay,
+    QString* error)
+{
+    const QImage& base = state.baseImage;
+    const BackgroundStyle& style = state.background;
+    const bool fillFeedsBackground =
+        (style.kind == BackgroundImage || style.kind == BackgroundBlurred) && style.image.isNull();
+
+    if (crop == base.rect() && !overlay && !fillFeedsBackground) {
+        bool annotationFailed = false;
+        const OpaquePicture inPlace {[&](QImage& view) {
+            layBase(base, view);
+            if (state.annotations.isEmpty())
+                return true;
+            view = renderAnnotationsOnOpaque(std::move(view), state.annotations, QTransform());
+            annotationFailed = view.isNull();
+            return !annotationFailed;
+        }, QImage()};
+        QImage composed = composeAroundOpaquePicture(geometry, style, 1, inPlace, error);
+        return annotationFailed ? outOfMemory(error) : composed;
+    }
+
+    bool opaque = false;
+    QImage canvas = straightCanvas(base, &opaque);
+    if (canvas.isNull())
+        return outOfMemory(error);
+    // Without overlays the objects are painted onto the picture; with them the
+    // picture stays bare and the annotated copy feeds the blurred background
+    // and the inset colour. The copy is painted even where neither needs it:
+    // Qt draws text a little differently once its glyph caches hold the
+    // glyphs, so the overlay's text depends on this pass having run.
+    const QImage painted = renderAnnotationsOnOpaque(overlay ? canvas : std::move(canvas), state.annotations, QTransform());
+    if (painted.isNull())
+        return outOfMemory(error);
+    const QImage picture = imageView(overlay ? canvas : painted, crop);
+    const QImage fill = imageView(painted, crop);
+    const OpaquePicture copied {[&picture](QImage& view) { return copyOpaquePixels(picture, view); }, fill};
+    QImage composed = composeAroundOpaquePicture(geometry, style, 1, copied, error);
+    if (!overlay || composed.isNull())
+        return composed;
+    const QPoint shift = geometry.imageRect.topLeft() - crop.topLeft();
+    composed = renderAnnotations(std::move(composed), state.annotations, QTransform::fromTranslate(shift.x(), shift.y()));
+    return composed.isNull() ? outOfMemory(error) : composed;
 }
 
 } // namespace
 
 QImage renderDocument(const DocumentState& state, QString* error)
 {
+    return renderDocument(state, error, RenderRoute::Shortcuts);
+}
+
+QImage renderDocument(const DocumentState& state, QString* error, RenderRoute route)
+{
     if (!validateDocumentState(state, error))
         return {};
 
-    // Whatever the base image's format, the work continues in straight ARGB32.
-    QImage canvas = straightCanvas(state.baseImage);
-    if (canvas.isNull())
-        return outOfMemory(error);
-    const QRect effectiveCrop = state.crop.isEmpty() ? canvas.rect() : state.crop;
-
+    const QRect effectiveCrop = state.crop.isEmpty() ? state.baseImage.rect() : state.crop;
     const bool overlay = std::any_of(state.annotations.cbegin(), state.annotations.cend(),
         [](const Annotation& object) { return object.canvasOverlay; });
+    if (route == RenderRoute::Shortcuts && state.background.enabled) {
+        const BackgroundGeometry geometry = backgroundGeometry(effectiveCrop.size(), state.background);
+        if (canComposeAroundOpaquePicture(geometry, state.background, 1) && opaqueBase(state.baseImage))
+            return composeOpaque(state, geometry, effectiveCrop, overlay, error);
+    }
+
+    // Whatever the base image's format, the work continues in straight ARGB32.
+    bool opaque = false;
+    QImage canvas = straightCanvas(state.baseImage, &opaque);
+    if (canvas.isNull())
+        return outOfMemory(error);
+
     // With canvas overlays the objects are painted once the background is
     // composed; the annotated picture then only feeds the blurred background
     // and the inset colour. Otherwise the canvas is painted on in place.
-    QImage annotated = renderAnnotations(overlay ? canvas : std::move(canvas), state.annotations, QTransform());
-    if (annotated.isNull())
+    QImage painted = annotated(overlay ? canvas : std::move(canvas), state.annotations, QTransform(), opaque, route);
+    if (painted.isNull())
         return outOfMemory(error);
-    QImage working = overlay ? canvas : annotated;
+    QImage working = overlay ? canvas : painted;
 
     if (state.crop != QRect()) {
         working = working.copy(effectiveCrop);
-        annotated = annotated.copy(effectiveCrop);
-        if (working.isNull() || annotated.isNull())
+        painted = painted.copy(effectiveCrop);
+        if (working.isNull() || painted.isNull())
             return outOfMemory(error);
     }
 
     working.setDevicePixelRatio(1);
-    working = renderBackground(working, state.background, error, 1, annotated);
+    working = renderBackground(working, state.background, error, 1, painted, route);
     if (overlay && !working.isNull()) {
         const BackgroundGeometry geometry = backgroundGeometry(effectiveCrop.size(), state.background);
         const QPoint shift = geometry.imageRect.topLeft() - effectiveCrop.topLeft();
-        working = renderAnnotations(working, state.annotations, QTransform::fromTranslate(shift.x(), shift.y()));
+        working = renderAnnotations(working, state.annotations, QTransform::fromTranslate(shift.x(), shift.y()), route);
         if (working.isNull())
             return outOfMemory(error);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/DocumentState.h"
+#include "document/RenderRoute.h"
 
 #include <QImage>
 #include <QString>
@@ -14,5 +15,6 @@ namespace orvanthelix {
 // image on failure, with error (may be null) cleared on entry and then set to
 // the reason. Pure: callers run it on any thread over a copy of the state.
 QImage renderDocument(const DocumentState& state, QString* error = nullptr);
+QImage renderDocument(const DocumentState& state, QString* error, RenderRoute route);
 
 } // namespace orvanthelix

@@ -9,8 +9,6 @@
 namespace orvanthelix {
 namespace {
 
-constexpr int maxBlurRadius = 1024;
-
 // Exact truncating division of a window sum by the window size through one
 // multiplication: with m = ceil(2^32 / w), (n * m) >> 32 == n / w for every
 // n < 2^20 as long as w < 4096. Sums stay below 2049 * 255 < 2^20. A window

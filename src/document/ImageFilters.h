@@ -10,6 +10,9 @@ namespace orvanthelix {
 // every thread (previews, exports and the video renderer rely on that). Means
 // truncate and edge pixels repeat. None of them keeps state.
 
+// The largest radius the blurs take.
+inline constexpr int maxBlurRadius = 1024;
+
 // Replaces each block of the area (tiled from its top-left, the last tiles cut
 // at its edge) by the block's alpha-weighted mean colour with the plain mean
 // alpha. Converts a non-ARGB32 image to ARGB32 first.

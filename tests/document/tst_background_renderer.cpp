@@ -1,5 +1,7 @@
 #include "support/TestMain.h"
 
+#include "ImageFixtures.h"
+
 #include "document/BackgroundGeometry.h"
 #include "document/BackgroundRenderer.h"
 
@@ -166,6 +168,77 @@ private Q_SLOTS:
         const int above = brightness(result.pixel(70, 35));
         QVERIFY2(below < above, qPrintable(QStringLiteral("%1 %2").arg(below).arg(above)));
         QVERIFY(below < 3 * 255);
+    }
+
+    // An opaque picture is laid into a canvas painted only where the
+    // background stays visible; that must give every byte of the straight
+    // way. The wide rows cross the raster engine's span runs of 2048 pixels.
+    void opaquePictureRouteGivesTheStraightBytes_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<StyleEdit>("edit");
+        QTest::addColumn<double>("scale");
+        const QImage capture = test::sampleCapture(QSize(240, 150));
+        const QImage wide = test::sampleCapture(QSize(2300, 40));
+        const StyleEdit none = [](BackgroundStyle&) {};
+        QTest::newRow("gradient, shadow, rounded") << capture << none << 1.0;
+        QTest::newRow("wide, right aligned") << wide << StyleEdit([](BackgroundStyle& s) {
+            s.alignment = Qt::AlignRight | Qt::AlignVCenter;
+            s.padding = 8;
+        }) << 1.0;
+        QTest::newRow("wide, window ending short of a span run")
+            << wide.copy(0, 0, 1500, 40) << StyleEdit([](BackgroundStyle& s) {
+                   s.alignment = Qt::AlignLeft | Qt::AlignTop;
+                   s.padding = 300;
+               }) << 1.0;
+        QTest::newRow("wide, corners meeting the span run") << wide << StyleEdit([](BackgroundStyle& s) {
+            s.padding = 1;
+            s.radius = 19;
+            s.shadow = 100;
+        }) << 1.0;
+        QTest::newRow("RGB32, translucent colour") << capture.convertToFormat(QImage::Format_RGB32)
+                                                   << StyleEdit([](BackgroundStyle& s) {
+                                                          s.kind = BackgroundSolid;
+                                                          s.color = QColor(30, 160, 90, 120);
+                                                          s.radius = 3;
+                                                      }) << 1.0;
+        QTest::newRow("premultiplied, image, inset") << capture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                                     << StyleEdit([](BackgroundStyle& s) {
+                                                            s.kind = BackgroundImage;
+                                                            s.image = test::noiseImage(QSize(37, 23), 4);
+                                                            s.inset = 12;
+                                                            s.radius = 40;
+                                                            s.alignment = Qt::AlignLeft | Qt::AlignBottom;
+                                                        }) << 1.0;
+        QTest::newRow("blurred from the picture, preview") << capture << StyleEdit([](BackgroundStyle& s) {
+            s.kind = BackgroundBlurred;
+            s.offsetX = 25;
+        }) << 0.37;
+        QTest::newRow("shadow too wide to blur") << capture.copy(0, 0, 5, 4) << StyleEdit([](BackgroundStyle& s) {
+            s.padding = 1;
+            s.shadow = 90;
+        }) << 1.0;
+    }
+
+    void opaquePictureRouteGivesTheStraightBytes()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(StyleEdit, edit);
+        QFETCH(double, scale);
+        BackgroundStyle style = enabledStyle();
+        style.kind = BackgroundGradient;
+        style.color = QColor(0x66, 0x7e, 0xea);
+        style.color2 = QColor(0xee, 0x7a, 0xa8);
+        style.color3 = QColor(0xff, 0xd2, 0x9b);
+        style.shadow = 35;
+        style.radius = 16;
+        edit(style);
+        QString fastError, straightError;
+        const QImage fast = renderBackground(picture, style, &fastError, scale, QImage(), RenderRoute::Shortcuts);
+        const QImage straight = renderBackground(picture, style, &straightError, scale, QImage(), RenderRoute::Straight);
+        QCOMPARE(fastError, straightError);
+        QCOMPARE(fast.format(), straight.format());
+        QCOMPARE(fast, straight);
     }
 
     void insetTakesTheEdgeColourOfTheFillSource()

@@ -242,6 +242,48 @@ private Q_SLOTS:
             renderBackground(painted.convertToFormat(QImage::Format_ARGB32_Premultiplied).convertToFormat(QImage::Format_RGBA8888_Premultiplied), style));
     }
 
+    // Opaque pictures are laid into the composed canvas and painted in the
+    // faster premultiplied format wherever that gives the same bytes; forcing
+    // the straight way must change none of them.
+    void shortcutsGiveTheStraightBytes_data()
+    {
+        QTest::addColumn<DocumentState>("state");
+        const DocumentState showcase = test::everyKindShowcase();
+        QTest::newRow("showcase") << showcase;
+        DocumentState overlay = showcase;
+        for (qsizetype i = 0; i < overlay.annotations.size(); i += 3)
+            overlay.annotations[i].canvasOverlay = true;
+        QTest::newRow("canvas overlays") << overlay;
+        DocumentState cropped = showcase;
+        cropped.crop = QRect(30, 20, 400, 260);
+        cropped.background.inset = 6;
+        QTest::newRow("crop and inset") << cropped;
+        DocumentState blurred = showcase;
+        blurred.background.kind = BackgroundBlurred;
+        blurred.background.radius = 0;
+        QTest::newRow("blurred from the annotated picture") << blurred;
+        DocumentState rgb = showcase;
+        rgb.baseImage = rgb.baseImage.convertToFormat(QImage::Format_RGB32);
+        rgb.background.enabled = false;
+        QTest::newRow("RGB32 without background") << rgb;
+        DocumentState translucent = showcase;
+        translucent.baseImage = noise(QSize(480, 320), false);
+        QTest::newRow("translucent picture") << translucent;
+    }
+
+    void shortcutsGiveTheStraightBytes()
+    {
+        QFETCH(DocumentState, state);
+        // Qt draws some text a little differently the first time it
+        // rasterises it; a first render settles its glyph caches.
+        QVERIFY(!renderDocument(state, nullptr, RenderRoute::Straight).isNull());
+        const QImage straight = renderDocument(state, nullptr, RenderRoute::Straight);
+        const QImage fast = renderDocument(state, nullptr, RenderRoute::Shortcuts);
+        QVERIFY(!straight.isNull());
+        QCOMPARE(fast.format(), straight.format());
+        QCOMPARE(fast, straight);
+    }
+
     void renderingIsTheSameOnEveryThread()
     {
         const DocumentState state = test::everyKindShowcase();

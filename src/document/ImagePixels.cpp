@@ -1,0 +1,106 @@
+#include "document/ImagePixels.h"
+
+#include <QtGlobal>
+
+#include <cstdint>
+#include <cstring>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
+namespace orvanthelix {
+namespace {
+
+constexpr qsizetype hugePageBytes = qsizetype(2) << 20;
+
+// Only whole huge pages inside the buffer can be advised; a buffer too small
+// for one is left alone. The advice is a hint: without huge pages the buffer
+// simply faults in page by page.
+void adviseHugePages([[maybe_unused]] uchar* bits, [[maybe_unused]] qsizetype bytes)
+{
+#ifdef Q_OS_LINUX
+    const auto start = (reinterpret_cast<std::uintptr_t>(bits) + hugePageBytes - 1) & ~std::uintptr_t(hugePageBytes - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(bits) + std::uintptr_t(bytes)) & ~std::uintptr_t(hugePageBytes - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#endif
+}
+
+bool isArgb32(QImage::Format format)
+{
+    return format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied;
+}
+
+} // namespace
+
+QImage allocateImage(QSize size, QImage::Format format)
+{
+    QImage image(size, format);
+    // A fresh image owns its untouched buffer, so bits() neither copies nor faults.
+    if (!image.isNull() && image.sizeInBytes() >= 2 * hugePageBytes)
+        adviseHugePages(image.bits(), image.sizeInBytes());
+    return image;
+}
+
+QImage imageView(QImage& image, QRect rect, QImage::Format format)
+{
+    uchar* bits = image.bits();
+    if (!bits)
+        return {};
+    return QImage(bits + qsizetype(rect.y()) * image.bytesPerLine() + qsizetype(rect.x()) * 4, rect.width(),
+        rect.height(), image.bytesPerLine(), format);
+}
+
+QImage imageView(const QImage& image, QRect rect)
+{
+    return QImage(image.constBits() + qsizetype(rect.y()) * image.bytesPerLine() + qsizetype(rect.x()) * 4,
+        rect.width(), rect.height(), image.bytesPerLine(), image.format());
+}
+
+bool isOpaque(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    if (!isArgb32(image.format()))
+        return false;
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        quint32 alpha = 0xff000000u;
+        for (int x = 0; x < width; ++x)
+            alpha &= row[x];
+        if (alpha != 0xff000000u)
+            return false;
+    }
+    return true;
+}
+
+bool copyOpaquePixels(const QImage& picture, QImage& target)
+{
+    const bool rgb = picture.format() == QImage::Format_RGB32;
+    if (!rgb && !isArgb32(picture.format()))
+        return false;
+    uchar* bits = target.bits();
+    if (!bits)
+        return false;
+    const int width = picture.width();
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* in = reinterpret_cast<const quint32*>(picture.constScanLine(y));
+        auto* out = reinterpret_cast<quint32*>(bits + qsizetype(y) * target.bytesPerLine());
+        if (rgb) {
+            for (int x = 0; x < width; ++x)
+                out[x] = in[x] | 0xff000000u;
+            continue;
+        }
+        quint32 alpha = 0xff000000u;
+        for (int x = 0; x < width; ++x)
+            alpha &= in[x];
+        if (alpha != 0xff000000u)
+            return false;
+        std::memcpy(out, in, std::size_t(width) * 4);
+    }
+    return true;
+}
+
+} // namespace orvanthelix
