@@ -15,9 +15,10 @@ namespace {
 // The strokes of the icon table: a thin vocabulary over QPainter.
 class Strokes {
 public:
-    Strokes(QPainter& painter, const QColor& ink)
+    Strokes(QPainter& painter, const QColor& ink, bool disabled)
         : p(painter)
         , ink(ink)
+        , disabled(disabled)
     {
     }
 
@@ -48,29 +49,29 @@ public:
         p.restore();
     }
 
-    void upArrow(qreal x, qreal y)
+    // An arrow with its tip at (x, y), its shaft 8 long: down from the tip
+    // for an upward arrow, up from it for a downward one.
+    void verticalArrow(qreal x, qreal y, bool upward)
     {
-        line({x, y}, {x, y + 8});
-        line({x, y}, {x - 3, y + 3});
-        line({x, y}, {x + 3, y + 3});
-    }
-    void downArrow(qreal x, qreal y)
-    {
-        line({x, y}, {x, y - 8});
-        line({x, y}, {x - 3, y - 3});
-        line({x, y}, {x + 3, y - 3});
+        const qreal along = upward ? 1 : -1;
+        line({x, y}, {x, y + 8 * along});
+        line({x, y}, {x - 3, y + 3 * along});
+        line({x, y}, {x + 3, y + 3 * along});
     }
 
-    // Text centred in rect, in the application font at a pixel size.
-    void text(const QRectF& rect, const QString& text, int pixelSize, int weight, bool italic = false,
-              bool strikeOut = false, bool underline = false)
+    // Text centred in rect, in the application font at a pixel size and
+    // weight, plain unless style (such as &QFont::setItalic) is given.
+    void text(const QRectF& rect, const QString& text, int pixelSize, QFont::Weight weight,
+              void (QFont::*style)(bool) = nullptr)
     {
         QFont font = QGuiApplication::font();
         font.setPixelSize(pixelSize);
-        font.setWeight(QFont::Weight(weight));
-        font.setItalic(italic);
-        font.setStrikeOut(strikeOut);
-        font.setUnderline(underline);
+        font.setWeight(weight);
+        font.setItalic(false);
+        font.setStrikeOut(false);
+        font.setUnderline(false);
+        if (style)
+            (font.*style)(true);
         p.save();
         p.setFont(font);
         p.drawText(rect, Qt::AlignCenter, text);
@@ -83,9 +84,32 @@ public:
         return QPen(colour, width, Qt::SolidLine, cap, join);
     }
 
+    // A colour of its own, which disabled icons give up for their ink.
+    QColor tint(const QColor& colour) const { return disabled ? ink : colour; }
+
     QPainter& p;
     const QColor ink;
+    const bool disabled;
 };
+
+// A closed outline through points, in order.
+QPainterPath closedPath(std::initializer_list<QPointF> points)
+{
+    QPainterPath path(*points.begin());
+    for (auto point = points.begin() + 1; point != points.end(); ++point)
+        path.lineTo(*point);
+    path.closeSubpath();
+    return path;
+}
+
+// The four corner brackets of a viewfinder around the whole canvas.
+void drawViewfinderCorners(Strokes& s)
+{
+    s.polyline({{3, 8}, {3, 3}, {8, 3}});
+    s.polyline({{16, 3}, {21, 3}, {21, 8}});
+    s.polyline({{3, 16}, {3, 21}, {8, 21}});
+    s.polyline({{16, 21}, {21, 21}, {21, 16}});
+}
 
 void drawSave(Strokes& s)
 {
@@ -157,14 +181,12 @@ void drawAlignment(Strokes& s, Alignment alignment)
     }
 }
 
-void drawStep(Strokes& s, bool disabled)
+void drawStep(Strokes& s)
 {
-    const QColor badge = disabled ? s.ink : QColor(0xdc, 0x35, 0x45);
-    const QColor rim = disabled ? s.ink : QColor(Qt::white);
     const QColor digit =
-        disabled ? QGuiApplication::palette().color(QPalette::Disabled, QPalette::Button) : QColor(Qt::white);
-    s.p.setPen(s.pen(rim, 1, Qt::SquareCap, Qt::BevelJoin));
-    s.p.setBrush(badge);
+        s.disabled ? QGuiApplication::palette().color(QPalette::Disabled, QPalette::Button) : QColor(Qt::white);
+    s.p.setPen(s.pen(s.tint(Qt::white), 1, Qt::SquareCap, Qt::BevelJoin));
+    s.p.setBrush(s.tint(QColor(0xdc, 0x35, 0x45)));
     s.ellipse(2, 2, 20, 20);
     s.p.setBrush(Qt::NoBrush);
     s.p.setPen(s.pen(digit, 2, Qt::SquareCap, Qt::BevelJoin));
@@ -172,20 +194,20 @@ void drawStep(Strokes& s, bool disabled)
     s.line({9, 17}, {15, 17});
 }
 
-void drawHighlight(Strokes& s, bool disabled)
+void drawHighlight(Strokes& s)
 {
     s.polygon({{6, 14}, {14, 4}, {20, 9}, {12, 18}});
     s.polyline({{6, 14}, {4, 20}, {12, 18}});
-    s.p.setPen(s.pen(disabled ? s.ink : QColor(0xe1, 0xaa, 0x18), 3, Qt::SquareCap));
+    s.p.setPen(s.pen(s.tint(QColor(0xe1, 0xaa, 0x18)), 3, Qt::SquareCap));
     s.line({3, 23}, {20, 23});
 }
 
-void drawRedaction(Strokes& s, bool disabled)
+void drawRedaction(Strokes& s)
 {
     s.p.setBrush(s.ink);
     s.roundedRect(3, 7, 18, 11, 1);
     s.p.setBrush(Qt::NoBrush);
-    const QColor slot = QGuiApplication::palette().color(disabled ? QPalette::Disabled : QPalette::Active,
+    const QColor slot = QGuiApplication::palette().color(s.disabled ? QPalette::Disabled : QPalette::Active,
                                                          QPalette::Button);
     s.p.setPen(s.pen(slot, 1.3, Qt::SquareCap));
     s.line({7, 12.5}, {17, 12.5});
@@ -214,14 +236,13 @@ void drawBackground(Strokes& s)
     s.roundedRect(7, 8, 10, 8, 1);
 }
 
-void drawPalette(Strokes& s, bool disabled)
+void drawPalette(Strokes& s)
 {
     s.ellipse(3, 3, 18, 18);
-    const auto dotColour = [&](const QColor& colour) { return disabled ? s.ink : colour; };
-    s.dot({7, 9}, 1.8, dotColour(QColor(0xdc, 0x35, 0x45)));
-    s.dot({12, 6.5}, 1.8, dotColour(QColor(0xf5, 0x9e, 0x0b)));
-    s.dot({17, 9}, 1.8, dotColour(QColor(0x16, 0xa3, 0x4a)));
-    s.dot({17, 14}, 1.8, dotColour(QColor(0x25, 0x63, 0xeb)));
+    s.dot({7, 9}, 1.8, s.tint(QColor(0xdc, 0x35, 0x45)));
+    s.dot({12, 6.5}, 1.8, s.tint(QColor(0xf5, 0x9e, 0x0b)));
+    s.dot({17, 9}, 1.8, s.tint(QColor(0x16, 0xa3, 0x4a)));
+    s.dot({17, 14}, 1.8, s.tint(QColor(0x25, 0x63, 0xeb)));
     s.p.setPen(s.pen(s.ink, 1.3));
     s.circle({9, 16}, 2);
 }
@@ -252,13 +273,8 @@ void drawPin(Strokes& s)
     s.p.translate(12, 12);
     s.p.rotate(45);
     s.p.translate(-12, -12);
-    QPainterPath head({8, 3});
-    for (const QPointF point : {QPointF(16, 3), QPointF(16, 5), QPointF(14, 5), QPointF(14, 10), QPointF(17, 13),
-                                QPointF(17, 15), QPointF(7, 15), QPointF(7, 13), QPointF(10, 10), QPointF(10, 5),
-                                QPointF(8, 5)})
-        head.lineTo(point);
-    head.closeSubpath();
-    s.path(head);
+    s.path(closedPath({{8, 3}, {16, 3}, {16, 5}, {14, 5}, {14, 10}, {17, 13}, {17, 15}, {7, 15}, {7, 13}, {10, 10},
+                       {10, 5}, {8, 5}}));
     s.line({12, 15}, {12, 21});
 }
 
@@ -286,7 +302,7 @@ void drawDimension(Strokes& s)
 
 void drawActionIcon(QPainter& painter, ActionIcon icon, const QColor& ink, bool disabled)
 {
-    Strokes s(painter, ink);
+    Strokes s(painter, ink, disabled);
     switch (icon) {
     case ActionIcon::Capture:
         s.roundedRect(3, 7, 18, 13, 2);
@@ -298,13 +314,11 @@ void drawActionIcon(QPainter& painter, ActionIcon icon, const QColor& ink, bool 
         s.line({18, 6}, {6, 18});
         break;
     case ActionIcon::Open: {
+        // The back of the folder stays open where the front covers it.
         QPainterPath folder({3, 19});
         for (const QPointF point : {QPointF(3, 5), QPointF(9, 5), QPointF(12, 8), QPointF(20, 8), QPointF(20, 10)})
             folder.lineTo(point);
-        folder.moveTo(3, 19);
-        for (const QPointF point : {QPointF(7, 10), QPointF(22, 10), QPointF(18, 19)})
-            folder.lineTo(point);
-        folder.closeSubpath();
+        folder.addPath(closedPath({{3, 19}, {7, 10}, {22, 10}, {18, 19}}));
         s.path(folder);
         break;
     }
@@ -334,10 +348,7 @@ void drawActionIcon(QPainter& painter, ActionIcon icon, const QColor& ink, bool 
         drawUndo(s);
         break;
     case ActionIcon::ZoomFit:
-        s.polyline({{3, 8}, {3, 3}, {8, 3}});
-        s.polyline({{16, 3}, {21, 3}, {21, 8}});
-        s.polyline({{3, 16}, {3, 21}, {8, 21}});
-        s.polyline({{16, 21}, {21, 21}, {21, 16}});
+        drawViewfinderCorners(s);
         s.rect(7, 8, 10, 8);
         break;
     case ActionIcon::ZoomActual:
@@ -372,13 +383,13 @@ void drawActionIcon(QPainter& painter, ActionIcon icon, const QColor& ink, bool 
         s.line({8, 21}, {16, 21});
         break;
     case ActionIcon::Step:
-        drawStep(s, disabled);
+        drawStep(s);
         break;
     case ActionIcon::Highlight:
-        drawHighlight(s, disabled);
+        drawHighlight(s);
         break;
     case ActionIcon::Redaction:
-        drawRedaction(s, disabled);
+        drawRedaction(s);
         break;
     case ActionIcon::Pixelate:
         drawPixelate(s);
@@ -394,10 +405,7 @@ void drawActionIcon(QPainter& painter, ActionIcon icon, const QColor& ink, bool 
         s.polyline({{15, 3}, {4, 3}, {4, 16}});
         break;
     case ActionIcon::RecognizeText:
-        s.polyline({{3, 8}, {3, 3}, {8, 3}});
-        s.polyline({{16, 3}, {21, 3}, {21, 8}});
-        s.polyline({{21, 16}, {21, 21}, {16, 21}});
-        s.polyline({{8, 21}, {3, 21}, {3, 16}});
+        drawViewfinderCorners(s);
         s.line({8, 8}, {16, 8});
         s.line({12, 8}, {12, 17});
         s.line({10, 17}, {14, 17});
@@ -424,22 +432,22 @@ void drawActionIcon(QPainter& painter, ActionIcon icon, const QColor& ink, bool 
     case ActionIcon::BringForward:
         s.rect(3, 12, 10, 7);
         s.line({5, 22}, {15, 22});
-        s.upArrow(18, 3);
+        s.verticalArrow(18, 3, true);
         break;
     case ActionIcon::SendBackward:
         s.rect(3, 12, 10, 7);
         s.line({5, 22}, {15, 22});
-        s.downArrow(18, 11);
+        s.verticalArrow(18, 11, false);
         break;
     case ActionIcon::BringToFront:
         s.rect(3, 9, 10, 7);
         s.line({3, 4}, {21, 4});
-        s.upArrow(18, 6);
+        s.verticalArrow(18, 6, true);
         break;
     case ActionIcon::SendToBack:
         s.rect(3, 9, 10, 7);
         s.line({3, 21}, {21, 21});
-        s.downArrow(18, 9);
+        s.verticalArrow(18, 9, false);
         break;
     case ActionIcon::ResetCrop:
         drawCrop(s);
@@ -465,7 +473,7 @@ void drawActionIcon(QPainter& painter, ActionIcon icon, const QColor& ink, bool 
         s.polyline({{17, 7}, {22, 12}, {17, 17}});
         break;
     case ActionIcon::Palette:
-        drawPalette(s, disabled);
+        drawPalette(s);
         break;
     case ActionIcon::ThemeLight:
         s.circle({12, 12}, 4);
@@ -522,29 +530,19 @@ void drawActionIcon(QPainter& painter, ActionIcon icon, const QColor& ink, bool 
         s.circle({16, 12}, 2);
         s.circle({8, 18}, 2);
         break;
-    case ActionIcon::Tags: {
-        QPainterPath tag({3, 4});
-        for (const QPointF point : {QPointF(12, 4), QPointF(22, 14), QPointF(13, 22), QPointF(3, 12)})
-            tag.lineTo(point);
-        tag.closeSubpath();
-        s.path(tag);
+    case ActionIcon::Tags:
+        s.path(closedPath({{3, 4}, {12, 4}, {22, 14}, {13, 22}, {3, 12}}));
         s.circle({7.5, 8}, 1.4);
         break;
-    }
     case ActionIcon::Back:
         s.line({5, 12}, {20, 12});
         s.line({5, 12}, {11, 6});
         s.line({5, 12}, {11, 18});
         break;
-    case ActionIcon::OpenVideo: {
+    case ActionIcon::OpenVideo:
         s.roundedRect(3, 5, 18, 14, 2);
-        QPainterPath play({10, 9});
-        play.lineTo(16, 12);
-        play.lineTo(10, 15);
-        play.closeSubpath();
-        s.path(play);
+        s.path(closedPath({{10, 9}, {16, 12}, {10, 15}}));
         break;
-    }
     case ActionIcon::RecentFiles: {
         QPainterPath clock({4, 7});
         clock.cubicTo({8, 1}, {18, 1}, {21, 10});
@@ -567,16 +565,16 @@ void drawActionIcon(QPainter& painter, ActionIcon icon, const QColor& ink, bool 
         drawAlignment(s, Alignment::Right);
         break;
     case ActionIcon::Bold:
-        s.text(QRectF(0, 0, 24, 24), QStringLiteral("B"), 19, 700);
+        s.text(QRectF(0, 0, 24, 24), QStringLiteral("B"), 19, QFont::Bold);
         break;
     case ActionIcon::Italic:
-        s.text(QRectF(0, 0, 24, 24), QStringLiteral("I"), 19, 400, true);
+        s.text(QRectF(0, 0, 24, 24), QStringLiteral("I"), 19, QFont::Normal, &QFont::setItalic);
         break;
     case ActionIcon::StrikeOut:
-        s.text(QRectF(0, 0, 24, 24), QStringLiteral("S"), 19, 400, false, true);
+        s.text(QRectF(0, 0, 24, 24), QStringLiteral("S"), 19, QFont::Normal, &QFont::setStrikeOut);
         break;
     case ActionIcon::Underline:
-        s.text(QRectF(0, 0, 24, 24), QStringLiteral("U"), 19, 400, false, false, true);
+        s.text(QRectF(0, 0, 24, 24), QStringLiteral("U"), 19, QFont::Normal, &QFont::setUnderline);
         break;
     case ActionIcon::CenterHorizontal:
         drawCenterHorizontal(s);

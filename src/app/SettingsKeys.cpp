@@ -7,104 +7,80 @@
 
 namespace orvanthelix {
 
-namespace settingKeys {
-
-QList<QLatin1StringView> dialogKeys()
-{
-    return {
-        language,
-        theme,
-        capturePanelEnabled,
-        autostartEnabled,
-        hideDuringCapture,
-        captureDelayIndex,
-        colorFormat,
-        detectApplication,
-        detectWebsite,
-        baseStrokeWidth,
-        autoClipboard,
-        audioOutputDevice,
-        videoAudioTrackVisible,
-        autoArchiveImages,
-        autoArchiveVideos,
-        archiveExpanded,
-        archiveStripLimit,
-        confirmArchiveDelete,
-        exportFormat,
-        exportDirectory,
-    };
-}
-
-QList<QLatin1StringView> blackboxKeys()
-{
-    return {
-        blackboxMinutes,
-        blackboxShortcut,
-        blackboxFps,
-        blackboxMaxVideoHeight,
-        blackboxSystemAudio,
-        blackboxMicrophone,
-        blackboxWebcam,
-        blackboxCursor,
-        blackboxSystemAudioDevice,
-        blackboxMicrophoneDevice,
-        blackboxWebcamDevice,
-        blackboxSoundStarted,
-        blackboxSoundCompleted,
-    };
-}
-
-} // namespace settingKeys
-
 namespace {
 
-QVariantMap buildDefaults()
+// Which list of keys beyond the whole table a key belongs to.
+enum class KeyGroup { None, Dialog, Blackbox };
+
+struct DefaultEntry {
+    QLatin1StringView key;
+    QVariant value;
+    KeyGroup group;
+};
+
+// The one table of defaults, the settings dialog's keys in the order of its
+// pages and the Blackbox page's keys in their order.
+const QList<DefaultEntry>& defaultTable()
 {
     using namespace settingKeys;
-    const QString none;
-    return {
-        {language, QStringLiteral("de")},
-        {theme, QStringLiteral("light")},
-        {capturePanelEnabled, true},
-        {autostartEnabled, false},
-        {hideDuringCapture, true},
-        {captureDelayIndex, 0},
-        {colorFormat, QStringLiteral("hex")},
-        {detectApplication, true},
-        {detectWebsite, true},
-        {baseStrokeWidth, 3},
-        {strokeWidth, 3},
-        {autoClipboard, true},
-        {audioOutputDevice, QByteArray()},
-        {videoAudioTrackVisible, false},
-        {autoArchiveImages, true},
-        {autoArchiveVideos, true},
-        {archiveExpanded, false},
-        {archiveStripLimit, 25},
-        {confirmArchiveDelete, false},
-        {exportFormat, QStringLiteral("JPEG")},
-        {exportDirectory, none},
-        {blackboxAutostart, false},
-        {autostartPanelRequested, false},
+    using enum KeyGroup;
+    static const QList<DefaultEntry> table = [] {
+        const QString none;
+        return QList<DefaultEntry>{
+            {language, QStringLiteral("de"), Dialog},
+            {theme, QStringLiteral("light"), Dialog},
+            {capturePanelEnabled, true, Dialog},
+            {autostartEnabled, false, Dialog},
+            {hideDuringCapture, true, Dialog},
+            {captureDelayIndex, 0, Dialog},
+            {colorFormat, QStringLiteral("hex"), Dialog},
+            {detectApplication, true, Dialog},
+            {detectWebsite, true, Dialog},
+            {baseStrokeWidth, 3, Dialog},
+            {strokeWidth, 3, None},
+            {autoClipboard, true, Dialog},
+            {audioOutputDevice, QByteArray(), Dialog},
+            {videoAudioTrackVisible, false, Dialog},
+            {autoArchiveImages, true, Dialog},
+            {autoArchiveVideos, true, Dialog},
+            {archiveExpanded, false, Dialog},
+            {archiveStripLimit, 25, Dialog},
+            {confirmArchiveDelete, false, Dialog},
+            {exportFormat, QStringLiteral("JPEG"), Dialog},
+            {exportDirectory, none, Dialog},
+            {blackboxAutostart, false, None},
+            {autostartPanelRequested, false, None},
 
-        {blackboxMinutes, 5},
-        {blackboxShortcut, QStringLiteral("Shift+F8")},
-        {blackboxFps, 20},
-        {blackboxMaxVideoHeight, 720},
-        {blackboxSystemAudio, true},
-        {blackboxMicrophone, false},
-        {blackboxWebcam, false},
-        {blackboxCursor, true},
-        {blackboxSystemAudioDevice, none},
-        {blackboxMicrophoneDevice, none},
-        {blackboxWebcamDevice, none},
-        {blackboxSoundStarted, none},
-        {blackboxSoundCompleted, none},
+            {blackboxMinutes, 5, Blackbox},
+            {blackboxShortcut, QStringLiteral("Shift+F8"), Blackbox},
+            {blackboxFps, 20, Blackbox},
+            {blackboxMaxVideoHeight, 720, Blackbox},
+            {blackboxSystemAudio, true, Blackbox},
+            {blackboxMicrophone, false, Blackbox},
+            {blackboxWebcam, false, Blackbox},
+            {blackboxCursor, true, Blackbox},
+            {blackboxSystemAudioDevice, none, Blackbox},
+            {blackboxMicrophoneDevice, none, Blackbox},
+            {blackboxWebcamDevice, none, Blackbox},
+            {blackboxSoundStarted, none, Blackbox},
+            {blackboxSoundCompleted, none, Blackbox},
 
-        {globalShortcutsEnabled, false},
-        {captureShortcut, QStringLiteral("Ctrl+Shift+Print")},
-        {editorShortcut, QStringLiteral("Ctrl+Shift+E")},
-    };
+            {globalShortcutsEnabled, false, None},
+            {captureShortcut, QStringLiteral("Ctrl+Shift+Print"), None},
+            {editorShortcut, QStringLiteral("Ctrl+Shift+E"), None},
+        };
+    }();
+    return table;
+}
+
+QList<QLatin1StringView> keysOf(KeyGroup group)
+{
+    QList<QLatin1StringView> keys;
+    for (const DefaultEntry& entry : defaultTable()) {
+        if (entry.group == group)
+            keys.append(entry.key);
+    }
+    return keys;
 }
 
 // A stored number usable as a line width.
@@ -120,9 +96,28 @@ bool usableWidth(const QVariant& stored, double* width)
 
 } // namespace
 
+namespace settingKeys {
+
+QList<QLatin1StringView> dialogKeys()
+{
+    return keysOf(KeyGroup::Dialog);
+}
+
+QList<QLatin1StringView> blackboxKeys()
+{
+    return keysOf(KeyGroup::Blackbox);
+}
+
+} // namespace settingKeys
+
 const QVariantMap& settingDefaults()
 {
-    static const QVariantMap defaults = buildDefaults();
+    static const QVariantMap defaults = [] {
+        QVariantMap map;
+        for (const DefaultEntry& entry : defaultTable())
+            map.insert(entry.key, entry.value);
+        return map;
+    }();
     return defaults;
 }
 
