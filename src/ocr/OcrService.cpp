@@ -3,6 +3,7 @@
 #include "document/DocumentRenderer.h"
 #include "document/LimitedBuffer.h"
 #include "ocr/ExecutableLookup.h"
+#include "ocr/OcrImageLimits.h"
 #include "ocr/QrCodeReader.h"
 
 #include <QCoreApplication>
@@ -21,8 +22,6 @@ namespace orvanthelix {
 
 namespace {
 
-constexpr int kMaxSide = 16384;
-constexpr qint64 kMaxPixels = 32'000'000;
 constexpr qint64 kMaxPngBytes = 64 * 1024 * 1024;
 constexpr qsizetype kMaxOutputBytes = 1024 * 1024;
 
@@ -86,9 +85,7 @@ void OcrService::recognize(const QString& requestId, DocumentState state)
     const qint64 counter = ++m_counter;
     m_output.clear();
 
-    const QImage& image = state.baseImage;
-    if (image.isNull() || image.width() > kMaxSide || image.height() > kMaxSide
-        || qint64(image.width()) * image.height() > kMaxPixels) {
+    if (!fitsOcrImageLimits(state.baseImage)) {
         finish(OcrStatus::Failed,
             tr("Das Bild ist für die lokale Texterkennung leer oder zu groß (maximal 32 Millionen Pixel)."));
         return;

@@ -1,5 +1,6 @@
 #include "ocr/QrCodeReader.h"
 
+#include "ocr/OcrImageLimits.h"
 #include "ocr/QrSymbolSearch.h"
 
 #include <QStringDecoder>
@@ -13,8 +14,6 @@ namespace orvanthelix {
 
 namespace {
 
-constexpr int kMaxSide = 16384;
-constexpr qint64 kMaxPixels = 32'000'000;
 constexpr int kMaxCodes = 32;
 constexpr qsizetype kMaxTextLength = 65536;
 constexpr qsizetype kMaxPayload = 8895;
@@ -109,8 +108,7 @@ QString qrPayloadText(const QrPayload& payload)
 
 QStringList scanQrCodes(const QImage& image)
 {
-    if (image.isNull() || image.width() > kMaxSide || image.height() > kMaxSide
-        || qint64(image.width()) * image.height() > kMaxPixels)
+    if (!fitsOcrImageLimits(image))
         return {};
     QImage grey = greyOnWhite(image);
     if (grey.isNull())
