@@ -75,14 +75,13 @@ QString qrPayloadText(const QrPayload& payload)
     QString text;
     bool invalid = false;
     switch (payload.eci) {
+    case 27: // ASCII, which Latin-1 holds
+        if (std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) > 127; }))
+            return {};
+        [[fallthrough]];
     case 1:
     case 3:
         text = QString::fromLatin1(bytes);
-        break;
-    case 27:
-        if (std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) > 127; }))
-            return {};
-        text = decodeUtf8(bytes, &invalid, true);
         break;
     case 26:
         text = decodeUtf8(bytes, &invalid, true);
