@@ -175,10 +175,10 @@ void OcrService::startTesseract(const QByteArray& png, qint64 counter)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), tesseractThreadLimit());
     configureTesseractProcess(*process, m_programPath, environment);
-    process->setProcessChannelMode(QProcess::SeparateChannels);
+    // Its progress and warnings are of no use here.
+    process->setStandardErrorFile(QProcess::nullDevice());
 
     connect(process, &QProcess::started, this, [this, png, counter] { writeImage(png, counter); });
-    connect(process, &QProcess::readyReadStandardError, this, [process] { process->readAllStandardError(); });
     connect(process, &QProcess::readyReadStandardOutput, this, [this, counter] { readOutput(counter); });
     connect(process, &QProcess::errorOccurred, this, [this, counter](QProcess::ProcessError error) {
         if (error == QProcess::UnknownError || !isCurrent(counter))
