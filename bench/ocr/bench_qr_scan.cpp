@@ -116,14 +116,18 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QImage withCodes = screenshotWithCodes();
     const QImage withoutCodes = desktopScreenshot();
+    const QImage withoutCodesArgb = withoutCodes.convertToFormat(QImage::Format_ARGB32);
 
     benchmark::RegisterBenchmark("zxing/3 codes", bareLibraryCall, withCodes)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("scanQrCodes/3 codes", scan, withCodes, 3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("zxing/no code", bareLibraryCall, withoutCodes)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("scanQrCodes/no code", scan, withoutCodes, 0)->Unit(benchmark::kMillisecond);
+    // Rendered documents come as straight ARGB32.
+    benchmark::RegisterBenchmark("scanQrCodes/no code, ARGB32", scan, withoutCodesArgb, 0)->Unit(benchmark::kMillisecond);
 
     bench::runBenchmarksWithRatios(argc, argv,
         {{"scanQrCodes / one library call, 1920x1080, 3 codes (goal <= 1.3)", "scanQrCodes/3 codes", "zxing/3 codes"},
-         {"scanQrCodes / one library call, 1920x1080, no code", "scanQrCodes/no code", "zxing/no code"}});
+         {"scanQrCodes / one library call, 1920x1080, no code", "scanQrCodes/no code", "zxing/no code"},
+         {"scanQrCodes ARGB32 / RGB32, 1920x1080, no code", "scanQrCodes/no code, ARGB32", "scanQrCodes/no code"}});
     return 0;
 }

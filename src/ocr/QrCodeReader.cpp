@@ -1,5 +1,6 @@
 #include "ocr/QrCodeReader.h"
 
+#include "document/ImagePixels.h"
 #include "ocr/OcrImageLimits.h"
 #include "ocr/QrSymbolSearch.h"
 
@@ -18,12 +19,22 @@ constexpr int kMaxCodes = 32;
 constexpr qsizetype kMaxTextLength = 65536;
 constexpr qsizetype kMaxPayload = 8895;
 
+// Whether the pixel bytes can be read as premultiplied ARGB32 as they are. An
+// opaque straight ARGB32 image, as rendered documents mostly are, holds the
+// same bytes as its premultiplied copy.
+bool readableAsPremultiplied(const QImage& image)
+{
+    const QImage::Format format = image.format();
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
+        || (format == QImage::Format_ARGB32 && isOpaque(image));
+}
+
 // The image as 8-bit grey on white: transparent parts read as white, as if
 // the image were drawn onto a white canvas.
 QImage greyOnWhite(const QImage& image)
 {
     QImage source = image;
-    if (source.format() != QImage::Format_RGB32 && source.format() != QImage::Format_ARGB32_Premultiplied)
+    if (!readableAsPremultiplied(image))
         source = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                                 : QImage::Format_RGB32);
     QImage grey(image.size(), QImage::Format_Grayscale8);
