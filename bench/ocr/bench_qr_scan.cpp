@@ -4,6 +4,7 @@
 #include "ocr/QrCodeReader.h"
 
 #include "QrTestSymbol.h"
+#include "support/BenchmarkRatios.h"
 
 #define ZX_USE_UTF8
 #include <ZXing/ReadBarcode.h>
@@ -24,10 +25,6 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <cstdio>
-#include <map>
-#include <string>
 
 using namespace orvanthelix;
 
@@ -111,51 +108,26 @@ void scan(benchmark::State& state, const QImage& screenshot, int expected)
     }
 }
 
-// The console report, then the ratios of real times; with repetitions, of the medians.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatio(const char* label, const std::string& numerator, const std::string& denominator) const
-    {
-        const auto time = [this](const std::string& name) {
-            const auto median = m_seconds.find(name + "_median");
-            const auto single = m_seconds.find(name);
-            return median != m_seconds.end() ? median->second : single != m_seconds.end() ? single->second : 0.0;
-        };
-        if (time(numerator) > 0 && time(denominator) > 0)
-            std::printf("ratio %-60s %6.2f\n", label, time(numerator) / time(denominator));
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::defaultToOffscreenPlatform();
     QApplication app(argc, argv);
     const QImage withCodes = screenshotWithCodes();
     const QImage withoutCodes = desktopScreenshot();
+    const QImage withoutCodesArgb = withoutCodes.convertToFormat(QImage::Format_ARGB32);
 
     benchmark::RegisterBenchmark("zxing/3 codes", bareLibraryCall, withCodes)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("scanQrCodes/3 codes", scan, withCodes, 3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("zxing/no code", bareLibraryCall, withoutCodes)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("scanQrCodes/no code", scan, withoutCodes, 0)->Unit(benchmark::kMillisecond);
+    // Rendered documents come as straight ARGB32.
+    benchmark::RegisterBenchmark("scanQrCodes/no code, ARGB32", scan, withoutCodesArgb, 0)->Unit(benchmark::kMillisecond);
 
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("scanQrCodes / one library call, 1920x1080, 3 codes (goal <= 1.3)", "scanQrCodes/3 codes",
-                        "zxing/3 codes");
-    reporter.printRatio("scanQrCodes / one library call, 1920x1080, no code", "scanQrCodes/no code", "zxing/no code");
-    benchmark::Shutdown();
+    bench::runBenchmarksWithRatios(argc, argv,
+        {{"scanQrCodes / one library call, 1920x1080, 3 codes (goal <= 1.3)", "scanQrCodes/3 codes", "zxing/3 codes"},
+         {"scanQrCodes / one library call, 1920x1080, no code", "scanQrCodes/no code", "zxing/no code"},
+         {"scanQrCodes ARGB32 / RGB32, 1920x1080, no code", "scanQrCodes/no code, ARGB32", "scanQrCodes/no code"}});
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "document/DocumentRenderer.h"
 #include "document/LimitedBuffer.h"
 #include "ocr/ExecutableLookup.h"
+#include "ocr/OcrImageLimits.h"
 #include "ocr/QrCodeReader.h"
 
 #include <QCoreApplication>
@@ -21,8 +22,6 @@ namespace orvanthelix {
 
 namespace {
 
-constexpr int kMaxSide = 16384;
-constexpr qint64 kMaxPixels = 32'000'000;
 constexpr qint64 kMaxPngBytes = 64 * 1024 * 1024;
 constexpr qsizetype kMaxOutputBytes = 1024 * 1024;
 
@@ -86,9 +85,7 @@ void OcrService::recognize(const QString& requestId, DocumentState state)
     const qint64 counter = ++m_counter;
     m_output.clear();
 
-    const QImage& image = state.baseImage;
-    if (image.isNull() || image.width() > kMaxSide || image.height() > kMaxSide
-        || qint64(image.width()) * image.height() > kMaxPixels) {
+    if (!fitsOcrImageLimits(state.baseImage)) {
         finish(OcrStatus::Failed,
             tr("Das Bild ist für die lokale Texterkennung leer oder zu groß (maximal 32 Millionen Pixel)."));
         return;
@@ -178,10 +175,10 @@ void OcrService::startTesseract(const QByteArray& png, qint64 counter)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), tesseractThreadLimit());
     configureTesseractProcess(*process, m_programPath, environment);
-    process->setProcessChannelMode(QProcess::SeparateChannels);
+    // Its progress and warnings are of no use here.
+    process->setStandardErrorFile(QProcess::nullDevice());
 
     connect(process, &QProcess::started, this, [this, png, counter] { writeImage(png, counter); });
-    connect(process, &QProcess::readyReadStandardError, this, [process] { process->readAllStandardError(); });
     connect(process, &QProcess::readyReadStandardOutput, this, [this, counter] { readOutput(counter); });
     connect(process, &QProcess::errorOccurred, this, [this, counter](QProcess::ProcessError error) {
         if (error == QProcess::UnknownError || !isCurrent(counter))

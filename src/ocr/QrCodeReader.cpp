@@ -1,5 +1,7 @@
 #include "ocr/QrCodeReader.h"
 
+#include "document/ImagePixels.h"
+#include "ocr/OcrImageLimits.h"
 #include "ocr/QrSymbolSearch.h"
 
 #include <QStringDecoder>
@@ -13,18 +15,26 @@ namespace orvanthelix {
 
 namespace {
 
-constexpr int kMaxSide = 16384;
-constexpr qint64 kMaxPixels = 32'000'000;
 constexpr int kMaxCodes = 32;
 constexpr qsizetype kMaxTextLength = 65536;
 constexpr qsizetype kMaxPayload = 8895;
+
+// Whether the pixel bytes can be read as premultiplied ARGB32 as they are. An
+// opaque straight ARGB32 image, as rendered documents mostly are, holds the
+// same bytes as its premultiplied copy.
+bool readableAsPremultiplied(const QImage& image)
+{
+    const QImage::Format format = image.format();
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
+        || (format == QImage::Format_ARGB32 && isOpaque(image));
+}
 
 // The image as 8-bit grey on white: transparent parts read as white, as if
 // the image were drawn onto a white canvas.
 QImage greyOnWhite(const QImage& image)
 {
     QImage source = image;
-    if (source.format() != QImage::Format_RGB32 && source.format() != QImage::Format_ARGB32_Premultiplied)
+    if (!readableAsPremultiplied(image))
         source = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                                 : QImage::Format_RGB32);
     QImage grey(image.size(), QImage::Format_Grayscale8);
@@ -76,14 +86,13 @@ QString qrPayloadText(const QrPayload& payload)
     QString text;
     bool invalid = false;
     switch (payload.eci) {
+    case 27: // ASCII, which Latin-1 holds
+        if (std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) > 127; }))
+            return {};
+        [[fallthrough]];
     case 1:
     case 3:
         text = QString::fromLatin1(bytes);
-        break;
-    case 27:
-        if (std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) > 127; }))
-            return {};
-        text = decodeUtf8(bytes, &invalid, true);
         break;
     case 26:
         text = decodeUtf8(bytes, &invalid, true);
@@ -109,8 +118,7 @@ QString qrPayloadText(const QrPayload& payload)
 
 QStringList scanQrCodes(const QImage& image)
 {
-    if (image.isNull() || image.width() > kMaxSide || image.height() > kMaxSide
-        || qint64(image.width()) * image.height() > kMaxPixels)
+    if (!fitsOcrImageLimits(image))
         return {};
     QImage grey = greyOnWhite(image);
     if (grey.isNull())

@@ -25,6 +25,12 @@ QPointF centroid(const QPolygonF& corners)
     return corners.isEmpty() ? sum : sum / qreal(corners.size());
 }
 
+// Finder patterns within a factor of two in module size, as those of one code are.
+bool similarSize(const QrFinderCandidate& a, const QrFinderCandidate& b)
+{
+    return a.moduleSize <= 2 * b.moduleSize && b.moduleSize <= 2 * a.moduleSize;
+}
+
 } // namespace
 
 QrSymbolSearch::QrSymbolSearch(QImage grey, int maxHits)
@@ -51,19 +57,24 @@ QList<QrHit> QrSymbolSearch::run()
 void QrSymbolSearch::searchPass(bool lightCentre)
 {
     const QRect whole = m_buffer.rect();
-    for (bool first = true; !full(); first = false) {
-        if (!first && hiddenCodeFinders(lightCentre).isEmpty())
-            return;
+    // The hidden finders change only when a scan decodes something.
+    QList<QrFinderCandidate> hidden;
+    while (!full()) {
         bool progress = scan(whole, false);
-        if (!progress && !hiddenCodeFinders(lightCentre).isEmpty())
-            progress = scan(whole, true);
+        if (!progress) {
+            hidden = hiddenCodeFinders(lightCentre);
+            progress = !hidden.isEmpty() && scan(whole, true);
+        }
         if (!progress)
             break;
+        hidden = hiddenCodeFinders(lightCentre);
+        if (hidden.isEmpty())
+            return;
     }
-    for (const QrFinderCandidate& finder : hiddenCodeFinders(lightCentre)) {
+    for (const QrFinderCandidate& finder : std::as_const(hidden)) {
         if (full())
             break;
-        if (explained(finder))
+        if (decoded(finder.centre))
             continue;
         const QRect tile = neighbourhood(finder);
         if (!scan(tile, false))
@@ -84,11 +95,7 @@ bool QrSymbolSearch::accept(const QList<QrSymbol>& symbols)
     for (const QrSymbol& symbol : symbols) {
         if (full())
             break;
-        const QPointF centre = centroid(symbol.corners);
-        const bool known = std::any_of(m_decoded.cbegin(), m_decoded.cend(), [&](const QPolygonF& corners) {
-            return corners.containsPoint(centre, Qt::OddEvenFill);
-        });
-        if (known || symbol.corners.size() < 3)
+        if (symbol.corners.size() < 3 || decoded(centroid(symbol.corners)))
             continue;
         m_decoded.append(symbol.corners);
         paintOut(symbol.corners);
@@ -105,10 +112,10 @@ bool QrSymbolSearch::accept(const QList<QrSymbol>& symbols)
     return progress;
 }
 
-bool QrSymbolSearch::explained(const QrFinderCandidate& finder) const
+bool QrSymbolSearch::decoded(const QPointF& point) const
 {
     return std::any_of(m_decoded.cbegin(), m_decoded.cend(), [&](const QPolygonF& corners) {
-        return corners.containsPoint(finder.centre, Qt::OddEvenFill);
+        return corners.containsPoint(point, Qt::OddEvenFill);
     });
 }
 
@@ -121,22 +128,21 @@ QList<QrFinderCandidate> QrSymbolSearch::hiddenCodeFinders(bool lightCentre) con
 {
     QList<QrFinderCandidate> open;
     for (const QrFinderCandidate& finder : m_finders)
-        if (finder.lightCentre == lightCentre && !explained(finder))
+        if (finder.lightCentre == lightCentre && !decoded(finder.centre))
             open.append(finder);
-    if (open.size() < 3 || open.size() > kMostFindersToPair)
-        return open.size() < 3 ? QList<QrFinderCandidate>() : open;
+    if (open.size() < 3)
+        return {};
+    if (open.size() > kMostFindersToPair)
+        return open;
 
-    const auto similar = [](const QrFinderCandidate& a, const QrFinderCandidate& b) {
-        return a.moduleSize <= 2 * b.moduleSize && b.moduleSize <= 2 * a.moduleSize;
-    };
     QList<bool> member(open.size(), false);
     for (qsizetype corner = 0; corner < open.size(); ++corner) {
         const QrFinderCandidate& a = open.at(corner);
         for (qsizetype i = 0; i < open.size(); ++i) {
-            if (i == corner || !similar(a, open.at(i)))
+            if (i == corner || !similarSize(a, open.at(i)))
                 continue;
             for (qsizetype j = i + 1; j < open.size(); ++j) {
-                if (j == corner || !similar(a, open.at(j)) || !similar(open.at(i), open.at(j)))
+                if (j == corner || !similarSize(a, open.at(j)) || !similarSize(open.at(i), open.at(j)))
                     continue;
                 const QPointF legB = open.at(i).centre - a.centre;
                 const QPointF legC = open.at(j).centre - a.centre;
@@ -169,8 +175,7 @@ QRect QrSymbolSearch::neighbourhood(const QrFinderCandidate& finder) const
     qreal spacing = 14 * module; // the smallest code
     qreal nearest = 170 * module; // the largest code
     for (const QrFinderCandidate& other : m_finders) {
-        if (other.lightCentre != finder.lightCentre || other.moduleSize > module * 2 || other.moduleSize * 2 < module
-            || explained(other))
+        if (other.lightCentre != finder.lightCentre || !similarSize(finder, other) || decoded(other.centre))
             continue;
         const qreal distance = QLineF(finder.centre, other.centre).length();
         if (distance >= 7 * module && distance < nearest)

@@ -38,7 +38,7 @@ private:
     void searchPass(bool lightCentre);
     bool scan(const QRect& region, bool mirrored);
     bool accept(const QList<QrSymbol>& symbols);
-    bool explained(const QrFinderCandidate& finder) const;
+    bool decoded(const QPointF& point) const; // inside a code read before
     QList<QrFinderCandidate> hiddenCodeFinders(bool lightCentre) const;
     QRect neighbourhood(const QrFinderCandidate& finder) const;
     void paintOut(const QPolygonF& corners);
