@@ -73,8 +73,7 @@ std::unique_ptr<Backend> createBackend(const QString& name, const QString& fakeS
     if (name == QLatin1String("fake")) {
         auto desktop = std::make_shared<FakeDesktop>();
         if (fakeScript.isEmpty()) {
-            if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-                desktop->setMonitors(FakeDesktop::monitorsForScreens(QGuiApplication::screens()));
+            desktop->setMonitors(FakeDesktop::monitorsForQtScreens());
         } else if (QString error; !desktop->loadScriptFile(fakeScript, &error)) {
             return std::make_unique<UnavailableBackend>(
                 name, QCoreApplication::translate("orvanthelix::os::Backend",

@@ -4,10 +4,15 @@
 
 namespace orvanthelix::os {
 
-qint64 SteadyClock::monotonicMs() const
+qint64 steadyClockMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+qint64 SteadyClock::monotonicMs() const
+{
+    return steadyClockMs();
 }
 
 } // namespace orvanthelix::os

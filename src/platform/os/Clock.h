@@ -13,6 +13,10 @@ public:
     virtual qint64 monotonicMs() const = 0;
 };
 
+// Milliseconds of the system's monotonic clock, for waits that are not
+// measured against a backend's Clock.
+qint64 steadyClockMs();
+
 // The system's monotonic clock.
 class SteadyClock final : public Clock {
 public:

@@ -42,9 +42,12 @@ void keepUnchangedWindows(DesktopSnapshot* snapshot, const DesktopSnapshot& seco
 
 DesktopSnapshot captureDesktop(bool withoutWindows)
 {
-    DesktopSnapshot snapshot = withoutWindows ? DesktopSnapshot() : listDesktopWindows();
-
-    snapshot.monitors = monitorLayout(&snapshot.error);
+    // The window listing reads the layout it maps the windows with.
+    DesktopSnapshot snapshot;
+    if (withoutWindows)
+        snapshot.monitors = monitorLayout(&snapshot.error);
+    else
+        snapshot = listDesktopWindows();
     if (snapshot.monitors.isEmpty())
         return snapshot;
 
@@ -97,15 +100,9 @@ DesktopSnapshot captureDesktop(bool withoutWindows)
         keepUnchangedWindows(&snapshot, second);
     }
 
-    if (const std::optional<QPoint> cursor = os::activeBackend().cursor().cursorPosition()) {
-        for (const MonitorGeometry& monitor : std::as_const(snapshot.monitors)) {
-            if (!monitor.physical.contains(*cursor))
-                continue;
-            snapshot.cursor = QPointF(monitor.logical.x() + (cursor->x() - monitor.physical.x()) / monitor.scale,
-                                      monitor.logical.y() + (cursor->y() - monitor.physical.y()) / monitor.scale);
-            break;
-        }
-    }
+    // Off the monitors the null rectangle leaves the cursor at (0, 0).
+    if (const std::optional<QPoint> cursor = os::activeBackend().cursor().cursorPosition())
+        snapshot.cursor = physicalToLogicalRect(QRect(*cursor, QSize(1, 1)), snapshot.monitors).topLeft();
 
     if (monitorLayout() != snapshot.monitors)
         snapshot.error = arrangementChangedText();

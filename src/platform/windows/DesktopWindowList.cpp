@@ -4,6 +4,7 @@
 #include "platform/windows/WindowIdentity.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QMainWindow>
 
 namespace orvanthelix::windows {
@@ -47,6 +48,7 @@ DesktopSnapshot listDesktopWindows()
 
     const quint64 ownPid = quint64(QCoreApplication::applicationPid());
     const os::TopLevelWindows& system = os::activeBackend().windows();
+    QHash<quint32, QString> applicationOfProcess;
     for (const quint64 handle : system.topLevelWindows()) {
         const std::optional<os::WindowAttributes> window = system.windowAttributes(handle);
         if (!window || !window->visible || window->minimised || window->shellWindow)
@@ -63,9 +65,12 @@ DesktopSnapshot listDesktopWindows()
 
         snapshot.windows.append({id, logicalFrame});
         snapshot.identities.insert(id, windowIdentity(id));
-        const QString application = system.executableBaseName(window->pid);
-        if (!application.isEmpty())
-            snapshot.applications.insert(id, application);
+        // Windows of one process share its answer.
+        auto application = applicationOfProcess.find(window->pid);
+        if (application == applicationOfProcess.end())
+            application = applicationOfProcess.insert(window->pid, system.executableBaseName(window->pid));
+        if (!application->isEmpty())
+            snapshot.applications.insert(id, *application);
         if (snapshot.windows.size() >= kMaxListedWindows)
             break;
     }

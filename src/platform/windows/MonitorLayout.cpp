@@ -21,7 +21,6 @@ constexpr double kSizeTolerance = 2.0;
 
 struct EnumeratedScreen {
     quint64 handle = 0;
-    QString name;
     QRect geometry;
     double devicePixelRatio = 0.0;
 };
@@ -49,20 +48,19 @@ bool validateMonitorLayout(const QList<os::Monitor>& monitors, const QList<Enume
 {
     bool valid = !monitors.isEmpty() && monitors.size() == screens.size();
 
-    QSet<quint64> monitorHandles;
     QSet<QString> deviceNames;
+    // The first monitor of each handle.
     QHash<quint64, const os::Monitor*> monitorByHandle;
     for (const os::Monitor& monitor : monitors) {
-        if (monitor.handle == 0 || monitorHandles.contains(monitor.handle))
+        if (monitor.handle == 0 || monitorByHandle.contains(monitor.handle))
             valid = false;
-        monitorHandles.insert(monitor.handle);
+        else
+            monitorByHandle.insert(monitor.handle, &monitor);
         if (monitor.deviceName.isEmpty() || deviceNames.contains(monitor.deviceName))
             valid = false;
         deviceNames.insert(monitor.deviceName);
         if (monitor.physical.isEmpty())
             valid = false;
-        if (!monitorByHandle.contains(monitor.handle))
-            monitorByHandle.insert(monitor.handle, &monitor);
     }
 
     QSet<quint64> screenHandles;
@@ -100,8 +98,8 @@ QList<MonitorGeometry> monitorLayout(QString* error)
     if (backend.isAvailable()) {
         monitors = backend.monitors().connectedMonitors();
         for (const QScreen* screen : QGuiApplication::screens())
-            screens.append({monitorHandleForScreen(screen->name(), monitors), screen->name(), screen->geometry(),
-                            screen->devicePixelRatio()});
+            screens.append(
+                {monitorHandleForScreen(screen->name(), monitors), screen->geometry(), screen->devicePixelRatio()});
     }
 
     QList<MonitorGeometry> layout;

@@ -1,8 +1,11 @@
 #include "platform/os/fake/FakeDesktop.h"
 
+#include "platform/os/ScreenGeometry.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QScreen>
 
-#include <cmath>
 #include <utility>
 
 namespace orvanthelix::os {
@@ -73,18 +76,21 @@ QList<FakeMonitor> FakeDesktop::monitorsForScreens(const QList<QScreen*>& screen
     QList<FakeMonitor> monitors;
     quint64 handle = 0;
     for (const QScreen* screen : screens) {
-        const QRect logical = screen->geometry();
-        const double scale = screen->devicePixelRatio();
         FakeMonitor monitor;
         monitor.monitor.handle = ++handle;
         monitor.monitor.deviceName = screen->name();
         monitor.monitor.screenName = screen->name();
-        monitor.monitor.physical = QRect(logical.topLeft(),
-                                         QSize(int(std::lround(logical.width() * scale)),
-                                               int(std::lround(logical.height() * scale))));
+        monitor.monitor.physical = physicalScreenRect(*screen);
         monitors.append(monitor);
     }
     return monitors;
+}
+
+QList<FakeMonitor> FakeDesktop::monitorsForQtScreens()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return {};
+    return monitorsForScreens(QGuiApplication::screens());
 }
 
 void FakeDesktop::setFailing(FakeCall call, bool failing)

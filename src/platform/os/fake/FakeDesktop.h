@@ -110,6 +110,8 @@ public:
     // One monitor per Qt screen, named like it, its physical rectangle at the
     // screen's logical origin with the screen's size times its scale.
     static QList<FakeMonitor> monitorsForScreens(const QList<QScreen*>& screens);
+    // Those of the running GUI application's screens; none without one.
+    static QList<FakeMonitor> monitorsForQtScreens();
 
     // Replaces the whole state with a JSON script (see FakeDesktopScript.cpp
     // for the format); on failure the state stays as it was.

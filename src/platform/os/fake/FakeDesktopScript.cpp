@@ -27,7 +27,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,7 +43,21 @@ constexpr qsizetype kMaxWindows = 4096;
 constexpr double kMaxCoordinate = 1000000.0;
 constexpr double kMaxSide = 100000.0;
 
+// A JSON value with the place it stands at, for the messages.
+struct Member {
+    QJsonValue value;
+    QString place;
+};
+
+// The member key of an object; undefined when it is missing.
+Member member(const QJsonObject& object, const QString& place, const char* key)
+{
+    const QString name = QLatin1String(key);
+    return {object.value(name), place + QLatin1Char('.') + name};
+}
+
 // Reads one script, keeping the first error with the place it was found.
+// Optional members that are missing leave *out as it was.
 class ScriptReader {
 public:
     QString error() const { return m_error; }
@@ -66,71 +79,113 @@ public:
         return true;
     }
 
-    bool number(const QJsonValue& value, const QString& place, double min, double max, double* out)
+    // An object with no keys other than the allowed ones.
+    bool object(const Member& m, const QStringList& allowed, QJsonObject* out)
     {
-        const double n = value.toDouble();
-        if (!value.isDouble() || !std::isfinite(n) || std::trunc(n) != n || n < min || n > max)
-            return fail(place, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+        if (!m.value.isObject())
+            return fail(m.place, QCoreApplication::translate("orvanthelix::os::FakeDesktop", "Objekt erwartet"));
+        *out = m.value.toObject();
+        return onlyKeys(*out, m.place, allowed);
+    }
+
+    // Every entry read by read(entry, item); a missing list adds nothing.
+    // maxEntries 0: no limit.
+    template <typename T, typename Read>
+    bool list(const Member& m, qsizetype maxEntries, QList<T>* out, Read read)
+    {
+        if (m.value.isUndefined())
+            return true;
+        const QJsonArray array = m.value.toArray();
+        if (maxEntries > 0 && (!m.value.isArray() || array.size() > maxEntries))
+            return fail(m.place, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+                "Liste mit höchstens %1 Einträgen erwartet").arg(maxEntries));
+        if (!m.value.isArray())
+            return fail(m.place, QCoreApplication::translate("orvanthelix::os::FakeDesktop", "Liste erwartet"));
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            T item;
+            if (!read(Member{array.at(i), m.place + QStringLiteral("[%1]").arg(i)}, &item))
+                return false;
+            out->append(item);
+        }
+        return true;
+    }
+
+    bool number(const Member& m, double min, double max, double* out)
+    {
+        const double n = m.value.toDouble();
+        if (!m.value.isDouble() || !std::isfinite(n) || std::trunc(n) != n || n < min || n > max)
+            return fail(m.place, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
                 "ganze Zahl von %1 bis %2 erwartet").arg(min, 0, 'f', 0).arg(max, 0, 'f', 0));
         *out = n;
         return true;
     }
 
-    bool flag(const QJsonObject& object, const QString& key, const QString& place, bool* out)
+    template <typename T>
+    bool optionalNumber(const Member& m, double max, T* out)
     {
-        const QJsonValue value = object.value(key);
-        if (value.isUndefined())
+        double n = 0;
+        if (m.value.isUndefined())
             return true;
-        if (!value.isBool())
-            return fail(place + QLatin1Char('.') + key, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+        if (!number(m, 0, max, &n))
+            return false;
+        *out = T(n);
+        return true;
+    }
+
+    bool flag(const Member& m, bool* out)
+    {
+        if (m.value.isUndefined())
+            return true;
+        if (!m.value.isBool())
+            return fail(m.place, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
                 "true oder false erwartet"));
-        *out = value.toBool();
+        *out = m.value.toBool();
         return true;
     }
 
-    bool text(const QJsonValue& value, const QString& place, QString* out)
+    bool text(const Member& m, QString* out)
     {
-        if (value.isUndefined())
+        if (m.value.isUndefined())
             return true;
-        if (!value.isString())
-            return fail(place, QCoreApplication::translate("orvanthelix::os::FakeDesktop", "Text erwartet"));
-        *out = value.toString();
+        if (!m.value.isString())
+            return fail(m.place, QCoreApplication::translate("orvanthelix::os::FakeDesktop", "Text erwartet"));
+        *out = m.value.toString();
         return true;
     }
 
-    bool color(const QJsonValue& value, const QString& place, QColor* out)
+    bool color(const Member& m, QColor* out)
     {
-        if (value.isUndefined())
+        if (m.value.isUndefined())
             return true;
-        const QColor parsed(value.toString());
-        if (!value.isString() || !parsed.isValid())
-            return fail(place, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+        const QColor parsed(m.value.toString());
+        if (!m.value.isString() || !parsed.isValid())
+            return fail(m.place, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
                 "Farbe wie „#336699“ erwartet"));
         *out = parsed;
         return true;
     }
 
-    bool handle(const QJsonValue& value, const QString& place, quint64* out)
+    bool handle(const Member& m, quint64* out)
     {
         bool ok = false;
-        const quint64 parsed = value.isString() ? value.toString().toULongLong(&ok, 16) : 0;
+        const quint64 parsed = m.value.isString() ? m.value.toString().toULongLong(&ok, 16) : 0;
         if (!ok || parsed == 0)
-            return fail(place, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+            return fail(m.place, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
                 "Fensterkennung als Hexadezimaltext ungleich 0 erwartet"));
         *out = parsed;
         return true;
     }
 
-    bool rect(const QJsonValue& value, const QString& place, QRect* out)
+    bool rect(const Member& m, QRect* out)
     {
-        const QJsonArray array = value.toArray();
-        if (!value.isArray() || array.size() != 4)
-            return fail(place, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+        const QJsonArray array = m.value.toArray();
+        if (!m.value.isArray() || array.size() != 4)
+            return fail(m.place, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
                 "[x, y, Breite, Höhe] erwartet"));
         double parts[4] = {};
         for (int i = 0; i < 4; ++i) {
             const double limit = i < 2 ? kMaxCoordinate : kMaxSide;
-            if (!number(array.at(i), place, i < 2 ? -limit : 0.0, limit, &parts[i]))
+            if (!number({array.at(i), m.place}, i < 2 ? -limit : 0.0, limit, &parts[i]))
                 return false;
         }
         *out = QRect(int(parts[0]), int(parts[1]), int(parts[2]), int(parts[3]));
@@ -138,175 +193,116 @@ public:
     }
 
     // Absent: fallback; null: not readable.
-    bool optionalRect(const QJsonValue& value, const QString& place, std::optional<QRect> fallback,
-                      std::optional<QRect>* out)
+    bool optionalRect(const Member& m, std::optional<QRect> fallback, std::optional<QRect>* out)
     {
-        if (value.isUndefined()) {
+        if (m.value.isUndefined()) {
             *out = fallback;
             return true;
         }
-        if (value.isNull()) {
+        if (m.value.isNull()) {
             *out = std::nullopt;
             return true;
         }
         QRect parsed;
-        if (!rect(value, place, &parsed))
+        if (!rect(m, &parsed))
             return false;
         *out = parsed;
         return true;
     }
 
-    bool monitor(const QJsonValue& value, const QString& place, FakeMonitor* out)
+    bool displayDevice(const Member& m, DisplayDevice* out)
     {
-        const QJsonObject object = value.toObject();
-        if (!value.isObject())
-            return fail(place, QCoreApplication::translate("orvanthelix::os::FakeDesktop", "Objekt erwartet"));
-        if (!onlyKeys(object, place,
-                      {QStringLiteral("handle"), QStringLiteral("deviceName"), QStringLiteral("screen"),
-                       QStringLiteral("physical"), QStringLiteral("displayDevices"),
-                       QStringLiteral("background")}))
-            return false;
-        double handle = 0;
-        if (!number(object.value(QStringLiteral("handle")), place + QStringLiteral(".handle"), 0, 9007199254740991.0,
-                    &handle))
-            return false;
-        out->monitor.handle = quint64(handle);
-        if (!text(object.value(QStringLiteral("deviceName")), place + QStringLiteral(".deviceName"),
-                  &out->monitor.deviceName))
-            return false;
-        out->monitor.screenName = out->monitor.deviceName;
-        if (!text(object.value(QStringLiteral("screen")), place + QStringLiteral(".screen"), &out->monitor.screenName)
-            || !rect(object.value(QStringLiteral("physical")), place + QStringLiteral(".physical"),
-                     &out->monitor.physical)
-            || !color(object.value(QStringLiteral("background")), place + QStringLiteral(".background"),
-                      &out->background))
-            return false;
-        const QJsonValue devices = object.value(QStringLiteral("displayDevices"));
-        if (devices.isUndefined())
-            return true;
-        if (!devices.isArray())
-            return fail(place + QStringLiteral(".displayDevices"),
-                QCoreApplication::translate("orvanthelix::os::FakeDesktop", "Liste erwartet"));
-        const QJsonArray list = devices.toArray();
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            const QString devicePlace = place + QStringLiteral(".displayDevices[%1]").arg(i);
-            const QJsonObject device = list.at(i).toObject();
-            DisplayDevice parsed;
-            if (!list.at(i).isObject())
-                return fail(devicePlace, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
-                    "Objekt erwartet"));
-            if (!onlyKeys(device, devicePlace, {QStringLiteral("id"), QStringLiteral("active")})
-                || !text(device.value(QStringLiteral("id")), devicePlace + QStringLiteral(".id"), &parsed.id)
-                || !flag(device, QStringLiteral("active"), devicePlace, &parsed.active))
-                return false;
-            out->displayDevices.append(parsed);
-        }
-        return true;
+        QJsonObject device;
+        return object(m, {QStringLiteral("id"), QStringLiteral("active")}, &device)
+               && text(member(device, m.place, "id"), &out->id)
+               && flag(member(device, m.place, "active"), &out->active);
     }
 
-    bool window(const QJsonValue& value, const QString& place, FakeWindow* out)
+    bool monitor(const Member& m, FakeMonitor* out)
     {
-        const QJsonObject object = value.toObject();
-        if (!value.isObject())
-            return fail(place, QCoreApplication::translate("orvanthelix::os::FakeDesktop", "Objekt erwartet"));
-        if (!onlyKeys(object, place,
-                      {QStringLiteral("handle"), QStringLiteral("pid"), QStringLiteral("tid"), QStringLiteral("dpi"),
-                       QStringLiteral("frame"), QStringLiteral("client"), QStringLiteral("visible"),
-                       QStringLiteral("minimised"), QStringLiteral("cloaked"), QStringLiteral("tool"),
-                       QStringLiteral("shell"), QStringLiteral("captureExcluded"), QStringLiteral("color"),
-                       QStringLiteral("executable")}))
+        QJsonObject object;
+        if (!this->object(m,
+                          {QStringLiteral("handle"), QStringLiteral("deviceName"), QStringLiteral("screen"),
+                           QStringLiteral("physical"), QStringLiteral("displayDevices"),
+                           QStringLiteral("background")},
+                          &object))
             return false;
+        const auto at = [&](const char* key) { return member(object, m.place, key); };
+        double handle = 0;
+        if (!number(at("handle"), 0, 9007199254740991.0, &handle))
+            return false;
+        out->monitor.handle = quint64(handle);
+        if (!text(at("deviceName"), &out->monitor.deviceName))
+            return false;
+        out->monitor.screenName = out->monitor.deviceName;
+        return text(at("screen"), &out->monitor.screenName) && rect(at("physical"), &out->monitor.physical)
+               && color(at("background"), &out->background)
+               && list(at("displayDevices"), 0, &out->displayDevices,
+                       [this](const Member& entry, DisplayDevice* device) { return displayDevice(entry, device); });
+    }
+
+    bool window(const Member& m, FakeWindow* out)
+    {
+        QJsonObject object;
+        if (!this->object(m,
+                          {QStringLiteral("handle"), QStringLiteral("pid"), QStringLiteral("tid"),
+                           QStringLiteral("dpi"), QStringLiteral("frame"), QStringLiteral("client"),
+                           QStringLiteral("visible"), QStringLiteral("minimised"), QStringLiteral("cloaked"),
+                           QStringLiteral("tool"), QStringLiteral("shell"), QStringLiteral("captureExcluded"),
+                           QStringLiteral("color"), QStringLiteral("executable")},
+                          &object))
+            return false;
+        const auto at = [&](const char* key) { return member(object, m.place, key); };
         WindowAttributes& attributes = out->attributes;
         attributes.pid = 1;
         attributes.threadId = 1;
         attributes.dpi = 96;
         attributes.visible = true;
-        if (!handle(object.value(QStringLiteral("handle")), place + QStringLiteral(".handle"), &attributes.handle))
-            return false;
-        const struct {
-            const char* key;
-            double max;
-        } numbers[] = {{"pid", 4294967295.0}, {"tid", 4294967295.0}, {"dpi", 10000.0}};
-        double parsed[3] = {double(attributes.pid), double(attributes.threadId), double(attributes.dpi)};
-        for (int i = 0; i < 3; ++i) {
-            const QString key = QLatin1String(numbers[i].key);
-            const QJsonValue value = object.value(key);
-            if (!value.isUndefined() && !number(value, place + QLatin1Char('.') + key, 0, numbers[i].max, &parsed[i]))
-                return false;
-        }
-        attributes.pid = quint32(parsed[0]);
-        attributes.threadId = quint32(parsed[1]);
-        attributes.dpi = int(parsed[2]);
-        if (!optionalRect(object.value(QStringLiteral("frame")), place + QStringLiteral(".frame"), std::nullopt,
-                          &attributes.frame)
-            || !optionalRect(object.value(QStringLiteral("client")), place + QStringLiteral(".client"),
-                             attributes.frame, &attributes.client)
-            || !flag(object, QStringLiteral("visible"), place, &attributes.visible)
-            || !flag(object, QStringLiteral("minimised"), place, &attributes.minimised)
-            || !flag(object, QStringLiteral("cloaked"), place, &attributes.cloaked)
-            || !flag(object, QStringLiteral("tool"), place, &attributes.toolWindow)
-            || !flag(object, QStringLiteral("shell"), place, &attributes.shellWindow)
-            || !flag(object, QStringLiteral("captureExcluded"), place, &attributes.captureExcluded)
-            || !color(object.value(QStringLiteral("color")), place + QStringLiteral(".color"), &out->color)
-            || !text(object.value(QStringLiteral("executable")), place + QStringLiteral(".executable"),
-                     &out->executable))
-            return false;
-        return true;
+        return handle(at("handle"), &attributes.handle) && optionalNumber(at("pid"), 4294967295.0, &attributes.pid)
+               && optionalNumber(at("tid"), 4294967295.0, &attributes.threadId)
+               && optionalNumber(at("dpi"), 10000.0, &attributes.dpi)
+               && optionalRect(at("frame"), std::nullopt, &attributes.frame)
+               && optionalRect(at("client"), attributes.frame, &attributes.client)
+               && flag(at("visible"), &attributes.visible) && flag(at("minimised"), &attributes.minimised)
+               && flag(at("cloaked"), &attributes.cloaked) && flag(at("tool"), &attributes.toolWindow)
+               && flag(at("shell"), &attributes.shellWindow)
+               && flag(at("captureExcluded"), &attributes.captureExcluded) && color(at("color"), &out->color)
+               && text(at("executable"), &out->executable);
     }
 
     bool desktop(const QJsonObject& root, FakeDesktopState* out)
     {
-        const QString top = QStringLiteral("$");
-        if (!onlyKeys(root, top,
+        if (!onlyKeys(root, QStringLiteral("$"),
                       {QStringLiteral("monitors"), QStringLiteral("windows"), QStringLiteral("foreground"),
                        QStringLiteral("cursor")}))
             return false;
+        // The top level's members are named without the "$.".
+        const auto at = [&](const char* key) { return Member{root.value(QLatin1String(key)), QLatin1String(key)}; };
 
-        const QJsonValue monitors = root.value(QStringLiteral("monitors"));
-        if (monitors.isUndefined()) {
-            if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-                out->monitors = FakeDesktop::monitorsForScreens(QGuiApplication::screens());
-        } else {
-            const QJsonArray list = monitors.toArray();
-            if (!monitors.isArray() || list.size() > kMaxMonitors)
-                return fail(QStringLiteral("monitors"), QCoreApplication::translate("orvanthelix::os::FakeDesktop",
-                    "Liste mit höchstens %1 Einträgen erwartet").arg(kMaxMonitors));
-            for (qsizetype i = 0; i < list.size(); ++i) {
-                FakeMonitor monitor;
-                if (!this->monitor(list.at(i), QStringLiteral("monitors[%1]").arg(i), &monitor))
-                    return false;
-                out->monitors.append(monitor);
-            }
-        }
-
-        const QJsonValue windows = root.value(QStringLiteral("windows"));
-        if (!windows.isUndefined()) {
-            const QJsonArray list = windows.toArray();
-            if (!windows.isArray() || list.size() > kMaxWindows)
-                return fail(QStringLiteral("windows"), QCoreApplication::translate("orvanthelix::os::FakeDesktop",
-                    "Liste mit höchstens %1 Einträgen erwartet").arg(kMaxWindows));
-            for (qsizetype i = 0; i < list.size(); ++i) {
-                FakeWindow window;
-                if (!this->window(list.at(i), QStringLiteral("windows[%1]").arg(i), &window))
-                    return false;
-                out->windows.append(window);
-            }
-        }
-
-        const QJsonValue foreground = root.value(QStringLiteral("foreground"));
-        if (!foreground.isUndefined() && !handle(foreground, QStringLiteral("foreground"), &out->foreground))
+        const Member monitors = at("monitors");
+        if (monitors.value.isUndefined())
+            out->monitors = FakeDesktop::monitorsForQtScreens();
+        else if (!list(monitors, kMaxMonitors, &out->monitors,
+                       [this](const Member& entry, FakeMonitor* monitor) { return this->monitor(entry, monitor); }))
+            return false;
+        if (!list(at("windows"), kMaxWindows, &out->windows,
+                  [this](const Member& entry, FakeWindow* window) { return this->window(entry, window); }))
             return false;
 
-        const QJsonValue cursor = root.value(QStringLiteral("cursor"));
-        if (!cursor.isUndefined()) {
-            const QJsonArray point = cursor.toArray();
+        const Member foreground = at("foreground");
+        if (!foreground.value.isUndefined() && !handle(foreground, &out->foreground))
+            return false;
+
+        const Member cursor = at("cursor");
+        if (!cursor.value.isUndefined()) {
+            const QJsonArray point = cursor.value.toArray();
             double x = 0;
             double y = 0;
-            if (!cursor.isArray() || point.size() != 2)
-                return fail(QStringLiteral("cursor"), QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+            if (!cursor.value.isArray() || point.size() != 2)
+                return fail(cursor.place, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
                     "[x, y] erwartet"));
-            if (!number(point.at(0), QStringLiteral("cursor"), -kMaxCoordinate, kMaxCoordinate, &x)
-                || !number(point.at(1), QStringLiteral("cursor"), -kMaxCoordinate, kMaxCoordinate, &y))
+            if (!number({point.at(0), cursor.place}, -kMaxCoordinate, kMaxCoordinate, &x)
+                || !number({point.at(1), cursor.place}, -kMaxCoordinate, kMaxCoordinate, &y))
                 return false;
             out->cursor = QPoint(int(x), int(y));
         }

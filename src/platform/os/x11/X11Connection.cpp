@@ -1,5 +1,7 @@
 #include "platform/os/x11/X11Connection.h"
 
+#include "platform/os/Clock.h"
+
 #include <QCoreApplication>
 
 #include <xcb/composite.h>
@@ -10,8 +12,9 @@
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -67,19 +70,29 @@ ExtensionInfo extensionInfo(Extension which)
     return {nullptr, ""};
 }
 
-qint64 nowMs()
+// Whether an extension's answer to its version question names at least
+// major.minor; false when it did not answer.
+template <typename Reply, typename Cookie, typename Field>
+bool answersAtLeast(const X11Connection& x, Cookie cookie, Field Reply::*majorField, Field Reply::*minorField,
+                    quint32 major, quint32 minor)
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    const XcbReply<Reply> reply = x.reply<Reply>(cookie);
+    if (!reply)
+        return false;
+    const quint32 gotMajor = (*reply).*majorField;
+    const quint32 gotMinor = (*reply).*minorField;
+    return gotMajor > major || (gotMajor == major && gotMinor >= minor);
 }
+
+} // namespace
 
 // Polls for a reply until the deadline. The socket is watched in short
 // slices: another thread of the same connection may read our reply off the
 // socket into xcb's queue, and then the socket itself stays quiet.
-void* pollForReply(xcb_connection_t* connection, unsigned int sequence, int timeoutMs)
+void* waitForReply(xcb_connection_t* connection, unsigned int sequence, int timeoutMs)
 {
     xcb_flush(connection);
-    const qint64 deadline = nowMs() + timeoutMs;
+    const qint64 deadline = steadyClockMs() + timeoutMs;
     const int fd = xcb_get_file_descriptor(connection);
     for (;;) {
         void* reply = nullptr;
@@ -93,7 +106,7 @@ void* pollForReply(xcb_connection_t* connection, unsigned int sequence, int time
         }
         if (xcb_connection_has_error(connection))
             return nullptr;
-        const qint64 remaining = deadline - nowMs();
+        const qint64 remaining = deadline - steadyClockMs();
         if (remaining <= 0) {
             xcb_discard_reply(connection, sequence);
             return nullptr;
@@ -101,13 +114,6 @@ void* pollForReply(xcb_connection_t* connection, unsigned int sequence, int time
         pollfd watched{fd, POLLIN, 0};
         ::poll(&watched, 1, int(std::min<qint64>(remaining, 5)));
     }
-}
-
-} // namespace
-
-void* waitForForeignReply(xcb_connection_t* connection, unsigned int sequence, int timeoutMs)
-{
-    return pollForReply(connection, sequence, timeoutMs);
 }
 
 std::unique_ptr<X11Connection> X11Connection::open(const QByteArray& display, QString* error)
@@ -186,43 +192,38 @@ bool X11Connection::initialise(QString* error)
     }
 
     // Each extension counts only in the version the backend needs; asking
-    // for the version is also what enables XFixes and Damage for this client.
-    const auto require = [&](Extension which, const auto& reply, quint32 gotMajor, quint32 gotMinor, quint32 major,
-                             quint32 minor) {
-        m_extensions[std::size_t(which)].present =
-            reply && (gotMajor > major || (gotMajor == major && gotMinor >= minor));
+    // for the version is also what enables XFixes and Damage for this
+    // client. Every question goes out before the first answer is read.
+    std::array<std::function<bool()>, std::size_t(Extension::Count)> answers;
+    const auto ask = [&](Extension which, auto query, auto majorField, auto minorField, quint32 major,
+                         quint32 minor) {
+        if (m_extensions[std::size_t(which)].present)
+            answers[std::size_t(which)] = [=, this, cookie = query()] {
+                return answersAtLeast(*this, cookie, majorField, minorField, major, minor);
+            };
     };
-    const auto present = [&](Extension which) { return m_extensions[std::size_t(which)].present; };
-    if (present(Extension::RandR)) {
-        const auto r = reply<xcb_randr_query_version_reply_t>(xcb_randr_query_version(m_connection, 1, 5));
-        require(Extension::RandR, r, r ? r->major_version : 0, r ? r->minor_version : 0, 1, 5);
-    }
-    if (present(Extension::Composite)) {
-        const auto r = reply<xcb_composite_query_version_reply_t>(xcb_composite_query_version(m_connection, 0, 4));
-        require(Extension::Composite, r, r ? r->major_version : 0, r ? r->minor_version : 0, 0, 2);
-    }
-    if (present(Extension::Damage)) {
-        const auto r = reply<xcb_damage_query_version_reply_t>(xcb_damage_query_version(m_connection, 1, 1));
-        require(Extension::Damage, r, r ? r->major_version : 0, r ? r->minor_version : 0, 1, 1);
-    }
-    if (present(Extension::XFixes)) {
-        const auto r = reply<xcb_xfixes_query_version_reply_t>(xcb_xfixes_query_version(m_connection, 5, 0));
-        require(Extension::XFixes, r, r ? r->major_version : 0, r ? r->minor_version : 0, 2, 0);
-    }
-    if (present(Extension::Shape)) {
-        const auto r = reply<xcb_shape_query_version_reply_t>(xcb_shape_query_version(m_connection));
-        require(Extension::Shape, r, r ? r->major_version : 0, r ? r->minor_version : 0, 1, 1);
-    }
-    if (present(Extension::Shm)) {
-        const auto r = reply<xcb_shm_query_version_reply_t>(xcb_shm_query_version(m_connection));
-        require(Extension::Shm, r, r ? r->major_version : 0, r ? r->minor_version : 0, 1, 2);
-    }
-    if (present(Extension::XRes)) {
-        const auto r = reply<xcb_res_query_version_reply_t>(xcb_res_query_version(m_connection, 1, 2));
-        require(Extension::XRes, r, r ? r->server_major : 0, r ? r->server_minor : 0, 1, 2);
+    xcb_connection_t* c = m_connection;
+    ask(Extension::RandR, [&] { return xcb_randr_query_version(c, 1, 5); },
+        &xcb_randr_query_version_reply_t::major_version, &xcb_randr_query_version_reply_t::minor_version, 1, 5);
+    ask(Extension::Composite, [&] { return xcb_composite_query_version(c, 0, 4); },
+        &xcb_composite_query_version_reply_t::major_version, &xcb_composite_query_version_reply_t::minor_version, 0,
+        2);
+    ask(Extension::Damage, [&] { return xcb_damage_query_version(c, 1, 1); },
+        &xcb_damage_query_version_reply_t::major_version, &xcb_damage_query_version_reply_t::minor_version, 1, 1);
+    ask(Extension::XFixes, [&] { return xcb_xfixes_query_version(c, 5, 0); },
+        &xcb_xfixes_query_version_reply_t::major_version, &xcb_xfixes_query_version_reply_t::minor_version, 2, 0);
+    ask(Extension::Shape, [&] { return xcb_shape_query_version(c); },
+        &xcb_shape_query_version_reply_t::major_version, &xcb_shape_query_version_reply_t::minor_version, 1, 1);
+    ask(Extension::Shm, [&] { return xcb_shm_query_version(c); }, &xcb_shm_query_version_reply_t::major_version,
+        &xcb_shm_query_version_reply_t::minor_version, 1, 2);
+    ask(Extension::XRes, [&] { return xcb_res_query_version(c, 1, 2); }, &xcb_res_query_version_reply_t::server_major,
+        &xcb_res_query_version_reply_t::server_minor, 1, 2);
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        if (answers[i])
+            m_extensions[i].present = answers[i]();
     }
     // Composite frames need Damage to know when a new one exists.
-    if (!present(Extension::Damage))
+    if (!has(Extension::Damage))
         m_extensions[std::size_t(Extension::Composite)].present = false;
     return true;
 }
@@ -237,25 +238,25 @@ bool X11Connection::hasError() const
     return xcb_connection_has_error(m_connection) != 0;
 }
 
-void* X11Connection::waitForReply(unsigned int sequence) const
+bool X11Connection::check(std::initializer_list<xcb_void_cookie_t> cookies) const
 {
-    return pollForReply(m_connection, sequence, kReplyTimeoutMs);
-}
-
-bool X11Connection::check(xcb_void_cookie_t cookie) const
-{
-    // A later request's reply means the server has handled this one, and a
+    // A later request's reply means the server has handled these, and a
     // checked request's error then waits in xcb's reply queue.
     if (!sync())
         return false;
-    void* reply = nullptr;
-    xcb_generic_error_t* error = nullptr;
-    if (!xcb_poll_for_reply(m_connection, cookie.sequence, &reply, &error))
-        return false;
-    std::free(reply);
-    const bool failed = error != nullptr;
-    std::free(error);
-    return !failed;
+    bool succeeded = true;
+    // Every answer is collected, so that no error stays queued.
+    for (const xcb_void_cookie_t cookie : cookies) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (!xcb_poll_for_reply(m_connection, cookie.sequence, &reply, &error))
+            succeeded = false;
+        std::free(reply);
+        if (error)
+            succeeded = false;
+        std::free(error);
+    }
+    return succeeded;
 }
 
 bool X11Connection::sync() const
@@ -272,8 +273,12 @@ void X11Connection::dropEvents() const
 std::optional<std::vector<quint32>> X11Connection::cardinals(xcb_window_t window, xcb_atom_t property,
                                                               xcb_atom_t type, quint32 maxItems) const
 {
-    const auto reply =
-        this->reply<xcb_get_property_reply_t>(xcb_get_property(m_connection, 0, window, property, type, 0, maxItems));
+    return cardinals(xcb_get_property(m_connection, 0, window, property, type, 0, maxItems), type);
+}
+
+std::optional<std::vector<quint32>> X11Connection::cardinals(xcb_get_property_cookie_t cookie, xcb_atom_t type) const
+{
+    const auto reply = this->reply<xcb_get_property_reply_t>(cookie);
     if (!reply || reply->type != type || reply->format != 32)
         return std::nullopt;
     const auto* values = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
@@ -295,6 +300,19 @@ QByteArray X11Connection::atomName(xcb_atom_t atom) const
     if (!reply)
         return {};
     return QByteArray(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+}
+
+xcb_window_t X11Connection::topLevelAncestor(xcb_window_t window) const
+{
+    for (int depth = 0; depth < 64; ++depth) {
+        const auto tree = reply<xcb_query_tree_reply_t>(xcb_query_tree(m_connection, window));
+        if (!tree || window == root())
+            return XCB_NONE;
+        if (tree->parent == root())
+            return window;
+        window = tree->parent;
+    }
+    return XCB_NONE;
 }
 
 } // namespace orvanthelix::os::x11

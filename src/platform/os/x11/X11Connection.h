@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,6 +22,10 @@ struct XcbFree {
 };
 template <typename T>
 using XcbReply = std::unique_ptr<T, XcbFree>;
+
+// Waits a bounded time for a reply on a connection that others read too (Qt's
+// own, or this backend's from several threads); null on error or timeout.
+void* waitForReply(xcb_connection_t* connection, unsigned int sequence, int timeoutMs);
 
 // The atoms the backend reads and writes; names in X11Connection.cpp.
 enum class Atom {
@@ -100,12 +105,14 @@ public:
 
     // The reply of a request of this connection; null on error or timeout.
     template <typename T, typename Cookie>
-    XcbReply<T> reply(Cookie cookie) const
+    XcbReply<T> reply(Cookie cookie, int timeoutMs = kReplyTimeoutMs) const
     {
-        return XcbReply<T>(static_cast<T*>(waitForReply(cookie.sequence)));
+        return XcbReply<T>(static_cast<T*>(waitForReply(m_connection, cookie.sequence, timeoutMs)));
     }
-    // Whether a request sent with its _checked form succeeded.
-    bool check(xcb_void_cookie_t cookie) const;
+    // Whether requests sent with their _checked form all succeeded; one
+    // round trip however many there are.
+    bool check(std::initializer_list<xcb_void_cookie_t> cookies) const;
+    bool check(xcb_void_cookie_t cookie) const { return check({cookie}); }
     // Waits until the server has handled everything sent so far.
     bool sync() const;
     // Frees events and errors that nobody waits for.
@@ -116,7 +123,13 @@ public:
     std::optional<std::vector<quint32>> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
                                                   quint32 maxItems = 1024) const;
     std::optional<quint32> cardinal(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const;
+    // The 32-bit items of the answer to a property request already sent.
+    std::optional<std::vector<quint32>> cardinals(xcb_get_property_cookie_t cookie, xcb_atom_t type) const;
     QByteArray atomName(xcb_atom_t atom) const;
+
+    // The child of the root that holds window (the window itself when no
+    // window manager framed it); XCB_NONE when it does not exist.
+    xcb_window_t topLevelAncestor(xcb_window_t window) const;
 
 private:
     struct ExtensionState {
@@ -125,7 +138,6 @@ private:
     };
 
     X11Connection() = default;
-    void* waitForReply(unsigned int sequence) const;
     bool initialise(QString* error);
 
     xcb_connection_t* m_connection = nullptr;
@@ -137,9 +149,5 @@ private:
     std::array<ExtensionState, std::size_t(Extension::Count)> m_extensions{};
     mutable std::mutex m_mutex;
 };
-
-// Waits a bounded time for a reply on a connection that others read too (Qt's
-// own); null on error or timeout.
-void* waitForForeignReply(xcb_connection_t* connection, unsigned int sequence, int timeoutMs);
 
 } // namespace orvanthelix::os::x11

@@ -87,9 +87,12 @@ QList<DisplayDevice> X11Monitors::displayDevices(const QString& deviceName) cons
             xcb_randr_get_screen_resources_current(m_x.get(), m_x.root()));
         if (!resources)
             return {};
-        for (const xcb_randr_output_t output : monitor.outputs) {
-            const auto info = m_x.reply<xcb_randr_get_output_info_reply_t>(
-                xcb_randr_get_output_info(m_x.get(), output, resources->config_timestamp));
+        // Every output is asked before the first answer is read.
+        std::vector<xcb_randr_get_output_info_cookie_t> cookies;
+        for (const xcb_randr_output_t output : monitor.outputs)
+            cookies.push_back(xcb_randr_get_output_info(m_x.get(), output, resources->config_timestamp));
+        for (const xcb_randr_get_output_info_cookie_t cookie : cookies) {
+            const auto info = m_x.reply<xcb_randr_get_output_info_reply_t>(cookie);
             if (!info)
                 continue;
             const QString name = QString::fromLatin1(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get())),

@@ -98,8 +98,7 @@ QImage X11ScreenPixels::grabInsideRoot(const QRect& rect) const
             const auto cookie = xcb_shm_get_image(m_x.get(), m_x.root(), qint16(rect.x()), qint16(rect.y()),
                                                   quint16(rect.width()), quint16(rect.height()), 0xffffffffu,
                                                   XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment->id(), 0);
-            const auto reply = XcbReply<xcb_shm_get_image_reply_t>(static_cast<xcb_shm_get_image_reply_t*>(
-                waitForForeignReply(m_x.get(), cookie.sequence, grabTimeoutMs(rect))));
+            const auto reply = m_x.reply<xcb_shm_get_image_reply_t>(cookie, grabTimeoutMs(rect));
             QImage image;
             if (reply && reply->size >= bytes) {
                 image = QImage(rect.size(), QImage::Format_RGB32);
@@ -114,8 +113,7 @@ QImage X11ScreenPixels::grabInsideRoot(const QRect& rect) const
 
     const auto cookie = xcb_get_image(m_x.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, m_x.root(), qint16(rect.x()),
                                       qint16(rect.y()), quint16(rect.width()), quint16(rect.height()), 0xffffffffu);
-    const auto reply = XcbReply<xcb_get_image_reply_t>(
-        static_cast<xcb_get_image_reply_t*>(waitForForeignReply(m_x.get(), cookie.sequence, grabTimeoutMs(rect))));
+    const auto reply = m_x.reply<xcb_get_image_reply_t>(cookie, grabTimeoutMs(rect));
     if (!reply || std::size_t(xcb_get_image_data_length(reply.get())) < bytes)
         return {};
     QImage image(rect.size(), QImage::Format_RGB32);

@@ -26,7 +26,7 @@ void syncQtConnection()
     if (!qt)
         return;
     const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(qt);
-    std::free(waitForForeignReply(qt, cookie.sequence, X11Connection::kReplyTimeoutMs));
+    std::free(waitForReply(qt, cookie.sequence, X11Connection::kReplyTimeoutMs));
 }
 
 } // namespace

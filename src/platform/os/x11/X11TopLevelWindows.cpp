@@ -1,5 +1,6 @@
 #include "platform/os/x11/X11TopLevelWindows.h"
 
+#include "platform/os/ScreenGeometry.h"
 #include "platform/os/x11/ProcessImage.h"
 
 #include <QCoreApplication>
@@ -29,11 +30,7 @@ xcb_get_property_cookie_t askProperty(const X11Connection& x, xcb_window_t windo
 // another type.
 std::vector<quint32> items(const X11Connection& x, xcb_get_property_cookie_t cookie, xcb_atom_t type)
 {
-    const auto reply = x.reply<xcb_get_property_reply_t>(cookie);
-    if (!reply || reply->type != type || reply->format != 32)
-        return {};
-    const auto* values = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
-    return std::vector<quint32>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+    return x.cardinals(cookie, type).value_or(std::vector<quint32>{});
 }
 
 bool contains(const std::vector<quint32>& values, quint32 value)
@@ -198,16 +195,7 @@ quint64 X11TopLevelWindows::foregroundWindow() const
     if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT
         || focus->focus == m_x.root())
         return 0;
-    xcb_window_t window = focus->focus;
-    for (int depth = 0; depth < 64; ++depth) {
-        const auto tree = m_x.reply<xcb_query_tree_reply_t>(xcb_query_tree(m_x.get(), window));
-        if (!tree)
-            return 0;
-        if (tree->parent == m_x.root())
-            return window;
-        window = tree->parent;
-    }
-    return 0;
+    return m_x.topLevelAncestor(focus->focus);
 }
 
 QString X11TopLevelWindows::executableBaseName(quint32 pid) const
@@ -221,14 +209,8 @@ double X11TopLevelWindows::scaleAt(const QPoint& physical) const
     const QCoreApplication* application = QCoreApplication::instance();
     if (qobject_cast<const QGuiApplication*>(application) && QThread::currentThread() == application->thread()) {
         m_scales.clear();
-        // Qt keeps a screen's top-left in device pixels and scales its size.
-        for (const QScreen* screen : QGuiApplication::screens()) {
-            const double scale = screen->devicePixelRatio();
-            const QRect logical = screen->geometry();
-            m_scales.append({QRect(logical.topLeft(), QSize(int(std::lround(logical.width() * scale)),
-                                                            int(std::lround(logical.height() * scale)))),
-                             scale});
-        }
+        for (const QScreen* screen : QGuiApplication::screens())
+            m_scales.append({physicalScreenRect(*screen), screen->devicePixelRatio()});
     }
     for (const auto& [rect, scale] : std::as_const(m_scales)) {
         if (rect.contains(physical))

@@ -1,5 +1,6 @@
 #include "platform/os/x11/X11WindowFrames.h"
 
+#include "platform/os/Clock.h"
 #include "platform/os/x11/ShmSegment.h"
 
 #include <QPainter>
@@ -8,7 +9,6 @@
 #include <xcb/damage.h>
 #include <xcb/xfixes.h>
 
-#include <chrono>
 #include <cstring>
 
 namespace orvanthelix::os::x11 {
@@ -19,12 +19,6 @@ namespace {
 // moment, or after the longer wait at the latest.
 constexpr qint64 kSettleMs = 60;
 constexpr qint64 kMaxSettleMs = 750;
-
-qint64 nowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 std::optional<QRect> outerGeometry(const X11Connection& x, xcb_window_t window, quint8* depth = nullptr)
 {
@@ -48,7 +42,7 @@ public:
         , m_contentSize(contentSize)
         , m_depth(depth)
         , m_withCursor(withCursor)
-        , m_openedAt(nowMs())
+        , m_openedAt(steadyClockMs())
         , m_lastDamageAt(m_openedAt)
     {
     }
@@ -71,7 +65,7 @@ public:
             return Take::Failed;
         if (!m_newFrame)
             return Take::NoNewFrame;
-        const qint64 now = nowMs();
+        const qint64 now = steadyClockMs();
         if (!m_tookFirst && now - m_lastDamageAt < kSettleMs && now - m_openedAt < kMaxSettleMs)
             return Take::NoNewFrame;
 
@@ -139,7 +133,7 @@ private:
         while (xcb_generic_event_t* event = xcb_poll_for_event(m_x->get())) {
             if ((event->response_type & 0x7f) == damageNotify) {
                 m_newFrame = true;
-                m_lastDamageAt = nowMs();
+                m_lastDamageAt = steadyClockMs();
                 // Reported again only after a subtract.
                 if (!m_tookFirst)
                     xcb_damage_subtract(m_x->get(), m_damage, XCB_NONE, XCB_NONE);
@@ -259,26 +253,13 @@ bool X11WindowFrames::isSupported() const
     return m_x.has(Extension::Composite) && m_x.has(Extension::Damage);
 }
 
-xcb_window_t X11WindowFrames::topLevelAncestor(const X11Connection& x, xcb_window_t window)
-{
-    for (int depth = 0; depth < 64; ++depth) {
-        const auto tree = x.reply<xcb_query_tree_reply_t>(xcb_query_tree(x.get(), window));
-        if (!tree || window == x.root())
-            return XCB_NONE;
-        if (tree->parent == x.root())
-            return window;
-        window = tree->parent;
-    }
-    return XCB_NONE;
-}
-
 std::optional<QRect> X11WindowFrames::windowRect(quint64 window) const
 {
     if (window == 0 || window > 0xffffffffu)
         return std::nullopt;
     const auto lock = m_x.lock();
     m_x.dropEvents();
-    const xcb_window_t topLevel = topLevelAncestor(m_x, xcb_window_t(window));
+    const xcb_window_t topLevel = m_x.topLevelAncestor(xcb_window_t(window));
     if (topLevel == XCB_NONE)
         return std::nullopt;
     return outerGeometry(m_x, topLevel);
@@ -292,21 +273,20 @@ std::unique_ptr<WindowFrameStream> X11WindowFrames::openStream(quint64 window, b
     if (!x || !x->has(Extension::Composite) || !x->has(Extension::Damage))
         return nullptr;
 
-    const xcb_window_t topLevel = topLevelAncestor(*x, xcb_window_t(window));
+    const xcb_window_t topLevel = x->topLevelAncestor(xcb_window_t(window));
     quint8 depth = 0;
     const std::optional<QRect> outer = topLevel == XCB_NONE ? std::nullopt : outerGeometry(*x, topLevel, &depth);
     if (!outer || outer->isEmpty())
         return nullptr;
     xcb_connection_t* c = x->get();
-    if (!x->check(xcb_composite_redirect_window_checked(c, topLevel, XCB_COMPOSITE_REDIRECT_AUTOMATIC)))
-        return nullptr;
-    const xcb_damage_damage_t damage = xcb_generate_id(c);
-    if (!x->check(xcb_damage_create_checked(c, damage, topLevel, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY)))
-        return nullptr;
     // The pixmap stays the window's while it keeps its size; a resize fails
-    // the stream anyway.
+    // the stream anyway. Should any of the three fail, closing the stream's
+    // connection undoes the others.
+    const xcb_damage_damage_t damage = xcb_generate_id(c);
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
-    if (!x->check(xcb_composite_name_window_pixmap_checked(c, topLevel, pixmap)))
+    if (!x->check({xcb_composite_redirect_window_checked(c, topLevel, XCB_COMPOSITE_REDIRECT_AUTOMATIC),
+                   xcb_damage_create_checked(c, damage, topLevel, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY),
+                   xcb_composite_name_window_pixmap_checked(c, topLevel, pixmap)}))
         return nullptr;
     return std::make_unique<X11WindowFrameStream>(std::move(x), topLevel, pixmap, damage, outer->size(), depth,
                                                   withCursor);

@@ -18,10 +18,6 @@ public:
     std::optional<QRect> windowRect(quint64 window) const override;
     std::unique_ptr<WindowFrameStream> openStream(quint64 window, bool withCursor) override;
 
-    // The child of the root that holds window (the window itself when no
-    // window manager framed it); XCB_NONE when it does not exist.
-    static xcb_window_t topLevelAncestor(const X11Connection& connection, xcb_window_t window);
-
 private:
     const X11Connection& m_x;
 };
