@@ -456,14 +456,21 @@ QImage::Format opaqueFormatFor(int kind, QImage::Format straightFormat)
     }
 }
 
+// Paints one object of any kind; opaque: the image is known to be opaque.
+// False when memory runs out.
+bool paintAnnotation(QImage& image, const Annotation& object, const QTransform& transform, bool opaque)
+{
+    const bool painted = isImageFilterKind(object.kind) ? filterArea(image, object, transform)
+        : object.kind == AnnotationSpotlight            ? paintSpotlight(image, object, transform, opaque)
+                                                        : paintObject(image, object, transform);
+    return painted && !image.isNull();
+}
+
 QImage paintAnnotations(QImage image, const QList<Annotation>& objects, const QTransform& transform)
 {
     const QImage::Format workFormat = image.format();
     for (const Annotation& object : objects) {
-        const bool painted = isImageFilterKind(object.kind)   ? filterArea(image, object, transform)
-            : object.kind == AnnotationSpotlight ? paintSpotlight(image, object, transform, false)
-                                                 : paintObject(image, object, transform);
-        if (!painted || image.isNull())
+        if (!paintAnnotation(image, object, transform, false))
             return {};
     }
     // Pixelation works in ARGB32 and may have converted the image.
@@ -491,10 +498,7 @@ QImage paintOpaqueAnnotations(QImage image, const QList<Annotation>& objects, co
     for (const Annotation& object : objects) {
         const bool inStraight = opaqueFormatFor(object.kind, straightFormat) == QImage::Format_ARGB32;
         QImage& target = inStraight ? straight : premultiplied;
-        const bool painted = isImageFilterKind(object.kind)   ? filterArea(target, object, transform)
-            : object.kind == AnnotationSpotlight ? paintSpotlight(target, object, transform, true)
-                                                 : paintObject(target, object, transform);
-        if (!painted || target.isNull())
+        if (!paintAnnotation(target, object, transform, true))
             return {};
         if (object.kind == AnnotationPixelate && object.rotationDegrees == 0
             && transform.mapRect(object.bounds).toAlignedRect().intersects(image.rect()))
@@ -521,8 +525,7 @@ QImage renderAnnotations(QImage base, const QList<Annotation>& objects, const QT
         if (image.isNull())
             return {};
     }
-    const bool argb = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
-    if (route == RenderRoute::Shortcuts && argb && !objects.isEmpty() && isOpaque(image))
+    if (route == RenderRoute::Shortcuts && isArgb32(image.format()) && !objects.isEmpty() && isOpaque(image))
         return paintOpaqueAnnotations(std::move(image), objects, transform);
     return paintAnnotations(std::move(image), objects, transform);
 }

@@ -39,6 +39,16 @@ QImage fail(QString* error, const QString& message)
     return {};
 }
 
+QImage noMemoryForCanvas(QString* error)
+{
+    return fail(error, QObject::tr("Nicht genügend Speicher für den Hintergrund."));
+}
+
+QImage noMemoryForCorners(QString* error)
+{
+    return fail(error, QObject::tr("Nicht genügend Speicher für die Fensterrundung."));
+}
+
 // Drawing in pixels whatever ratio an outside image carries.
 QImage withUnitRatio(QImage image)
 {
@@ -122,8 +132,7 @@ QImage backgroundSource(const BackgroundStyle& style, const QImage& fill, QStrin
 // transparent window would, in one pass.
 QImage framedPicture(const QImage& picture, const QImage& fill, int inset, QSize frameSize)
 {
-    if (inset == 0
-        && (picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied))
+    if (inset == 0 && isArgb32(picture.format()))
         return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage window(frameSize, QImage::Format_ARGB32_Premultiplied);
     if (window.isNull())
@@ -141,11 +150,13 @@ struct CornerMask {
     QImage mask;
 };
 
-// The masks that cut the window to its rounded outline. The outline covers
-// every pixel outside the corner squares fully, so only those squares are
-// masked, unless they meet. Empty when memory runs out.
+// The masks that cut the window to its rounded outline, none without a
+// radius. The outline covers every pixel outside the corner squares fully, so
+// only those squares are masked, unless they meet. Empty when memory runs out.
 std::optional<QList<CornerMask>> cornerMasks(const BackgroundGeometry& geometry, int radius)
 {
+    if (radius == 0)
+        return QList<CornerMask>();
     const QPainterPath outline = roundedRectPath(geometry, radius);
     const QSize size = geometry.frameRect.size();
     const int side = radius + 1;
@@ -242,14 +253,12 @@ QImage composeStraight(const QImage& picture, const QImage& fill, const Backgrou
     QImage canvas(canvasSize, QImage::Format_ARGB32_Premultiplied);
     QImage window = framedPicture(picture, fill, style.inset, geometry.frameRect.size());
     if (canvas.isNull() || window.isNull())
-        return fail(error, QObject::tr("Nicht genügend Speicher für den Hintergrund."));
+        return noMemoryForCanvas(error);
 
     canvas.fill(Qt::transparent);
-    if (style.radius != 0) {
-        const std::optional<QList<CornerMask>> masks = cornerMasks(geometry, style.radius);
-        if (!masks || !applyCornerMasks(window, QPoint(0, 0), *masks))
-            return fail(error, QObject::tr("Nicht genügend Speicher für die Fensterrundung."));
-    }
+    const std::optional<QList<CornerMask>> masks = cornerMasks(geometry, style.radius);
+    if (!masks || (!masks->isEmpty() && !applyCornerMasks(window, QPoint(0, 0), *masks)))
+        return noMemoryForCorners(error);
 
     bool failed = false;
     const QImage source = backgroundSource(style, fill, error, &failed);
@@ -349,17 +358,14 @@ QImage composeAroundOpaquePicture(const BackgroundGeometry& geometry, const Back
     // keeps no paint engine of the premultiplied format.
     QImage canvas = allocateImage(canvasSize, QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())
-        return fail(error, QObject::tr("Nicht genügend Speicher für den Hintergrund."));
+        return noMemoryForCanvas(error);
     QImage premultiplied = imageView(canvas, canvasRect, QImage::Format_ARGB32_Premultiplied);
     QImage window = imageView(canvas, frame, QImage::Format_ARGB32_Premultiplied);
 
-    QList<CornerMask> masks;
-    if (style.radius != 0) {
-        std::optional<QList<CornerMask>> made = cornerMasks(geometry, style.radius);
-        if (!made)
-            return fail(error, QObject::tr("Nicht genügend Speicher für die Fensterrundung."));
-        masks = std::move(*made);
-    }
+    const std::optional<QList<CornerMask>> made = cornerMasks(geometry, style.radius);
+    if (!made)
+        return noMemoryForCorners(error);
+    const QList<CornerMask>& masks = *made;
 
     bool failed = false;
     const QImage source = backgroundSource(style, picture.fill, error, &failed);
@@ -369,7 +375,7 @@ QImage composeAroundOpaquePicture(const BackgroundGeometry& geometry, const Back
     if (style.shadow != 0) {
         window.fill(Qt::black);
         if (!applyCornerMasks(window, QPoint(0, 0), masks))
-            return fail(error, QObject::tr("Nicht genügend Speicher für die Fensterrundung."));
+            return noMemoryForCorners(error);
         shadow = shadowImage(window, geometry, style, scale, error);
         if (shadow.isNull())
             return {};
@@ -379,7 +385,7 @@ QImage composeAroundOpaquePicture(const BackgroundGeometry& geometry, const Back
     {
         QPainter painter(&premultiplied);
         if (!painter.isActive())
-            return fail(error, QObject::tr("Nicht genügend Speicher für den Hintergrund."));
+            return noMemoryForCanvas(error);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         for (const QRect& part : visibleBackground(geometry, style.radius != 0 ? style.radius + 1 : 0)) {
             if (!opaque)
@@ -391,16 +397,16 @@ QImage composeAroundOpaquePicture(const BackgroundGeometry& geometry, const Back
         }
     }
     QList<QImage> under;
-    for (const CornerMask& corner : std::as_const(masks)) {
+    for (const CornerMask& corner : masks) {
         under.append(premultiplied.copy(corner.area.translated(frame.topLeft())));
         if (under.last().isNull())
-            return fail(error, QObject::tr("Nicht genügend Speicher für die Fensterrundung."));
+            return noMemoryForCorners(error);
     }
 
     QImage view = imageView(canvas, geometry.imageRect, QImage::Format_ARGB32);
     const uchar* const laidBits = view.constBits();
     if (!picture.lay(view) || view.size() != geometry.imageRect.size() || view.depth() != 32)
-        return fail(error, QObject::tr("Nicht genügend Speicher für den Hintergrund."));
+        return noMemoryForCanvas(error);
     // A picture laid in a buffer of its own still has to reach the canvas.
     if (view.constBits() != laidBits)
         copyPixels(view, premultiplied, geometry.imageRect.topLeft());
@@ -417,7 +423,7 @@ QImage composeAroundOpaquePicture(const BackgroundGeometry& geometry, const Back
         const QRect area = masks[i].area.translated(frame.topLeft());
         QImage corner = premultiplied.copy(area);
         if (corner.isNull() || !applyCornerMasks(corner, masks[i].area.topLeft(), {masks[i]}))
-            return fail(error, QObject::tr("Nicht genügend Speicher für die Fensterrundung."));
+            return noMemoryForCorners(error);
         {
             QPainter painter(&under[i]);
             painter.drawImage(0, 0, corner);
@@ -455,8 +461,7 @@ QImage renderBackground(const QImage& image, const BackgroundStyle& style, QStri
 
     const QImage picture = withUnitRatio(image);
     const QImage fill = fillSource.isNull() ? picture : withUnitRatio(fillSource);
-    const bool copied = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
-        || picture.format() == QImage::Format_ARGB32_Premultiplied;
+    const bool copied = picture.format() == QImage::Format_RGB32 || isArgb32(picture.format());
     if (route == RenderRoute::Shortcuts && copied && canComposeAroundOpaquePicture(geometry, style, scale)
         && isOpaque(picture)) {
         const OpaquePicture laid {[&picture](QImage& view) { return copyOpaquePixels(picture, view); }, fill};

@@ -45,12 +45,6 @@ QImage straightCanvas(const QImage& base, bool* opaque)
     return canvas;
 }
 
-// Every pixel of the base comes out of layBase opaque.
-bool opaqueBase(const QImage& base)
-{
-    return base.format() == QImage::Format_RGB32 || isOpaque(base);
-}
-
 QImage annotated(QImage canvas, const QList<Annotation>& objects, const QTransform& transform, bool opaque,
     RenderRoute route)
 {
@@ -59,53 +53,43 @@ QImage annotated(QImage canvas, const QList<Annotation>& objects, const QTransfo
     return renderAnnotations(std::move(canvas), objects, transform, route);
 }
 
-// The document on a background when its picture is opaque: the window then
-// hides the background beneath it, so the picture is laid into the composed
-// canvas directly. Without canvas overlays, a crop or a background drawn from
-// the picture, the base is laid and annotated in place.
-QImage composeOpaque(const DocumentState& state, const BackgroundGeometry& geometry, QRect crop, bool overlay,
-    QString* error)
+// The opaque picture without canvas overlays, a crop or a background drawn
+// from the picture: the base is laid into the composed canvas and annotated
+// there in place.
+QImage composeInPlace(const DocumentState& state, const BackgroundGeometry& geometry, QString* error)
 {
-    const QImage& base = state.baseImage;
-    const BackgroundStyle& style = state.background;
-    const bool fillFeedsBackground =
-        (style.kind == BackgroundImage || style.kind == BackgroundBlurred) && style.image.isNull();
+    bool annotationFailed = false;
+    const OpaquePicture inPlace {[&](QImage& view) {
+        layBase(state.baseImage, view);
+        if (state.annotations.isEmpty())
+            return true;
+        view = renderAnnotationsOnOpaque(std::move(view), state.annotations, QTransform());
+        annotationFailed = view.isNull();
+        return !annotationFailed;
+    }, QImage()};
+    QImage composed = composeAroundOpaquePicture(geometry, state.background, 1, inPlace, error);
+    return annotationFailed ? outOfMemory(error) : composed;
+}
 
-    if (crop == base.rect() && !overlay && !fillFeedsBackground) {
-        bool annotationFailed = false;
-        const OpaquePicture inPlace {[&](QImage& view) {
-            layBase(base, view);
-            if (state.annotations.isEmpty())
-                return true;
-            view = renderAnnotationsOnOpaque(std::move(view), state.annotations, QTransform());
-            annotationFailed = view.isNull();
-            return !annotationFailed;
-        }, QImage()};
-        QImage composed = composeAroundOpaquePicture(geometry, style, 1, inPlace, error);
-        return annotationFailed ? outOfMemory(error) : composed;
+// The crop of picture on the background, fed by the crop of painted (the
+// annotated picture). Around an opaque picture the crop is copied into the
+// composed canvas straight from views of both.
+QImage composeCrop(const QImage& picture, const QImage& painted, const DocumentState& state,
+    const BackgroundGeometry& geometry, QRect crop, bool aroundOpaque, RenderRoute route, QString* error)
+{
+    if (aroundOpaque) {
+        const QImage view = imageView(picture, crop);
+        const OpaquePicture copied {[&view](QImage& target) { return copyOpaquePixels(view, target); },
+            imageView(painted, crop)};
+        return composeAroundOpaquePicture(geometry, state.background, 1, copied, error);
     }
-
-    bool opaque = false;
-    QImage canvas = straightCanvas(base, &opaque);
-    if (canvas.isNull())
+    if (state.crop == QRect())
+        return renderBackground(picture, state.background, error, 1, painted, route);
+    const QImage working = picture.copy(crop);
+    const QImage fill = painted.copy(crop);
+    if (working.isNull() || fill.isNull())
         return outOfMemory(error);
-    // Without overlays the objects are painted onto the picture; with them the
-    // picture stays bare and the annotated copy feeds the blurred background
-    // and the inset colour. The copy is painted even where neither needs it:
-    // Qt draws text a little differently once its glyph caches hold the
-    // glyphs, so the overlay's text depends on this pass having run.
-    const QImage painted = renderAnnotationsOnOpaque(overlay ? canvas : std::move(canvas), state.annotations, QTransform());
-    if (painted.isNull())
-        return outOfMemory(error);
-    const QImage picture = imageView(overlay ? canvas : painted, crop);
-    const QImage fill = imageView(painted, crop);
-    const OpaquePicture copied {[&picture](QImage& view) { return copyOpaquePixels(picture, view); }, fill};
-    QImage composed = composeAroundOpaquePicture(geometry, style, 1, copied, error);
-    if (!overlay || composed.isNull())
-        return composed;
-    const QPoint shift = geometry.imageRect.topLeft() - crop.topLeft();
-    composed = renderAnnotations(std::move(composed), state.annotations, QTransform::fromTranslate(shift.x(), shift.y()));
-    return composed.isNull() ? outOfMemory(error) : composed;
+    return renderBackground(working, state.background, error, 1, fill, route);
 }
 
 } // namespace
@@ -120,14 +104,19 @@ QImage renderDocument(const DocumentState& state, QString* error, RenderRoute ro
     if (!validateDocumentState(state, error))
         return {};
 
+    const BackgroundStyle& style = state.background;
     const QRect effectiveCrop = state.crop.isEmpty() ? state.baseImage.rect() : state.crop;
     const bool overlay = std::any_of(state.annotations.cbegin(), state.annotations.cend(),
         [](const Annotation& object) { return object.canvasOverlay; });
-    if (route == RenderRoute::Shortcuts && state.background.enabled) {
-        const BackgroundGeometry geometry = backgroundGeometry(effectiveCrop.size(), state.background);
-        if (canComposeAroundOpaquePicture(geometry, state.background, 1) && opaqueBase(state.baseImage))
-            return composeOpaque(state, geometry, effectiveCrop, overlay, error);
-    }
+    const BackgroundGeometry geometry = backgroundGeometry(effectiveCrop.size(), style);
+    // An opaque picture hides the background beneath its window, which is
+    // then not painted.
+    const bool aroundOpaque = route == RenderRoute::Shortcuts && style.enabled
+        && canComposeAroundOpaquePicture(geometry, style, 1) && isOpaque(state.baseImage);
+    const bool fillFeedsBackground =
+        (style.kind == BackgroundImage || style.kind == BackgroundBlurred) && style.image.isNull();
+    if (aroundOpaque && effectiveCrop == state.baseImage.rect() && !overlay && !fillFeedsBackground)
+        return composeInPlace(state, geometry, error);
 
     // Whatever the base image's format, the work continues in straight ARGB32.
     bool opaque = false;
@@ -137,29 +126,25 @@ QImage renderDocument(const DocumentState& state, QString* error, RenderRoute ro
 
     // With canvas overlays the objects are painted once the background is
     // composed; the annotated picture then only feeds the blurred background
-    // and the inset colour. Otherwise the canvas is painted on in place.
-    QImage painted = annotated(overlay ? canvas : std::move(canvas), state.annotations, QTransform(), opaque, route);
+    // and the inset colour. It is painted even where neither needs it: Qt
+    // draws text a little differently once its glyph caches hold the glyphs,
+    // so the overlay's text depends on this pass having run. Otherwise the
+    // canvas is painted on in place.
+    const QImage painted =
+        annotated(overlay ? canvas : std::move(canvas), state.annotations, QTransform(), opaque, route);
     if (painted.isNull())
         return outOfMemory(error);
-    QImage working = overlay ? canvas : painted;
-
-    if (state.crop != QRect()) {
-        working = working.copy(effectiveCrop);
-        painted = painted.copy(effectiveCrop);
-        if (working.isNull() || painted.isNull())
-            return outOfMemory(error);
-    }
-
-    working.setDevicePixelRatio(1);
-    working = renderBackground(working, state.background, error, 1, painted, route);
-    if (overlay && !working.isNull()) {
-        const BackgroundGeometry geometry = backgroundGeometry(effectiveCrop.size(), state.background);
-        const QPoint shift = geometry.imageRect.topLeft() - effectiveCrop.topLeft();
-        working = renderAnnotations(working, state.annotations, QTransform::fromTranslate(shift.x(), shift.y()), route);
-        if (working.isNull())
-            return outOfMemory(error);
-    }
-    return working;
+    QImage composed = composeCrop(overlay ? canvas : painted, painted, state, geometry, effectiveCrop, aroundOpaque,
+        route, error);
+    if (!overlay || composed.isNull())
+        return composed;
+    const QPoint shift = geometry.imageRect.topLeft() - effectiveCrop.topLeft();
+    const QTransform toCanvas = QTransform::fromTranslate(shift.x(), shift.y());
+    // The straight way's canvas is painted on as a copy; the shortcut's canvas,
+    // painted only through views so far, in place.
+    composed = aroundOpaque ? renderAnnotations(std::move(composed), state.annotations, toCanvas)
+                            : renderAnnotations(composed, state.annotations, toCanvas, route);
+    return composed.isNull() ? outOfMemory(error) : composed;
 }
 
 } // namespace orvanthelix

@@ -27,12 +27,12 @@ void adviseHugePages([[maybe_unused]] uchar* bits, [[maybe_unused]] qsizetype by
 #endif
 }
 
+} // namespace
+
 bool isArgb32(QImage::Format format)
 {
     return format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied;
 }
-
-} // namespace
 
 QImage allocateImage(QSize size, QImage::Format format)
 {

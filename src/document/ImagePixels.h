@@ -21,6 +21,9 @@ QImage allocateImage(QSize size, QImage::Format format);
 QImage imageView(QImage& image, QRect rect, QImage::Format format);
 QImage imageView(const QImage& image, QRect rect);
 
+// Straight or premultiplied ARGB32.
+bool isArgb32(QImage::Format format);
+
 // True when every pixel is opaque: images without an alpha channel always,
 // 32-bit ARGB images (straight or premultiplied) by their pixels, others never.
 bool isOpaque(const QImage& image);

@@ -63,7 +63,39 @@ QImage plainPixels(QImage image)
     return image;
 }
 
+// PNG and nothing else, without an orientation transform.
+void restrictToPng(QImageReader& reader)
+{
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(false);
+}
+
 } // namespace
+
+QByteArray encodePng(const QImage& image, qint64 byteLimit)
+{
+    if (image.isNull() || byteLimit <= 0)
+        return {};
+    LimitedBuffer buffer(byteLimit);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return {};
+    QImageWriter writer(&buffer, "PNG");
+    if (!writer.write(image))
+        return {};
+    return buffer.data();
+}
+
+QSize pngHeaderSize(const QByteArray& png)
+{
+    QBuffer buffer;
+    buffer.setData(png);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer, "PNG");
+    restrictToPng(reader);
+    return reader.size();
+}
 
 QByteArray annotationImagePng(const QImage& image, qint64 byteLimit, QString* error)
 {
@@ -85,17 +117,10 @@ QByteArray annotationImagePng(const QImage& image, qint64 byteLimit, QString* er
     }
     clearImageResolution(fresh);
 
-    LimitedBuffer buffer(byteLimit);
-    if (!buffer.open(QIODevice::WriteOnly)) {
+    const QByteArray png = encodePng(fresh, byteLimit);
+    if (png.isEmpty())
         setError(error, overBudget);
-        return {};
-    }
-    QImageWriter writer(&buffer, "PNG");
-    if (!writer.write(fresh)) {
-        setError(error, overBudget);
-        return {};
-    }
-    return buffer.data();
+    return png;
 }
 
 QImage decodeAnnotationImagePng(const QByteArray& png, qint64 byteLimit, QString* error)
@@ -114,9 +139,7 @@ QImage decodeAnnotationImagePng(const QByteArray& png, qint64 byteLimit, QString
     if (!buffer.open(QIODevice::ReadOnly))
         return refuse();
     QImageReader reader(&buffer, "PNG");
-    reader.setAutoDetectImageFormat(false);
-    reader.setDecideFormatFromContent(false);
-    reader.setAutoTransform(false);
+    restrictToPng(reader);
 
     // The header alone decides whether decoding may start: a small file may
     // announce a picture far larger than the caller's budget.

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 // Bounded PNG encoding and decoding for images that enter or leave a project
@@ -24,6 +25,15 @@ QByteArray annotationImagePng(const QImage& image, qint64 byteLimit, QString* er
 // header is checked before any pixel is decoded. The result keeps Qt's
 // default resolution for a new image, so it can be painted on as usual.
 QImage decodeAnnotationImagePng(const QByteArray& png, qint64 byteLimit, QString* error = nullptr);
+
+// The PNG of the image as it stands. Empty when the image is null, byteLimit
+// is not positive or the PNG would not fit into byteLimit bytes (encoding
+// stops at the limit).
+QByteArray encodePng(const QImage& image, qint64 byteLimit);
+
+// The size the header of PNG bytes announces, read without decoding any
+// pixel; invalid when the bytes are no readable PNG.
+QSize pngHeaderSize(const QByteArray& png);
 
 // A fresh 8-bit RGBA copy (QImage::Format_RGBA8888, straight alpha) for
 // writing out: device pixel ratio 1, no colour space, no text and no

@@ -8,9 +8,7 @@
 #include "document/ProjectFormat.h"
 #include "document/ProjectJson.h"
 
-#include <QBuffer>
 #include <QColorSpace>
-#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -53,20 +51,6 @@ bool nestingWithinLimit(const QByteArray& bytes)
         }
     }
     return !inString && depth == 0;
-}
-
-// The size a PNG header announces, read without decoding any pixel.
-QSize pngHeaderSize(const QByteArray& png)
-{
-    QBuffer buffer;
-    buffer.setData(png);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return {};
-    QImageReader reader(&buffer, "PNG");
-    reader.setAutoDetectImageFormat(false);
-    reader.setDecideFormatFromContent(false);
-    reader.setAutoTransform(false);
-    return reader.size();
 }
 
 qint64 pixelBytes(qint64 width, qint64 height)

@@ -2,12 +2,11 @@
 
 #include "document/Dimension.h"
 #include "document/DocumentValidation.h"
-#include "document/LimitedBuffer.h"
 #include "document/PngCodec.h"
 #include "document/ProjectDocumentJson.h"
 #include "document/ProjectFormat.h"
+#include "document/SaveFileCommit.h"
 
-#include <QImageWriter>
 #include <QJsonDocument>
 #include <QMap>
 #include <QSaveFile>
@@ -26,21 +25,6 @@ bool fail(QString* error, const QString& message)
     if (error)
         *error = message;
     return false;
-}
-
-// The PNG of a plain RGBA copy, or empty when it does not fit into limit bytes.
-QByteArray plainPng(const QImage& image, qint64 limit)
-{
-    const QImage plain = plainRgbaCopy(image);
-    if (plain.isNull() || limit <= 0)
-        return {};
-    LimitedBuffer buffer(limit);
-    if (!buffer.open(QIODevice::WriteOnly))
-        return {};
-    QImageWriter writer(&buffer, "PNG");
-    if (!writer.write(plain))
-        return {};
-    return buffer.data();
 }
 
 la_ssize_t writeProjectBlock(archive* zip, void* client, const void* buffer, size_t length)
@@ -93,14 +77,14 @@ bool writeProject(const QString& path, const DocumentState& state, QString* erro
 
     // Every member is encoded before the file is touched, within one budget
     // that shrinks as members are added.
-    const QByteArray basePng = plainPng(state.baseImage, maxProjectDataBytes);
+    const QByteArray basePng = encodePng(plainRgbaCopy(state.baseImage), maxProjectDataBytes);
     if (basePng.isEmpty())
         return fail(error, QObject::tr("Das Basisbild konnte nicht innerhalb des Speicherbudgets kodiert werden."));
     qint64 encoded = basePng.size();
 
     QByteArray backgroundPng;
     if (!state.background.image.isNull()) {
-        backgroundPng = plainPng(state.background.image, maxProjectDataBytes - encoded);
+        backgroundPng = encodePng(plainRgbaCopy(state.background.image), maxProjectDataBytes - encoded);
         if (backgroundPng.isEmpty())
             return fail(error, QObject::tr("Das Hintergrundbild kann nicht innerhalb des Speicherbudgets gespeichert werden."));
         encoded += backgroundPng.size();
@@ -156,8 +140,9 @@ bool writeProject(const QString& path, const DocumentState& state, QString* erro
     }
     if (archive_write_close(zip.get()) != ARCHIVE_OK)
         return cancel(QObject::tr("Das Projektarchiv konnte nicht abgeschlossen werden."));
-    if (!file.commit())
-        return fail(error, QObject::tr("Das Projekt konnte nicht atomisch gespeichert werden: %1").arg(file.errorString()));
+    QString reason;
+    if (!commitSaveFile(file, &reason))
+        return fail(error, QObject::tr("Das Projekt konnte nicht atomisch gespeichert werden: %1").arg(reason));
     return true;
 }
 
