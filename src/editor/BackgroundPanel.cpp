@@ -155,8 +155,7 @@ void BackgroundPanel::sliderValueChanged(std::size_t row, int value)
         Q_EMIT previewRequested(*m_previewStyle);
         return;
     }
-    const auto field = number.field;
-    applyStyleChange([field, value](BackgroundStyle& style) { style.*field = value; });
+    applyNumber(number.field, value);
 }
 
 void BackgroundPanel::sliderReleased(std::size_t row)
@@ -181,11 +180,7 @@ bool BackgroundPanel::commitPendingPreview()
     if (!m_previewStyle)
         return true;
     const BackgroundStyle style = std::move(*m_previewStyle);
-    m_previewStyle.reset();
-    m_ignoredSlider = m_previewSlider && m_previewSlider->isSliderDown() ? m_previewSlider : nullptr;
-    m_previewSlider = nullptr;
-    ++m_previewGeneration;
-    m_deferredCommitPending = false;
+    dropPreview();
 
     const bool accepted = documentAlive() && setDocumentBackground(style);
     syncControls();
@@ -197,12 +192,18 @@ void BackgroundPanel::cancelPendingPreview()
 {
     if (!m_previewStyle)
         return;
+    dropPreview();
+    Q_EMIT previewFinished();
+}
+
+// A slider still held when its preview ends ignores the rest of its drag.
+void BackgroundPanel::dropPreview()
+{
     m_previewStyle.reset();
     m_ignoredSlider = m_previewSlider && m_previewSlider->isSliderDown() ? m_previewSlider : nullptr;
-    ++m_previewGeneration;
     m_previewSlider = nullptr;
+    ++m_previewGeneration;
     m_deferredCommitPending = false;
-    Q_EMIT previewFinished();
 }
 
 void BackgroundPanel::scheduleDeferredCommit()
@@ -264,6 +265,11 @@ void BackgroundPanel::chooseCustomColor()
         syncControls();
         return;
     }
+    applySolidColor(color);
+}
+
+void BackgroundPanel::applySolidColor(const QColor& color)
+{
     applyStyleChange([color](BackgroundStyle& style) {
         style.enabled = true;
         style.kind = BackgroundSolid;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class QBoxLayout;
 class QCheckBox;
 class QJsonArray;
 class QComboBox;
@@ -100,6 +101,9 @@ private:
     QLabel* addSectionLabel(QVBoxLayout* layout, const QString& text);
     void addNumber(QVBoxLayout* layout, const QString& label, const char* objectName, int maximum,
         const QString& suffix, int BackgroundStyle::*field, const QString& toolTip);
+    // A caption and a spin box on one line that sets field.
+    QSpinBox* addValueBox(QBoxLayout* layout, const QString& label, const QString& objectName,
+        int BackgroundStyle::*field, int minimum, int maximum, const QString& suffix, int width, const QString& toolTip);
     void refreshTheme();
     void fillPresetBox(const QJsonArray& presets);
     void syncPresetBox();
@@ -108,12 +112,15 @@ private:
     bool hasBaseImage() const;
     bool editsRefused() const;
     bool setDocumentBackground(const BackgroundStyle& style);
+    void applyNumber(int BackgroundStyle::*field, int value);
+    void applySolidColor(const QColor& color);
     void documentChanged();
 
     void sliderPressed(std::size_t row);
     void sliderValueChanged(std::size_t row, int value);
     void sliderReleased(std::size_t row);
     void cancelPendingPreview();
+    void dropPreview();
     void scheduleDeferredCommit();
     void showRowValue(const NumberRow& row, int value, bool includeSpinBox);
 

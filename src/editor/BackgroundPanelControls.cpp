@@ -149,19 +149,8 @@ void BackgroundPanel::addNumber(QVBoxLayout* layout, const QString& label, const
 {
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
-    auto* line = new QHBoxLayout;
-    auto* caption = new QLabel(label);
-    auto* spinBox = new QSpinBox;
-    spinBox->setObjectName(QLatin1String(objectName) + QStringLiteral("Value"));
-    spinBox->setRange(0, maximum);
-    spinBox->setSuffix(suffix);
-    spinBox->setKeyboardTracking(false);
-    spinBox->setFixedWidth(86);
-    spinBox->setToolTip(toolTip);
-    caption->setBuddy(spinBox);
-    line->addWidget(caption, 1);
-    line->addWidget(spinBox);
-    column->addLayout(line);
+    QSpinBox* spinBox = addValueBox(
+        column, label, QLatin1String(objectName) + QStringLiteral("Value"), field, 0, maximum, suffix, 86, toolTip);
 
     auto* slider = new WheelSafeSlider(Qt::Horizontal);
     slider->setObjectName(QLatin1String(objectName));
@@ -176,8 +165,32 @@ void BackgroundPanel::addNumber(QVBoxLayout* layout, const QString& label, const
     connect(slider, &QSlider::sliderPressed, this, [this, row] { sliderPressed(row); });
     connect(slider, &QSlider::valueChanged, this, [this, row](int value) { sliderValueChanged(row, value); });
     connect(slider, &QSlider::sliderReleased, this, [this, row] { sliderReleased(row); });
-    connect(spinBox, &QSpinBox::valueChanged, this,
-        [this, field](int value) { applyStyleChange([field, value](BackgroundStyle& style) { style.*field = value; }); });
+}
+
+QSpinBox* BackgroundPanel::addValueBox(QBoxLayout* layout, const QString& label, const QString& objectName,
+    int BackgroundStyle::*field, int minimum, int maximum, const QString& suffix, int width, const QString& toolTip)
+{
+    auto* line = new QHBoxLayout;
+    auto* caption = new QLabel(label);
+    auto* spinBox = new QSpinBox;
+    spinBox->setObjectName(objectName);
+    spinBox->setRange(minimum, maximum);
+    spinBox->setSuffix(suffix);
+    // A typed number is applied once, on Return or when the box loses focus.
+    spinBox->setKeyboardTracking(false);
+    spinBox->setFixedWidth(width);
+    spinBox->setToolTip(toolTip);
+    caption->setBuddy(spinBox);
+    line->addWidget(caption, 1);
+    line->addWidget(spinBox);
+    layout->addLayout(line);
+    connect(spinBox, &QSpinBox::valueChanged, this, [this, field](int value) { applyNumber(field, value); });
+    return spinBox;
+}
+
+void BackgroundPanel::applyNumber(int BackgroundStyle::*field, int value)
+{
+    applyStyleChange([field, value](BackgroundStyle& style) { style.*field = value; });
 }
 
 void BackgroundPanel::buildControls()
@@ -284,13 +297,7 @@ void BackgroundPanel::buildControls()
         configureColorSwatch(swatch, SolidColorSwatch, color);
         swatches->addWidget(swatch);
         m_colorSwatches.append(swatch);
-        connect(swatch, &QToolButton::clicked, this, [this, color] {
-            applyStyleChange([color](BackgroundStyle& style) {
-                style.enabled = true;
-                style.kind = BackgroundSolid;
-                style.color = color;
-            });
-        });
+        connect(swatch, &QToolButton::clicked, this, [this, color] { applySolidColor(color); });
     };
     const QList<QColor> standard = standardSwatchColors();
     for (int i = 0; i < 8; ++i)
@@ -301,13 +308,7 @@ void BackgroundPanel::buildControls()
     m_transparentSwatch->setToolTip(tr("Den Außenbereich transparent lassen; PNG erhält die Transparenz."));
     configureColorSwatch(m_transparentSwatch, TransparentSwatch, QColor());
     swatches->addWidget(m_transparentSwatch);
-    connect(m_transparentSwatch, &QToolButton::clicked, this, [this] {
-        applyStyleChange([](BackgroundStyle& style) {
-            style.enabled = true;
-            style.kind = BackgroundSolid;
-            style.color = QColor(0, 0, 0, 0);
-        });
-    });
+    connect(m_transparentSwatch, &QToolButton::clicked, this, [this] { applySolidColor(QColor(0, 0, 0, 0)); });
     const QList<QColor> light = lightSwatchColors();
     for (int i = 0; i < 8; ++i)
         addColorSwatch(LightChoices[i], light.at(i));
@@ -365,27 +366,10 @@ void BackgroundPanel::buildControls()
         tr("Rundung der Aufnahme. Vorhandene transparente Bereiche bleiben erhalten."));
 
     const QString offsetTip = tr("Die Aufnahme verschieben. Überstehende Teile werden nur in der Ausgabe abgeschnitten.");
-    const auto addOffset = [&](const QString& label, const char* objectName, int BackgroundStyle::*field) {
-        auto* line = new QHBoxLayout;
-        auto* caption = new QLabel(label);
-        auto* spinBox = new QSpinBox;
-        spinBox->setObjectName(QLatin1String(objectName));
-        spinBox->setRange(-32768, 32768);
-        spinBox->setSuffix(tr(" px"));
-        spinBox->setKeyboardTracking(false);
-        spinBox->setFixedWidth(106);
-        spinBox->setToolTip(offsetTip);
-        caption->setBuddy(spinBox);
-        line->addWidget(caption, 1);
-        line->addWidget(spinBox);
-        settings->addLayout(line);
-        connect(spinBox, &QSpinBox::valueChanged, this, [this, field](int value) {
-            applyStyleChange([field, value](BackgroundStyle& style) { style.*field = value; });
-        });
-        return spinBox;
-    };
-    m_offsetX = addOffset(tr("Verschiebung X"), "backgroundOffsetX", &BackgroundStyle::offsetX);
-    m_offsetY = addOffset(tr("Verschiebung Y"), "backgroundOffsetY", &BackgroundStyle::offsetY);
+    m_offsetX = addValueBox(settings, tr("Verschiebung X"), QStringLiteral("backgroundOffsetX"), &BackgroundStyle::offsetX,
+        -32768, 32768, tr(" px"), 106, offsetTip);
+    m_offsetY = addValueBox(settings, tr("Verschiebung Y"), QStringLiteral("backgroundOffsetY"), &BackgroundStyle::offsetY,
+        -32768, 32768, tr(" px"), 106, offsetTip);
 
     auto* centring = new QHBoxLayout;
     centring->setSpacing(6);

@@ -211,8 +211,7 @@ bool EditorView::event(QEvent* event)
         hoveredId.clear();
         hoverSuppressedId.clear();
         elementHovered = false;
-        if (finishDimensionInput(true))
-            finishTextEdit(true);
+        commitPendingEdits();
         cancelDimensionDraft();
         cancelColorPick();
     }
@@ -330,6 +329,18 @@ bool EditorView::toolDrawsKind(int kind) const
     return tool != Select && tool != Crop && annotationKindForTool(tool) == kind;
 }
 
+// The Select tool moves every object, a drawing tool those of its own kind.
+bool EditorView::toolMoves(const Annotation& object) const
+{
+    return tool == Select || toolDrawsKind(object.kind);
+}
+
+// Handles are also grabbed on the selected object, in every tool but Crop.
+bool EditorView::toolGrabsHandles(const Annotation& object) const
+{
+    return tool != Crop && (toolMoves(object) || object.id == selectedId);
+}
+
 QRectF EditorView::pointsBounds(const QList<QPointF>& points)
 {
     QRectF bounds = QPolygonF(points).boundingRect();
@@ -379,7 +390,7 @@ EditorView::InteractionMode EditorView::currentInteractionMode() const
 
 void EditorView::setTool(Tool newTool)
 {
-    if (!finishDimensionInput(true) || !finishTextEdit(true))
+    if (!commitPendingEdits())
         return;
     const DocumentState& state = document.state();
     if (newTool == Dimension && renderHook)
@@ -431,7 +442,7 @@ void EditorView::setTool(Tool newTool)
 
 void EditorView::selectAnnotation(const QString& id)
 {
-    if (backgroundPreviewActive || backgroundPreviewEnding)
+    if (backgroundPreviewShown())
         return;
     if (!id.isEmpty() && !findAnnotation(id))
         return;

@@ -192,6 +192,8 @@ private:
     QImage composeForDisplay(const DocumentState& state) const;
     QTransform imageToViewport() const;
     bool toolDrawsKind(int kind) const;
+    bool toolMoves(const Annotation& object) const;
+    bool toolGrabsHandles(const Annotation& object) const;
     void setViewportCursor(Qt::CursorShape shape);
     void setSelectedId(const QString& id);
     void cancelColorPick();
@@ -199,6 +201,7 @@ private:
     // Hover.
     void updateHover(QPoint viewportPos);
     QRect elementViewportBox(const QRectF& elementRect) const;
+    QPointF elementToScene(QPointF elementPos) const;
     double hitTolerance() const;
 
     // Pointer gestures.
@@ -241,6 +244,9 @@ private:
     void cancelAnnotationPreview();
     void startBackgroundPreview();
     void cancelBackgroundPreview();
+    // A background preview is on screen, or its end has not been shown yet;
+    // the canvas takes no object input meanwhile.
+    bool backgroundPreviewShown() const { return backgroundPreviewActive || backgroundPreviewEnding; }
 
     // Inline editors.
     void beginTextEdit(Annotation annotation, bool isNew);

@@ -389,7 +389,7 @@ void EditorView::keyPressEvent(QKeyEvent* event)
     if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
         cancelDimensionDraft();
         cancelInteraction();
-        if (!backgroundPreviewActive && !backgroundPreviewEnding && !selectedId.isEmpty())
+        if (!backgroundPreviewShown() && !selectedId.isEmpty())
             document.removeObject(selectedId);
         event->accept();
         return;

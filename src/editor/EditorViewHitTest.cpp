@@ -10,6 +10,7 @@
 #include <QPolygon>
 #include <QScrollBar>
 
+#include <array>
 #include <cmath>
 
 namespace orvanthelix {
@@ -31,6 +32,18 @@ bool isPolylineKind(const Annotation& object)
 bool isCurvedArrow(const Annotation& object)
 {
     return object.kind == AnnotationArrow && object.curvedArrow && object.points.size() == 3;
+}
+
+// Clockwise from the top-left corner.
+std::array<QPointF, 4> cornersOf(const QRectF& rect)
+{
+    return {rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()};
+}
+
+// Handles are square targets around their centre.
+bool withinReach(QPoint handle, QPoint viewportPos, int reach)
+{
+    return std::abs(handle.x() - viewportPos.x()) <= reach && std::abs(handle.y() - viewportPos.y()) <= reach;
 }
 
 } // namespace
@@ -96,9 +109,7 @@ int EditorView::annotationHandleAt(QPoint viewportPos, const Annotation* object)
         return RotationHandle;
     const QList<QPointF> handles = annotationHandles(*object, true);
     for (qsizetype i = 0; i < handles.size(); ++i) {
-        const QPoint handle = mapFromScene(imageTransform.map(handles.at(i)));
-        if (std::abs(handle.x() - viewportPos.x()) <= annotationHandleReach
-            && std::abs(handle.y() - viewportPos.y()) <= annotationHandleReach)
+        if (withinReach(mapFromScene(imageTransform.map(handles.at(i))), viewportPos, annotationHandleReach))
             return int(i);
     }
     return -1;
@@ -111,9 +122,7 @@ int EditorView::cropHandleAt(QPoint viewportPos) const
         QPointF(s.right(), s.center().y()), s.bottomRight(), QPointF(s.center().x(), s.bottom()), s.bottomLeft(),
         QPointF(s.left(), s.center().y())};
     for (int i = 0; i < 8; ++i) {
-        const QPoint handle = mapFromScene(points[i]);
-        if (std::abs(handle.x() - viewportPos.x()) <= cropHandleReach
-            && std::abs(handle.y() - viewportPos.y()) <= cropHandleReach)
+        if (withinReach(mapFromScene(points[i]), viewportPos, cropHandleReach))
             return i;
     }
     return -1;
@@ -121,12 +130,9 @@ int EditorView::cropHandleAt(QPoint viewportPos) const
 
 int EditorView::elementHandleAt(QPoint viewportPos, const QRectF& elementRect) const
 {
-    const QPointF corners[] = {
-        elementRect.topLeft(), elementRect.topRight(), elementRect.bottomRight(), elementRect.bottomLeft()};
+    const std::array<QPointF, 4> corners = cornersOf(elementRect);
     for (int i = 0; i < 4; ++i) {
-        const QPoint corner = mapFromScene(elementRectInScene ? corners[i] : imageTransform.map(corners[i]));
-        if (std::abs(corner.x() - viewportPos.x()) <= annotationHandleReach
-            && std::abs(corner.y() - viewportPos.y()) <= annotationHandleReach)
+        if (withinReach(mapFromScene(elementToScene(corners[i])), viewportPos, annotationHandleReach))
             return i;
     }
     return -1;
@@ -135,10 +141,14 @@ int EditorView::elementHandleAt(QPoint viewportPos, const QRectF& elementRect) c
 QRect EditorView::elementViewportBox(const QRectF& elementRect) const
 {
     QPolygon corners;
-    for (const QPointF& corner :
-        {elementRect.topLeft(), elementRect.topRight(), elementRect.bottomRight(), elementRect.bottomLeft()})
-        corners << mapFromScene(elementRectInScene ? corner : imageTransform.map(corner));
+    for (const QPointF& corner : cornersOf(elementRect))
+        corners << mapFromScene(elementToScene(corner));
     return corners.boundingRect();
+}
+
+QPointF EditorView::elementToScene(QPointF elementPos) const
+{
+    return elementRectInScene ? elementPos : imageTransform.map(elementPos);
 }
 
 QPointF EditorView::viewportToElement(QPoint viewportPos) const
@@ -149,8 +159,7 @@ QPointF EditorView::viewportToElement(QPoint viewportPos) const
 
 bool EditorView::elementContains(QPointF elementPos, const QRectF& elementRect) const
 {
-    const QPointF scenePos = elementRectInScene ? elementPos : imageTransform.map(elementPos);
-    return sceneRect().contains(scenePos) && elementRect.contains(elementPos)
+    return sceneRect().contains(elementToScene(elementPos)) && elementRect.contains(elementPos)
         && (!elementHitTestHook || elementHitTestHook(elementPos, elementRect));
 }
 
@@ -223,7 +232,7 @@ void EditorView::updateHover(QPoint viewportPos)
         }
         return;
     }
-    if (backgroundPreviewActive || backgroundPreviewEnding)
+    if (backgroundPreviewShown())
         return;
     if (tool == Dimension && dimensionPhase != DimensionPhase::Idle) {
         setViewportCursor(Qt::CrossCursor);
@@ -234,7 +243,8 @@ void EditorView::updateHover(QPoint viewportPos)
 
     const QPointF imagePos = viewportToImage(viewportPos);
     const bool inside = viewport()->rect().contains(viewportPos);
-    const QString hit = inside && interactionBounds().contains(imagePos) ? annotationAt(imagePos) : QString();
+    const bool inBounds = inside && interactionBounds().contains(imagePos);
+    const QString hit = inBounds ? annotationAt(imagePos) : QString();
 
     if (tool == Dimension) {
         // Only a dimension's label is hovered: a click there opens its value.
@@ -276,11 +286,12 @@ void EditorView::updateHover(QPoint viewportPos)
 
     QString hovered;
     int handle = -1;
+    const Annotation* previous = nullptr;
     if (inside && !panArmed && tool != Crop) {
-        const Annotation* previous = hoveredAnnotation();
+        previous = hoveredAnnotation();
         const int previousHandle = annotationHandleAt(viewportPos, previous);
         hovered = hit;
-        if (previous && (tool == Select || toolDrawsKind(previous->kind) || previous->id == selectedId)) {
+        if (previous && toolGrabsHandles(*previous)) {
             // A handle of the hovered object wins over another object under the pointer.
             handle = previousHandle;
             if (previousHandle >= 0)
@@ -297,11 +308,11 @@ void EditorView::updateHover(QPoint viewportPos)
     }
 
     const Annotation* object = hoveredAnnotation();
-    const bool movable = object && tool != Crop && (tool == Select || toolDrawsKind(object->kind));
-    if (handle < 0 && object && tool != Crop
-        && (tool == Select || toolDrawsKind(object->kind) || object->id == selectedId))
+    const bool movable = object && toolMoves(*object);
+    // The handles of the object hovered before were tested above.
+    if (handle < 0 && object && object != previous && toolGrabsHandles(*object))
         handle = annotationHandleAt(viewportPos, object);
-    const bool pannable = inside && interactionBounds().contains(imagePos) && canPanByDrag();
+    const bool pannable = inBounds && canPanByDrag();
     if (panArmed)
         setViewportCursor(Qt::OpenHandCursor);
     else if (handle == RotationHandle)

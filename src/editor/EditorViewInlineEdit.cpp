@@ -26,7 +26,7 @@ bool EditorView::commitPendingEdits()
 
 void EditorView::beginTextEdit(Annotation annotation, bool isNew)
 {
-    if (!finishDimensionInput(true) || !finishTextEdit(true))
+    if (!commitPendingEdits())
         return;
     textEditAnnotation = std::move(annotation);
     textEditDocumentId = document.state().id;

@@ -37,7 +37,7 @@ QPen outlinePen()
 void EditorView::drawForeground(QPainter* painter, const QRectF& rect)
 {
     Q_UNUSED(rect);
-    if (!colorPickImage.isNull() || backgroundPreviewActive || backgroundPreviewEnding)
+    if (!colorPickImage.isNull() || backgroundPreviewShown())
         return;
     if (isCropSelectionActive()) {
         drawCropOverlay(painter);
@@ -73,25 +73,19 @@ void EditorView::drawHandleDot(QPainter* painter, QPointF point) const
 
 void EditorView::drawObjectOverlay(QPainter* painter)
 {
-    Annotation object;
-    bool outlined = false;
+    const Annotation* outlined = nullptr;
     if (textEditor) {
-        object = textEditAnnotation;
-        outlined = true;
+        outlined = &textEditAnnotation;
     } else if (interactionMode == Move || interactionMode == Resize || interactionMode == Rotate) {
         // The outline follows the drag, not the stored object.
-        if (selectedAnnotation()) {
-            object = dragDraft;
-            outlined = true;
-        }
+        if (selectedAnnotation())
+            outlined = &dragDraft;
     } else if (interactionMode != Draw) {
-        if (const Annotation* hovered = hoveredAnnotation()) {
-            object = *hovered;
-            outlined = true;
-        }
+        outlined = hoveredAnnotation();
     }
-    if (!outlined || (selectableFilter && !selectableFilter(object.id)))
+    if (!outlined || (selectableFilter && !selectableFilter(outlined->id)))
         return;
+    const Annotation& object = *outlined;
 
     painter->save();
     painter->setWorldTransform(imageTransform, true);
@@ -101,9 +95,13 @@ void EditorView::drawObjectOverlay(QPainter* painter)
     painter->setBrush(Qt::NoBrush);
 
     const bool editingText = textEditor != nullptr;
-    Annotation framed = object;
-    if (editingText)
-        framed.bounds = object.bounds.adjusted(-4, -4, 4, 4);
+    // The frame around the text being edited keeps clear of its letters.
+    Annotation textFrame;
+    if (editingText) {
+        textFrame = object;
+        textFrame.bounds.adjust(-4, -4, 4, 4);
+    }
+    const Annotation& framed = editingText ? textFrame : object;
     const QTransform rotation = annotationTransform(object);
     painter->save();
     painter->setWorldTransform(rotation, true);

@@ -152,12 +152,10 @@ void EditorView::pressAnnotation(QMouseEvent* event, QPoint viewportPos, QPointF
         pressedId.clear();
         hovered = nullptr;
     }
-    const bool movable = hovered && tool != Crop && (tool == Select || toolDrawsKind(hovered->kind));
+    const bool movable = hovered && toolMoves(*hovered);
     // A handle that sticks out of its object, with nothing else under it.
     const bool handleFree = hovered && hovered->id == hoveredBefore && handle >= 0 && under.isEmpty();
-    const bool mayGrab =
-        hovered && tool != Crop && (tool == Select || toolDrawsKind(hovered->kind) || hovered->id == selectedId);
-    activeHandle = mayGrab || handleFree ? handle : -1;
+    activeHandle = (hovered && toolGrabsHandles(*hovered)) || handleFree ? handle : -1;
 
     if (hovered && !movable && activeHandle < 0) {
         interactionMode = PendingSelect;
@@ -187,7 +185,7 @@ void EditorView::mousePressEvent(QMouseEvent* event)
             QGraphicsView::mousePressEvent(event);
             return;
         }
-        if (!finishDimensionInput(true) || !finishTextEdit(true)) {
+        if (!commitPendingEdits()) {
             event->accept();
             return;
         }
@@ -216,7 +214,7 @@ void EditorView::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    if (backgroundPreviewActive || backgroundPreviewEnding) {
+    if (backgroundPreviewShown()) {
         event->accept();
         return;
     }
@@ -236,7 +234,8 @@ void EditorView::mousePressEvent(QMouseEvent* event)
 
     setFocus(Qt::OtherFocusReason);
     const QPointF imagePos = viewportToImage(pos);
-    if (tool == Dimension && !renderHook && interactionBounds().contains(imagePos)) {
+    const bool inBounds = interactionBounds().contains(imagePos);
+    if (tool == Dimension && !renderHook && inBounds) {
         // Clicks of the Dimension tool belong to its own placement steps only.
         event->accept();
         return;
@@ -244,7 +243,7 @@ void EditorView::mousePressEvent(QMouseEvent* event)
 
     if (isCropSelectionActive()) {
         activeHandle = cropHandleAt(pos);
-        if (activeHandle >= 0 || interactionBounds().contains(imagePos)) {
+        if (activeHandle >= 0 || inBounds) {
             pressImagePos = clampToInteractionBounds(imagePos);
             cropSelectionAtPress = cropSelection;
             dragChanged = false;
@@ -267,7 +266,7 @@ void EditorView::mousePressEvent(QMouseEvent* event)
         return;
     }
 
-    if (!interactionBounds().contains(imagePos) && annotationHandleAt(pos, hoveredAnnotation()) < 0) {
+    if (!inBounds && annotationHandleAt(pos, hoveredAnnotation()) < 0) {
         // A click beside the canvas deselects.
         updateHover(pos);
         setSelectedId(QString());
@@ -334,7 +333,7 @@ void EditorView::mouseMoveEvent(QMouseEvent* event)
         dragBackground(mapToScene(pos), false);
         break;
     default:
-        if (backgroundPreviewActive || backgroundPreviewEnding)
+        if (backgroundPreviewShown())
             break;
         if (tool == Dimension && interactionMode == Idle) {
             if (dimensionPhase == DimensionPhase::Idle)
@@ -514,7 +513,7 @@ void EditorView::mouseDoubleClickEvent(QMouseEvent* event)
         QGraphicsView::mouseDoubleClickEvent(event);
         return;
     }
-    if (!colorPickImage.isNull() || colorPickPressSeen || backgroundPreviewActive || backgroundPreviewEnding) {
+    if (!colorPickImage.isNull() || colorPickPressSeen || backgroundPreviewShown()) {
         event->accept();
         return;
     }

@@ -57,7 +57,7 @@ void EditorView::cancelAnnotationPreview()
 
 void EditorView::previewBackground(const BackgroundStyle& style)
 {
-    if (!finishDimensionInput(true) || !finishTextEdit(true))
+    if (!commitPendingEdits())
         return;
     const DocumentState& state = document.state();
     if (renderHook || state.baseImage.isNull())
