@@ -21,11 +21,6 @@ bool isTiny(QPointF vector)
     return lengthOf(vector) < tinyLength;
 }
 
-bool isCurved(const Annotation& arrow)
-{
-    return arrow.curvedArrow && arrow.points.size() == 3;
-}
-
 // The head's frame at tip P: the unit direction into P and its normal.
 struct HeadFrame {
     QPointF tip;
@@ -159,6 +154,11 @@ QPainterPath curvePart(const QPainterPath& curve, QPointF S, QPointF K, QPointF 
 
 } // namespace
 
+bool isCurvedArrow(const Annotation& object)
+{
+    return object.kind == AnnotationArrow && object.curvedArrow && object.points.size() == 3;
+}
+
 QPainterPath arrowPath(const Annotation& arrow)
 {
     if (arrow.kind != AnnotationArrow || arrow.points.size() < 2 || (arrow.curvedArrow && arrow.points.size() != 3))
@@ -175,7 +175,7 @@ QPainterPath classicArrowPath(const Annotation& arrow)
     if (w == 0 || points.size() < 2)
         return {};
 
-    if (isCurved(arrow)) {
+    if (isCurvedArrow(arrow)) {
         const QPointF S = points[0];
         const QPointF T = points[1];
         const QPointF K = points[2];
@@ -220,7 +220,7 @@ QPainterPath styledArrowPath(const Annotation& arrow)
         || points.size() < 2)
         return {};
 
-    const bool curved = isCurved(arrow);
+    const bool curved = isCurvedArrow(arrow);
     const bool doubled = arrow.doubleHeaded;
     const QPointF S = points[0];
     const QPointF T = curved ? points[1] : points.last();

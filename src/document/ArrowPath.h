@@ -12,6 +12,9 @@ namespace orvanthelix {
 // for an object that is not an arrow or has too few points.
 QPainterPath arrowPath(const Annotation& arrow);
 
+// An arrow bent through its third point: points are start, tip and bend.
+bool isCurvedArrow(const Annotation& object);
+
 // A single classic head at the last point (the tip of a curved arrow).
 QPainterPath classicArrowPath(const Annotation& arrow);
 

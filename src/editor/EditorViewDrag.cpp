@@ -2,6 +2,7 @@
 
 #include "editor/EditorView.h"
 
+#include "document/ArrowPath.h"
 #include "document/Document.h"
 #include "editor/CropDragGeometry.h"
 
@@ -120,7 +121,7 @@ void EditorView::constrainDrag()
         // From the other end point; the bend handle is free.
         if (dragOriginal.points.size() < 2)
             return;
-        const bool curved = dragOriginal.curvedArrow && dragOriginal.points.size() == 3;
+        const bool curved = isCurvedArrow(dragOriginal);
         if (activeHandle == 0)
             dragImagePos = axisLocked(curved ? dragOriginal.points.at(1) : dragOriginal.points.last(), dragImagePos);
         else if (activeHandle == 1)
@@ -183,7 +184,7 @@ void EditorView::resizeDraft()
             }
         }
     } else {
-        const bool curved = dragOriginal.curvedArrow && dragOriginal.points.size() == 3;
+        const bool curved = isCurvedArrow(dragOriginal);
         if (activeHandle == 0) {
             dragDraft.points.first() = dragImagePos;
         } else if (activeHandle == 1) {

@@ -2,6 +2,7 @@
 
 #include "editor/EditorView.h"
 
+#include "document/ArrowPath.h"
 #include "document/Dimension.h"
 #include "document/Document.h"
 
@@ -27,11 +28,6 @@ constexpr double hitReach = 6;
 bool isPolylineKind(const Annotation& object)
 {
     return (object.kind == AnnotationArrow || object.kind == AnnotationLine) && object.points.size() >= 2;
-}
-
-bool isCurvedArrow(const Annotation& object)
-{
-    return object.kind == AnnotationArrow && object.curvedArrow && object.points.size() == 3;
 }
 
 // Clockwise from the top-left corner.
