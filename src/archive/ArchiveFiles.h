@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <optional>
+
 // File-safety rules of the capture archive: ids, names, link-free paths and
 // private (owner-only) files that are published atomically. Every archive
 // operation goes through these; none of them changes a file when it refuses.
@@ -58,6 +60,11 @@ QJsonObject readPrivateJsonObject(const QString& path, qint64 maxBytes);
 // -1 when there is no such file.
 QJsonObject readPrivateJsonObjectBelow(
     const QString& linkFreeFolder, const QFileInfo& path, qint64 maxBytes, qint64* fileSize = nullptr);
+
+// readPrivateJsonObjectBelow that tells a missing, unsafe, oversized or
+// damaged file (nothing) from one that holds an empty object.
+std::optional<QJsonObject> readPrivateJsonFileBelow(
+    const QString& linkFreeFolder, const QFileInfo& path, qint64 maxBytes);
 
 // Publishes the bytes through an atomic save file, owner read and write only;
 // refuses links and anything but a regular file. On failure the old file

@@ -405,6 +405,22 @@ private Q_SLOTS:
         QVERIFY(writeJson(folder + "/project.json", QJsonObject{{"mediaTracks", QJsonObject()}}));
         QVERIFY(archive.videoProject(id, &error).isEmpty());
         QCOMPARE(error, UnsafeRead);
+
+        // Damaged, linked or missing: no edit, never an empty one.
+        QVERIFY(writeFile(folder + "/project.json", "[1]"));
+        QVERIFY(archive.videoProject(id, &error).isEmpty());
+        QCOMPARE(error, UnsafeRead);
+        QVERIFY(writeJson(m_base->base() + "/edit.json", QJsonObject{{"step", 1}}));
+        QVERIFY(QFile::remove(folder + "/project.json"));
+        QVERIFY(QFile::link(m_base->base() + "/edit.json", folder + "/project.json"));
+        QVERIFY(archive.videoProject(id, &error).isEmpty());
+        QCOMPARE(error, UnsafeRead);
+        QVERIFY(QFile::remove(folder + "/project.json"));
+        QVERIFY(archive.videoProject(id, &error).isEmpty());
+        QCOMPARE(error, UnsafeRead);
+        QVERIFY(writeJson(folder + "/project.json", QJsonObject()));
+        QVERIFY(archive.videoProject(id, &error).isEmpty());
+        QVERIFY(error.isEmpty());
     }
 
     void removesVideoEntries()
