@@ -2,13 +2,17 @@
 
 #include "archive/ArchiveFiles.h"
 #include "archive/ArchiveSidecar.h"
+#include "archive/ArchiveVideoEntry.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent>
+
+#include <utility>
 
 namespace orvanthelix {
 namespace {
@@ -96,9 +100,19 @@ bool CaptureArchive::isBusy() const
     return m_watcher || !m_pending.isEmpty();
 }
 
+bool CaptureArchive::hasMainFile(const QString& id) const
+{
+    if (!isValidEntryId(id) || !isSafeArchiveRoot(m_root))
+        return false;
+    if (!readVideoManifestInSafeRoot(m_root, id).isEmpty())
+        return true;
+    const QFileInfo project(archiveFilePath(m_root, id, QStringLiteral(".orvanthelix")));
+    return !m_videoIds.contains(id) && !project.isSymLink() && project.isFile();
+}
+
 void CaptureArchive::adoptIfOnDisk(const QString& id)
 {
-    if (isValidEntryId(id) && idForPath(filePath(id)) == id)
+    if (hasMainFile(id))
         m_managedIds.insert(id);
 }
 

@@ -99,6 +99,9 @@ private:
     void startNext();
     void finishWrite(QFutureWatcher<Result>* watcher, const RunningWrite& write);
     QString originFailure(const RunningWrite& write) const;
+    // The entry's main file is on disk: a stored video's media copy or, for an
+    // id not known as a video, a regular project file.
+    bool hasMainFile(const QString& id) const;
     void adoptIfOnDisk(const QString& id);
     bool hasPendingImport(const QString& id) const;
     // Removed: every file is gone; PartlyRemoved: the main file is gone, so the

@@ -93,12 +93,11 @@ std::optional<CaptureArchiveEntry> videoEntry(const QString& root, const QString
     entry.label = manifest.value(QLatin1String("label")).toString();
     entry.mediaPath = videoMediaPath(root, id, manifest);
     entry.filePath = entry.mediaPath;
-    entry.projectPath = videoProjectFile(root, id);
     entry.durationMs = manifest.value(QLatin1String("durationMs")).toInteger();
-    const QFileInfo thumb(QDir(videoFolderPath(root, id)).filePath(QStringLiteral("thumbnail.png")));
-    if (isPlainFileIn(root, thumb))
-        entry.thumbnailPath = thumb.filePath();
-    entry.sizeBytes = videoEntrySize(root, id, manifest);
+    const VideoFolderListing files = listVideoFolder(root, id, manifest);
+    entry.projectPath = files.projectPath;
+    entry.thumbnailPath = files.thumbnailPath;
+    entry.sizeBytes = files.sizeBytes;
     return entry;
 }
 
@@ -152,9 +151,9 @@ QString CaptureArchive::filePath(const QString& id) const
 {
     if (!isValidEntryId(id) || !isSafeArchiveRoot(m_root))
         return {};
-    const QString media = mediaPath(id);
-    if (!media.isEmpty())
-        return media;
+    const QJsonObject manifest = readVideoManifestInSafeRoot(m_root, id);
+    if (!manifest.isEmpty())
+        return videoMediaPath(m_root, id, manifest);
     const QString project = archiveFilePath(m_root, id, QStringLiteral(".orvanthelix"));
     if (!isPlainFileSlot(project) || m_videoIds.contains(id))
         return {};
