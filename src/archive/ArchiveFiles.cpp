@@ -225,10 +225,12 @@ QByteArray thumbnailPng(const QImage& picture)
     return writer.write(scaled) ? png : QByteArray();
 }
 
-bool writeArchiveThumbnail(const QString& path, const QImage& picture)
+void replaceArchiveThumbnail(const QString& path, const QByteArray& png)
 {
-    const QByteArray png = thumbnailPng(picture);
-    return !png.isEmpty() && writePrivateFile(path, png);
+    if (!png.isEmpty() && writePrivateFile(path, png))
+        return;
+    if (isLinkFreePath(path) && isPlainFileSlot(path))
+        QFile::remove(path);
 }
 
 FileStamp fileStamp(const QString& path)

@@ -78,8 +78,9 @@ bool writePrivateJsonObject(const QString& path, const QJsonObject& object);
 // enlarged, as PNG; empty for a null picture or a failed encoding.
 QByteArray thumbnailPng(const QImage& picture);
 
-// thumbnailPng of the picture, published with writePrivateFile.
-bool writeArchiveThumbnail(const QString& path, const QImage& picture);
+// Publishes the PNG bytes with writePrivateFile or, when there are none or
+// that fails, deletes the file there: better no thumbnail than a stale one.
+void replaceArchiveThumbnail(const QString& path, const QByteArray& png);
 
 // Size and modification time of a file, to tell whether it changed meanwhile.
 struct FileStamp {

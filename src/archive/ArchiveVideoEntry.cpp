@@ -87,7 +87,7 @@ QString importVideo(const QString& root, const ArchiveWriteRequest& request)
     if (!writeVideoProject(stagingDir, request.project))
         return QObject::tr("Die Videobearbeitung konnte nicht gespeichert werden.");
     if (!request.thumbnail.isNull())
-        writeArchiveThumbnail(stagingDir.filePath(ThumbnailName), request.thumbnail);
+        replaceArchiveThumbnail(stagingDir.filePath(ThumbnailName), thumbnailPng(request.thumbnail));
 
     const QJsonObject manifest{
         {QLatin1String("version"), 1},
@@ -125,12 +125,8 @@ QString updateVideo(const QString& root, const ArchiveWriteRequest& request)
         if (!writePrivateJsonObject(folder.filePath(ManifestName), manifest))
             return unsafe;
     }
-    if (!request.thumbnail.isNull()) {
-        const QString thumb = folder.filePath(ThumbnailName);
-        // Better no thumbnail than one of an older edit.
-        if (!writeArchiveThumbnail(thumb, request.thumbnail) && isLinkFreePath(thumb) && isPlainFileSlot(thumb))
-            QFile::remove(thumb);
-    }
+    if (!request.thumbnail.isNull())
+        replaceArchiveThumbnail(folder.filePath(ThumbnailName), thumbnailPng(request.thumbnail));
     return {};
 }
 

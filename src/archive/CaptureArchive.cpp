@@ -180,15 +180,13 @@ void CaptureArchive::startNext()
     if (m_watcher || m_pending.isEmpty() || m_closing)
         return;
     const QString id = m_queueOrder.takeFirst();
-    const ArchiveWriteRequest request = m_pending.take(id);
+    ArchiveWriteRequest request = m_pending.take(id);
     m_running = {id, request.revision, request.application, request.website};
 
-    auto* watcher = new QFutureWatcher<Result>(this);
-    m_watcher = watcher;
-    const RunningWrite write = m_running;
-    connect(watcher, &QFutureWatcher<Result>::finished, this, [this, watcher, write] { finishWrite(watcher, write); });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
-        [root = m_root, request] { return Result{writeEntry(root, request)}; }));
+    m_watcher = new QFutureWatcher<Result>(this);
+    connect(m_watcher, &QFutureWatcher<Result>::finished, this, &CaptureArchive::finishWrite);
+    m_watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
+        [root = m_root, request = std::move(request)] { return Result{writeEntry(root, request)}; }));
 }
 
 QString CaptureArchive::originFailure(const RunningWrite& write) const
@@ -198,13 +196,13 @@ QString CaptureArchive::originFailure(const RunningWrite& write) const
     return tr("Die Aufnahme wurde gespeichert, ihre Herkunft konnte nicht gespeichert werden.");
 }
 
-void CaptureArchive::finishWrite(QFutureWatcher<Result>* watcher, const RunningWrite& write)
+void CaptureArchive::finishWrite()
 {
+    QFutureWatcher<Result>* const watcher = std::exchange(m_watcher, nullptr);
+    const RunningWrite write = std::exchange(m_running, {});
     QString error = watcher->future().result().error;
     if (error.isEmpty())
         error = originFailure(write);
-    m_watcher = nullptr;
-    m_running = {};
     watcher->deleteLater();
     m_lastError = error;
     startNext();

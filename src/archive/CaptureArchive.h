@@ -97,7 +97,7 @@ private:
 
     bool enqueue(ArchiveWriteRequest request);
     void startNext();
-    void finishWrite(QFutureWatcher<Result>* watcher, const RunningWrite& write);
+    void finishWrite();
     QString originFailure(const RunningWrite& write) const;
     // The entry's main file is on disk: a stored video's media copy or, for an
     // id not known as a video, a regular project file.
