@@ -30,11 +30,7 @@ CaptureArchive::CaptureArchive(const QString& root, QObject* parent)
     , m_root(QDir::cleanPath(QDir(root).absolutePath()))
 {
     openArchiveRoot(m_root, &m_lastError);
-    for (const CaptureArchiveEntry& entry : entries()) {
-        m_managedIds.insert(entry.id);
-        if (entry.kind == CaptureArchiveEntryKind::Video)
-            m_videoIds.insert(entry.id);
-    }
+    adoptEntriesOnDisk();
 }
 
 CaptureArchive::CaptureArchive(QObject* parent)

@@ -103,6 +103,9 @@ private:
     // id not known as a video, a regular project file.
     bool hasMainFile(const QString& id) const;
     void adoptIfOnDisk(const QString& id);
+    // Manages every entry that entries() would list, without reading what
+    // only a listing shows (sidecars, sizes, thumbnails).
+    void adoptEntriesOnDisk();
     bool hasPendingImport(const QString& id) const;
     // Removed: every file is gone; PartlyRemoved: the main file is gone, so the
     // entry is no longer listed, but something else could not be deleted.
