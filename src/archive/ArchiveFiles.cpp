@@ -241,6 +241,12 @@ FileStamp fileStamp(const QString& path)
     return {info.size(), info.lastModified().toMSecsSinceEpoch()};
 }
 
+bool copiedUnchanged(const QFile& source, qint64 copied, const FileStamp& before)
+{
+    return source.error() == QFileDevice::NoError && copied == before.size && isLinkFreePath(source.fileName())
+        && fileStamp(source.fileName()) == before;
+}
+
 bool copyInChunks(QFileDevice& source, QFileDevice& target, qint64* copied)
 {
     constexpr qint64 ChunkBytes = 1'048'576;

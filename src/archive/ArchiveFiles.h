@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QImage>
@@ -89,6 +90,11 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 FileStamp fileStamp(const QString& path);
+
+// After copyInChunks put copied bytes from source: the read ended without an
+// error, the copy has the size that before recorded, and the source is still
+// that same link-free file, so the copy is of the unchanged source.
+bool copiedUnchanged(const QFile& source, qint64 copied, const FileStamp& before);
 
 // Copies the rest of source to target in chunks of 1 MiB until the source
 // reports its end; false at an empty read before the end or a short write.

@@ -44,8 +44,7 @@ QString copyMedia(const QString& sourcePath, const QString& copyPath)
     qint64 copied = 0;
     if (!copyInChunks(source, copy, &copied))
         return QObject::tr("Das Kopieren der Videodatei ist fehlgeschlagen.");
-    const bool complete = source.error() == QFileDevice::NoError && copied == before.size && copy.flush()
-        && isLinkFreePath(sourcePath) && fileStamp(sourcePath) == before;
+    const bool complete = copiedUnchanged(source, copied, before) && copy.flush();
     copy.close();
     if (!complete || copy.error() != QFileDevice::NoError)
         return QObject::tr("Die Videodatei wurde während des Kopierens verändert oder konnte nicht vollständig geschrieben "
