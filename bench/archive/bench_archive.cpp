@@ -92,6 +92,19 @@ void BM_entries(benchmark::State& state)
 BENCHMARK(BM_entries)->ArgNames({"images", "videos"})->Args({10000, 0})->Args({9000, 1000})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Opening an archive: start-up learns which entries it manages, but reads no
+// sidecar, size or thumbnail.
+void BM_open(benchmark::State& state)
+{
+    const QString root = generated(int(state.range(0)), int(state.range(1))).root();
+    for (auto _ : state) {
+        const CaptureArchive archive(root);
+        benchmark::DoNotOptimize(archive.isBusy());
+    }
+}
+BENCHMARK(BM_open)->ArgNames({"images", "videos"})->Args({9000, 1000})->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // The floor of any listing: one unsorted scan of the root with file sizes.
 void BM_directoryScan(benchmark::State& state)
 {
@@ -182,6 +195,8 @@ int main(int argc, char** argv)
     return bench::runWithRatios(argc, argv,
         {{"entries of 10,000 images / directory scan", "BM_entries/images:10000/videos:0/real_time",
              "BM_directoryScan/images:10000/videos:0/real_time"},
+            {"opening / entries of 9,000 images and 1,000 videos", "BM_open/images:9000/videos:1000/real_time",
+                "BM_entries/images:9000/videos:1000/real_time"},
             {"save queue / writeProject alone (100 captures)", "BM_saveQueue/iterations:3/real_time",
                 "BM_writeProjectAlone/iterations:3/real_time"}});
 }

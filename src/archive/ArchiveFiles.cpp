@@ -14,6 +14,8 @@
 #include <QSaveFile>
 #include <QUuid>
 
+#include <optional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,38 +109,44 @@ namespace {
 
 // The object in a regular file that is no link itself. The file is opened
 // without following a link and checked on the open descriptor, so nothing can
-// swap it for a link between the check and the read. *fileSize, when given,
+// swap it for a link between the check and the read; without blocking, so a
+// named pipe in its place cannot stall the caller. *fileSize, when given,
 // receives the size of a regular file (also one too large to read), else -1.
-QJsonObject readJsonObjectFile(const QFileInfo& info, qint64 maxBytes, qint64* fileSize = nullptr)
+std::optional<QJsonObject> readJsonObjectFile(const QFileInfo& info, qint64 maxBytes, qint64* fileSize = nullptr)
 {
     if (fileSize)
         *fileSize = -1;
-    const int descriptor = ::open(QFile::encodeName(info.filePath()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int descriptor =
+        ::open(QFile::encodeName(info.filePath()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0)
-        return {};
+        return std::nullopt;
     QFile file;
     if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
-        return {};
+        return std::nullopt;
     }
     struct stat status {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
-        return {};
+        return std::nullopt;
     if (fileSize)
         *fileSize = status.st_size;
     if (status.st_size > maxBytes)
-        return {};
+        return std::nullopt;
     const QByteArray bytes = file.read(maxBytes + 1);
     if (bytes.size() > maxBytes)
-        return {};
-    return QJsonDocument::fromJson(bytes).object();
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object();
 }
 
 } // namespace
 
 QJsonObject readPrivateJsonObject(const QString& path, qint64 maxBytes)
 {
-    return isLinkFreePath(path) ? readJsonObjectFile(QFileInfo(path), maxBytes) : QJsonObject();
+    return isLinkFreePath(path) ? readJsonObjectFile(QFileInfo(path), maxBytes).value_or(QJsonObject())
+                                : QJsonObject();
 }
 
 QJsonObject readPrivateJsonObjectBelow(
@@ -146,7 +154,17 @@ QJsonObject readPrivateJsonObjectBelow(
 {
     if (fileSize)
         *fileSize = -1;
-    return isLinkFreePathBelow(linkFreeFolder, path) ? readJsonObjectFile(path, maxBytes, fileSize) : QJsonObject();
+    if (!isLinkFreePathBelow(linkFreeFolder, path))
+        return {};
+    return readJsonObjectFile(path, maxBytes, fileSize).value_or(QJsonObject());
+}
+
+std::optional<QJsonObject> readPrivateJsonFileBelow(
+    const QString& linkFreeFolder, const QFileInfo& path, qint64 maxBytes)
+{
+    if (!isLinkFreePathBelow(linkFreeFolder, path))
+        return std::nullopt;
+    return readJsonObjectFile(path, maxBytes);
 }
 
 bool writePrivateFile(const QString& path, const QByteArray& bytes)
@@ -207,10 +225,12 @@ QByteArray thumbnailPng(const QImage& picture)
     return writer.write(scaled) ? png : QByteArray();
 }
 
-bool writeArchiveThumbnail(const QString& path, const QImage& picture)
+void replaceArchiveThumbnail(const QString& path, const QByteArray& png)
 {
-    const QByteArray png = thumbnailPng(picture);
-    return !png.isEmpty() && writePrivateFile(path, png);
+    if (!png.isEmpty() && writePrivateFile(path, png))
+        return;
+    if (isLinkFreePath(path) && isPlainFileSlot(path))
+        QFile::remove(path);
 }
 
 FileStamp fileStamp(const QString& path)
@@ -219,6 +239,12 @@ FileStamp fileStamp(const QString& path)
     if (!info.exists())
         return {};
     return {info.size(), info.lastModified().toMSecsSinceEpoch()};
+}
+
+bool copiedUnchanged(const QFile& source, qint64 copied, const FileStamp& before)
+{
+    return source.error() == QFileDevice::NoError && copied == before.size && isLinkFreePath(source.fileName())
+        && fileStamp(source.fileName()) == before;
 }
 
 bool copyInChunks(QFileDevice& source, QFileDevice& target, qint64* copied)

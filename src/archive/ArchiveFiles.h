@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
 #include <QString>
+
+#include <optional>
 
 // File-safety rules of the capture archive: ids, names, link-free paths and
 // private (owner-only) files that are published atomically. Every archive
@@ -59,6 +62,11 @@ QJsonObject readPrivateJsonObject(const QString& path, qint64 maxBytes);
 QJsonObject readPrivateJsonObjectBelow(
     const QString& linkFreeFolder, const QFileInfo& path, qint64 maxBytes, qint64* fileSize = nullptr);
 
+// readPrivateJsonObjectBelow that tells a missing, unsafe, oversized or
+// damaged file (nothing) from one that holds an empty object.
+std::optional<QJsonObject> readPrivateJsonFileBelow(
+    const QString& linkFreeFolder, const QFileInfo& path, qint64 maxBytes);
+
 // Publishes the bytes through an atomic save file, owner read and write only;
 // refuses links and anything but a regular file. On failure the old file
 // stays as it was.
@@ -71,8 +79,9 @@ bool writePrivateJsonObject(const QString& path, const QJsonObject& object);
 // enlarged, as PNG; empty for a null picture or a failed encoding.
 QByteArray thumbnailPng(const QImage& picture);
 
-// thumbnailPng of the picture, published with writePrivateFile.
-bool writeArchiveThumbnail(const QString& path, const QImage& picture);
+// Publishes the PNG bytes with writePrivateFile or, when there are none or
+// that fails, deletes the file there: better no thumbnail than a stale one.
+void replaceArchiveThumbnail(const QString& path, const QByteArray& png);
 
 // Size and modification time of a file, to tell whether it changed meanwhile.
 struct FileStamp {
@@ -81,6 +90,11 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 FileStamp fileStamp(const QString& path);
+
+// After copyInChunks put copied bytes from source: the read ended without an
+// error, the copy has the size that before recorded, and the source is still
+// that same link-free file, so the copy is of the unchanged source.
+bool copiedUnchanged(const QFile& source, qint64 copied, const FileStamp& before);
 
 // Copies the rest of source to target in chunks of 1 MiB until the source
 // reports its end; false at an empty read before the end or a short write.

@@ -36,15 +36,6 @@ QString publishProject(const QString& root, const QString& temp, const QString& 
     return {};
 }
 
-// The thumbnail of the new revision, or none: never one of an older revision.
-void replaceThumbnail(const QString& root, const QString& thumb, const QByteArray& png)
-{
-    if (!png.isEmpty() && isSafeArchiveRoot(root) && writePrivateFile(thumb, png))
-        return;
-    if (isSafeArchiveRoot(root) && isPlainFileSlot(thumb))
-        QFile::remove(thumb);
-}
-
 QString writeImageEntry(const QString& root, const ArchiveWriteRequest& request)
 {
     QString error;
@@ -73,7 +64,10 @@ QString writeImageEntry(const QString& root, const ArchiveWriteRequest& request)
     error = publishProject(root, temp, target);
     if (!error.isEmpty())
         return error;
-    replaceThumbnail(root, thumb, thumbnail.get());
+    // The thumbnail of the new revision, or none: never one of an older revision.
+    const QByteArray png = thumbnail.get();
+    if (isSafeArchiveRoot(root))
+        replaceArchiveThumbnail(thumb, png);
     return {};
 }
 

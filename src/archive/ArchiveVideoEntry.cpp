@@ -6,6 +6,7 @@
 #include "video/model/CursorSidecar.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
@@ -19,14 +20,9 @@ constexpr qsizetype MaxLabelLength = 512;
 
 const QLatin1String ManifestName("manifest.json");
 const QLatin1String ThumbnailName("thumbnail.png");
+const QLatin1String ProjectName("project.json");
 const QLatin1String MediaFileKey("mediaFile");
 const QLatin1String DurationKey("durationMs");
-
-qint64 sizeIfLinkFreeFile(const QString& root, const QString& path)
-{
-    const QFileInfo info(path);
-    return isLinkFreePathBelow(root, info) && info.isFile() ? info.size() : 0;
-}
 
 QString checkMetadata(const ArchiveWriteRequest& request, qint64 lowestDuration)
 {
@@ -48,8 +44,7 @@ QString copyMedia(const QString& sourcePath, const QString& copyPath)
     qint64 copied = 0;
     if (!copyInChunks(source, copy, &copied))
         return QObject::tr("Das Kopieren der Videodatei ist fehlgeschlagen.");
-    const bool complete = source.error() == QFileDevice::NoError && copied == before.size && copy.flush()
-        && isLinkFreePath(sourcePath) && fileStamp(sourcePath) == before;
+    const bool complete = copiedUnchanged(source, copied, before) && copy.flush();
     copy.close();
     if (!complete || copy.error() != QFileDevice::NoError)
         return QObject::tr("Die Videodatei wurde während des Kopierens verändert oder konnte nicht vollständig geschrieben "
@@ -91,7 +86,7 @@ QString importVideo(const QString& root, const ArchiveWriteRequest& request)
     if (!writeVideoProject(stagingDir, request.project))
         return QObject::tr("Die Videobearbeitung konnte nicht gespeichert werden.");
     if (!request.thumbnail.isNull())
-        writeArchiveThumbnail(stagingDir.filePath(ThumbnailName), request.thumbnail);
+        replaceArchiveThumbnail(stagingDir.filePath(ThumbnailName), thumbnailPng(request.thumbnail));
 
     const QJsonObject manifest{
         {QLatin1String("version"), 1},
@@ -129,12 +124,8 @@ QString updateVideo(const QString& root, const ArchiveWriteRequest& request)
         if (!writePrivateJsonObject(folder.filePath(ManifestName), manifest))
             return unsafe;
     }
-    if (!request.thumbnail.isNull()) {
-        const QString thumb = folder.filePath(ThumbnailName);
-        // Better no thumbnail than one of an older edit.
-        if (!writeArchiveThumbnail(thumb, request.thumbnail) && isLinkFreePath(thumb) && isPlainFileSlot(thumb))
-            QFile::remove(thumb);
-    }
+    if (!request.thumbnail.isNull())
+        replaceArchiveThumbnail(folder.filePath(ThumbnailName), thumbnailPng(request.thumbnail));
     return {};
 }
 
@@ -188,25 +179,39 @@ QString videoMediaPath(const QString& root, const QString& id, const QJsonObject
 
 QString videoProjectFile(const QString& root, const QString& id)
 {
-    const QFileInfo path(QDir(videoFolderPath(root, id)).filePath(QStringLiteral("project.json")));
+    const QFileInfo path(QDir(videoFolderPath(root, id)).filePath(ProjectName));
     return isLinkFreePathBelow(root, path) && (!path.exists() || path.isFile()) ? path.filePath() : QString();
 }
 
-qint64 videoEntrySize(const QString& root, const QString& id, const QJsonObject& manifest)
+QStringList videoEntryFileNames(const QJsonObject& manifest)
+{
+    const QString mediaFile = manifest.value(MediaFileKey).toString();
+    return {mediaFile, QString(ThumbnailName), QString(ProjectName), QString(ManifestName),
+        cursorSidecarPath(mediaFile)};
+}
+
+VideoFolderListing listVideoFolder(const QString& root, const QString& id, const QJsonObject& manifest)
 {
     const QDir folder(videoFolderPath(root, id));
-    const QString mediaFile = manifest.value(MediaFileKey).toString();
-    qint64 size = 0;
-    for (const QString& name : {mediaFile, QString(ManifestName), QStringLiteral("project.json"),
-             QString(ThumbnailName), mediaFile + QStringLiteral(".cursor.json")})
-        size += sizeIfLinkFreeFile(root, folder.filePath(name));
-    const QFileInfoList assets =
-        folder.entryInfoList({QStringLiteral("asset-*.media")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& asset : assets) {
-        if (!asset.isSymLink() && asset.isFile() && isAssetName(asset.fileName()))
-            size += asset.size();
+    const QStringList managed = videoEntryFileNames(manifest);
+    VideoFolderListing listing;
+    listing.projectPath = folder.filePath(ProjectName);
+    // The manifest check found the folder link-free, so an item in it is
+    // link-free when it is no link itself. Dangling links are listed too.
+    for (QDirIterator it(folder.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+         it.hasNext();) {
+        it.next();
+        const QFileInfo item = it.fileInfo();
+        const QString name = it.fileName();
+        const bool plainFile = !item.isSymLink() && item.isFile();
+        if (name == ProjectName && !plainFile)
+            listing.projectPath.clear();
+        if (name == ThumbnailName && plainFile)
+            listing.thumbnailPath = folder.filePath(name);
+        if (plainFile && (managed.contains(name) || isAssetName(name)))
+            listing.sizeBytes += item.size();
     }
-    return size;
+    return listing;
 }
 
 QString writeVideoEntry(const QString& root, const ArchiveWriteRequest& request)

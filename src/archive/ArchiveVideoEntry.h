@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 // The entry folder "<id>.video" of an archived video: the media copy
 // "media.<ext>", its cursor-track sidecar, "manifest.json", "thumbnail.png",
@@ -31,10 +32,20 @@ QString videoMediaPath(const QString& root, const QString& id, const QJsonObject
 // slot, else empty. For a root that has just passed isSafeArchiveRoot.
 QString videoProjectFile(const QString& root, const QString& id);
 
-// The listed size of a video entry before its sidecar: the media copy, its
-// cursor sidecar, manifest, edit, thumbnail and asset files. For a root that
-// has just passed isSafeArchiveRoot.
-qint64 videoEntrySize(const QString& root, const QString& id, const QJsonObject& manifest);
+// The names of the files a valid manifest's entry may hold besides its asset
+// files, the media copy first.
+QStringList videoEntryFileNames(const QJsonObject& manifest);
+
+// What a listing shows of a valid video entry, from one scan of its folder.
+struct VideoFolderListing {
+    QString projectPath;   // as videoProjectFile gives it
+    QString thumbnailPath; // empty unless "thumbnail.png" is a plain file
+    // The files of videoEntryFileNames and the asset files, before the sidecar.
+    qint64 sizeBytes = 0;
+};
+// For a root that has just passed isSafeArchiveRoot and a manifest just read
+// with readVideoManifestInSafeRoot.
+VideoFolderListing listVideoFolder(const QString& root, const QString& id, const QJsonObject& manifest);
 
 // Performs a VideoImport or VideoUpdate request; the error text, empty on success.
 QString writeVideoEntry(const QString& root, const ArchiveWriteRequest& request);

@@ -59,8 +59,8 @@ bool walkClipPaths(QJsonObject& project, const ClipPathVisitor& visit)
 
 bool isOwnedAssetFile(const QDir& folder, const QString& name)
 {
-    const QString path = folder.filePath(name);
-    return isLinkFreePath(path) && QFileInfo(path).isFile() && !QFileInfo(path).isSymLink();
+    const QFileInfo info(folder.filePath(name));
+    return !info.isSymLink() && info.isFile() && isLinkFreePath(info.filePath());
 }
 
 // Copies one inserted file into the entry folder, or finds the copy the
@@ -136,10 +136,7 @@ private:
         qint64 copied = 0;
         if (!copyInChunks(source, file, &copied))
             return false;
-        if (source.error() != QFileDevice::NoError || copied != before.size || !isLinkFreePath(sourcePath)
-            || fileStamp(sourcePath) != before)
-            return false;
-        return commitSaveFile(file);
+        return copiedUnchanged(source, copied, before) && commitSaveFile(file);
     }
 
     QDir m_folder;

@@ -2,13 +2,17 @@
 
 #include "archive/ArchiveFiles.h"
 #include "archive/ArchiveSidecar.h"
+#include "archive/ArchiveVideoEntry.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent>
+
+#include <utility>
 
 namespace orvanthelix {
 namespace {
@@ -26,11 +30,7 @@ CaptureArchive::CaptureArchive(const QString& root, QObject* parent)
     , m_root(QDir::cleanPath(QDir(root).absolutePath()))
 {
     openArchiveRoot(m_root, &m_lastError);
-    for (const CaptureArchiveEntry& entry : entries()) {
-        m_managedIds.insert(entry.id);
-        if (entry.kind == CaptureArchiveEntryKind::Video)
-            m_videoIds.insert(entry.id);
-    }
+    adoptEntriesOnDisk();
 }
 
 CaptureArchive::CaptureArchive(QObject* parent)
@@ -96,9 +96,19 @@ bool CaptureArchive::isBusy() const
     return m_watcher || !m_pending.isEmpty();
 }
 
+bool CaptureArchive::hasMainFile(const QString& id) const
+{
+    if (!isValidEntryId(id) || !isSafeArchiveRoot(m_root))
+        return false;
+    if (!readVideoManifestInSafeRoot(m_root, id).isEmpty())
+        return true;
+    const QFileInfo project(archiveFilePath(m_root, id, QStringLiteral(".orvanthelix")));
+    return !m_videoIds.contains(id) && !project.isSymLink() && project.isFile();
+}
+
 void CaptureArchive::adoptIfOnDisk(const QString& id)
 {
-    if (isValidEntryId(id) && idForPath(filePath(id)) == id)
+    if (hasMainFile(id))
         m_managedIds.insert(id);
 }
 
@@ -166,15 +176,13 @@ void CaptureArchive::startNext()
     if (m_watcher || m_pending.isEmpty() || m_closing)
         return;
     const QString id = m_queueOrder.takeFirst();
-    const ArchiveWriteRequest request = m_pending.take(id);
+    ArchiveWriteRequest request = m_pending.take(id);
     m_running = {id, request.revision, request.application, request.website};
 
-    auto* watcher = new QFutureWatcher<Result>(this);
-    m_watcher = watcher;
-    const RunningWrite write = m_running;
-    connect(watcher, &QFutureWatcher<Result>::finished, this, [this, watcher, write] { finishWrite(watcher, write); });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
-        [root = m_root, request] { return Result{writeEntry(root, request)}; }));
+    m_watcher = new QFutureWatcher<Result>(this);
+    connect(m_watcher, &QFutureWatcher<Result>::finished, this, &CaptureArchive::finishWrite);
+    m_watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
+        [root = m_root, request = std::move(request)] { return Result{writeEntry(root, request)}; }));
 }
 
 QString CaptureArchive::originFailure(const RunningWrite& write) const
@@ -184,13 +192,13 @@ QString CaptureArchive::originFailure(const RunningWrite& write) const
     return tr("Die Aufnahme wurde gespeichert, ihre Herkunft konnte nicht gespeichert werden.");
 }
 
-void CaptureArchive::finishWrite(QFutureWatcher<Result>* watcher, const RunningWrite& write)
+void CaptureArchive::finishWrite()
 {
+    QFutureWatcher<Result>* const watcher = std::exchange(m_watcher, nullptr);
+    const RunningWrite write = std::exchange(m_running, {});
     QString error = watcher->future().result().error;
     if (error.isEmpty())
         error = originFailure(write);
-    m_watcher = nullptr;
-    m_running = {};
     watcher->deleteLater();
     m_lastError = error;
     startNext();

@@ -97,9 +97,15 @@ private:
 
     bool enqueue(ArchiveWriteRequest request);
     void startNext();
-    void finishWrite(QFutureWatcher<Result>* watcher, const RunningWrite& write);
+    void finishWrite();
     QString originFailure(const RunningWrite& write) const;
+    // The entry's main file is on disk: a stored video's media copy or, for an
+    // id not known as a video, a regular project file.
+    bool hasMainFile(const QString& id) const;
     void adoptIfOnDisk(const QString& id);
+    // Manages every entry that entries() would list, without reading what
+    // only a listing shows (sidecars, sizes, thumbnails).
+    void adoptEntriesOnDisk();
     bool hasPendingImport(const QString& id) const;
     // Removed: every file is gone; PartlyRemoved: the main file is gone, so the
     // entry is no longer listed, but something else could not be deleted.

@@ -12,7 +12,6 @@
 #include <QTimeZone>
 
 #include <algorithm>
-#include <optional>
 
 namespace orvanthelix {
 namespace {
@@ -66,16 +65,51 @@ RootItems scanRoot(const QString& root)
     return items;
 }
 
-std::optional<CaptureArchiveEntry> imageEntry(
-    const QString& root, const QString& id, const QFileInfo& project, const RootItems& items)
+// An item of the root that is listed as an entry. A video comes with its
+// manifest, which was read to tell.
+struct ListedItem {
+    QString id;
+    QDateTime created;
+    CaptureArchiveEntryKind kind = CaptureArchiveEntryKind::Image;
+    QFileInfo file; // the project file or the video folder
+    QJsonObject manifest;
+};
+
+// The items of a safe root that are listed as entries, unsorted.
+QList<ListedItem> listedItems(const QString& root, const RootItems& items)
 {
-    if (project.isSymLink() || project.size() <= 0)
-        return std::nullopt;
+    QList<ListedItem> listed;
+    for (auto it = items.cbegin(); it != items.cend(); ++it) {
+        ListedItem item;
+        item.file = it.value();
+        const bool isProject = it.key().endsWith(QLatin1String(".orvanthelix")) && item.file.isFile();
+        const bool isVideo = it.key().endsWith(QLatin1String(".video")) && item.file.isDir();
+        item.id = item.file.completeBaseName();
+        if ((!isProject && !isVideo) || !isValidEntryId(item.id))
+            continue;
+        item.created = creationTime(item.id);
+        if (!item.created.isValid())
+            continue;
+        if (isProject && (item.file.isSymLink() || item.file.size() <= 0))
+            continue;
+        if (isVideo) {
+            item.kind = CaptureArchiveEntryKind::Video;
+            item.manifest = readVideoManifestInSafeRoot(root, item.id);
+            if (item.manifest.isEmpty())
+                continue;
+        }
+        listed.append(item);
+    }
+    return listed;
+}
+
+CaptureArchiveEntry imageEntry(const QString& root, const ListedItem& item, const RootItems& items)
+{
     CaptureArchiveEntry entry;
     entry.kind = CaptureArchiveEntryKind::Image;
-    entry.filePath = project.absoluteFilePath();
-    entry.sizeBytes = project.size();
-    const auto thumb = items.constFind(id + QStringLiteral(".png"));
+    entry.filePath = item.file.absoluteFilePath();
+    entry.sizeBytes = item.file.size();
+    const auto thumb = items.constFind(item.id + QStringLiteral(".png"));
     if (thumb != items.cend() && isPlainFileIn(root, *thumb)) {
         entry.thumbnailPath = thumb->absoluteFilePath();
         entry.sizeBytes += thumb->size();
@@ -83,22 +117,18 @@ std::optional<CaptureArchiveEntry> imageEntry(
     return entry;
 }
 
-std::optional<CaptureArchiveEntry> videoEntry(const QString& root, const QString& id)
+CaptureArchiveEntry videoEntry(const QString& root, const ListedItem& item)
 {
-    const QJsonObject manifest = readVideoManifestInSafeRoot(root, id);
-    if (manifest.isEmpty())
-        return std::nullopt;
     CaptureArchiveEntry entry;
     entry.kind = CaptureArchiveEntryKind::Video;
-    entry.label = manifest.value(QLatin1String("label")).toString();
-    entry.mediaPath = videoMediaPath(root, id, manifest);
+    entry.label = item.manifest.value(QLatin1String("label")).toString();
+    entry.mediaPath = videoMediaPath(root, item.id, item.manifest);
     entry.filePath = entry.mediaPath;
-    entry.projectPath = videoProjectFile(root, id);
-    entry.durationMs = manifest.value(QLatin1String("durationMs")).toInteger();
-    const QFileInfo thumb(QDir(videoFolderPath(root, id)).filePath(QStringLiteral("thumbnail.png")));
-    if (isPlainFileIn(root, thumb))
-        entry.thumbnailPath = thumb.filePath();
-    entry.sizeBytes = videoEntrySize(root, id, manifest);
+    entry.durationMs = item.manifest.value(QLatin1String("durationMs")).toInteger();
+    const VideoFolderListing files = listVideoFolder(root, item.id, item.manifest);
+    entry.projectPath = files.projectPath;
+    entry.thumbnailPath = files.thumbnailPath;
+    entry.sizeBytes = files.sizeBytes;
     return entry;
 }
 
@@ -113,31 +143,33 @@ QList<CaptureArchiveEntry> CaptureArchive::entries() const
     const DateLabels dateLabel;
     // Also tells which thumbnails and sidecars exist, without a query per file.
     const RootItems items = scanRoot(m_root);
-    for (auto item = items.cbegin(); item != items.cend(); ++item) {
-        const QFileInfo& file = item.value();
-        const bool isProject = item.key().endsWith(QLatin1String(".orvanthelix")) && file.isFile();
-        const bool isVideo = item.key().endsWith(QLatin1String(".video")) && file.isDir();
-        const QString id = file.completeBaseName();
-        if ((!isProject && !isVideo) || !isValidEntryId(id))
-            continue;
-        std::optional<CaptureArchiveEntry> entry =
-            isProject ? imageEntry(m_root, id, file, items) : videoEntry(m_root, id);
-        if (!entry)
-            continue;
-        entry->id = id;
-        entry->created = creationTime(id);
-        if (!entry->created.isValid())
-            continue;
-        if (entry->label.isEmpty())
-            entry->label = dateLabel(entry->created);
-        if (items.contains(id + QStringLiteral(".library.json")))
-            applySidecar(m_root, *entry);
-        list.append(*entry);
+    for (const ListedItem& item : listedItems(m_root, items)) {
+        CaptureArchiveEntry entry = item.kind == CaptureArchiveEntryKind::Image
+            ? imageEntry(m_root, item, items)
+            : videoEntry(m_root, item);
+        entry.id = item.id;
+        entry.created = item.created;
+        if (entry.label.isEmpty())
+            entry.label = dateLabel(entry.created);
+        if (items.contains(item.id + QStringLiteral(".library.json")))
+            applySidecar(m_root, entry);
+        list.append(entry);
     }
     // Ids begin with their UTC creation time: newest first.
     std::sort(list.begin(), list.end(),
         [](const CaptureArchiveEntry& a, const CaptureArchiveEntry& b) { return a.id > b.id; });
     return list;
+}
+
+void CaptureArchive::adoptEntriesOnDisk()
+{
+    if (!isSafeArchiveRoot(m_root))
+        return;
+    for (const ListedItem& item : listedItems(m_root, scanRoot(m_root))) {
+        m_managedIds.insert(item.id);
+        if (item.kind == CaptureArchiveEntryKind::Video)
+            m_videoIds.insert(item.id);
+    }
 }
 
 qint64 CaptureArchive::totalSize() const
@@ -152,9 +184,9 @@ QString CaptureArchive::filePath(const QString& id) const
 {
     if (!isValidEntryId(id) || !isSafeArchiveRoot(m_root))
         return {};
-    const QString media = mediaPath(id);
-    if (!media.isEmpty())
-        return media;
+    const QJsonObject manifest = readVideoManifestInSafeRoot(m_root, id);
+    if (!manifest.isEmpty())
+        return videoMediaPath(m_root, id, manifest);
     const QString project = archiveFilePath(m_root, id, QStringLiteral(".orvanthelix"));
     if (!isPlainFileSlot(project) || m_videoIds.contains(id))
         return {};

@@ -101,9 +101,8 @@ CaptureArchive::Removal CaptureArchive::removeVideo(
 {
     const QString folderPath = videoFolderPath(m_root, id);
     const QDir folder(folderPath);
-    const QString mediaFile = manifest.value(QLatin1String("mediaFile")).toString();
-    QStringList managed{mediaFile, QStringLiteral("thumbnail.png"), QStringLiteral("project.json"),
-        QStringLiteral("manifest.json"), mediaFile + QStringLiteral(".cursor.json")};
+    QStringList managed = videoEntryFileNames(manifest);
+    const QString mediaFile = managed.constFirst();
     managed += archiveAssetNames(readStoredVideoProject(folder));
 
     const QFileInfoList items =

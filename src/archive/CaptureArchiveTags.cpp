@@ -26,7 +26,7 @@ bool CaptureArchive::setTags(const QStringList& ids, const QStringList& tags, QS
     // Every sidecar is checked and prepared before the first one is written.
     QMap<QString, QJsonObject> prepared;
     for (const QString& id : ids) {
-        if (!isValidEntryId(id) || idForPath(filePath(id)) != id)
+        if (!hasMainFile(id))
             return fail(tr("Die Auswahl enthält eine nicht verfügbare Archivdatei."));
         const QString path = sidecarPath(m_root, id);
         if (!isLinkFreePath(path) || !isPlainFileSlot(path))

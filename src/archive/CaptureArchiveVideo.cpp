@@ -5,9 +5,7 @@
 #include "archive/ArchiveVideoProject.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 
 namespace orvanthelix {
 
@@ -92,16 +90,12 @@ QJsonObject CaptureArchive::videoProject(const QString& id, QString* error) cons
         return QJsonObject();
     };
     const QString path = videoProjectPath(id);
-    if (path.isEmpty() || QFileInfo(path).size() > MaxVideoProjectBytes)
+    std::optional<QJsonObject> stored;
+    if (!path.isEmpty())
+        stored = readPrivateJsonFileBelow(m_root, QFileInfo(path), MaxVideoProjectBytes);
+    if (!stored)
         return fail();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail();
-    const QByteArray bytes = file.read(MaxVideoProjectBytes + 1);
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
-    if (bytes.size() > MaxVideoProjectBytes || !document.isObject())
-        return fail();
-    QJsonObject project = document.object();
+    QJsonObject project = std::move(*stored);
     const QStringList names = archiveAssetNames(project);
     project.remove(QLatin1String("archiveAssets"));
     if (!resolveClipAssets(project, names, QFileInfo(path).absoluteDir()))

@@ -6,6 +6,8 @@
 #include "archive/ArchiveFiles.h"
 #include "archive/ArchiveSidecar.h"
 
+#include <sys/stat.h>
+
 using namespace orvanthelix;
 using namespace orvanthelix::test;
 
@@ -110,6 +112,10 @@ private Q_SLOTS:
 
         QVERIFY(writeFile(path, "[1,2]"));
         QVERIFY(readPrivateJsonObject(path, 1000).isEmpty());
+        // A named pipe with no writer is refused at once instead of waited on.
+        const QString pipe = m_root.file("pipe.json");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(readPrivateJsonObject(pipe, 1000).isEmpty());
         QVERIFY(!writePrivateJsonObject(m_root.root(), {}));
         QCOMPARE(stagingFolders(m_root.root()), QStringList());
     }

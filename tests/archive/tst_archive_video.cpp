@@ -243,6 +243,34 @@ private Q_SLOTS:
         QCOMPARE(log.lines, (QStringList{"idle false", "failed " + id + " 3 " + BadMetadata, "idle true"}));
     }
 
+    void reopenedArchiveManagesWhatItLists()
+    {
+        QString id;
+        {
+            CaptureArchive archive(m_root);
+            id = storedVideo(archive);
+            QVERIFY(!id.isEmpty());
+        }
+        // A folder without a manifest is no entry of the archive.
+        const QString bare = entryIdAt(QDateTime::currentDateTimeUtc());
+        QVERIFY(QDir().mkpath(folderOf(bare)));
+
+        CaptureArchive archive(m_root);
+        ArchiveSignalLog log(archive);
+        QCOMPARE(archive.addVideo(sourceVideo(), QImage(), -1, QJsonObject{{"step", 2}}, 2, QString(), QString(),
+                     QString(), id),
+            id);
+        QVERIFY(archive.addVideo(sourceVideo(), QImage(), 0, {}, 1, QString(), QString(), QString(), bare).isEmpty());
+        QVERIFY(!archive.updateImage(id, DocumentState(), 3, QString(), QString()));
+        QVERIFY(waitUntilIdle(archive));
+        QCOMPARE(log.lines,
+            (QStringList{"idle false",
+                "failed " + bare + " 1 Der Videoeintrag kann gerade nicht im Archiv gespeichert werden.",
+                "failed " + id + " 3 Der Eintrag gehört nicht zu diesem Aufnahmearchiv.", "entries",
+                "saved " + id + " 2", "idle true"}));
+        QCOMPARE(readJson(folderOf(id) + "/project.json"), (QJsonObject{{"step", 2}}));
+    }
+
     void updatesChangeOnlyTheEdit()
     {
         CaptureArchive archive(m_root);
@@ -405,6 +433,22 @@ private Q_SLOTS:
         QVERIFY(writeJson(folder + "/project.json", QJsonObject{{"mediaTracks", QJsonObject()}}));
         QVERIFY(archive.videoProject(id, &error).isEmpty());
         QCOMPARE(error, UnsafeRead);
+
+        // Damaged, linked or missing: no edit, never an empty one.
+        QVERIFY(writeFile(folder + "/project.json", "[1]"));
+        QVERIFY(archive.videoProject(id, &error).isEmpty());
+        QCOMPARE(error, UnsafeRead);
+        QVERIFY(writeJson(m_base->base() + "/edit.json", QJsonObject{{"step", 1}}));
+        QVERIFY(QFile::remove(folder + "/project.json"));
+        QVERIFY(QFile::link(m_base->base() + "/edit.json", folder + "/project.json"));
+        QVERIFY(archive.videoProject(id, &error).isEmpty());
+        QCOMPARE(error, UnsafeRead);
+        QVERIFY(QFile::remove(folder + "/project.json"));
+        QVERIFY(archive.videoProject(id, &error).isEmpty());
+        QCOMPARE(error, UnsafeRead);
+        QVERIFY(writeJson(folder + "/project.json", QJsonObject()));
+        QVERIFY(archive.videoProject(id, &error).isEmpty());
+        QVERIFY(error.isEmpty());
     }
 
     void removesVideoEntries()

@@ -39,11 +39,6 @@ bool fail(QString* error)
     return false;
 }
 
-QString sidecarPathOf(const QString& videoPath)
-{
-    return videoPath + QStringLiteral(".cursor.json");
-}
-
 // A JSON number that is finite, whole and inside [low, high].
 std::optional<qint64> wholeNumber(const QJsonValue& value, qint64 low, qint64 high)
 {
@@ -123,39 +118,42 @@ bool readEvents(const QJsonArray& array, qint64 durationMs, QList<VideoInputEven
     return true;
 }
 
-} // namespace
+// A sidecar read and checked in everything but its binding to a video.
+struct ParsedSidecar {
+    VideoCursorTrack track;
+    bool defaultVisible = true;
+    QByteArray bytes;  // empty when there is no sidecar
+    QByteArray digest; // the lower-case hex SHA-256 of the video it belongs to
+};
 
-bool readCursorSidecar(const QString& videoPath, QSize expectedSourceSize, qint64 expectedDurationMs,
-    VideoCursorTrack* track, bool* defaultVisible, QByteArray* rawJson, QString* error)
+// Hashing a video reads all of it, so the callers compare the digest only
+// after every cheap check here has passed.
+bool parseSidecar(const QString& videoPath, QSize expectedSourceSize, qint64 expectedDurationMs,
+    ParsedSidecar& parsed)
 {
-    const QString path = sidecarPathOf(videoPath);
+    const QString path = cursorSidecarPath(videoPath);
     const QFileInfo info(path);
     if (info.isSymLink())
-        return fail(error);
-    if (!info.exists()) {
-        if (track)
-            *track = VideoCursorTrack();
-        if (defaultVisible)
-            *defaultVisible = true;
+        return false;
+    if (!info.exists())
         return true;
-    }
     if (!info.isFile() || info.size() > MaxSidecarBytes)
-        return fail(error);
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(error);
+        return false;
     const QByteArray bytes = file.read(MaxSidecarBytes + 1);
     if (bytes.size() > MaxSidecarBytes || file.error() != QFileDevice::NoError)
-        return fail(error);
+        return false;
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        return fail(error);
+        return false;
     const QJsonObject root = document.object();
 
     const qint64 version = wholeNumber(root.value(QLatin1String("version")), 1, 2).value_or(0);
     if (root.size() != (version == 2 ? 8 : 7))
-        return fail(error);
+        return false;
     const auto width = wholeNumber(root.value(QLatin1String("sourceWidth")), 1, MaxSide);
     const auto height = wholeNumber(root.value(QLatin1String("sourceHeight")), 1, MaxSide);
     const auto durationMs = wholeNumber(root.value(QLatin1String("durationMs")), 1, MaxDurationMs);
@@ -164,49 +162,71 @@ bool readCursorSidecar(const QString& videoPath, QSize expectedSourceSize, qint6
     const QJsonValue digestValue = root.value(QLatin1String("sourceSha256"));
     if (version == 0 || !width || !height || !durationMs || !visibleValue.isBool() || !samplesValue.isArray()
         || !digestValue.isString())
-        return fail(error);
+        return false;
 
     const QSize size{int(*width), int(*height)};
     if (expectedSourceSize.isValid() && expectedSourceSize != size)
-        return fail(error);
+        return false;
     if (*width * *height > MaxPixels)
-        return fail(error);
+        return false;
     if (expectedDurationMs > 0 && std::abs(*durationMs - expectedDurationMs) > DurationToleranceMs)
-        return fail(error);
+        return false;
     const QByteArray digest = digestValue.toString().toLatin1();
     if (digest.size() != 64)
-        return fail(error);
+        return false;
 
     const QJsonArray sampleArray = samplesValue.toArray();
     if ((version == 1 && sampleArray.isEmpty()) || sampleArray.size() > MaxFileSamples)
-        return fail(error);
+        return false;
     if (version == 2 && !root.value(QLatin1String("inputEvents")).isArray())
-        return fail(error);
+        return false;
 
-    VideoCursorTrack parsed;
-    parsed.sourceSize = size;
-    if (!readSamples(sampleArray, *durationMs, expectedDurationMs, size, parsed.samples))
-        return fail(error);
+    VideoCursorTrack track;
+    track.sourceSize = size;
+    if (!readSamples(sampleArray, *durationMs, expectedDurationMs, size, track.samples))
+        return false;
     if (version == 2 && !readEvents(root.value(QLatin1String("inputEvents")).toArray(), *durationMs,
-                            parsed.inputEvents))
-        return fail(error);
-    if (!parsed.isValid())
-        return fail(error);
+                            track.inputEvents))
+        return false;
+    if (!track.isValid())
+        return false;
 
-    // Hashing reads the whole video, so it comes after every cheap check.
-    if (digest != sha256HexOfFile(videoPath))
+    parsed.track = std::move(track);
+    parsed.defaultVisible = visibleValue.toBool();
+    parsed.bytes = bytes;
+    parsed.digest = digest;
+    return true;
+}
+
+} // namespace
+
+bool readCursorSidecar(const QString& videoPath, QSize expectedSourceSize, qint64 expectedDurationMs,
+    VideoCursorTrack* track, bool* defaultVisible, QByteArray* rawJson, QString* error)
+{
+    ParsedSidecar parsed;
+    if (!parseSidecar(videoPath, expectedSourceSize, expectedDurationMs, parsed))
+        return fail(error);
+    if (parsed.bytes.isEmpty()) {
+        if (track)
+            *track = VideoCursorTrack();
+        if (defaultVisible)
+            *defaultVisible = true;
+        return true;
+    }
+    if (parsed.digest != sha256HexOfFile(videoPath))
         return fail(error);
 
     if (expectedDurationMs > 0) {
-        while (!parsed.inputEvents.isEmpty() && parsed.inputEvents.constLast().timeMs >= expectedDurationMs)
-            parsed.inputEvents.removeLast();
+        QList<VideoInputEvent>& events = parsed.track.inputEvents;
+        while (!events.isEmpty() && events.constLast().timeMs >= expectedDurationMs)
+            events.removeLast();
     }
     if (track)
-        *track = std::move(parsed);
+        *track = std::move(parsed.track);
     if (defaultVisible)
-        *defaultVisible = visibleValue.toBool();
+        *defaultVisible = parsed.defaultVisible;
     if (rawJson)
-        *rawJson = bytes;
+        *rawJson = parsed.bytes;
     return true;
 }
 
@@ -214,25 +234,30 @@ bool copyCursorSidecar(const QString& sourceVideoPath, const QString& targetVide
 {
     if (error)
         error->clear();
-    QByteArray raw;
-    if (!readCursorSidecar(sourceVideoPath, QSize(), 0, nullptr, nullptr, &raw, error))
-        return false;
-    if (raw.isEmpty())
+    ParsedSidecar parsed;
+    if (!parseSidecar(sourceVideoPath, QSize(), 0, parsed))
+        return fail(error);
+    if (parsed.bytes.isEmpty())
         return true;
 
-    const QByteArray digest =
-        QJsonDocument::fromJson(raw).object().value(QLatin1String("sourceSha256")).toString().toLatin1();
-    const QString target = sidecarPathOf(targetVideoPath);
-    if (digest != sha256HexOfFile(targetVideoPath) || QFileInfo(target).isSymLink())
+    // The target is a byte-identical copy of the source, so its digest alone
+    // binds the sidecar to both; the source is not hashed a second time.
+    const QString target = cursorSidecarPath(targetVideoPath);
+    if (parsed.digest != sha256HexOfFile(targetVideoPath) || QFileInfo(target).isSymLink())
         return fail(error);
 
     QSaveFile file(target);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)
         || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || file.write(raw) != raw.size() || !commitSaveFile(file))
+        || file.write(parsed.bytes) != parsed.bytes.size() || !commitSaveFile(file))
         return fail(error);
     return true;
+}
+
+QString cursorSidecarPath(const QString& videoPath)
+{
+    return videoPath + QStringLiteral(".cursor.json");
 }
 
 QByteArray sha256HexOfFile(const QString& path)

@@ -13,6 +13,9 @@
 
 namespace orvanthelix {
 
+// The sidecar beside videoPath: videoPath followed by ".cursor.json".
+QString cursorSidecarPath(const QString& videoPath);
+
 // Reads and validates the sidecar of videoPath. An invalid expectedSourceSize
 // skips the size comparison, expectedDurationMs <= 0 the duration comparison
 // (which allows 200 ms either way). A missing sidecar is a success with an
