@@ -21,30 +21,23 @@ int clampToStart(int value, int lowest, int highest)
     return std::max(lowest, std::min(value, highest));
 }
 
-// The screen's usable area.
-QRect usableArea(const QScreen& screen)
-{
-    return screen.availableGeometry() & screen.geometry();
-}
-
 } // namespace
 
-QRect panelGeometry(const QScreen* screen, const QSize& size, PanelEdge edge, double offset)
+QRect panelGeometry(const QRect& screenGeometry, const QRect& availableGeometry, const QSize& size, PanelEdge edge,
+                    double offset)
 {
-    if (!screen || size.isEmpty())
-        return {};
-    const QRect full = screen->geometry();
-    const QRect area = usableArea(*screen);
-    if (area.isEmpty())
+    const QRect area = availableGeometry & screenGeometry;
+    if (size.isEmpty() || area.isEmpty())
         return {};
     if (std::isnan(offset))
         offset = 0.5;
     offset = std::clamp(offset, 0.0, 1.0);
     const int lastX = area.x() + area.width() - size.width();
     const int lastY = area.y() + area.height() - size.height();
-    const int x = clampToStart(roundHalfAway(full.x() + full.width() * offset - size.width() * 0.5), area.x(), lastX);
-    const int y =
-        clampToStart(roundHalfAway(full.y() + full.height() * offset - size.height() * 0.5), area.y(), lastY);
+    const int x = clampToStart(
+        roundHalfAway(screenGeometry.x() + screenGeometry.width() * offset - size.width() * 0.5), area.x(), lastX);
+    const int y = clampToStart(
+        roundHalfAway(screenGeometry.y() + screenGeometry.height() * offset - size.height() * 0.5), area.y(), lastY);
 
     switch (edge) {
     case PanelEdge::Top:
@@ -63,10 +56,9 @@ QRect expectedGeometry(const QScreen* screen, const QSize& size, PanelEdge edge,
 {
     if (!screen)
         return {};
-    const QRect area = usableArea(*screen);
-    if (area.width() < size.width() || area.height() < size.height())
-        return {};
-    return panelGeometry(screen, size, edge, offset);
+    const QRect geometry = panelGeometry(screen->geometry(), screen->availableGeometry(), size, edge, offset);
+    const QRect area = screen->availableGeometry() & screen->geometry();
+    return area.contains(geometry) ? geometry : QRect();
 }
 
 } // namespace orvanthelix

@@ -122,7 +122,7 @@ QString WindowsDesktop::placePanel(QWidget* panel, QScreen* screen, PanelEdge ed
     if (!panel || !screen)
         return QCoreApplication::translate("WindowsPlatform", "Der Monitor für das Aufnahmepanel ist nicht verfügbar.");
     // The rule the panel itself expects, so a dropped panel lands where it was dropped.
-    const QRect geometry = panelGeometry(screen, panel->size(), edge, offset);
+    const QRect geometry = panelGeometry(screen->geometry(), screen->availableGeometry(), panel->size(), edge, offset);
     return presentCaptureSurface(panel, screen, geometry, false, false);
 }
 
