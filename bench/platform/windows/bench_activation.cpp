@@ -3,7 +3,7 @@
 // is built on: a QLocalSocket sending the same line to a QLocalServer on
 // another thread that answers "OK\n".
 
-#include "../support/BenchmarkRatios.h"
+#include "support/BenchmarkRatios.h"
 
 #include "app/services/ActivationMessage.h"
 #include "platform/windows/ActivationServer.h"
