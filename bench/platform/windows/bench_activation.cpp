@@ -10,9 +10,11 @@
 #include "platform/windows/WindowsDesktop.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <functional>
@@ -116,6 +118,13 @@ BENCHMARK(BM_BareExchange)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    // A private runtime folder when the session has none, as the program's
+    // own would be; Qt would otherwise warn on every lookup of the socket.
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid()) {
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    }
     return bench::runWithRatios(argc, argv,
                                 {{"sendCommand / bare local-socket exchange (goal <= 1.3)", "BM_SendCommand",
                                   "BM_BareExchange"}});
