@@ -155,11 +155,9 @@ void OpenWithPortalTest::initTestCase()
     qputenv("DBUS_SESSION_BUS_ADDRESS", address);
 
     // An xdg-open that would tell if the offer took the other road.
-    const QString bin = QFileInfo(test::writeTemporaryFile(QStringLiteral("bin/.keep"), {})).absolutePath();
-    QVERIFY(QFile::copy(test::sourceDir() + QStringLiteral("/tests/platform/windows/fake-xdg-open.sh"),
-                        bin + QStringLiteral("/xdg-open")));
-    QVERIFY(QFile::setPermissions(bin + QStringLiteral("/xdg-open"), QFile::ReadOwner | QFile::ExeOwner));
-    qputenv("PATH", (bin + QLatin1Char(':')).toLocal8Bit() + qgetenv("PATH"));
+    const QString bin = test::installStandInProgram(QStringLiteral("xdg-open"),
+                                                    QStringLiteral("tests/platform/windows/fake-xdg-open.sh"));
+    QVERIFY(!bin.isEmpty());
     m_openerLog = bin + QStringLiteral("/opener.log");
     qputenv("ORVANTHELIX_FAKE_OPENER_LOG", QFile::encodeName(m_openerLog));
 

@@ -11,7 +11,6 @@
 #include "platform/windows/WindowsDesktop.h"
 
 #include <QClipboard>
-#include <QDir>
 #include <QFile>
 #include <QScreen>
 #include <QSignalSpy>
@@ -77,7 +76,6 @@ private Q_SLOTS:
     void clipboardIsWatchedUntilItsContextGoes();
 
 private:
-    QString m_folder;
     QString m_log;
     std::shared_ptr<os::FakeDesktop> m_desktop;
     windows::WindowsDesktop m_integration;
@@ -86,15 +84,11 @@ private:
 void WindowsDesktopTest::initTestCase()
 {
     // No session bus: files go to the stand-in xdg-open found first on the path.
-    const QString bin = QFileInfo(test::writeTemporaryFile(QStringLiteral("bin/.keep"), {})).absolutePath();
-    m_folder = QFileInfo(bin).absolutePath() + QStringLiteral("/files");
-    QVERIFY(QDir().mkpath(m_folder));
-    const QString opener = bin + QStringLiteral("/xdg-open");
-    QVERIFY(QFile::copy(test::sourceDir() + QStringLiteral("/tests/platform/windows/fake-xdg-open.sh"), opener));
-    QVERIFY(QFile::setPermissions(opener, QFile::ReadOwner | QFile::ExeOwner));
-    qputenv("PATH", (bin + QLatin1Char(':')).toLocal8Bit() + qgetenv("PATH"));
+    const QString bin = test::installStandInProgram(QStringLiteral("xdg-open"),
+                                                    QStringLiteral("tests/platform/windows/fake-xdg-open.sh"));
+    QVERIFY(!bin.isEmpty());
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(bin) + "/no-bus");
-    m_log = m_folder + QStringLiteral("/../opener.log");
+    m_log = bin + QStringLiteral("/opener.log");
     qputenv("ORVANTHELIX_FAKE_OPENER_LOG", QFile::encodeName(m_log));
 }
 
