@@ -757,6 +757,26 @@
         <source>Windows konnte die sichtbaren Bildschirmpixel nicht lesen.</source>
         <translation>Windows could not read the visible screen pixels.</translation>
     </message>
+    <message>
+        <source>Der benutzerbezogene Windows-Autostart konnte nicht gespeichert werden.</source>
+        <translation>The per-user Windows autostart could not be saved.</translation>
+    </message>
+    <message>
+        <source>Windows erkennt die zugeordnete Anwendung. Website-Erkennung ist noch nicht verfügbar; Website-Angaben bleiben leer.</source>
+        <translation>Windows detects the associated application. Website detection is not available yet; website details stay empty.</translation>
+    </message>
+    <message>
+        <source>Die Windows-Anwendungsauswahl wurde abgebrochen oder konnte nicht geöffnet werden.</source>
+        <translation>The Windows application chooser was cancelled or could not be opened.</translation>
+    </message>
+    <message>
+        <source>Der Monitor für das Aufnahmepanel ist nicht verfügbar.</source>
+        <translation>The monitor for the capture panel is not available.</translation>
+    </message>
+    <message>
+        <source>Ein Tastenkürzel ist ungültig oder bereits belegt. Es wurden keine fremden Kürzel geändert.</source>
+        <translation>A shortcut is invalid or already in use. No other program&apos;s shortcuts were changed.</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::BackgroundPanel</name>
@@ -1331,6 +1351,13 @@
     </message>
 </context>
 <context>
+    <name>orvanthelix::GamingEnvironment</name>
+    <message>
+        <source>Blackbox-Fensteraufnahme ist nicht verfügbar.</source>
+        <translation>Blackbox window recording is not available.</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::OcrService</name>
     <message>
         <source>Texterkennung hat das Zeitlimit überschritten.</source>
@@ -1477,6 +1504,39 @@
     <message>
         <source>„%1“ ist größer als 16 MiB.</source>
         <translation>“%1” is larger than 16 MiB.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::windows::WindowsCaptureService</name>
+    <message>
+        <source>Diese Windows-Aufnahmeart ist noch nicht verfügbar.</source>
+        <translation>This Windows capture mode is not available yet.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::windows::WindowsGamingEnvironment</name>
+    <message>
+        <source>Gaming-Modus ist auf diesem System noch nicht verfügbar.</source>
+        <translation>Gaming mode is not available on this system yet.</translation>
+    </message>
+    <message>
+        <source>Die Speichertaste ist ungültig, reserviert oder bereits belegt. Vorhandene Kürzel bleiben erhalten.</source>
+        <translation>The save key is invalid, reserved or already in use. Existing shortcuts are kept.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::windows::WindowsGamingRecorder</name>
+    <message>
+        <source>Gaming-Modus ist auf diesem System noch nicht verfügbar.</source>
+        <translation>Gaming mode is not available on this system yet.</translation>
+    </message>
+    <message>
+        <source>Ein gewähltes Gaminggerät oder die Quelle ist nicht verfügbar. Bitte Auswahl prüfen.</source>
+        <translation>A chosen gaming device or the source is not available. Please check your selection.</translation>
+    </message>
+    <message>
+        <source>Es ist noch keine Gaminghistorie verfügbar.</source>
+        <translation>No gaming history is available yet.</translation>
     </message>
 </context>
 </TS>
