@@ -1,5 +1,6 @@
 #include "document/BackgroundValidation.h"
 
+#include "document/ErrorText.h"
 #include "document/ImageBudget.h"
 
 #include <QObject>
@@ -41,13 +42,6 @@ bool validSettings(const BackgroundStyle& style)
         && style.offsetX >= -32768 && style.offsetX <= 32768
         && style.offsetY >= -32768 && style.offsetY <= 32768
         && validAlignment(style.alignment) && validAspectRatio(style.aspectRatio);
-}
-
-bool fail(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-    return false;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "document/PngCodec.h"
 
+#include "document/ErrorText.h"
 #include "document/LimitedBuffer.h"
 
 #include <QBuffer>
@@ -17,12 +18,6 @@ namespace {
 constexpr int MaxSide = 32768;
 constexpr qint64 MaxPixels = 64'000'000;
 constexpr qint64 MaxBytes = 268'435'456;
-
-void setError(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-}
 
 bool withinImageLimits(int width, int height)
 {
@@ -103,7 +98,7 @@ QByteArray annotationImagePng(const QImage& image, qint64 byteLimit, QString* er
         error->clear();
     if (image.isNull() || !withinImageLimits(image.width(), image.height()) || image.sizeInBytes() > MaxBytes
         || byteLimit <= 0) {
-        setError(error, QObject::tr("Das eingefügte Bild ist leer oder überschreitet das Speicherbudget."));
+        fail(error, QObject::tr("Das eingefügte Bild ist leer oder überschreitet das Speicherbudget."));
         return {};
     }
 
@@ -112,14 +107,14 @@ QByteArray annotationImagePng(const QImage& image, qint64 byteLimit, QString* er
     QImage fresh = plainPixels(image.convertToFormat(QImage::Format_ARGB32));
     if (fresh.isNull()) {
         // Out of memory for the copy: as much a budget failure as an oversized PNG.
-        setError(error, overBudget);
+        fail(error, overBudget);
         return {};
     }
     clearImageResolution(fresh);
 
     const QByteArray png = encodePng(fresh, byteLimit);
     if (png.isEmpty())
-        setError(error, overBudget);
+        fail(error, overBudget);
     return png;
 }
 
@@ -128,7 +123,7 @@ QImage decodeAnnotationImagePng(const QByteArray& png, qint64 byteLimit, QString
     if (error)
         error->clear();
     const auto refuse = [error] {
-        setError(error, QObject::tr("Das eingebettete Bild ist beschädigt oder überschreitet das Speicherbudget."));
+        fail(error, QObject::tr("Das eingebettete Bild ist beschädigt oder überschreitet das Speicherbudget."));
         return QImage();
     };
     if (png.isEmpty() || png.size() > MaxBytes || byteLimit <= 0)

@@ -1,5 +1,6 @@
 #include "document/ProjectReader.h"
 
+#include "document/ErrorText.h"
 #include "document/ProjectDocumentParser.h"
 #include "document/DocumentValidation.h"
 #include "document/ProjectFormat.h"
@@ -74,13 +75,6 @@ bool isPlainRegularEntry(archive_entry* entry)
 {
     return archive_entry_filetype(entry) == AE_IFREG && !archive_entry_symlink(entry) && !archive_entry_hardlink(entry)
         && !archive_entry_is_encrypted(entry) && archive_entry_size_is_set(entry);
-}
-
-bool fail(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-    return false;
 }
 
 quint64 littleEndian(const QByteArray& bytes, qsizetype at, int width)

@@ -1,5 +1,6 @@
 #include "video/model/CursorSidecar.h"
 
+#include "document/ErrorText.h"
 #include "document/SaveFileCommit.h"
 
 #include <QObject>
@@ -30,13 +31,6 @@ constexpr qint64 MaxModifiers = 503'316'480;
 QString damagedMessage()
 {
     return QObject::tr("Die getrennten Cursordaten sind beschädigt oder gehören nicht zu diesem Video.");
-}
-
-bool fail(QString* error)
-{
-    if (error)
-        *error = damagedMessage();
-    return false;
 }
 
 // A JSON number that is finite, whole and inside [low, high].
@@ -205,7 +199,7 @@ bool readCursorSidecar(const QString& videoPath, QSize expectedSourceSize, qint6
 {
     ParsedSidecar parsed;
     if (!parseSidecar(videoPath, expectedSourceSize, expectedDurationMs, parsed))
-        return fail(error);
+        return fail(error, damagedMessage());
     if (parsed.bytes.isEmpty()) {
         if (track)
             *track = VideoCursorTrack();
@@ -214,7 +208,7 @@ bool readCursorSidecar(const QString& videoPath, QSize expectedSourceSize, qint6
         return true;
     }
     if (parsed.digest != sha256HexOfFile(videoPath))
-        return fail(error);
+        return fail(error, damagedMessage());
 
     if (expectedDurationMs > 0) {
         QList<VideoInputEvent>& events = parsed.track.inputEvents;
@@ -236,7 +230,7 @@ bool copyCursorSidecar(const QString& sourceVideoPath, const QString& targetVide
         error->clear();
     ParsedSidecar parsed;
     if (!parseSidecar(sourceVideoPath, QSize(), 0, parsed))
-        return fail(error);
+        return fail(error, damagedMessage());
     if (parsed.bytes.isEmpty())
         return true;
 
@@ -244,14 +238,14 @@ bool copyCursorSidecar(const QString& sourceVideoPath, const QString& targetVide
     // binds the sidecar to both; the source is not hashed a second time.
     const QString target = cursorSidecarPath(targetVideoPath);
     if (parsed.digest != sha256HexOfFile(targetVideoPath) || QFileInfo(target).isSymLink())
-        return fail(error);
+        return fail(error, damagedMessage());
 
     QSaveFile file(target);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)
         || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
         || file.write(parsed.bytes) != parsed.bytes.size() || !commitSaveFile(file))
-        return fail(error);
+        return fail(error, damagedMessage());
     return true;
 }
 
