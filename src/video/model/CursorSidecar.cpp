@@ -2,6 +2,7 @@
 
 #include "document/ErrorText.h"
 #include "document/SaveFileCommit.h"
+#include "video/model/VideoPresentation.h"
 
 #include <QObject>
 #include <QCryptographicHash>
@@ -13,6 +14,7 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace orvanthelix {
@@ -20,8 +22,6 @@ namespace {
 
 constexpr qint64 MaxSidecarBytes = 33'554'432;
 constexpr qint64 MaxDurationMs = 86'400'000;
-constexpr int MaxSide = 16384;
-constexpr qint64 MaxPixels = 64'000'000;
 constexpr qsizetype MaxFileSamples = 216'000;
 constexpr qsizetype MaxFileEvents = 100'000;
 constexpr qint64 DurationToleranceMs = 200;
@@ -148,8 +148,9 @@ bool parseSidecar(const QString& videoPath, QSize expectedSourceSize, qint64 exp
     const qint64 version = wholeNumber(root.value(QLatin1String("version")), 1, 2).value_or(0);
     if (root.size() != (version == 2 ? 8 : 7))
         return false;
-    const auto width = wholeNumber(root.value(QLatin1String("sourceWidth")), 1, MaxSide);
-    const auto height = wholeNumber(root.value(QLatin1String("sourceHeight")), 1, MaxSide);
+    // Any int here; the size rule of the video model bounds it below.
+    const auto width = wholeNumber(root.value(QLatin1String("sourceWidth")), 1, std::numeric_limits<int>::max());
+    const auto height = wholeNumber(root.value(QLatin1String("sourceHeight")), 1, std::numeric_limits<int>::max());
     const auto durationMs = wholeNumber(root.value(QLatin1String("durationMs")), 1, MaxDurationMs);
     const QJsonValue visibleValue = root.value(QLatin1String("defaultVisible"));
     const QJsonValue samplesValue = root.value(QLatin1String("samples"));
@@ -159,9 +160,7 @@ bool parseSidecar(const QString& videoPath, QSize expectedSourceSize, qint64 exp
         return false;
 
     const QSize size{int(*width), int(*height)};
-    if (expectedSourceSize.isValid() && expectedSourceSize != size)
-        return false;
-    if (*width * *height > MaxPixels)
+    if (!isValidVideoSize(size) || (expectedSourceSize.isValid() && expectedSourceSize != size))
         return false;
     if (expectedDurationMs > 0 && std::abs(*durationMs - expectedDurationMs) > DurationToleranceMs)
         return false;
