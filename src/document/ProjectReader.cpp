@@ -92,12 +92,13 @@ quint64 littleEndian(const QByteArray& bytes, qsizetype at, int width)
 // could refuse it: the end record it will use is checked first.
 //
 // That is the end record nearest the end of the file whose directory fits
-// before it, or which a ZIP64 locator precedes; other bytes that look like an
+// before it, or which a ZIP64 locator precedes; bytes that only look like an
 // end record (inside a member's data, say) are neither used nor checked. The
-// reader indexes every directory entry from the start of the directory up to
-// the end record: the central directory size before a plain record, the
-// offset in the ZIP64 record behind a locator. Both starts are checked where
-// both apply, as the reader falls back to the plain one.
+// reader walks the directory from its start up to the end record, whatever
+// the counts say: a plain record's directory starts its size before the
+// record, a ZIP64 one at the offset its record gives. Where both apply both
+// are checked, as the reader falls back to the plain record when it refuses
+// the ZIP64 one. The search covers the longest comment a record can have.
 bool centralDirectoryFitsProject(QFile& file)
 {
     constexpr quint64 maxEntries = 4 + quint64(maxDocumentObjects);
