@@ -4,6 +4,7 @@
 #include "document/BackgroundValidation.h"
 #include "document/Dimension.h"
 #include "document/DocumentValidation.h"
+#include "document/ErrorText.h"
 #include "document/PngCodec.h"
 #include "document/ProjectFormat.h"
 #include "document/ProjectJson.h"
@@ -96,12 +97,7 @@ public:
     std::optional<DocumentState> parse(const QByteArray& json);
 
 private:
-    bool refuse(const QString& message)
-    {
-        if (m_error)
-            *m_error = message;
-        return false;
-    }
+    bool refuse(const QString& message) { return fail(m_error, message); }
 
     bool parseCanvasAndBase(const QJsonObject& root);
     bool parseDimensionScale(const QJsonObject& root);

@@ -1,5 +1,6 @@
 #include "document/RasterExport.h"
 
+#include "document/ErrorText.h"
 #include "document/SaveFileCommit.h"
 
 #include "document/DocumentRenderer.h"
@@ -14,13 +15,6 @@ namespace orvanthelix {
 namespace {
 
 constexpr int jpegQuality = 95;
-
-bool fail(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "editor/EditorView.h"
 
 #include "document/ArrowPath.h"
+#include "document/BackgroundStyleJson.h"
 #include "document/Document.h"
 #include "editor/CropDragGeometry.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 constexpr double maxStepDiameter = 32768;
 constexpr double maxFontSize = 2048;
-constexpr int maxBackgroundOffset = 32768;
 constexpr double rotationSnapStep = 45;
 constexpr double rotationSnapReach = 4;
 
@@ -311,11 +311,11 @@ void EditorView::dragBackground(QPointF scenePos, bool finished)
 {
     lastDragPos = scenePos;
     BackgroundStyle style = backgroundAtPress;
-    const auto offset = [](int atPress, double travel) {
-        return int(std::clamp<double>(std::round(atPress + travel), -maxBackgroundOffset, maxBackgroundOffset));
+    const auto offset = [](int atPress, double travel, const BackgroundIntegerKey& range) {
+        return int(std::clamp<double>(std::round(atPress + travel), range.minimum, range.maximum));
     };
-    style.offsetX = offset(backgroundAtPress.offsetX, scenePos.x() - backgroundPressScenePos.x());
-    style.offsetY = offset(backgroundAtPress.offsetY, scenePos.y() - backgroundPressScenePos.y());
+    style.offsetX = offset(backgroundAtPress.offsetX, scenePos.x() - backgroundPressScenePos.x(), backgroundOffsetXKey);
+    style.offsetY = offset(backgroundAtPress.offsetY, scenePos.y() - backgroundPressScenePos.y(), backgroundOffsetYKey);
     dragChanged = style.offsetX != backgroundAtPress.offsetX || style.offsetY != backgroundAtPress.offsetY;
     if (finished)
         interactionMode = Idle;

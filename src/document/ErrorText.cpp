@@ -1,0 +1,12 @@
+#include "document/ErrorText.h"
+
+namespace orvanthelix {
+
+bool fail(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+} // namespace orvanthelix
