@@ -39,15 +39,8 @@ EditorView::EditorView(Document& document, QWidget* parent)
     // not move stale copies of them along with the picture.
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
 
-    backgroundPreviewTimer = new QTimer(this);
-    backgroundPreviewTimer->setObjectName(QStringLiteral("backgroundPreviewTimer"));
-    backgroundPreviewTimer->setSingleShot(true);
-    backgroundPreviewTimer->setInterval(16);
-    connect(backgroundPreviewTimer, &QTimer::timeout, this, &EditorView::startBackgroundPreview);
-    annotationPreviewTimer = new QTimer(this);
-    annotationPreviewTimer->setSingleShot(true);
-    annotationPreviewTimer->setInterval(16);
-    connect(annotationPreviewTimer, &QTimer::timeout, this, &EditorView::startAnnotationPreview);
+    connect(backgroundPreview.schedule.timer(), &QTimer::timeout, this, &EditorView::startBackgroundPreview);
+    connect(annotationPreview.schedule.timer(), &QTimer::timeout, this, &EditorView::startAnnotationPreview);
 
     connect(&document, &Document::changed, this, &EditorView::handleDocumentChanged);
     handleDocumentChanged();
@@ -81,7 +74,7 @@ void EditorView::renderDocument(const DocumentState& state)
     if (textEditor) {
         // Only the inline editor shows the text being edited.
         for (Annotation& object : shown.annotations) {
-            if (object.id == textEditAnnotation.id)
+            if (object.id == textEdit.annotation.id)
                 object.text.clear();
         }
     }
