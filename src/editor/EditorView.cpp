@@ -8,6 +8,7 @@
 #include <QEnterEvent>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QLineEdit>
 #include <QTextDocument>
 #include <QPolygonF>
 #include <QTimer>
@@ -48,10 +49,15 @@ EditorView::EditorView(Document& document, QWidget* parent)
 
 EditorView::~EditorView()
 {
-    // The editor item dies with the scene; it must not call back into this view.
+    // The editors die with the scene and the viewport; they must not call
+    // back into this view, whose focus moves away while it is destroyed.
     if (textEditor) {
         textEditor->finishCallback = nullptr;
         disconnect(textEditor->document(), nullptr, this, nullptr);
+    }
+    if (dimensionInput) {
+        dimensionInput->removeEventFilter(this);
+        disconnect(dimensionInput, nullptr, this, nullptr);
     }
 }
 
