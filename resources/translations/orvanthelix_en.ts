@@ -1329,6 +1329,10 @@
         <source>Eine positive Länge eingeben, bei Bedarf mit Einheit.</source>
         <translation>Enter a positive length, with a unit if needed.</translation>
     </message>
+    <message>
+        <source>Maß eingeben, z. B. 2,24 m</source>
+        <translation>Enter a length, e.g. 2.24 m</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::OcrService</name>
