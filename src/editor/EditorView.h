@@ -7,10 +7,8 @@
 #include "editor/AnnotationHitTester.h"
 #include "editor/DimensionPlacement.h"
 #include "editor/LivePreview.h"
-#include "editor/PreviewRendering.h"
 #include "editor/TextEditSession.h"
 
-#include <QFutureWatcher>
 #include <QGraphicsView>
 #include <QImage>
 #include <QPoint>
@@ -27,11 +25,15 @@ class QLineEdit;
 class QSinglePointEvent;
 class QUndoStack;
 class QWheelEvent;
+template <typename T>
+class QFutureWatcher;
 
 namespace orvanthelix {
 
 class Document;
 class InlineTextItem;
+struct AnnotationPreviewResult;
+struct BackgroundPreviewResult;
 
 // The annotation canvas of the image editor. The scene holds one pixmap item
 // showing the rendered document; outlines, handles, the crop shade, guides and
@@ -326,6 +328,7 @@ public:
     // element when it takes precedence, else the picture on its background.
     void centerHorizontally();
     void centerVertically();
+    // The step of the Dimension tool.
     DimensionPhase currentDimensionPhase() const;
 
     // Whether the wheel zooms; the video editor switches it off right after

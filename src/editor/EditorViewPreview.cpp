@@ -5,7 +5,9 @@
 
 #include "document/BackgroundGeometry.h"
 #include "document/Document.h"
+#include "editor/PreviewRendering.h"
 
+#include <QFutureWatcher>
 #include <QGraphicsPixmapItem>
 #include <QThreadPool>
 #include <QTimer>
