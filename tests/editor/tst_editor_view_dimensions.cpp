@@ -182,6 +182,7 @@ void EditorViewDimensionsTest::aClickOnALabelOpensItsValue()
     QCOMPARE(canvas.view.selectedAnnotation()->id, id);
     QCOMPARE(canvas.view.currentDimensionPhase(), EditorView::DimensionPhase::ValueInput);
     QCOMPARE(canvas.undo()->count(), 1);
+    // The view also goes away safely with the input open and focused.
 }
 
 ORVANTHELIX_TEST_MAIN(EditorViewDimensionsTest)
