@@ -66,8 +66,10 @@ bool EditorView::shiftConstrainsDraft() const
 
 void EditorView::updateDrag(QPointF imagePos, Qt::KeyboardModifiers modifiers)
 {
-    if (interactionMode == DimensionLabel)
-        return; // label drags belong to the Dimension tool
+    if (interactionMode == DimensionLabel) {
+        dragDimensionLabel(imagePos, modifiers);
+        return;
+    }
     rawDragImagePos = imagePos;
     dragImagePos = imagePos;
     // Resizing works in the unrotated frame of the object.
@@ -335,6 +337,28 @@ void EditorView::dragBackground(QPointF scenePos, bool finished)
 void EditorView::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
+    // Alt switches the snapping of dimension lines and labels off at once.
+    if (interactionMode == DimensionLabel && (key == Qt::Key_Escape || (key == Qt::Key_Alt && pointerInside))) {
+        if (key == Qt::Key_Escape)
+            cancelInteraction();
+        else
+            dragDimensionLabel(viewportToImage(lastPointerPos), event->modifiers() | Qt::AltModifier);
+        event->accept();
+        return;
+    }
+    if (dimensionPlacement.phase != DimensionPhase::Idle) {
+        if (key == Qt::Key_Escape) {
+            cancelDimensionDraft();
+            event->accept();
+            return;
+        }
+        if (key == Qt::Key_Alt && pointerInside && dimensionPlacement.placesLineOrLabel()) {
+            updateDimensionDraft(clampToInteractionBounds(viewportToImage(lastPointerPos)),
+                event->modifiers() | Qt::AltModifier);
+            event->accept();
+            return;
+        }
+    }
     if (textEditor) {
         QGraphicsView::keyPressEvent(event);
         return;
@@ -390,8 +414,7 @@ void EditorView::keyPressEvent(QKeyEvent* event)
     if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
         cancelDimensionDraft();
         cancelInteraction();
-        if (!backgroundPreviewShown() && !selectedId.isEmpty())
-            document.removeObject(selectedId);
+        deleteSelection();
         event->accept();
         return;
     }
@@ -413,6 +436,15 @@ void EditorView::keyPressEvent(QKeyEvent* event)
 void EditorView::keyReleaseEvent(QKeyEvent* event)
 {
     const int key = event->key();
+    if (key == Qt::Key_Alt && pointerInside && (interactionMode == DimensionLabel || dimensionPlacement.placesLineOrLabel())) {
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::AltModifier;
+        if (interactionMode == DimensionLabel)
+            dragDimensionLabel(viewportToImage(lastPointerPos), modifiers);
+        else
+            updateDimensionDraft(clampToInteractionBounds(viewportToImage(lastPointerPos)), modifiers);
+        event->accept();
+        return;
+    }
     if (textEditor) {
         QGraphicsView::keyReleaseEvent(event);
         return;
