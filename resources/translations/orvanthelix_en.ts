@@ -724,6 +724,32 @@
     </message>
 </context>
 <context>
+    <name>VideoPresentation</name>
+    <message>
+        <source>Ungültige Videodarstellung oder Cursorgröße.</source>
+        <translation>Invalid video presentation or cursor size.</translation>
+    </message>
+    <message>
+        <source>Das Hintergrundbild ist zu groß für das Videoprojekt (maximal 2 MiB als PNG).</source>
+        <translation>The background image is too large for the video project (at most 2 MiB as PNG).</translation>
+    </message>
+    <message>
+        <source>Ungültiger oder überlappender Video-Zoombereich.</source>
+        <translation>Invalid or overlapping video zoom section.</translation>
+    </message>
+    <message>
+        <source>Ungültige gespeicherte Videodarstellung.</source>
+        <translation>Invalid saved video presentation.</translation>
+    </message>
+</context>
+<context>
+    <name>VideoWebcamStyle</name>
+    <message>
+        <source>Ungültige Webcam-Position, Form oder Bildausschnitt.</source>
+        <translation>Invalid webcam position, shape or crop.</translation>
+    </message>
+</context>
+<context>
     <name>WindowsPlatform</name>
     <message>
         <source>Die Windows-Monitorgeometrie ist nicht eindeutig verfügbar.</source>
