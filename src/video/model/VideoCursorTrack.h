@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QMetaType>
 #include <QPoint>
 #include <QPointF>
 #include <QSize>
@@ -48,3 +49,5 @@ bool isValidCursorPosition(QPointF position);
 bool isDisplayableShortcut(int key, int modifiers);
 
 } // namespace orvanthelix
+
+Q_DECLARE_METATYPE(orvanthelix::VideoCursorTrack)

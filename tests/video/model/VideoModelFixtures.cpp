@@ -1,5 +1,7 @@
 #include "VideoModelFixtures.h"
 
+#include "DocumentFixtures.h"
+
 namespace orvanthelix::test {
 
 VideoZoom zoomSection(const QString& id, qint64 inMs, qint64 outMs)
@@ -31,6 +33,23 @@ MediaTrack mediaTrack(const QString& id, int kind, QList<MediaClip> clips, bool 
     track.enabled = enabled;
     track.clips = std::move(clips);
     return track;
+}
+
+VideoOverlay videoOverlay(const Annotation& annotation, qint64 inMs, qint64 outMs)
+{
+    VideoOverlay overlay;
+    overlay.annotation = annotation;
+    overlay.inMs = inMs;
+    overlay.outMs = outMs;
+    return overlay;
+}
+
+Annotation filledRectangle(const QString& id, QRectF bounds, QColor fill)
+{
+    Annotation rectangle = annotation(AnnotationRectangle, bounds, id);
+    rectangle.fill = fill;
+    rectangle.strokeWidth = 0;
+    return rectangle;
 }
 
 } // namespace orvanthelix::test

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "video/model/MediaTrack.h"
+#include "video/model/VideoOverlay.h"
 #include "video/model/VideoPresentation.h"
+#include "video/model/VideoTimeline.h"
 
 #include <QList>
 #include <QString>
@@ -19,5 +21,21 @@ MediaClip mediaClip(const QString& id, qint64 startMs, qint64 inMs, qint64 outMs
 
 // An enabled track named "Video" or "Audio" after its kind.
 MediaTrack mediaTrack(const QString& id, int kind, QList<MediaClip> clips, bool enabled = true);
+
+// The annotation shown over [inMs, outMs) with the default fades.
+VideoOverlay videoOverlay(const Annotation& annotation, qint64 inMs, qint64 outMs);
+
+// A rectangle with a red fill and no outline over bounds.
+Annotation filledRectangle(const QString& id, QRectF bounds, QColor fill = Qt::red);
+
+// A timeline whose commit functions the tests call directly, as the edits
+// built on them do.
+class EditableTimeline : public VideoTimeline {
+public:
+    using VideoTimeline::VideoTimeline;
+    using VideoTimeline::commitEdit;
+    using VideoTimeline::commitState;
+    using VideoTimeline::commitTracks;
+};
 
 } // namespace orvanthelix::test
