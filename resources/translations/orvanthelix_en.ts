@@ -722,6 +722,110 @@
             <source>Die Exportdatei konnte nicht atomisch gespeichert werden: %1</source>
             <translation>The export file could not be saved atomically: %1</translation>
         </message>
+        <message>
+            <source>Videoobjekte unterstützen höchstens 64 Millionen Bildpixel.</source>
+            <translation>Video objects support at most 64 million image pixels.</translation>
+        </message>
+        <message>
+            <source>Ungültige Videoobjekt-Deckkraft.</source>
+            <translation>Invalid video object opacity.</translation>
+        </message>
+        <message>
+            <source>Ungültige Videoobjekt-Annotation.</source>
+            <translation>Invalid video object annotation.</translation>
+        </message>
+        <message>
+            <source>Ungültige Videodauer oder mehr als 128 Videoobjekte.</source>
+            <translation>Invalid video duration or more than 128 video objects.</translation>
+        </message>
+        <message>
+            <source>Ungültige Zeiten oder doppelte Videoobjekt-Kennungen.</source>
+            <translation>Invalid times or duplicate video object identifiers.</translation>
+        </message>
+        <message>
+            <source>Eingefügte Videobilder überschreiten das Speicherbudget (256 MiB Bilddaten, 2 MiB PNG je Bild).</source>
+            <translation>Inserted video images exceed the memory budget (256 MiB of image data, 2 MiB of PNG per image).</translation>
+        </message>
+        <message>
+            <source>Spotlight benötigt das aktuelle Videobild.</source>
+            <translation>A spotlight needs the current video frame.</translation>
+        </message>
+        <message>
+            <source>Bildfilter benötigen das aktuelle Videobild.</source>
+            <translation>Image filters need the current video frame.</translation>
+        </message>
+        <message>
+            <source>Unbekannte Videoobjekt-Eigenschaft.</source>
+            <translation>Unknown video object property.</translation>
+        </message>
+        <message>
+            <source>Ungültige Objektposition.</source>
+            <translation>Invalid object position.</translation>
+        </message>
+        <message>
+            <source>Ungültiger Videoobjektstil.</source>
+            <translation>Invalid video object style.</translation>
+        </message>
+        <message>
+            <source>Ungültiger ganzzahliger Objektstil.</source>
+            <translation>Invalid integer object style.</translation>
+        </message>
+        <message>
+            <source>Ungültige Video-Pfeilart.</source>
+            <translation>Invalid video arrow type.</translation>
+        </message>
+        <message>
+            <source>Ungültiger Video-Doppelpfeilmodus.</source>
+            <translation>Invalid video double-arrow mode.</translation>
+        </message>
+        <message>
+            <source>Ungültiger Drehwinkel des Videoobjekts.</source>
+            <translation>Invalid rotation angle of the video object.</translation>
+        </message>
+        <message>
+            <source>Ungültiger Video-Zeilenabstand.</source>
+            <translation>Invalid video line spacing.</translation>
+        </message>
+        <message>
+            <source>Ungültige Video-Schriftformatierung.</source>
+            <translation>Invalid video font formatting.</translation>
+        </message>
+        <message>
+            <source>Ein gewöhnliches Videoobjekt enthält unzulässige Bilddaten.</source>
+            <translation>An ordinary video object contains image data that is not allowed.</translation>
+        </message>
+        <message>
+            <source>Das eingebettete Video-Bildobjekt ist ungültig oder zu groß.</source>
+            <translation>The embedded video image object is invalid or too large.</translation>
+        </message>
+        <message>
+            <source>Das eingebettete Video-Bildobjekt enthält ungültige PNG-Daten.</source>
+            <translation>The embedded video image object contains invalid PNG data.</translation>
+        </message>
+        <message>
+            <source>Ungültiger Linienpunkt.</source>
+            <translation>Invalid line point.</translation>
+        </message>
+        <message>
+            <source>Ungültige Videoobjektliste.</source>
+            <translation>Invalid video object list.</translation>
+        </message>
+        <message>
+            <source>Ungültiges Videoobjekt.</source>
+            <translation>Invalid video object.</translation>
+        </message>
+        <message>
+            <source>Ungültige Videoobjektstruktur.</source>
+            <translation>Invalid video object structure.</translation>
+        </message>
+        <message>
+            <source>Ungültige Videoobjektzeit.</source>
+            <translation>Invalid video object time.</translation>
+        </message>
+        <message>
+            <source>Die Videoobjekte überschreiten das Speicherbudget (4 MiB).</source>
+            <translation>The video objects exceed the memory budget (4 MiB).</translation>
+        </message>
     </context>
     <context>
         <name>WindowsPlatform</name>
@@ -1541,6 +1645,43 @@
         <message>
             <source>Es ist noch keine Gaminghistorie verfügbar.</source>
             <translation>No gaming history is available yet.</translation>
+        </message>
+    </context>
+    <context>
+        <name>VideoPresentation</name>
+        <message>
+            <source>Ungültige Videodarstellung oder Cursorgröße.</source>
+            <translation>Invalid video presentation or cursor size.</translation>
+        </message>
+        <message>
+            <source>Das Hintergrundbild ist zu groß für das Videoprojekt (maximal 2 MiB als PNG).</source>
+            <translation>The background image is too large for the video project (at most 2 MiB as PNG).</translation>
+        </message>
+        <message>
+            <source>Ungültiger oder überlappender Video-Zoombereich.</source>
+            <translation>Invalid or overlapping video zoom section.</translation>
+        </message>
+        <message>
+            <source>Ungültige gespeicherte Videodarstellung.</source>
+            <translation>Invalid saved video presentation.</translation>
+        </message>
+    </context>
+    <context>
+        <name>VideoWebcamStyle</name>
+        <message>
+            <source>Ungültige Webcam-Position, Form oder Bildausschnitt.</source>
+            <translation>Invalid webcam position, shape or crop.</translation>
+        </message>
+    </context>
+    <context>
+        <name>orvanthelix::VideoTimeline</name>
+        <message>
+            <source>Video</source>
+            <translation>Video</translation>
+        </message>
+        <message>
+            <source>Ungültiger oder nicht zur Videodatei passender Schnittstand.</source>
+            <translation>Invalid edit state, or one that does not belong to this video file.</translation>
         </message>
     </context>
 </TS>

@@ -223,6 +223,16 @@ bool readCursorSidecar(const QString& videoPath, QSize expectedSourceSize, qint6
     return true;
 }
 
+bool loadCursorTrack(const QString& videoPath, QSize expectedSourceSize, qint64 expectedDurationMs,
+    VideoCursorTrack* track, bool* defaultVisible, QString* error)
+{
+    if (error)
+        error->clear();
+    if (!track || !defaultVisible)
+        return fail(error);
+    return readCursorSidecar(videoPath, expectedSourceSize, expectedDurationMs, track, defaultVisible, nullptr, error);
+}
+
 bool copyCursorSidecar(const QString& sourceVideoPath, const QString& targetVideoPath, QString* error)
 {
     if (error)
