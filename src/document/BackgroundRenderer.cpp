@@ -349,8 +349,7 @@ bool canComposeAroundOpaquePicture(const BackgroundGeometry& geometry, const Bac
 QImage composeAroundOpaquePicture(const BackgroundGeometry& geometry, const BackgroundStyle& style, double scale,
     const OpaquePicture& picture, QString* error)
 {
-    if (error)
-        error->clear();
+    clearError(error);
     const QSize canvasSize = geometry.canvasSize;
     const QRect canvasRect(QPoint(0, 0), canvasSize);
     const QRect& frame = geometry.frameRect;
@@ -449,8 +448,7 @@ QImage renderBackground(const QImage& image, const BackgroundStyle& style, QStri
 QImage renderBackground(const QImage& image, const BackgroundStyle& style, QString* error, double scale,
     const QImage& fillSource, RenderRoute route)
 {
-    if (error)
-        error->clear();
+    clearError(error);
     if (!std::isfinite(scale) || scale <= 0 || scale > 1) {
         fail(error, QObject::tr("Ungültiger Maßstab für die Hintergrundvorschau."));
         return {};

@@ -43,8 +43,7 @@ bool validSettings(const BackgroundStyle& style)
 
 bool validateBackgroundStyle(const BackgroundStyle& style, QString* error)
 {
-    if (error)
-        error->clear();
+    clearError(error);
     if (!validSettings(style))
         return fail(error, QObject::tr("Der Hintergrund enthält ungültige Einstellungen."));
     const bool imageFits = style.image.isNull() || fitsImageBudget(style.image);

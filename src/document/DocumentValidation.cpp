@@ -90,8 +90,7 @@ bool validTextAlignment(int alignment)
 
 bool validateDocumentState(const DocumentState& state, QString* error)
 {
-    if (error)
-        error->clear();
+    clearError(error);
     if (!validIdentity(state.id))
         return fail(error, QObject::tr("Ungültige Dokumentkennung."));
     if (!fitsImageBudget(state.baseImage))

@@ -9,4 +9,10 @@ bool fail(QString* error, const QString& message)
     return false;
 }
 
+void clearError(QString* error)
+{
+    if (error)
+        error->clear();
+}
+
 } // namespace orvanthelix

@@ -9,4 +9,7 @@ namespace orvanthelix {
 // with `return fail(error, message);`. The one such helper of the tree.
 bool fail(QString* error, const QString& message);
 
+// Empties *error when given: checks start from "no failure".
+void clearError(QString* error);
+
 } // namespace orvanthelix

@@ -85,8 +85,7 @@ QSize pngHeaderSize(const QByteArray& png)
 
 QByteArray annotationImagePng(const QImage& image, qint64 byteLimit, QString* error)
 {
-    if (error)
-        error->clear();
+    clearError(error);
     if (image.isNull() || !fitsPixelBudget(image.size()) || image.sizeInBytes() > maxImageBytes
         || byteLimit <= 0) {
         fail(error, QObject::tr("Das eingefügte Bild ist leer oder überschreitet das Speicherbudget."));
@@ -111,8 +110,7 @@ QByteArray annotationImagePng(const QImage& image, qint64 byteLimit, QString* er
 
 QImage decodeAnnotationImagePng(const QByteArray& png, qint64 byteLimit, QString* error)
 {
-    if (error)
-        error->clear();
+    clearError(error);
     const auto refuse = [error] {
         fail(error, QObject::tr("Das eingebettete Bild ist beschädigt oder überschreitet das Speicherbudget."));
         return QImage();

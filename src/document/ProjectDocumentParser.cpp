@@ -590,8 +590,7 @@ bool DocumentJsonParser::recomputeDimensionBounds()
 std::optional<DocumentState> parseDocumentJson(const QByteArray& json, const QByteArray& basePng,
     const QByteArray& backgroundPng, const QMap<QString, QByteArray>& objectPngs, QString* error)
 {
-    if (error)
-        error->clear();
+    clearError(error);
     return DocumentJsonParser(basePng, backgroundPng, objectPngs, error).parse(json);
 }
 

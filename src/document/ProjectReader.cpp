@@ -262,8 +262,7 @@ bool ProjectContainerReader::readMemberData(archive* zip, qint64 declared, QByte
 
 std::optional<DocumentState> readProject(const QString& path, QString* error)
 {
-    if (error)
-        error->clear();
+    clearError(error);
     ProjectReadSource source;
     source.file.setFileName(path);
     if (!QFileInfo(path).isFile() || !source.file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {

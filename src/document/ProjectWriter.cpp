@@ -62,8 +62,7 @@ bool writeZipEntry(archive* zip, const QString& name, const QByteArray& bytes)
 
 bool writeProject(const QString& path, const DocumentState& state, QString* error)
 {
-    if (error)
-        error->clear();
+    clearError(error);
     if (!validateDocumentState(state, error))
         return false;
     if (!hasValidDimensionScale(state))

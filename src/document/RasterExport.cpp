@@ -21,8 +21,7 @@ constexpr int jpegQuality = 95;
 bool exportRasterImage(const QString& path, const DocumentState& state, const QByteArray& format,
     const QColor& jpegBackground, QString* error)
 {
-    if (error)
-        error->clear();
+    clearError(error);
     const QByteArray name = format.toLower();
     const bool jpeg = name == "jpeg" || name == "jpg";
     if (!jpeg && name != "png")

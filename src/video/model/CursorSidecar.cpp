@@ -3,6 +3,7 @@
 #include "document/ErrorText.h"
 #include "document/SaveFileCommit.h"
 #include "video/model/VideoPresentation.h"
+#include "video/model/VideoTime.h"
 
 #include <QObject>
 #include <QCryptographicHash>
@@ -21,7 +22,6 @@ namespace orvanthelix {
 namespace {
 
 constexpr qint64 MaxSidecarBytes = 33'554'432;
-constexpr qint64 MaxDurationMs = 86'400'000;
 constexpr qsizetype MaxFileSamples = 216'000;
 constexpr qsizetype MaxFileEvents = 100'000;
 constexpr qint64 DurationToleranceMs = 200;
@@ -151,7 +151,7 @@ bool parseSidecar(const QString& videoPath, QSize expectedSourceSize, qint64 exp
     // Any int here; the size rule of the video model bounds it below.
     const auto width = wholeNumber(root.value(QLatin1String("sourceWidth")), 1, std::numeric_limits<int>::max());
     const auto height = wholeNumber(root.value(QLatin1String("sourceHeight")), 1, std::numeric_limits<int>::max());
-    const auto durationMs = wholeNumber(root.value(QLatin1String("durationMs")), 1, MaxDurationMs);
+    const auto durationMs = wholeNumber(root.value(QLatin1String("durationMs")), 1, kMaxVideoTimeMs);
     const QJsonValue visibleValue = root.value(QLatin1String("defaultVisible"));
     const QJsonValue samplesValue = root.value(QLatin1String("samples"));
     const QJsonValue digestValue = root.value(QLatin1String("sourceSha256"));
@@ -226,17 +226,15 @@ bool readCursorSidecar(const QString& videoPath, QSize expectedSourceSize, qint6
 bool loadCursorTrack(const QString& videoPath, QSize expectedSourceSize, qint64 expectedDurationMs,
     VideoCursorTrack* track, bool* defaultVisible, QString* error)
 {
-    if (error)
-        error->clear();
+    clearError(error);
     if (!track || !defaultVisible)
-        return fail(error);
+        return fail(error, damagedMessage());
     return readCursorSidecar(videoPath, expectedSourceSize, expectedDurationMs, track, defaultVisible, nullptr, error);
 }
 
 bool copyCursorSidecar(const QString& sourceVideoPath, const QString& targetVideoPath, QString* error)
 {
-    if (error)
-        error->clear();
+    clearError(error);
     ParsedSidecar parsed;
     if (!parseSidecar(sourceVideoPath, QSize(), 0, parsed))
         return fail(error, damagedMessage());

@@ -5,7 +5,7 @@
 #include "document/DocumentValidation.h"
 #include "document/ImageBudget.h"
 #include "document/PngCodec.h"
-#include "video/model/ErrorText.h"
+#include "document/ErrorText.h"
 #include "video/model/VideoOverlayJson.h"
 #include "video/model/VideoTime.h"
 
@@ -56,7 +56,7 @@ QImage transparentLayer(QSize size)
 
 bool failFrameSize(QString* error)
 {
-    return failWithErrorText(error, QObject::tr("Videoobjekte unterstützen höchstens 64 Millionen Bildpixel."));
+    return fail(error, QObject::tr("Videoobjekte unterstützen höchstens 64 Millionen Bildpixel."));
 }
 
 // Kinds that the layer of renderVideoOverlay cannot show: the painting of
@@ -89,11 +89,11 @@ bool drawFilter(QImage& work, const Annotation& annotation, double opacity, QStr
 
 bool VideoOverlay::validate(QString* error) const
 {
-    clearErrorText(error);
+    clearError(error);
     if (!std::isfinite(annotation.opacity) || annotation.opacity < 0 || annotation.opacity > 1)
-        return failWithErrorText(error, QObject::tr("Ungültige Videoobjekt-Deckkraft."));
+        return fail(error, QObject::tr("Ungültige Videoobjekt-Deckkraft."));
     if (annotation.kind == AnnotationDimension)
-        return failWithErrorText(error, QObject::tr("Ungültige Videoobjekt-Annotation."));
+        return fail(error, QObject::tr("Ungültige Videoobjekt-Annotation."));
     return validateDocumentState(
         singleObjectDocument(QStringLiteral("video-overlay"), transparentPixel(), normalizeOverlayAnnotation(annotation)),
         error);
@@ -138,23 +138,23 @@ Annotation normalizeOverlayAnnotation(Annotation annotation)
 
 bool validateVideoOverlays(const QList<VideoOverlay>& overlays, qint64 durationMs, QString* error)
 {
-    clearErrorText(error);
+    clearError(error);
     if (durationMs < 1 || durationMs > kMaxVideoTimeMs || overlays.size() > kMaxVideoOverlays)
-        return failWithErrorText(error, QObject::tr("Ungültige Videodauer oder mehr als 128 Videoobjekte."));
+        return fail(error, QObject::tr("Ungültige Videodauer oder mehr als 128 Videoobjekte."));
     QSet<QString> ids;
     qint64 imageBytes = 0;
     for (const VideoOverlay& overlay : overlays) {
         if (overlay.inMs < 0 || overlay.outMs > durationMs || overlay.inMs >= overlay.outMs || overlay.fadeInMs < 0
             || overlay.fadeOutMs < 0 || overlay.fadeInMs > kMaxVideoTimeMs || overlay.fadeOutMs > kMaxVideoTimeMs
             || ids.contains(overlay.annotation.id))
-            return failWithErrorText(error, QObject::tr("Ungültige Zeiten oder doppelte Videoobjekt-Kennungen."));
+            return fail(error, QObject::tr("Ungültige Zeiten oder doppelte Videoobjekt-Kennungen."));
         if (!overlay.validate(error))
             return false;
         if (overlay.annotation.kind == AnnotationImage) {
             // Charged at 4 bytes per pixel, as the reader decodes every picture.
             imageBytes += imageBudgetBytes(overlay.annotation.image);
             if (imageBytes > kMaxOverlayImageBytes || overlayImagePng(overlay.annotation.image).isEmpty())
-                return failWithErrorText(error,
+                return fail(error,
                     QObject::tr("Eingefügte Videobilder überschreiten das Speicherbudget (256 MiB Bilddaten, 2 MiB "
                                 "PNG je Bild)."));
         }
@@ -181,7 +181,7 @@ QByteArray overlayImagePng(const QImage& image)
 
 QImage renderVideoOverlay(QSize frameSize, const VideoOverlay& overlay, QString* error)
 {
-    clearErrorText(error);
+    clearError(error);
     if (!fitsPixelBudget(frameSize)) {
         failFrameSize(error);
         return {};
@@ -190,11 +190,11 @@ QImage renderVideoOverlay(QSize frameSize, const VideoOverlay& overlay, QString*
         return {};
     const Annotation& annotation = overlay.annotation;
     if (annotation.kind == AnnotationSpotlight) {
-        failWithErrorText(error, QObject::tr("Spotlight benötigt das aktuelle Videobild."));
+        fail(error, QObject::tr("Spotlight benötigt das aktuelle Videobild."));
         return {};
     }
     if (isImageFilterKind(annotation.kind)) {
-        failWithErrorText(error, QObject::tr("Bildfilter benötigen das aktuelle Videobild."));
+        fail(error, QObject::tr("Bildfilter benötigen das aktuelle Videobild."));
         return {};
     }
     const QImage layer = renderDocument(singleObjectDocument(QStringLiteral("video-overlay"),
@@ -214,7 +214,7 @@ QImage renderVideoOverlay(QSize frameSize, const VideoOverlay& overlay, QString*
 QImage renderVideoOverlays(const QImage& frame, const QList<VideoOverlay>& overlays, qint64 timelineMs,
     QString* error)
 {
-    clearErrorText(error);
+    clearError(error);
     if (frame.isNull())
         return {};
     if (!fitsPixelBudget(frame.size())) {

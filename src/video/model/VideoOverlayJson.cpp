@@ -3,7 +3,7 @@
 #include "document/ImageBudget.h"
 #include "document/PngCodec.h"
 #include "document/ProjectJson.h"
-#include "video/model/ErrorText.h"
+#include "document/ErrorText.h"
 #include "video/model/VideoEditState.h"
 #include "video/model/VideoTime.h"
 
@@ -88,7 +88,7 @@ public:
     std::optional<Annotation> read(qint64 imageBudget);
 
 private:
-    bool fail(const QString& message) { return failWithErrorText(m_error, message); }
+    bool fail(const QString& message) { return orvanthelix::fail(m_error, message); }
     bool readStructure(Annotation& annotation);
     bool readGeometryAndStyle(Annotation& annotation);
     bool readOptionalStyle(Annotation& annotation);
@@ -313,23 +313,23 @@ QJsonArray videoOverlaysToJson(const QList<VideoOverlay>& overlays)
 
 bool videoOverlaysFromJson(const QJsonArray& array, qint64 durationMs, QList<VideoOverlay>* overlays, QString* error)
 {
-    clearErrorText(error);
+    clearError(error);
     if (!overlays || array.size() > kMaxVideoOverlays)
-        return failWithErrorText(error, QObject::tr("Ungültige Videoobjektliste."));
+        return fail(error, QObject::tr("Ungültige Videoobjektliste."));
     QList<VideoOverlay> read;
     qint64 imageBytes = 0;
     for (const QJsonValue& value : array) {
         if (!value.isObject())
-            return failWithErrorText(error, QObject::tr("Ungültiges Videoobjekt."));
+            return fail(error, QObject::tr("Ungültiges Videoobjekt."));
         const QJsonObject object = value.toObject();
         if (object.size() != kOverlayKeyCount || !object.value(kAnnotationKey).isObject())
-            return failWithErrorText(error, QObject::tr("Ungültige Videoobjektstruktur."));
+            return fail(error, QObject::tr("Ungültige Videoobjektstruktur."));
         const auto inMs = overlayTime(object.value(kInKey));
         const auto outMs = overlayTime(object.value(kOutKey));
         const auto fadeInMs = overlayTime(object.value(kFadeInKey));
         const auto fadeOutMs = overlayTime(object.value(kFadeOutKey));
         if (!inMs || !outMs || !fadeInMs || !fadeOutMs)
-            return failWithErrorText(error, QObject::tr("Ungültige Videoobjektzeit."));
+            return fail(error, QObject::tr("Ungültige Videoobjektzeit."));
         const QJsonObject annotationObject = object.value(kAnnotationKey).toObject();
         const auto annotation = AnnotationReader(annotationObject, error).read(kMaxOverlayImageBytes - imageBytes);
         if (!annotation)
@@ -338,7 +338,7 @@ bool videoOverlaysFromJson(const QJsonArray& array, qint64 durationMs, QList<Vid
         read.append(VideoOverlay{*annotation, *inMs, *outMs, *fadeInMs, *fadeOutMs});
     }
     if (QJsonDocument(array).toJson(QJsonDocument::Compact).size() > videoEditState::MaxBytes)
-        return failWithErrorText(error, QObject::tr("Die Videoobjekte überschreiten das Speicherbudget (4 MiB)."));
+        return fail(error, QObject::tr("Die Videoobjekte überschreiten das Speicherbudget (4 MiB)."));
     if (!validateVideoOverlays(read, durationMs, error))
         return false;
     *overlays = std::move(read);

@@ -2,7 +2,7 @@
 
 #include "document/BackgroundValidation.h"
 #include "document/PngCodec.h"
-#include "video/model/ErrorText.h"
+#include "document/ErrorText.h"
 #include "video/model/VideoTime.h"
 
 #include <QCoreApplication>
@@ -81,12 +81,12 @@ bool VideoZoom::operator==(const VideoZoom& other) const
 
 bool VideoWebcamStyle::validate(QString* error) const
 {
-    clearErrorText(error);
+    clearError(error);
     const bool valid = isNormalizedRect(bounds) && isNormalizedRect(crop) && !webcamShapeName(shape).isEmpty()
         && borderColor.isValid() && borderWidth >= 0 && borderWidth <= kMaxWebcamBorderWidth
         && (boundsSpace == WebcamBoundsSource || boundsSpace == WebcamBoundsCanvas);
     if (!valid)
-        return failWithErrorText(error,
+        return fail(error,
             QCoreApplication::translate("VideoWebcamStyle", "Ungültige Webcam-Position, Form oder Bildausschnitt."));
     return true;
 }
@@ -117,20 +117,20 @@ bool VideoCursorEffects::operator==(const VideoCursorEffects& other) const
 
 bool VideoPresentation::validate(qint64 durationMs, QString* error) const
 {
-    clearErrorText(error);
+    clearError(error);
     if (durationMs < 1 || durationMs > kMaxVideoTimeMs || zooms.size() > kMaxZoomSections
         || !isValidCursorScale(cursorScale) || !cursorEffects.isValid())
-        return failWithErrorText(error,
+        return fail(error,
             QCoreApplication::translate("VideoPresentation", "Ungültige Videodarstellung oder Cursorgröße."));
     if (!validateBackgroundStyle(background, error) || !webcam.validate(error))
         return false;
     QByteArray png;
     if (!encodeBackgroundPng(background.image, png))
-        return failWithErrorText(error,
+        return fail(error,
             QCoreApplication::translate("VideoPresentation",
                 "Das Hintergrundbild ist zu groß für das Videoprojekt (maximal 2 MiB als PNG)."));
     if (!validZoomSections(zooms, durationMs))
-        return failWithErrorText(error,
+        return fail(error,
             QCoreApplication::translate("VideoPresentation", "Ungültiger oder überlappender Video-Zoombereich."));
     return true;
 }

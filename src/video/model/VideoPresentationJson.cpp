@@ -4,7 +4,7 @@
 #include "document/ImageBudget.h"
 #include "document/PngCodec.h"
 #include "document/ProjectJson.h"
-#include "video/model/ErrorText.h"
+#include "document/ErrorText.h"
 #include "video/model/VideoTime.h"
 
 #include <QCoreApplication>
@@ -527,8 +527,8 @@ QJsonObject videoPresentationToJson(const VideoPresentation& presentation)
 
 bool videoPresentationFromJson(const QJsonObject& object, qint64 durationMs, VideoPresentation* out, QString* error)
 {
-    clearErrorText(error);
-    const auto refuse = [error] { return failWithErrorText(error, damagedMessage()); };
+    clearError(error);
+    const auto refuse = [error] { return fail(error, damagedMessage()); };
     if (!out)
         return refuse();
     const auto version = intFromJson(object.value(kVersionKey), kMinVersion, kMaxVersion);

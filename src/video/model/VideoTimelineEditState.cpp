@@ -2,7 +2,7 @@
 #include "video/model/VideoTimeline.h"
 
 #include "document/ProjectJson.h"
-#include "video/model/ErrorText.h"
+#include "document/ErrorText.h"
 #include "video/model/MediaTrackJson.h"
 #include "video/model/VideoEditState.h"
 #include "video/model/VideoOverlayJson.h"
@@ -80,9 +80,9 @@ QJsonObject VideoTimeline::toJson() const
 bool VideoTimeline::restore(const QJsonObject& state, QString* error)
 {
     using namespace videoEditState;
-    clearErrorText(error);
+    clearError(error);
     const auto refuse = [error] {
-        return failWithErrorText(error, tr("Ungültiger oder nicht zur Videodatei passender Schnittstand."));
+        return fail(error, tr("Ungültiger oder nicht zur Videodatei passender Schnittstand."));
     };
     if (QJsonDocument(state).toJson(QJsonDocument::Compact).size() > MaxBytes)
         return refuse();
