@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QLayout>
+#include <QList>
+
+namespace orvanthelix {
+
+// Lays its items out in rows from left to right, each at its size hint, and
+// starts a new row where the next item would pass the right edge. Nothing is
+// stretched; the height follows the width.
+class CropFlowLayout : public QLayout {
+    Q_OBJECT
+
+public:
+    explicit CropFlowLayout(QWidget* parent = nullptr);
+    ~CropFlowLayout() override;
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override;
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+
+    Qt::Orientations expandingDirections() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    void setGeometry(const QRect& rect) override;
+    // One row, with a spacing before every item.
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+
+private:
+    // Places the items in rect when apply is set; returns the height they need.
+    int doLayout(const QRect& rect, bool apply) const;
+
+    QList<QLayoutItem*> m_items;
+};
+
+} // namespace orvanthelix
