@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -126,6 +127,8 @@ CropControls::CropControls(EditorView* view, QWidget* parent)
     controls = {ratioBox, widthBox, heightBox, swapButton, resetButton, cancelButton, applyButton};
     for (QWidget* control : std::as_const(controls))
         control->installEventFilter(this);
+    // Installed after the list's own filter, so it sees the keys first.
+    ratioBox->view()->installEventFilter(this);
     syncControlHeights();
 
     connect(ratioBox, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -200,7 +203,14 @@ bool CropControls::event(QEvent* event)
 
 bool CropControls::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view && event->type() == QEvent::EnabledChange)
+    if (event->type() == QEvent::ShortcutOverride && watched == ratioBox->view()) {
+        // Qt closes the open list while it offers Escape to the shortcuts, so
+        // the bar's Escape would find the list closed and cancel cropping. The
+        // open list keeps the key: it closes, and cropping goes on.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && ratioBox->view()->isVisible())
+            key->accept();
+    } else if (watched == view && event->type() == QEvent::EnabledChange)
         setEnabled(view->isEnabled());
     else if (isHeightSyncTrigger(event->type()) && controls.contains(qobject_cast<QWidget*>(watched)))
         scheduleHeightSync();
