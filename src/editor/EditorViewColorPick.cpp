@@ -37,6 +37,9 @@ bool EditorView::startColorPick()
         interactionGeometryProvider ? interactionGeometryProvider() : InteractionGeometry{imageTransform, sceneRect()};
     if (geometry.bounds.isEmpty())
         return false;
+    // The canvas's own composite is on screen already, just where the pick
+    // shows it; handing a 4K picture to the item again would only copy it.
+    const bool pictureShown = !colorPickSource && !interactionGeometryProvider;
 
     colorPick.start(std::move(picture), geometry.bounds);
     imageTransform = geometry.transform;
@@ -46,9 +49,11 @@ bool EditorView::startColorPick()
     elementHovered = false;
     spaceHeld = false;
 
-    pixmapItem->setPixmap(QPixmap::fromImage(colorPick.image(), Qt::NoOpaqueDetection));
-    pixmapItem->setPos(geometry.bounds.topLeft());
-    pixmapItem->setTransform(colorPick.pictureScale());
+    if (!pictureShown) {
+        pixmapItem->setPixmap(QPixmap::fromImage(colorPick.image(), Qt::NoOpaqueDetection));
+        pixmapItem->setPos(geometry.bounds.topLeft());
+        pixmapItem->setTransform(colorPick.pictureScale());
+    }
     setFocus(Qt::OtherFocusReason);
     if (sceneRectChanged && zoomMode == QLatin1String("fit"))
         fitToWindow();
