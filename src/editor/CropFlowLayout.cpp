@@ -5,38 +5,8 @@
 namespace orvanthelix {
 
 CropFlowLayout::CropFlowLayout(QWidget* parent)
-    : QLayout(parent)
+    : ItemListLayout(parent)
 {
-}
-
-CropFlowLayout::~CropFlowLayout()
-{
-    qDeleteAll(m_items);
-}
-
-void CropFlowLayout::addItem(QLayoutItem* item)
-{
-    m_items.append(item);
-    invalidate();
-}
-
-int CropFlowLayout::count() const
-{
-    return int(m_items.size());
-}
-
-QLayoutItem* CropFlowLayout::itemAt(int index) const
-{
-    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
-}
-
-QLayoutItem* CropFlowLayout::takeAt(int index)
-{
-    if (index < 0 || index >= m_items.size())
-        return nullptr;
-    QLayoutItem* item = m_items.takeAt(index);
-    invalidate();
-    return item;
 }
 
 Qt::Orientations CropFlowLayout::expandingDirections() const
@@ -65,7 +35,7 @@ QSize CropFlowLayout::sizeHint() const
     const QMargins margins = contentsMargins();
     int width = margins.left() + margins.right();
     int height = 0;
-    for (const QLayoutItem* item : m_items) {
+    for (const QLayoutItem* item : items()) {
         const QSize hint = item->sizeHint();
         width += spacing() + hint.width();
         height = std::max(height, hint.height());
@@ -76,7 +46,7 @@ QSize CropFlowLayout::sizeHint() const
 QSize CropFlowLayout::minimumSize() const
 {
     QSize size;
-    for (const QLayoutItem* item : m_items)
+    for (const QLayoutItem* item : items())
         size = size.expandedTo(item->minimumSize());
     const QMargins margins = contentsMargins();
     return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
@@ -89,7 +59,7 @@ int CropFlowLayout::doLayout(const QRect& rect, bool apply) const
     int y = inner.y();
     int lineHeight = 0;
     bool lineHoldsItem = false;
-    for (QLayoutItem* item : m_items) {
+    for (QLayoutItem* item : items()) {
         const QSize hint = item->sizeHint();
         if (lineHoldsItem && x + hint.width() > inner.right() + 1) {
             x = inner.x();

@@ -1,24 +1,17 @@
 #pragma once
 
-#include <QLayout>
-#include <QList>
+#include "editor/ItemListLayout.h"
 
 namespace orvanthelix {
 
 // Lays its items out in rows from left to right, each at its size hint, and
 // starts a new row where the next item would pass the right edge. Nothing is
 // stretched; the height follows the width.
-class CropFlowLayout : public QLayout {
+class CropFlowLayout : public ItemListLayout {
     Q_OBJECT
 
 public:
     explicit CropFlowLayout(QWidget* parent = nullptr);
-    ~CropFlowLayout() override;
-
-    void addItem(QLayoutItem* item) override;
-    int count() const override;
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
 
     Qt::Orientations expandingDirections() const override;
     bool hasHeightForWidth() const override;
@@ -31,8 +24,6 @@ public:
 private:
     // Places the items in rect when apply is set; returns the height they need.
     int doLayout(const QRect& rect, bool apply) const;
-
-    QList<QLayoutItem*> m_items;
 };
 
 } // namespace orvanthelix

@@ -320,7 +320,8 @@ private:
     bool styleEditAllowed(bool commitsEditors, bool refusedDuringColorPick);
     // One command for the selected object, none when edited equals it.
     void editSelectedObject(const Annotation& edited);
-    void editSelectedStyle(const Annotation& selected, std::initializer_list<StyleChange> changes);
+    // Edits the selected object where its kind has these properties; false when nothing is selected.
+    bool editSelectedStyle(std::initializer_list<StyleChange> changes);
     // A left press during the pick: takes the colour under scenePos, if any.
     void pickColorAt(QPointF scenePos);
     void updateHoverAfterHookChange();

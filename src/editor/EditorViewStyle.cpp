@@ -58,26 +58,28 @@ void EditorView::editSelectedObject(const Annotation& edited)
 
 // The document's style table decides which kinds have each property and how
 // a value changes them.
-void EditorView::editSelectedStyle(const Annotation& selected, std::initializer_list<StyleChange> changes)
+bool EditorView::editSelectedStyle(std::initializer_list<StyleChange> changes)
 {
-    Annotation edited = selected;
+    const Annotation* selected = selectedAnnotation();
+    if (!selected)
+        return false;
+    Annotation edited = *selected;
     for (const StyleChange& change : changes)
         applyStyleProperty(edited, change);
     editSelectedObject(edited);
+    return true;
 }
 
 void EditorView::setArrowHead(int headStyle, bool doubleHeaded)
 {
     if (headStyle < ArrowHeadClassic || headStyle > ArrowHeadBlock || !styleEditAllowed(true, true))
         return;
-    const Annotation* selected = selectedAnnotation();
-    if (!selected) {
+    // Without a selection the values style the next object, as in every setter below.
+    if (!editSelectedStyle(
+            {{QStringLiteral("arrowHeadStyle"), headStyle}, {QStringLiteral("doubleHeaded"), doubleHeaded}})) {
         newObjectStyle.arrowHeadStyle = headStyle;
         newObjectStyle.doubleHeaded = doubleHeaded;
-        return;
     }
-    editSelectedStyle(*selected, {{QStringLiteral("arrowHeadStyle"), headStyle},
-        {QStringLiteral("doubleHeaded"), doubleHeaded}});
 }
 
 void EditorView::setBlockSize(int size)
@@ -86,8 +88,7 @@ void EditorView::setBlockSize(int size)
         return;
     newObjectStyle.blockSize = size;
     // A redaction has no block size: it stays as it is.
-    if (const Annotation* selected = selectedAnnotation())
-        editSelectedStyle(*selected, {{QStringLiteral("blockSize"), size}});
+    editSelectedStyle({{QStringLiteral("blockSize"), size}});
 }
 
 void EditorView::setSequenceValue(int value)
@@ -106,38 +107,26 @@ void EditorView::setShapeAppearance(int appearance)
 {
     if (appearance < ShapeAutomatic || appearance > ShapeFill || !styleEditAllowed(true, true))
         return;
-    const Annotation* selected = selectedAnnotation();
-    if (!selected) {
-        newObjectStyle.shapeAppearance = appearance;
-        return;
-    }
     // Leaving the automatic look also gives an invisible fill or outline a colour and a width.
-    editSelectedStyle(*selected, {{QStringLiteral("shapeAppearance"), appearance}});
+    if (!editSelectedStyle({{QStringLiteral("shapeAppearance"), appearance}}))
+        newObjectStyle.shapeAppearance = appearance;
 }
 
 void EditorView::setStepAppearance(int appearance)
 {
     if (appearance < StepOutlined || appearance > StepRaised || !styleEditAllowed(true, true))
         return;
-    const Annotation* selected = selectedAnnotation();
-    if (!selected) {
+    if (!editSelectedStyle({{QStringLiteral("stepAppearance"), appearance}}))
         newObjectStyle.stepAppearance = appearance;
-        return;
-    }
-    editSelectedStyle(*selected, {{QStringLiteral("stepAppearance"), appearance}});
 }
 
 void EditorView::setStepDiameter(double diameter)
 {
     if (!isFiniteWithin(diameter, 1, maxStepDiameter) || !styleEditAllowed(true, true))
         return;
-    const Annotation* selected = selectedAnnotation();
-    if (!selected) {
-        stepDiameter = diameter;
-        return;
-    }
     // The step becomes a square of that side about its centre.
-    editSelectedStyle(*selected, {{QStringLiteral("stepDiameter"), diameter}});
+    if (!editSelectedStyle({{QStringLiteral("stepDiameter"), diameter}}))
+        stepDiameter = diameter;
 }
 
 void EditorView::setAnnotationStyle(QColor stroke, QColor fill, double strokeWidth, double opacity)
@@ -165,7 +154,9 @@ void EditorView::setAnnotationStyle(QColor stroke, QColor fill, double strokeWid
 void EditorView::setTextFormat(
     int alignment, double lineHeightPercent, bool bold, bool italic, bool underline, bool strikeOut)
 {
-    if (!styleEditAllowed(true, true) || !isTextAlignment(alignment) || !isFiniteWithin(lineHeightPercent, minLineHeight, maxLineHeight))
+    // The open editors are stored even when the values are refused.
+    if (!styleEditAllowed(true, true) || !isTextAlignment(alignment)
+        || !isFiniteWithin(lineHeightPercent, minLineHeight, maxLineHeight))
         return;
     newObjectStyle.textAlignment = alignment;
     newObjectStyle.lineHeight = lineHeightPercent;
@@ -173,12 +164,9 @@ void EditorView::setTextFormat(
     newObjectStyle.italic = italic;
     newObjectStyle.underline = underline;
     newObjectStyle.strikeOut = strikeOut;
-    if (const Annotation* selected = selectedAnnotation()) {
-        editSelectedStyle(*selected, {{QStringLiteral("textAlignment"), alignment},
-            {QStringLiteral("lineHeight"), lineHeightPercent}, {QStringLiteral("bold"), bold},
-            {QStringLiteral("italic"), italic}, {QStringLiteral("underline"), underline},
-            {QStringLiteral("strikeOut"), strikeOut}});
-    }
+    editSelectedStyle({{QStringLiteral("textAlignment"), alignment}, {QStringLiteral("lineHeight"), lineHeightPercent},
+        {QStringLiteral("bold"), bold}, {QStringLiteral("italic"), italic}, {QStringLiteral("underline"), underline},
+        {QStringLiteral("strikeOut"), strikeOut}});
 }
 
 void EditorView::setAnnotationFont(const QString& family, double size)
@@ -187,36 +175,29 @@ void EditorView::setAnnotationFont(const QString& family, double size)
         return;
     newObjectStyle.fontFamily = family;
     newObjectStyle.fontSize = size;
-    if (const Annotation* selected = selectedAnnotation())
-        editSelectedStyle(*selected, {{QStringLiteral("fontFamily"), family}, {QStringLiteral("fontSize"), size}});
+    editSelectedStyle({{QStringLiteral("fontFamily"), family}, {QStringLiteral("fontSize"), size}});
 }
 
 void EditorView::setDimensionLabelBackground(bool enabled, const QColor& color)
 {
     if (!color.isValid() || !styleEditAllowed(true, true))
         return;
-    const Annotation* selected = selectedAnnotation();
-    if (!selected) {
+    if (!editSelectedStyle({{QStringLiteral("dimensionLabelBackgroundEnabled"), enabled},
+            {QStringLiteral("dimensionLabelBackgroundColor"), color}})) {
         newObjectStyle.labelBackgroundEnabled = enabled;
         newObjectStyle.labelBackgroundColor = color;
-        return;
     }
-    editSelectedStyle(*selected, {{QStringLiteral("dimensionLabelBackgroundEnabled"), enabled},
-        {QStringLiteral("dimensionLabelBackgroundColor"), color}});
 }
 
 void EditorView::setDimensionStyle(int style, bool shortWitnessLines)
 {
     if (!styleEditAllowed(true, true))
         return;
-    const Annotation* selected = selectedAnnotation();
-    if (!selected) {
+    if (!editSelectedStyle({{QStringLiteral("dimensionStyle"), style},
+            {QStringLiteral("dimensionShortWitnessLines"), shortWitnessLines}})) {
         newObjectStyle.dimensionStyle = style;
         newObjectStyle.shortWitnessLines = shortWitnessLines;
-        return;
     }
-    editSelectedStyle(*selected, {{QStringLiteral("dimensionStyle"), style},
-        {QStringLiteral("dimensionShortWitnessLines"), shortWitnessLines}});
 }
 
 } // namespace orvanthelix

@@ -69,7 +69,8 @@ void EditorViewStyleTest::callsThatIssueNoCommand_data()
     QTest::newRow("block size of a redaction")
         << int(AnnotationRedaction) << ViewCall([](EditorView& v) { v.setBlockSize(20); })
         << ObjectEdit([](Annotation& next) { next.blockSize = 20; });
-    QTest::newRow("shape appearance 4") << none << ViewCall([](EditorView& v) { v.setShapeAppearance(4); }) << unchanged;
+    QTest::newRow("shape appearance 4")
+        << none << ViewCall([](EditorView& v) { v.setShapeAppearance(4); }) << unchanged;
     QTest::newRow("the rectangle's own appearance")
         << int(AnnotationRectangle) << ViewCall([](EditorView& v) { v.setShapeAppearance(ShapeAutomatic); })
         << unchanged;
@@ -163,16 +164,19 @@ void EditorViewStyleTest::callsThatEditTheSelection_data()
                                      << ViewCall([](EditorView& v) { v.setStepAppearance(StepRaised); })
                                      << ObjectEdit([](Annotation& o) { o.stepAppearance = StepRaised; });
     QTest::newRow("font of a step")
-        << objectOf(AnnotationStep) << ViewCall([](EditorView& v) { v.setAnnotationFont(QStringLiteral("DejaVu Serif"), 30); })
+        << objectOf(AnnotationStep)
+        << ViewCall([](EditorView& v) { v.setAnnotationFont(QStringLiteral("DejaVu Serif"), 30); })
         << ObjectEdit([](Annotation& o) {
                o.fontFamily = QStringLiteral("DejaVu Serif");
                o.fontSize = 30;
            });
     QTest::newRow("only the opacity of a spotlight")
-        << objectOf(AnnotationSpotlight) << ViewCall([](EditorView& v) { v.setAnnotationStyle(Qt::blue, Qt::green, 7, 0.3); })
+        << objectOf(AnnotationSpotlight)
+        << ViewCall([](EditorView& v) { v.setAnnotationStyle(Qt::blue, Qt::green, 7, 0.3); })
         << ObjectEdit([](Annotation& o) { o.opacity = 0.3; });
     QTest::newRow("all four of a pixelate area")
-        << objectOf(AnnotationPixelate) << ViewCall([](EditorView& v) { v.setAnnotationStyle(Qt::blue, Qt::green, 7, 0.3); })
+        << objectOf(AnnotationPixelate)
+        << ViewCall([](EditorView& v) { v.setAnnotationStyle(Qt::blue, Qt::green, 7, 0.3); })
         << ObjectEdit([](Annotation& o) {
                o.stroke = Qt::blue;
                o.fill = Qt::green;
