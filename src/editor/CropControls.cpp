@@ -138,16 +138,23 @@ CropControls::CropControls(EditorView* view, QWidget* parent)
         else
             syncFromView(); // back to the entry of the canvas's ratio
     });
-    connect(widthBox, &QSpinBox::valueChanged, this,
-        [this](int width) { this->view->setCropSize(QSize(width, this->view->currentCropSelection().height())); });
-    connect(heightBox, &QSpinBox::valueChanged, this,
-        [this](int height) { this->view->setCropSize(QSize(this->view->currentCropSelection().width(), height)); });
+    // A size the selection cannot take leaves it unchanged and silent: the
+    // boxes show the size it has, not the one typed.
+    connect(widthBox, &QSpinBox::valueChanged, this, [this](int width) {
+        this->view->setCropSize(QSize(width, this->view->currentCropSelection().height()));
+        syncFromView();
+    });
+    connect(heightBox, &QSpinBox::valueChanged, this, [this](int height) {
+        this->view->setCropSize(QSize(this->view->currentCropSelection().width(), height));
+        syncFromView();
+    });
     connect(swapButton, &QToolButton::clicked, this, [this] {
         const QSize swapped = this->view->currentCropSelection().size().transposed();
         const double ratio = this->view->currentCropAspectRatio();
         if (ratio > 0)
             this->view->setCropAspectRatio(1 / ratio);
         this->view->setCropSize(swapped);
+        syncFromView();
     });
     connect(resetButton, &QPushButton::clicked, this, [this] {
         this->view->resetCropSelection();

@@ -149,6 +149,13 @@ void CropControlsTest::theRatioListFollowsTheCanvas()
 
     crop.width->setValue(120);
     QCOMPARE(crop.view.currentCropSelection().size(), QSize(120, 90));
+    // A width the ratio cannot have in the picture shows the size the selection got.
+    crop.ratio->setCurrentIndex(crop.ratio->findText(QStringLiteral("1:1")));
+    crop.width->setValue(300);
+    QCOMPARE(crop.boxes(), QSize(300, 300));
+    crop.width->setValue(350);
+    QCOMPARE(crop.view.currentCropSelection().size(), QSize(300, 300));
+    QCOMPARE(crop.boxes(), QSize(300, 300));
     crop.button("cropResetButton")->click();
     QCOMPARE(crop.view.currentCropSelection(), QRect(0, 0, 400, 300));
     QCOMPARE(crop.ratio->currentText(), QStringLiteral("Frei"));
