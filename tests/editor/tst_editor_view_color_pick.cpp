@@ -269,8 +269,11 @@ void EditorViewColorPickTest::aHostSuppliesThePictureAndItsGeometry()
     // The end of the pick shows the canvas's own picture again.
     QCOMPARE(canvas.view.sceneRect(), QRectF(0, 0, 400, 300));
 
-    // Installing a source ends a pick.
+    // The frozen frame stays while the host renders; installing a source ends the pick.
     QVERIFY(canvas.view.startColorPick());
+    QVERIFY(!canvas.view.refreshExternalRender());
+    canvas.view.refresh();
+    QCOMPARE(canvas.view.sceneRect(), frameArea);
     canvas.view.setColorPickSource({});
     QCOMPARE(log.events.last(), QStringLiteral("cancelled"));
     QVERIFY(!canvas.view.startColorPick());
