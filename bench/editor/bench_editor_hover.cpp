@@ -3,6 +3,8 @@
 
 #include "support/BenchmarkRatios.h"
 
+#include "MixedObjects.h"
+
 #include "document/Document.h"
 #include "editor/AnnotationHitTester.h"
 #include "editor/EditorView.h"

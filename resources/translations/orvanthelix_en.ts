@@ -1684,4 +1684,71 @@
             <translation>Invalid edit state, or one that does not belong to this video file.</translation>
         </message>
     </context>
+    <context>
+        <name>orvanthelix::CropControls</name>
+        <message>
+            <source>Seitenverhältnis</source>
+            <translation>Aspect ratio</translation>
+        </message>
+        <message>
+            <source>Frei</source>
+            <translation>Free</translation>
+        </message>
+        <message>
+            <source>Original</source>
+            <translation>Original</translation>
+        </message>
+        <message>
+            <source>Eigenes Format</source>
+            <translation>Custom</translation>
+        </message>
+        <message>
+            <source>Breite des Zuschnitts</source>
+            <translation>Crop width</translation>
+        </message>
+        <message>
+            <source>Höhe des Zuschnitts</source>
+            <translation>Crop height</translation>
+        </message>
+        <message>
+            <source>Breite und Höhe tauschen</source>
+            <translation>Swap width and height</translation>
+        </message>
+        <message>
+            <source>Original zurücksetzen</source>
+            <translation>Reset to original</translation>
+        </message>
+        <message>
+            <source>Den Auswahlrahmen wieder auf das vollständige Originalbild setzen.</source>
+            <translation>Set the selection back to the whole original picture.</translation>
+        </message>
+        <message>
+            <source>Abbrechen</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>Zuschnitt verwerfen (Esc)</source>
+            <translation>Discard the crop (Esc)</translation>
+        </message>
+        <message>
+            <source>Zuschneiden</source>
+            <translation>Crop</translation>
+        </message>
+        <message>
+            <source>Zuschnitt übernehmen (Enter)</source>
+            <translation>Apply the crop (Enter)</translation>
+        </message>
+        <message>
+            <source>Format</source>
+            <translation>Format</translation>
+        </message>
+        <message>
+            <source>Breite</source>
+            <translation>Width</translation>
+        </message>
+        <message>
+            <source>Höhe</source>
+            <translation>Height</translation>
+        </message>
+    </context>
 </TS>

@@ -59,12 +59,6 @@ void EditorView::centerVertically()
     centerOnCanvas(false);
 }
 
-void EditorView::setInteractionGeometryProvider(std::function<EditorView::InteractionGeometry()> provider)
-{
-    cancelColorPick();
-    interactionGeometryProvider = std::move(provider);
-}
-
 void EditorView::centerOnCanvas(bool horizontal)
 {
     cancelColorPick();

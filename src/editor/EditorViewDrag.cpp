@@ -323,7 +323,7 @@ void EditorView::dragBackground(QPointF scenePos, bool finished)
         interactionMode = Idle;
     if (backgroundApplyHook) {
         backgroundApplyHook(style, finished);
-        renderDocument(document.state());
+        refresh();
         return;
     }
     if (finished) {
@@ -363,7 +363,7 @@ void EditorView::keyPressEvent(QKeyEvent* event)
         QGraphicsView::keyPressEvent(event);
         return;
     }
-    if (!colorPickImage.isNull()) {
+    if (colorPick.isActive()) {
         if (key == Qt::Key_Escape)
             cancelColorPick();
         event->accept();
@@ -449,7 +449,7 @@ void EditorView::keyReleaseEvent(QKeyEvent* event)
         QGraphicsView::keyReleaseEvent(event);
         return;
     }
-    if (!colorPickImage.isNull()) {
+    if (colorPick.isActive()) {
         event->accept();
         return;
     }

@@ -199,7 +199,7 @@ void EditorView::updateHover(QPoint viewportPos)
         setViewportCursor(Qt::ClosedHandCursor);
         return;
     }
-    if (!colorPickImage.isNull()) {
+    if (colorPick.isActive()) {
         setViewportCursor(Qt::CrossCursor);
         return;
     }

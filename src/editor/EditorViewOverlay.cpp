@@ -37,7 +37,7 @@ QPen outlinePen()
 void EditorView::drawForeground(QPainter* painter, const QRectF& rect)
 {
     Q_UNUSED(rect);
-    if (!colorPickImage.isNull() || backgroundPreviewShown())
+    if (colorPick.isActive() || backgroundPreviewShown())
         return;
     if (isCropSelectionActive()) {
         drawCropOverlay(painter);

@@ -191,27 +191,12 @@ void EditorView::mousePressEvent(QMouseEvent* event)
             return;
         }
     }
-    if (!colorPickImage.isNull()) {
-        colorPickPressSeen = true;
-        if (event->button() == Qt::RightButton) {
+    if (colorPick.isActive()) {
+        colorPick.notePress();
+        if (event->button() == Qt::RightButton)
             cancelColorPick();
-        } else if (event->button() == Qt::LeftButton) {
-            const QPointF scenePos = mapToScene(pos);
-            const QRectF& rect = colorPickRect;
-            if (scenePos.x() >= rect.left() && scenePos.y() >= rect.top() && scenePos.x() < rect.right()
-                && scenePos.y() < rect.bottom()) {
-                const int column = std::clamp(int(std::floor(colorPickImage.width() * (scenePos.x() - rect.x()) / rect.width())),
-                    0, colorPickImage.width() - 1);
-                const int row = std::clamp(int(std::floor(colorPickImage.height() * (scenePos.y() - rect.y()) / rect.height())),
-                    0, colorPickImage.height() - 1);
-                const QColor color = colorPickImage.pixelColor(column, row);
-                colorPickImage = QImage();
-                colorPickRect = QRectF();
-                renderDocument(document.state());
-                updateHover(lastPointerPos);
-                Q_EMIT colorPicked(color);
-            }
-        }
+        else if (event->button() == Qt::LeftButton)
+            pickColorAt(mapToScene(pos));
         event->accept();
         return;
     }
@@ -325,7 +310,7 @@ void EditorView::mouseMoveEvent(QMouseEvent* event)
         QGraphicsView::mouseMoveEvent(event);
         return;
     }
-    if (!colorPickImage.isNull()) {
+    if (colorPick.isActive()) {
         setViewportCursor(Qt::CrossCursor);
         event->accept();
         return;
@@ -444,10 +429,9 @@ void EditorView::mouseReleaseEvent(QMouseEvent* event)
         QGraphicsView::mouseReleaseEvent(event);
         return;
     }
-    if ((tool == Dimension && interactionMode == Idle) || dimensionInput || !colorPickImage.isNull()
-        || colorPickPressSeen) {
-        // Dimension clicks and colour picks act on the press only.
-        colorPickPressSeen = false;
+    // Dimension clicks and colour picks act on the press only.
+    const bool pressOfAColorPick = colorPick.takePress() || colorPick.isActive();
+    if ((tool == Dimension && interactionMode == Idle) || dimensionInput || pressOfAColorPick) {
         event->accept();
         return;
     }
@@ -528,7 +512,7 @@ void EditorView::mouseDoubleClickEvent(QMouseEvent* event)
         QGraphicsView::mouseDoubleClickEvent(event);
         return;
     }
-    if (!colorPickImage.isNull() || colorPickPressSeen || backgroundPreviewShown()) {
+    if (colorPick.isActive() || colorPick.pressSeen() || backgroundPreviewShown()) {
         event->accept();
         return;
     }

@@ -114,7 +114,7 @@ void EditorView::wheelEvent(QWheelEvent* event)
         QGraphicsView::wheelEvent(event);
         return;
     }
-    if (!isEnabled() || interactionMode != Idle || spaceHeld || isCropSelectionActive() || !colorPickImage.isNull()
+    if (!isEnabled() || interactionMode != Idle || spaceHeld || isCropSelectionActive() || colorPick.isActive()
         || backgroundPreviewShown() || event->buttons() != Qt::NoButton) {
         // Neither zooms nor scrolls in the middle of something else.
         event->accept();
