@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveFiles.h"
 #include "archive/ArchiveSidecar.h"
+#include "capture/identity/CompactJson.h"
 
 #include <QJsonArray>
 #include <QMap>
