@@ -97,6 +97,7 @@ void CaptureSelectionOverlay::start(const QImage& snapshot, const QRect& logical
     next.mode = mode;
     next.active = true;
     m_state = std::move(next);
+    ++m_regionsRevision;
     m_startCursor = cursor;
     const qint64 generation = m_state.generation;
 
@@ -256,6 +257,7 @@ void CaptureSelectionOverlay::stop()
     m_state.snapshotImage = QImage();
     m_state.previewImage = QImage();
     m_state.elementRegions.clear();
+    ++m_regionsRevision;
     m_state.liveWindowImages.clear();
     m_state.previewsLoading.clear();
     m_state.candidates.clear();

@@ -2,6 +2,7 @@
 
 #include "capture/CaptureRecords.h"
 #include "capture/CaptureSelectionState.h"
+#include "capture/RegionGrid.h"
 #include "capture/SnapshotWindow.h"
 
 #include <QColor>
@@ -152,6 +153,16 @@ protected:
 private:
     friend class CaptureSelectionSurface;
 
+    // What the pointer handling reads of the hovered window's regions.
+    struct HoveredRegions {
+        QString windowId;
+        quint64 regionsRevision = 0;
+        QList<QRectF> rects; // of every region, in order
+        RegionGrid grid;     // over rects
+        QRectF browserContent;
+        QRectF webPage;
+    };
+
     // Lifecycle.
     void failPresentation(const QString& error);
     void checkExposure();
@@ -171,7 +182,10 @@ private:
 
     // Hovered window, its frames and targets.
     QRectF windowFrame(const QString& windowId) const;
+    // The accepted regions of a window, without copying them.
+    const QList<ElementRegion>& regionsOf(const QString& windowId) const;
     QRectF targetRect(SelectionTarget target) const;
+    const HoveredRegions& hoveredRegions() const;
     void rebuildCandidates(bool reset);
     void chooseTarget(const CaptureSelectionSurface& surface, int index);
 
@@ -209,6 +223,11 @@ private:
     // shorten it.
     QTimer* m_exposureTimer = nullptr;
     int m_exposureChecks = 0;
+    // Counts the changes of elementRegions, so what the pointer handling
+    // reads of the hovered window's regions is gathered once per change, not
+    // on every move.
+    quint64 m_regionsRevision = 0;
+    mutable std::optional<HoveredRegions> m_hoveredRegions;
     QIODevice* m_diagnosticsDevice = nullptr;
 };
 

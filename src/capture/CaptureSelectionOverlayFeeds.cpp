@@ -29,6 +29,7 @@ void CaptureSelectionOverlay::setWindowPreview(const QString& windowId, const QI
     s.liveWindowImages.clear();
     s.previewsLoading.clear();
     s.elementRegions.remove(windowId);
+    ++m_regionsRevision;
     if (image.isNull() || !isFiniteRect(logicalRect) || logicalRect.isEmpty()) {
         s.previewWindowId.clear();
         s.previewImage = QImage();
@@ -138,6 +139,7 @@ void CaptureSelectionOverlay::setWindowRegions(const QString& windowId, const QL
         acceptedIds.insert(region.id);
     }
     s.elementRegions.insert(windowId, accepted);
+    ++m_regionsRevision;
 
     if (windowId != s.hoveredWindowId)
         return;
@@ -157,33 +159,70 @@ QRectF CaptureSelectionOverlay::windowFrame(const QString& windowId) const
     return QRectF();
 }
 
+const QList<ElementRegion>& CaptureSelectionOverlay::regionsOf(const QString& windowId) const
+{
+    static const QList<ElementRegion> none;
+    const auto found = m_state.elementRegions.constFind(windowId);
+    return found == m_state.elementRegions.constEnd() ? none : *found;
+}
+
 QRectF CaptureSelectionOverlay::targetRect(SelectionTarget target) const
 {
-    const CaptureSelectionState& s = m_state;
-    if (target == SelectionTarget::Window)
-        return windowFrame(s.hoveredWindowId);
-    if (target == SelectionTarget::Element)
-        return QRectF();
-    const int kind = int(target == SelectionTarget::BrowserContent ? AccessibleRegionKind::BrowserContent
-                                                                   : AccessibleRegionKind::WebPage);
-    // One rectangle only: two different ones leave the target ambiguous.
-    QRectF found;
-    bool any = false;
-    for (const ElementRegion& region : s.elementRegions.value(s.hoveredWindowId)) {
-        if (region.kind != kind)
-            continue;
-        if (any && region.logicalRect != found)
-            return QRectF();
-        found = region.logicalRect;
-        any = true;
+    switch (target) {
+    case SelectionTarget::Window:
+        return windowFrame(m_state.hoveredWindowId);
+    case SelectionTarget::BrowserContent:
+        return hoveredRegions().browserContent;
+    case SelectionTarget::WebPage:
+        return hoveredRegions().webPage;
+    case SelectionTarget::Element:
+        break;
     }
-    return found;
+    return QRectF();
+}
+
+const CaptureSelectionOverlay::HoveredRegions& CaptureSelectionOverlay::hoveredRegions() const
+{
+    const QString& windowId = m_state.hoveredWindowId;
+    if (m_hoveredRegions && m_hoveredRegions->windowId == windowId
+        && m_hoveredRegions->regionsRevision == m_regionsRevision)
+        return *m_hoveredRegions;
+
+    HoveredRegions gathered{windowId, m_regionsRevision, {}, {}, {}, {}};
+    // The browser targets need the one rectangle of their kind; two
+    // different ones leave a target ambiguous.
+    bool browserContentSeen = false;
+    bool webPageSeen = false;
+    bool browserContentAmbiguous = false;
+    bool webPageAmbiguous = false;
+    const auto note = [](const QRectF& rect, QRectF& found, bool& seen, bool& ambiguous) {
+        if (seen && rect != found)
+            ambiguous = true;
+        found = rect;
+        seen = true;
+    };
+    const QList<ElementRegion>& regions = regionsOf(windowId);
+    gathered.rects.reserve(regions.size());
+    for (const ElementRegion& region : regions) {
+        gathered.rects.append(region.logicalRect);
+        if (region.kind == int(AccessibleRegionKind::BrowserContent))
+            note(region.logicalRect, gathered.browserContent, browserContentSeen, browserContentAmbiguous);
+        else if (region.kind == int(AccessibleRegionKind::WebPage))
+            note(region.logicalRect, gathered.webPage, webPageSeen, webPageAmbiguous);
+    }
+    if (browserContentAmbiguous)
+        gathered.browserContent = QRectF();
+    if (webPageAmbiguous)
+        gathered.webPage = QRectF();
+    gathered.grid = RegionGrid(gathered.rects);
+    m_hoveredRegions = std::move(gathered);
+    return *m_hoveredRegions;
 }
 
 bool CaptureSelectionOverlay::isTargetAvailable(SelectionTarget target) const
 {
     if (target == SelectionTarget::Element)
-        return !m_state.elementRegions.value(m_state.hoveredWindowId).isEmpty();
+        return !regionsOf(m_state.hoveredWindowId).isEmpty();
     return !targetRect(target).isEmpty();
 }
 
@@ -212,15 +251,19 @@ void CaptureSelectionOverlay::rebuildCandidates(bool reset)
     const bool previewHeld = !s.requiresWindowPreview || s.previewWindowId == s.hoveredWindowId;
     if (s.mode == SelectionMode::Standard && s.cursorKnown && previewHeld) {
         // The regions under the pointer, chained from the innermost outwards.
+        // Runs on every move: only the regions the grid finds near the
+        // pointer are tested. They have a positive size, so the point test
+        // (edges included) needs none of QRectF's care for negative sizes.
+        const QPointF& cursor = s.cursorPosition;
+        const HoveredRegions& regions = hoveredRegions();
         QList<QRectF> collected;
-        const auto regions = s.elementRegions.constFind(s.hoveredWindowId);
-        if (regions != s.elementRegions.constEnd()) {
-            for (const ElementRegion& region : *regions) {
-                const QRectF& rect = region.logicalRect;
-                if (frame.contains(rect) && rect.contains(s.cursorPosition) && rect != frame
-                    && !collected.contains(rect))
-                    collected.append(rect);
-            }
+        for (const int index : regions.grid.candidatesAt(cursor)) {
+            const QRectF& rect = regions.rects.at(index);
+            if (cursor.x() < rect.left() || cursor.x() > rect.right() || cursor.y() < rect.top()
+                || cursor.y() > rect.bottom())
+                continue;
+            if (frame.contains(rect) && rect != frame && !collected.contains(rect))
+                collected.append(rect);
         }
         std::stable_sort(collected.begin(), collected.end(), [](const QRectF& a, const QRectF& b) {
             return a.width() * a.height() < b.width() * b.height();

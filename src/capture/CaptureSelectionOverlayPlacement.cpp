@@ -169,7 +169,7 @@ QSize CaptureSelectionOverlay::selectedPixelSize() const
         }
         // A region is cut from the window's own image.
         const QRect preview = s.previewImage.rect();
-        for (const ElementRegion& region : s.elementRegions.value(windowId)) {
+        for (const ElementRegion& region : regionsOf(windowId)) {
             if (region.logicalRect == s.selectionRect && !region.imageRect.isEmpty()
                 && preview.contains(region.imageRect))
                 return region.imageRect.size();
