@@ -17,7 +17,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <cstdio>
 #include <memory>
 
 using namespace orvanthelix;
@@ -161,16 +160,9 @@ BENCHMARK(BM_ShowBareWidgets)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir dir;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        const QString config = dir.filePath(QStringLiteral("screens.json"));
-        FILE* file = std::fopen(config.toLocal8Bit().constData(), "w");
-        if (!file)
-            return 1;
-        std::fputs(kScreens, file);
-        std::fclose(file);
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
-    }
+    const QTemporaryDir dir;
+    if (!bench::useOffscreenScreens(kScreens, dir.path()))
+        return 1;
     QApplication app(argc, argv);
     bench::runBenchmarksWithRatios(argc, argv, {
         {"pointer move, 1024 regions / none (goal <= 2)", "BM_PointerMove/regions:1/real_time",

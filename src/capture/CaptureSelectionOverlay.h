@@ -209,7 +209,8 @@ private:
     void confirmSelection(CaptureDestination destination);
     void confirmVideo();
     void confirmManualScroll();
-    bool canConfirmHandOff(bool available) const;
+    // Hands the pending rectangle to another kind of capture through signal.
+    void confirmHandOff(bool available, void (CaptureSelectionOverlay::*signal)(const QRectF&));
 
     CaptureSelectionState m_state;
     QList<QPointer<CaptureSelectionSurface>> m_surfaces;

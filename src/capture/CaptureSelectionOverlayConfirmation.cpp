@@ -46,33 +46,27 @@ void CaptureSelectionOverlay::confirmSelection(CaptureDestination destination)
         Q_EMIT selectedRegion(pixels, destination);
 }
 
-bool CaptureSelectionOverlay::canConfirmHandOff(bool available) const
-{
-    const CaptureSelectionState& s = m_state;
-    return s.active && s.selectionPending && available && !s.interactionSuspended && !s.pointerPressed
-        && s.surfacesExposed && !s.selectionRect.isEmpty();
-}
-
 void CaptureSelectionOverlay::confirmVideo()
 {
-    if (!canConfirmHandOff(m_state.videoAvailable))
-        return;
-    const QRectF rect = m_state.selectionRect;
-    m_state.selectionPending = false;
-    closeSelection();
-    Q_EMIT selectionPendingChanged(false);
-    Q_EMIT selectedVideoRegion(rect);
+    confirmHandOff(m_state.videoAvailable, &CaptureSelectionOverlay::selectedVideoRegion);
 }
 
 void CaptureSelectionOverlay::confirmManualScroll()
 {
-    if (!canConfirmHandOff(m_state.manualScrollAvailable))
+    confirmHandOff(m_state.manualScrollAvailable, &CaptureSelectionOverlay::selectedManualScrollRegion);
+}
+
+void CaptureSelectionOverlay::confirmHandOff(bool available, void (CaptureSelectionOverlay::*signal)(const QRectF&))
+{
+    const CaptureSelectionState& s = m_state;
+    if (!s.active || !s.selectionPending || !available || s.interactionSuspended || s.pointerPressed
+        || !s.surfacesExposed || s.selectionRect.isEmpty())
         return;
-    const QRectF rect = m_state.selectionRect;
+    const QRectF rect = s.selectionRect;
     m_state.selectionPending = false;
     closeSelection();
     Q_EMIT selectionPendingChanged(false);
-    Q_EMIT selectedManualScrollRegion(rect);
+    Q_EMIT(this->*signal)(rect);
 }
 
 } // namespace orvanthelix

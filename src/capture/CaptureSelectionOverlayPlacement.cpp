@@ -20,12 +20,6 @@ constexpr double kBadgeHeight = 44;
 constexpr double kScrollBadgeWidth = 180;
 constexpr double kRegionBadgeWidth = 220;
 
-// The upper bound is tested first.
-double within(double value, double low, double high)
-{
-    return value > high ? high : (value < low ? low : value);
-}
-
 double area(const QRectF& rect)
 {
     return rect.isEmpty() ? 0 : rect.width() * rect.height();
@@ -55,8 +49,8 @@ QRectF CaptureSelectionOverlay::confirmationPanelRect() const
     const double width
         = std::min(bounds.width(), s.manualScrollAvailable ? kPanelWidthWithManualScroll : kPanelWidth);
     const double height = std::min(bounds.height(), kPanelHeight);
-    const double x = within(selection.center().x() - width / 2, bounds.left(), bounds.right() - width);
-    const double y = within(selection.center().y() - height / 2, bounds.top(), bounds.bottom() - height);
+    const double x = clampUpperFirst(selection.center().x() - width / 2, bounds.left(), bounds.right() - width);
+    const double y = clampUpperFirst(selection.center().y() - height / 2, bounds.top(), bounds.bottom() - height);
 
     const QPointF places[] = {
         {x, selection.bottom() + kPanelGap},          // below
@@ -70,7 +64,7 @@ QRectF CaptureSelectionOverlay::confirmationPanelRect() const
             return panel;
     }
     // Over the top part of a selection that leaves no room around it.
-    return QRectF(x, within(selection.top() - height - kPanelGap, bounds.top(), bounds.bottom() - height), width,
+    return QRectF(x, clampUpperFirst(selection.top() - height - kPanelGap, bounds.top(), bounds.bottom() - height), width,
                   height);
 }
 
@@ -114,7 +108,7 @@ QRectF CaptureSelectionOverlay::targetSwitcherRect() const
     const bool fits = inside.width() >= size.width() && inside.height() >= size.height();
     if (!fits)
         inside = usable;
-    const double x = within(visible.center().x() - size.width() / 2, inside.left(), inside.right() - size.width());
+    const double x = clampUpperFirst(visible.center().x() - size.width() / 2, inside.left(), inside.right() - size.width());
     if (!fits) {
         if (usable.bottom() >= visible.bottom() + size.height())
             return QRectF(QPointF(x, visible.bottom()), size); // just below the window
@@ -122,7 +116,7 @@ QRectF CaptureSelectionOverlay::targetSwitcherRect() const
             return QRectF(QPointF(x, visible.top() - size.height()), size); // just above it
     }
     // Inside the window, 8 above its bottom edge.
-    const double y = within(visible.bottom() - size.height() - kScreenMargin, inside.top(),
+    const double y = clampUpperFirst(visible.bottom() - size.height() - kScreenMargin, inside.top(),
                             inside.bottom() - size.height());
     return QRectF(QPointF(x, y), size);
 }

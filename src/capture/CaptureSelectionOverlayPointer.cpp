@@ -20,24 +20,15 @@ namespace {
 constexpr double kHandleReach = 7;       // half the side of a handle's square
 constexpr double kMinScrollBandWidth = 64;
 
-// value into [low, high]; the upper bound is tested first, so a range that
-// is too small ends at low.
-double within(double value, double low, double high)
-{
-    return value > high ? high : (value < low ? low : value);
-}
-
 } // namespace
 
 QPointF CaptureSelectionOverlay::clampToSnapshot(const QPointF& point) const
 {
     const QRectF bounds(m_state.snapshotRect);
     // Just inside the right and bottom edges, so the point still lies on a pixel.
-    const auto clampAxis = [](double value, double low, double high) {
-        return value > high - 1e-6 ? high - 1e-6 : (value < low ? low : value);
-    };
-    return QPointF(clampAxis(point.x(), bounds.left(), bounds.right()),
-                   clampAxis(point.y(), bounds.top(), bounds.bottom()));
+    constexpr double kInside = 1e-6;
+    return QPointF(clampUpperFirst(point.x(), bounds.left(), bounds.right() - kInside),
+                   clampUpperFirst(point.y(), bounds.top(), bounds.bottom() - kInside));
 }
 
 QSizeF CaptureSelectionOverlay::snapshotPixelSize() const
@@ -106,7 +97,7 @@ void CaptureSelectionOverlay::handleMove(const QPointF& point)
     } else if (s.scrollEdgeMode) {
         if (s.pointerPressed && !s.interactionSuspended) {
             const QRectF& viewport = s.scrollViewport;
-            const double x = within(point.x(), viewport.left(), viewport.right());
+            const double x = clampUpperFirst(point.x(), viewport.left(), viewport.right());
             s.selectionRect = QRectF(std::min(x, s.pressPosition.x()), viewport.top(),
                                      std::abs(x - s.pressPosition.x()), viewport.height());
             s.scrollEdgesValid = s.selectionRect.width() >= kMinScrollBandWidth;
@@ -182,19 +173,19 @@ void CaptureSelectionOverlay::adjustPendingSelection(const QPointF& point)
     double right = r.right();
     double bottom = r.bottom();
     if (handle == 8) {
-        left = within(r.left() + dx, bounds.left(), bounds.right() - r.width());
-        top = within(r.top() + dy, bounds.top(), bounds.bottom() - r.height());
+        left = clampUpperFirst(r.left() + dx, bounds.left(), bounds.right() - r.width());
+        top = clampUpperFirst(r.top() + dy, bounds.top(), bounds.bottom() - r.height());
         right = left + r.width();
         bottom = top + r.height();
     } else {
         if (handle == 0 || handle == 6 || handle == 7)
-            left = within(r.left() + dx, bounds.left(), r.right() - pixel.width());
+            left = clampUpperFirst(r.left() + dx, bounds.left(), r.right() - pixel.width());
         if (handle == 2 || handle == 3 || handle == 4)
-            right = within(r.right() + dx, left + pixel.width(), bounds.right());
+            right = clampUpperFirst(r.right() + dx, left + pixel.width(), bounds.right());
         if (handle == 0 || handle == 1 || handle == 2)
-            top = within(r.top() + dy, bounds.top(), r.bottom() - pixel.height());
+            top = clampUpperFirst(r.top() + dy, bounds.top(), r.bottom() - pixel.height());
         if (handle == 4 || handle == 5 || handle == 6)
-            bottom = within(r.bottom() + dy, top + pixel.height(), bounds.bottom());
+            bottom = clampUpperFirst(r.bottom() + dy, top + pixel.height(), bounds.bottom());
     }
     const QRectF adjusted(QPointF(left, top), QPointF(right, bottom));
     if (adjusted != s.selectionRect) {

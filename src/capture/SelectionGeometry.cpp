@@ -80,6 +80,11 @@ bool isFiniteRect(const QRectF& rect)
         && std::isfinite(rect.height());
 }
 
+double clampUpperFirst(double value, double low, double high)
+{
+    return value > high ? high : (value < low ? low : value);
+}
+
 bool containsHalfOpen(const QRectF& rect, const QPointF& point)
 {
     return rect.left() <= point.x() && point.x() < rect.right() && rect.top() <= point.y() && point.y() < rect.bottom();
@@ -159,12 +164,8 @@ QRectF magnifierRect(const QPointF& cursor, const QRectF& bounds)
         x = cursor.x() - side - 28;
     if (y + side > bounds.bottom() - 8)
         y = cursor.y() - side - 28;
-    // The far limit is tested first.
-    const auto clampHighFirst = [](double value, double low, double high) {
-        return value > high ? high : (value < low ? low : value);
-    };
-    x = clampHighFirst(x, bounds.left() + 8, bounds.right() - side - 8);
-    y = clampHighFirst(y, bounds.top() + 8, bounds.bottom() - side - 8);
+    x = clampUpperFirst(x, bounds.left() + 8, bounds.right() - side - 8);
+    y = clampUpperFirst(y, bounds.top() + 8, bounds.bottom() - side - 8);
     return QRectF(x, y, side, side);
 }
 

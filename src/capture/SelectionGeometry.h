@@ -33,6 +33,11 @@ CaptureScreenSnapshot captureScreenSnapshot(const QScreen& screen);
 // x, y, width and height are all finite (neither infinite nor NaN).
 bool isFiniteRect(const QRectF& rect);
 
+// value limited to [low, high], the upper bound tested first: when the range
+// is empty (high < low) the result is low, which keeps a placed rectangle at
+// the start of an area too small for it.
+double clampUpperFirst(double value, double low, double high);
+
 // left <= x < right and top <= y < bottom.
 bool containsHalfOpen(const QRectF& rect, const QPointF& point);
 
