@@ -188,32 +188,34 @@ const CaptureSelectionOverlay::HoveredRegions& CaptureSelectionOverlay::hoveredR
         && m_hoveredRegions->regionsRevision == m_regionsRevision)
         return *m_hoveredRegions;
 
-    HoveredRegions gathered{windowId, m_regionsRevision, {}, {}, {}, {}};
-    // The browser targets need the one rectangle of their kind; two
-    // different ones leave a target ambiguous.
-    bool browserContentSeen = false;
-    bool webPageSeen = false;
-    bool browserContentAmbiguous = false;
-    bool webPageAmbiguous = false;
-    const auto note = [](const QRectF& rect, QRectF& found, bool& seen, bool& ambiguous) {
-        if (seen && rect != found)
-            ambiguous = true;
-        found = rect;
-        seen = true;
+    // A browser target is the one rectangle of its kind; two different ones
+    // leave it ambiguous, so unavailable.
+    struct SingleRect {
+        QRectF rect;
+        bool seen = false;
+        bool ambiguous = false;
+        void add(const QRectF& next)
+        {
+            ambiguous = ambiguous || (seen && next != rect);
+            rect = next;
+            seen = true;
+        }
+        QRectF result() const { return ambiguous ? QRectF() : rect; }
     };
+    SingleRect browserContent;
+    SingleRect webPage;
+    HoveredRegions gathered{windowId, m_regionsRevision, {}, {}, {}, {}};
     const QList<ElementRegion>& regions = regionsOf(windowId);
     gathered.rects.reserve(regions.size());
     for (const ElementRegion& region : regions) {
         gathered.rects.append(region.logicalRect);
         if (region.kind == int(AccessibleRegionKind::BrowserContent))
-            note(region.logicalRect, gathered.browserContent, browserContentSeen, browserContentAmbiguous);
+            browserContent.add(region.logicalRect);
         else if (region.kind == int(AccessibleRegionKind::WebPage))
-            note(region.logicalRect, gathered.webPage, webPageSeen, webPageAmbiguous);
+            webPage.add(region.logicalRect);
     }
-    if (browserContentAmbiguous)
-        gathered.browserContent = QRectF();
-    if (webPageAmbiguous)
-        gathered.webPage = QRectF();
+    gathered.browserContent = browserContent.result();
+    gathered.webPage = webPage.result();
     gathered.grid = RegionGrid(gathered.rects);
     m_hoveredRegions = std::move(gathered);
     return *m_hoveredRegions;
