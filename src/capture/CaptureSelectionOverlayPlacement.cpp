@@ -81,9 +81,9 @@ QRectF CaptureSelectionOverlay::targetSwitcherRect() const
     // The screen under the pointer, else the one holding most of the window.
     QRectF screen(s.snapshotRect);
     QSizeF size(430, 42);
-    const CaptureSelectionSurface* chosen = nullptr;
+    CaptureSelectionSurface* chosen = nullptr;
     double best = -1;
-    for (const CaptureSelectionSurface* surface : liveSurfaces()) {
+    for (CaptureSelectionSurface* surface : liveSurfaces()) {
         const QRectF shared = frame.intersected(QRectF(surface->screenGeometry()));
         if (s.cursorKnown && shared.contains(s.cursorPosition)) {
             chosen = surface;

@@ -29,8 +29,6 @@ CaptureSelectionSurface::CaptureSelectionSurface(CaptureSelectionOverlay* overla
     setFocusPolicy(Qt::StrongFocus);
     // The crosshair is painted in its place.
     setCursor(Qt::BlankCursor);
-    buildConfirmationPanel();
-    buildTargetSwitcher();
 }
 
 CaptureSelectionSurface::~CaptureSelectionSurface() = default;

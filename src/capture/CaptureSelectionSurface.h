@@ -19,7 +19,7 @@ class CaptureSelectionOverlay;
 // The frameless, always-on-top widget a selection lays over one screen. It
 // holds no selection state of its own: it turns Qt input into calls on its
 // overlay and paints every frame from the overlay's state. It carries the
-// confirmation panel and the target switcher. A surface serves one
+// confirmation panel and the target switcher, hidden until needed. A surface serves one
 // selection run only: one that is retired (its screen went away) or of an
 // earlier run ignores input and paints nothing.
 class CaptureSelectionSurface : public QWidget {
@@ -39,7 +39,7 @@ public:
     // Places the panel and the switcher, sets their states and the pointer
     // shape; the overlay calls it before every repaint.
     void refreshControls();
-    QSize switcherSizeHint() const;
+    QSize switcherSizeHint();
     // The hovered window the switcher was last laid out for.
     QString switcherWindowId() const;
 
@@ -58,8 +58,11 @@ private:
     QPointF mapToGlobalLogical(const QPointF& local) const;
     // Records the ratio; true when an earlier one was seen and this differs.
     bool hasDevicePixelRatioChanged(double current);
-    void buildConfirmationPanel();
-    void buildTargetSwitcher();
+    // The two child widgets, made the first time they are needed: most
+    // selections show only one of them, on one screen, and a start should
+    // cost little more than showing the bare surfaces.
+    QWidget* confirmationPanel();
+    QWidget* targetSwitcher();
     void refreshPointerShape();
 
     QWidget* m_confirmationPanel = nullptr;

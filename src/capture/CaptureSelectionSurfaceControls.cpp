@@ -61,8 +61,10 @@ constexpr ButtonText kTargetButtons[] = {
 
 } // namespace
 
-void CaptureSelectionSurface::buildConfirmationPanel()
+QWidget* CaptureSelectionSurface::confirmationPanel()
 {
+    if (m_confirmationPanel)
+        return m_confirmationPanel;
     m_confirmationPanel = new QWidget(this);
     m_confirmationPanel->setObjectName(QStringLiteral("captureConfirmationPanel"));
     m_confirmationPanel->setCursor(Qt::ArrowCursor);
@@ -114,10 +116,13 @@ void CaptureSelectionSurface::buildConfirmationPanel()
     column->addLayout(row);
     column->addWidget(m_sizeLabel);
     m_confirmationPanel->hide();
+    return m_confirmationPanel;
 }
 
-void CaptureSelectionSurface::buildTargetSwitcher()
+QWidget* CaptureSelectionSurface::targetSwitcher()
 {
+    if (m_targetSwitcher)
+        return m_targetSwitcher;
     m_targetSwitcher = new QWidget(this);
     m_targetSwitcher->setObjectName(QStringLiteral("captureTargetSwitcher"));
     m_targetSwitcher->setCursor(Qt::ArrowCursor);
@@ -140,11 +145,12 @@ void CaptureSelectionSurface::buildTargetSwitcher()
         });
     }
     m_targetSwitcher->hide();
+    return m_targetSwitcher;
 }
 
-QSize CaptureSelectionSurface::switcherSizeHint() const
+QSize CaptureSelectionSurface::switcherSizeHint()
 {
-    return m_targetSwitcher->sizeHint();
+    return targetSwitcher()->sizeHint();
 }
 
 QString CaptureSelectionSurface::switcherWindowId() const
@@ -162,7 +168,7 @@ void CaptureSelectionSurface::refreshControls()
     // Each widget shows on the one screen that holds its centre.
     const QRectF switcher = live ? m_overlay->targetSwitcherRect() : QRectF();
     if (!switcher.isNull() && screenArea.contains(switcher.center())) {
-        m_targetSwitcher->setGeometry(mapRect(switcher, screenArea, local).toAlignedRect());
+        targetSwitcher()->setGeometry(mapRect(switcher, screenArea, local).toAlignedRect());
         m_switcherWindowId = s.hoveredWindowId;
         const int checked = m_overlay->isTargetAvailable(s.target) ? int(s.target) : int(SelectionTarget::Window);
         for (int i = 0; i < m_targetButtons.size(); ++i) {
@@ -175,19 +181,23 @@ void CaptureSelectionSurface::refreshControls()
         m_targetSwitcher->raise();
     } else {
         m_switcherWindowId.clear();
-        m_targetSwitcher->hide();
+        if (m_targetSwitcher)
+            m_targetSwitcher->hide();
     }
 
     const QRectF panel = live && s.selectionPending ? m_overlay->confirmationPanelRect() : QRectF();
     const bool panelVisible = !panel.isNull() && screenArea.contains(panel.center());
     refreshPointerShape();
     if (!panelVisible) {
-        m_confirmationPanel->hide();
+        if (m_confirmationPanel)
+            m_confirmationPanel->hide();
         return;
     }
-    m_confirmationPanel->setGeometry(mapRect(panel, screenArea, local).toAlignedRect());
+    confirmationPanel()->setGeometry(mapRect(panel, screenArea, local).toAlignedRect());
     const QSize pixels = m_overlay->selectedPixelSize();
-    m_sizeLabel->setText(surfaceText(QT_TRANSLATE_NOOP("orvanthelix::CaptureSelectionSurface", "%1 × %2 Pixel")).arg(pixels.width()).arg(pixels.height()));
+    m_sizeLabel->setText(surfaceText(QT_TRANSLATE_NOOP("orvanthelix::CaptureSelectionSurface", "%1 × %2 Pixel"))
+                             .arg(pixels.width())
+                             .arg(pixels.height()));
     for (int kind = 0; kind < m_panelButtons.size(); ++kind) {
         QPushButton* button = m_panelButtons.at(kind);
         bool enabled = !s.interactionSuspended;
