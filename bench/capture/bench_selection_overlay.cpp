@@ -3,7 +3,11 @@
 // pointer, against a move over a window without regions; and a start until
 // both surfaces are on screen, against showing two bare frameless widgets.
 // The repaint that follows a move runs later from the event loop and is
-// not part of a move.
+// not part of a move. A start is mostly the cost of two 33 MB backing
+// stores: whether the system hands them out as fresh pages (page faults
+// dominate) or as memory at hand (painting dominates) varies from run to
+// run, so compare runs in which both sides took about the same time per
+// pixel; repetitions (--benchmark_repetitions) show the spread.
 
 #include "support/BenchmarkRatios.h"
 
