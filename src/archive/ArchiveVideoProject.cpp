@@ -149,7 +149,8 @@ private:
 
 bool isAssetName(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^asset-[a-f0-9]{64}\\.media$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("asset-[a-f0-9]{64}\\.media")));
     return pattern.match(name).hasMatch();
 }
 

@@ -8,6 +8,7 @@
 #include <QEnterEvent>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QLineEdit>
 #include <QTextDocument>
 #include <QPolygonF>
 #include <QTimer>
@@ -39,15 +40,8 @@ EditorView::EditorView(Document& document, QWidget* parent)
     // not move stale copies of them along with the picture.
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
 
-    backgroundPreviewTimer = new QTimer(this);
-    backgroundPreviewTimer->setObjectName(QStringLiteral("backgroundPreviewTimer"));
-    backgroundPreviewTimer->setSingleShot(true);
-    backgroundPreviewTimer->setInterval(16);
-    connect(backgroundPreviewTimer, &QTimer::timeout, this, &EditorView::startBackgroundPreview);
-    annotationPreviewTimer = new QTimer(this);
-    annotationPreviewTimer->setSingleShot(true);
-    annotationPreviewTimer->setInterval(16);
-    connect(annotationPreviewTimer, &QTimer::timeout, this, &EditorView::startAnnotationPreview);
+    connect(backgroundPreview.schedule.timer(), &QTimer::timeout, this, &EditorView::startBackgroundPreview);
+    connect(annotationPreview.schedule.timer(), &QTimer::timeout, this, &EditorView::startAnnotationPreview);
 
     connect(&document, &Document::changed, this, &EditorView::handleDocumentChanged);
     handleDocumentChanged();
@@ -55,10 +49,15 @@ EditorView::EditorView(Document& document, QWidget* parent)
 
 EditorView::~EditorView()
 {
-    // The editor item dies with the scene; it must not call back into this view.
+    // The editors die with the scene and the viewport; they must not call
+    // back into this view, whose focus moves away while it is destroyed.
     if (textEditor) {
         textEditor->finishCallback = nullptr;
         disconnect(textEditor->document(), nullptr, this, nullptr);
+    }
+    if (dimensionInput) {
+        dimensionInput->removeEventFilter(this);
+        disconnect(dimensionInput, nullptr, this, nullptr);
     }
 }
 
@@ -81,7 +80,7 @@ void EditorView::renderDocument(const DocumentState& state)
     if (textEditor) {
         // Only the inline editor shows the text being edited.
         for (Annotation& object : shown.annotations) {
-            if (object.id == textEditAnnotation.id)
+            if (object.id == textEdit.annotation.id)
                 object.text.clear();
         }
     }

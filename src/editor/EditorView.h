@@ -5,10 +5,12 @@
 #include "document/DocumentEnums.h"
 #include "document/DocumentState.h"
 #include "editor/AnnotationHitTester.h"
+#include "editor/DimensionPlacement.h"
+#include "editor/LivePreview.h"
+#include "editor/TextEditSession.h"
 
 #include <QGraphicsView>
 #include <QImage>
-#include <QLineF>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
@@ -21,13 +23,17 @@
 class QGraphicsPixmapItem;
 class QLineEdit;
 class QSinglePointEvent;
-class QTimer;
 class QUndoStack;
+class QWheelEvent;
+template <typename T>
+class QFutureWatcher;
 
 namespace orvanthelix {
 
 class Document;
 class InlineTextItem;
+struct AnnotationPreviewResult;
+struct BackgroundPreviewResult;
 
 // The annotation canvas of the image editor. The scene holds one pixmap item
 // showing the rendered document; outlines, handles, the crop shade, guides and
@@ -75,14 +81,8 @@ public:
     };
     Q_ENUM(InteractionMode)
 
-    enum class DimensionPhase : int {
-        Idle = 0,
-        EndPoint = 1,
-        LinePlacement = 2,
-        LabelPlacement = 3,
-        ValueInput = 4,
-    };
-    Q_ENUM(DimensionPhase)
+    // The steps of the Dimension tool.
+    using DimensionPhase = orvanthelix::DimensionPhase;
 
     // The handle id of the rotation handle.
     static constexpr int RotationHandle = 100;
@@ -246,7 +246,7 @@ private:
     void cancelBackgroundPreview();
     // A background preview is on screen, or its end has not been shown yet;
     // the canvas takes no object input meanwhile.
-    bool backgroundPreviewShown() const { return backgroundPreviewActive || backgroundPreviewEnding; }
+    bool backgroundPreviewShown() const { return backgroundPreview.active || backgroundPreview.ending; }
 
     // Inline editors.
     void beginTextEdit(Annotation annotation, bool isNew);
@@ -286,14 +286,6 @@ private:
     QPointF lastDragPos;
     QTransform imageTransform;
     QGraphicsPixmapItem* pixmapItem = nullptr;
-    QTimer* backgroundPreviewTimer = nullptr;
-    bool backgroundPreviewActive = false;
-    bool backgroundPreviewEnding = false;
-    quint64 backgroundPreviewGeneration = 0;
-    DocumentState backgroundPreviewState;
-    BackgroundStyle backgroundPreviewStyle;
-    QTimer* annotationPreviewTimer = nullptr;
-    DocumentState annotationPreviewState;
     Tool tool = Select;
     InteractionMode interactionMode = Idle;
     QString selectedId;
@@ -318,19 +310,64 @@ private:
     bool actualSizeZoom = false;
     QString zoomMode = QStringLiteral("fit");
     double zoomFactor = 1.0;
-    DimensionPhase dimensionPhase = DimensionPhase::Idle;
-    Annotation dimensionDraft;
-    bool labelMoved = false;
-    bool dimensionDraftIsNew = false;
-    QLineF snapGuide;
-    bool snapGuideVisible = false;
     QLineEdit* dimensionInput = nullptr;
     InlineTextItem* textEditor = nullptr;
-    Annotation textEditAnnotation;
-    QString textEditDocumentId;
-    bool textEditIsNew = false;
 
     mutable AnnotationHitTester hitTester;
+
+    // Dimension tool, wheel zoom, canvas commands, live previews and the
+    // dimension value input ---------------------------------------------
+public:
+    // Commands on the selection; refused during a background preview.
+    void deleteSelection();
+    void sendBackward();
+    void bringForward();
+    void sendToBack();
+    void bringToFront();
+    // Centres the selected object on the canvas, else the presentation
+    // element when it takes precedence, else the picture on its background.
+    void centerHorizontally();
+    void centerVertically();
+    // The step of the Dimension tool.
+    DimensionPhase currentDimensionPhase() const;
+
+    // Whether the wheel zooms; the video editor switches it off right after
+    // making its view, and the wheel then scrolls.
+    bool wheelZoomEnabled = true;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    // Keeps Escape in the value input from reaching window shortcuts.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void dimensionClick(QPointF imagePos, Qt::KeyboardModifiers modifiers);
+    void updateDimensionDraft(QPointF imagePos, Qt::KeyboardModifiers modifiers);
+    // Starts a label drag when the press lies on a dimension's label.
+    bool pressDimensionLabel(QPointF imagePos);
+    void dragDimensionLabel(QPointF imagePos, Qt::KeyboardModifiers modifiers);
+    void beginDimensionInput(Annotation dimension, bool isNew);
+    void centerOnCanvas(bool horizontal);
+    void reorderSelection(int delta);
+    // The scale at which the picture fits the largest viewport.
+    double fitScale() const;
+    void applyAnnotationPreviewResult(QFutureWatcher<AnnotationPreviewResult>* watcher,
+        PreviewSchedule::Ticket ticket);
+    void applyBackgroundPreviewResult(QFutureWatcher<BackgroundPreviewResult>* watcher,
+        PreviewSchedule::Ticket ticket, const DocumentState& state, const BackgroundStyle& style);
+
+    DimensionPlacement dimensionPlacement;
+    TextEditSession textEdit;
+    AnnotationPreview annotationPreview {this};
+    BackgroundPreview backgroundPreview {this};
+    bool wheelZoomInProgress = false;
+
+    // Interaction geometry provider of the video-editor hooks -------------
+public:
+    void setInteractionGeometryProvider(std::function<EditorView::InteractionGeometry()> provider);
+
+private:
+    std::function<EditorView::InteractionGeometry()> interactionGeometryProvider;
 };
 
 } // namespace orvanthelix

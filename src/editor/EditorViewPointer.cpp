@@ -2,6 +2,7 @@
 
 #include "editor/EditorView.h"
 
+#include "document/Dimension.h"
 #include "document/Document.h"
 #include "editor/InlineTextItem.h"
 
@@ -235,10 +236,16 @@ void EditorView::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::OtherFocusReason);
     const QPointF imagePos = viewportToImage(pos);
     const bool inBounds = interactionBounds().contains(imagePos);
-    if (tool == Dimension && !renderHook && inBounds) {
-        // Clicks of the Dimension tool belong to its own placement steps only.
-        event->accept();
-        return;
+    if (!renderHook && (tool == Dimension || tool == Select) && inBounds) {
+        // A dimension's label is dragged or clicked in both tools; every other
+        // press of the Dimension tool is one of its placement clicks.
+        const bool labelPressed = dimensionPlacement.phase == DimensionPhase::Idle && pressDimensionLabel(imagePos);
+        if (labelPressed || tool == Dimension) {
+            if (!labelPressed)
+                dimensionClick(imagePos, event->modifiers());
+            event->accept();
+            return;
+        }
     }
 
     if (isCropSelectionActive()) {
@@ -336,7 +343,8 @@ void EditorView::mouseMoveEvent(QMouseEvent* event)
         if (backgroundPreviewShown())
             break;
         if (tool == Dimension && interactionMode == Idle) {
-            if (dimensionPhase == DimensionPhase::Idle)
+            updateDimensionDraft(clampToInteractionBounds(viewportToImage(pos)), event->modifiers());
+            if (dimensionPlacement.phase == DimensionPhase::Idle)
                 updateHover(pos);
             viewport()->update();
             break;
@@ -390,6 +398,13 @@ void EditorView::releaseObjectGesture(QMouseEvent* event, QPoint viewportPos)
     interactionMode = Idle;
     cancelAnnotationPreview();
 
+    if (finished == DimensionLabel && !dimensionPlacement.labelMoved) {
+        // A click on the label opens its value.
+        if (dimensionLabelRect(dragOriginal).contains(viewportToImage(viewportPos)))
+            beginDimensionInput(dragOriginal, false);
+        event->accept();
+        return;
+    }
     if (finished == Draw) {
         bool added = false;
         if (dragChanged || tool == Text || tool == Step) {
@@ -505,7 +520,7 @@ void EditorView::mouseReleaseEvent(QMouseEvent* event)
 
 void EditorView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (dimensionInput || (tool == Dimension && dimensionPhase != DimensionPhase::Idle)) {
+    if (dimensionInput || (tool == Dimension && dimensionPlacement.phase != DimensionPhase::Idle)) {
         mousePressEvent(event);
         return;
     }
