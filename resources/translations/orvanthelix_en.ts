@@ -1751,4 +1751,94 @@
             <translation>Height</translation>
         </message>
     </context>
+    <context>
+        <name>orvanthelix::CaptureSelectionOverlay</name>
+        <message>
+            <source>Für die Aufnahmeauswahl ist keine sichere Bildschirmpräsentation verfügbar.</source>
+            <translation>No secure screen presentation is available for the capture selection.</translation>
+        </message>
+        <message>
+            <source>Die Aufnahmeauswahl konnte auf den Bildschirmen nicht angezeigt werden.</source>
+            <translation>The capture selection could not be shown on the screens.</translation>
+        </message>
+    </context>
+    <context>
+        <name>orvanthelix::CaptureSelectionSurface</name>
+        <message>
+            <source>Orvanthelix – Aufnahmeauswahl</source>
+            <translation>Orvanthelix – Capture selection</translation>
+        </message>
+        <message>
+            <source>Im Editor öffnen</source>
+            <translation>Open in editor</translation>
+        </message>
+        <message>
+            <source>Im Editor öffnen (Enter)</source>
+            <translation>Open in editor (Enter)</translation>
+        </message>
+        <message>
+            <source>In die Zwischenablage kopieren</source>
+            <translation>Copy to clipboard</translation>
+        </message>
+        <message>
+            <source>Manuelle Scrollaufnahme</source>
+            <translation>Manual scrolling capture</translation>
+        </message>
+        <message>
+            <source>Video aufnehmen</source>
+            <translation>Record video</translation>
+        </message>
+        <message>
+            <source>Neu wählen</source>
+            <translation>Choose again</translation>
+        </message>
+        <message>
+            <source>Abbrechen</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>Abbrechen (Esc)</source>
+            <translation>Cancel (Esc)</translation>
+        </message>
+        <message>
+            <source>Fenster</source>
+            <translation>Window</translation>
+        </message>
+        <message>
+            <source>Das gesamte Fenster auswählen</source>
+            <translation>Select the whole window</translation>
+        </message>
+        <message>
+            <source>Browser ohne Tabs</source>
+            <translation>Browser without tabs</translation>
+        </message>
+        <message>
+            <source>Adressleiste und Webseiteninhalt ohne Tableiste auswählen</source>
+            <translation>Select the address bar and the web page content without the tab strip</translation>
+        </message>
+        <message>
+            <source>Webseite</source>
+            <translation>Web page</translation>
+        </message>
+        <message>
+            <source>Sichtbaren Webseiteninhalt ohne Browserleisten auswählen</source>
+            <translation>Select the visible web page content without the browser bars</translation>
+        </message>
+        <message>
+            <source>Element</source>
+            <translation>Element</translation>
+        </message>
+        <message>
+            <source>Bereich unter dem Mauszeiger automatisch erkennen</source>
+            <translation>Detect the area under the pointer automatically</translation>
+        </message>
+        <message>
+            <source>%1 × %2 Pixel</source>
+            <translation>%1 × %2 pixels</translation>
+        </message>
+        <message>
+            <source>Videoaufnahme ist nicht verfügbar</source>
+            <translation>Video recording is not available</translation>
+        </message>
+    </context>
 </TS>

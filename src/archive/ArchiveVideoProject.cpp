@@ -4,6 +4,7 @@
 
 #include "archive/ArchiveFiles.h"
 #include "archive/ArchiveVideoEntry.h"
+#include "capture/identity/CompactJson.h"
 
 #include "video/model/VideoEditState.h"
 

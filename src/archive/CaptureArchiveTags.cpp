@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveFiles.h"
 #include "archive/ArchiveSidecar.h"
+#include "capture/identity/CompactJson.h"
 #include "document/ErrorText.h"
 
 #include <QJsonArray>
