@@ -114,17 +114,19 @@ RegionMatch matchRegion(const QImage& previous, const QImage& current, int top, 
     return judge(totals);
 }
 
-bool regionMatches(const QImage& previous, const QImage& current, int top, int bandEnd, int step, int left,
+RegionMatch verifyRegion(const QImage& previous, const QImage& current, int top, int bandEnd, int step, int left,
     int right)
 {
     if (right < 0)
         right = current.width();
     RegionTotals totals;
-    if (!validRegion(previous, current, top, bandEnd, step, left, right)
-        || !compareRegion(previous, current, top, step, range(top, bandEnd - step), range(left, right), left, true,
-            totals))
-        return false;
-    return judge(totals).matched;
+    if (!validRegion(previous, current, top, bandEnd, step, left, right))
+        return judge(totals);
+    const bool complete = compareRegion(previous, current, top, step, range(top, bandEnd - step), range(left, right),
+        left, true, totals);
+    RegionMatch match = judge(totals);
+    match.matched = complete && match.matched;
+    return match;
 }
 
 std::vector<RowSignature> rowSignatures(const QImage& frame)

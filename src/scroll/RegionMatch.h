@@ -28,9 +28,10 @@ struct RegionMatch {
 RegionMatch matchRegion(const QImage& previous, const QImage& current, int top, int bandEnd, int step, bool verify,
     int left, int right);
 
-// matchRegion's verdict in verify mode, which stops as soon as the
-// differences alone refuse the match.
-bool regionMatches(const QImage& previous, const QImage& current, int top, int bandEnd, int step, int left,
+// matchRegion in verify mode, stopping as soon as the differences alone
+// refuse the match: a match carries the complete figures, a refusal those of
+// the rows compared until then.
+RegionMatch verifyRegion(const QImage& previous, const QImage& current, int top, int bandEnd, int step, int left,
     int right);
 
 // 16 segment means × (red, green, blue, alpha) per row, for the fast overlap search.

@@ -175,9 +175,15 @@ private:
     void describeNeighbours();
     ScrollStitchStep compose(int step, const std::optional<UniformSeam>& seam);
 
-    bool verifies(int left, int right) const
+    // Whether columns [left, right) follow the measured step over the band;
+    // a full-width match is kept for the final check of that step.
+    bool verifies(int left, int right)
     {
-        return regionMatches(m_state.previousFrame, m_frame, m_fixedTop, m_bandEnd, m_measuredStep, left, right);
+        const RegionMatch match =
+            verifyRegion(m_state.previousFrame, m_frame, m_fixedTop, m_bandEnd, m_measuredStep, left, right);
+        if (match.matched && left == 0 && (right < 0 || right == m_width))
+            m_fullWidthMatch = match;
+        return match.matched;
     }
     int excludedLeft() const { return m_fixed.margin[0] + m_fixed.sidebar[0].width; }
     int excludedRight() const { return m_fixed.margin[1] + m_fixed.sidebar[1].width; }
@@ -198,6 +204,7 @@ private:
     int m_band = 0;
     int m_minOverlap = 0;
     QList<Candidate> m_candidates;
+    std::optional<RegionMatch> m_fullWidthMatch; // of the measured step
 };
 
 qint64 FrameJoin::memoryEstimate() const
@@ -474,8 +481,10 @@ std::optional<ScrollStitchStep> FrameJoin::chooseStep(int& step, std::optional<U
             QObject::tr("Mehrere Scrollpositionen passen gleich gut. Eine sichere Bildnaht ist nicht möglich."));
 
     step = accepted.at(0).step;
-    const RegionMatch final = matchRegion(m_state.previousFrame, m_frame, m_fixedTop, m_bandEnd, step, true, left,
-        right);
+    const bool fullWidth = left == 0 && right == m_width;
+    const RegionMatch final = fullWidth && step == m_measuredStep && m_fullWidthMatch
+        ? *m_fullWidthMatch
+        : matchRegion(m_state.previousFrame, m_frame, m_fixedTop, m_bandEnd, step, true, left, right);
     describeMatch(m_diagnostics.best, final, 1);
     if (seam)
         return std::nullopt;

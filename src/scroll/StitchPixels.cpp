@@ -1,5 +1,7 @@
 #include "scroll/StitchPixels.h"
 
+#include "document/ImagePixels.h"
+
 #include <QImageReader>
 
 #include <cstring>
@@ -19,7 +21,7 @@ QImage allocateStitchImage(QSize size)
 {
     if (size.isEmpty() || !withinAllocationLimit(size))
         return {};
-    return QImage(size, QImage::Format_ARGB32);
+    return allocateImage(size, QImage::Format_ARGB32);
 }
 
 QImage toStitchFormat(const QImage& image)
