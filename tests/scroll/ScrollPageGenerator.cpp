@@ -286,6 +286,51 @@ ScrollPage makeScrollPage(const ScrollPageOptions& options)
     return page;
 }
 
+ScrollPageOptions barsPageOptions(bool caret)
+{
+    ScrollPageOptions options;
+    options.seed = 3;
+    options.header = 48;
+    options.footer = 30;
+    options.caret = caret;
+    return options;
+}
+
+ScrollPageOptions marginPageOptions()
+{
+    ScrollPageOptions options;
+    options.seed = 11;
+    options.margins = 90;
+    options.floatingButton = true;
+    return options;
+}
+
+ScrollPageOptions sidebarPageOptions()
+{
+    ScrollPageOptions options;
+    options.seed = 5;
+    options.sidebar = 60;
+    options.steps = {60, 47, 73};
+    return options;
+}
+
+ScrollPageOptions rasteredPageOptions(int frames)
+{
+    ScrollPageOptions options;
+    options.rastered = true;
+    options.seed = 9;
+    options.frameSize = QSize(320, 400);
+    options.steps = {75};
+    options.contentHeight = 320 + 75 * (frames - 1);
+    return options;
+}
+
+QImage withBlock(QImage frame, const QRect& block, QColor colour)
+{
+    QPainter(&frame).fillRect(block, colour);
+    return frame;
+}
+
 QList<QByteArray> rowTokens(const QImage& image)
 {
     const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -39,6 +40,15 @@ struct ScrollPage {
 // page period, and the steps are whole periods, so that every frame starts
 // on a content line and ends in a plain gap.
 ScrollPage makeScrollPage(const ScrollPageOptions& options);
+
+// The pages the scroll tests share, each made for one fixed part.
+ScrollPageOptions barsPageOptions(bool caret = false); // a 48-row header and a 30-row footer
+ScrollPageOptions marginPageOptions();                 // 90-column margins with a floating button
+ScrollPageOptions sidebarPageOptions();                // a 60-column sidebar, steps of 60, 47 and 73
+ScrollPageOptions rasteredPageOptions(int frames);     // 320 × 400 at 125 %, logical steps of 75
+
+// A copy of frame with block painted in colour.
+QImage withBlock(QImage frame, const QRect& block, QColor colour);
 
 // The rows of an image as tokens, with every run of equal plain rows taken
 // once: two pictures of the same rastered page have the same tokens although

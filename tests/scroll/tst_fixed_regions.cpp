@@ -9,42 +9,23 @@
 
 using namespace orvanthelix;
 using test::ScrollPage;
-using test::ScrollPageOptions;
+using test::withBlock;
 
 namespace {
 
-QImage withBlock(QImage frame, const QRect& block, QColor colour)
-{
-    QPainter(&frame).fillRect(block, colour);
-    return frame;
-}
-
 ScrollPage barsPage(bool caret)
 {
-    ScrollPageOptions options;
-    options.seed = 3;
-    options.header = 48;
-    options.footer = 30;
-    options.caret = caret;
-    return test::makeScrollPage(options);
+    return test::makeScrollPage(test::barsPageOptions(caret));
 }
 
 ScrollPage marginPage()
 {
-    ScrollPageOptions options;
-    options.seed = 11;
-    options.margins = 90;
-    options.floatingButton = true;
-    return test::makeScrollPage(options);
+    return test::makeScrollPage(test::marginPageOptions());
 }
 
 ScrollPage sidebarPage()
 {
-    ScrollPageOptions options;
-    options.seed = 5;
-    options.sidebar = 60;
-    options.steps = {60, 47, 73};
-    return test::makeScrollPage(options);
+    return test::makeScrollPage(test::sidebarPageOptions());
 }
 
 // A picture with a smooth horizontal shade over its whole width.

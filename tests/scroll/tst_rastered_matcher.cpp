@@ -15,13 +15,7 @@ namespace {
 // the lines move by 93 and the rest by 94.
 ScrollPage rasteredPage()
 {
-    ScrollPageOptions options;
-    options.rastered = true;
-    options.seed = 9;
-    options.frameSize = QSize(320, 400);
-    options.steps = {75};
-    options.contentHeight = 320 + 75 * 4;
-    return test::makeScrollPage(options);
+    return test::makeScrollPage(test::rasteredPageOptions(5));
 }
 
 bool plainRows(const QImage& image, int from, int to)

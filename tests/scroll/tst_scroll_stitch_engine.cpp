@@ -9,6 +9,7 @@
 using namespace orvanthelix;
 using test::ScrollPage;
 using test::ScrollPageOptions;
+using test::withBlock;
 
 namespace {
 
@@ -94,12 +95,6 @@ QImage withShadedMargins(QImage frame, int margins)
     return frame;
 }
 
-QImage withBlock(QImage frame, const QRect& block, QColor colour)
-{
-    QPainter(&frame).fillRect(block, colour);
-    return frame;
-}
-
 } // namespace
 
 class ScrollStitchEngineTest : public QObject {
@@ -134,28 +129,15 @@ void ScrollStitchEngineTest::stitchesGeneratedPages_data()
     changing.steps = {90, 35, 120, 61};
     QTest::newRow("step changing between frames") << changing << false << 0;
 
-    ScrollPageOptions bars;
-    bars.seed = 3;
-    bars.header = 48;
-    bars.footer = 30;
+    const ScrollPageOptions bars = test::barsPageOptions();
     QTest::newRow("fixed header and footer") << bars << false << 0;
     QTest::newRow("fixed header and footer, measured") << bars << true << 0;
 
-    ScrollPageOptions caret = bars;
-    caret.caret = true;
-    QTest::newRow("blinking caret in the header") << caret << true << 0;
+    QTest::newRow("blinking caret in the header") << test::barsPageOptions(true) << true << 0;
 
-    ScrollPageOptions margins;
-    margins.seed = 11;
-    margins.margins = 90;
-    margins.floatingButton = true;
-    QTest::newRow("margins with a floating button") << margins << true << 0;
+    QTest::newRow("margins with a floating button") << test::marginPageOptions() << true << 0;
 
-    ScrollPageOptions sidebar;
-    sidebar.seed = 5;
-    sidebar.sidebar = 60;
-    sidebar.steps = {60, 47, 73};
-    QTest::newRow("fixed sidebar") << sidebar << true << 0;
+    QTest::newRow("fixed sidebar") << test::sidebarPageOptions() << true << 0;
 }
 
 void ScrollStitchEngineTest::stitchesGeneratedPages()
@@ -193,13 +175,7 @@ void ScrollStitchEngineTest::stitchesGeneratedPages()
 
 void ScrollStitchEngineTest::stitchesRasteredPage()
 {
-    ScrollPageOptions options;
-    options.rastered = true;
-    options.seed = 9;
-    options.frameSize = QSize(320, 400);
-    options.steps = {75};
-    options.contentHeight = 320 + 75 * 8;
-    const ScrollPage page = test::makeScrollPage(options);
+    const ScrollPage page = test::makeScrollPage(test::rasteredPageOptions(9));
 
     ScrollStitchState refused;
     const ScrollStitchStep withoutSeams = stitchAll(refused, page, false, 0, false);
@@ -308,11 +284,8 @@ void ScrollStitchEngineTest::refusals_data()
         << Refusal{afterFirst, unsampled, 70} << ScrollStitchStatus::ContentChanged
         << QStringLiteral("Die vollständige Überlappung hat sich verändert. Die Aufnahme wurde nicht verlängert.");
 
-    ScrollPageOptions sidebarOptions;
-    sidebarOptions.seed = 5;
+    ScrollPageOptions sidebarOptions = test::sidebarPageOptions();
     sidebarOptions.frameSize = QSize(640, 420);
-    sidebarOptions.sidebar = 60;
-    sidebarOptions.steps = {60, 47, 73};
     const ScrollPage sidebar = test::makeScrollPage(sidebarOptions);
     const ScrollStitchState sidebarFound = stateAfter(sidebar, 2);
     const ScrollStitchState sidebarConfirmed = stateAfter(sidebar, 3);
@@ -324,10 +297,7 @@ void ScrollStitchEngineTest::refusals_data()
         << Refusal{sidebarFound, sidebar.frames.at(2)} << ScrollStitchStatus::Ambiguous
         << QStringLiteral("Feste Seitenleisten benötigen eine gemessene Scrollbewegung.");
 
-    ScrollPageOptions marginOptions;
-    marginOptions.seed = 11;
-    marginOptions.margins = 90;
-    marginOptions.floatingButton = true;
+    const ScrollPageOptions marginOptions = test::marginPageOptions();
     const ScrollPage margins = test::makeScrollPage(marginOptions);
     const ScrollStitchState buttonFound = stateAfter(margins, 2);
     const ScrollStitchState buttonConfirmed = stateAfter(margins, 3);
