@@ -899,6 +899,37 @@
     </message>
 </context>
 <context>
+    <name>orvanthelix::AnchoredScrollLoop</name>
+    <message>
+        <source>Scrollaufnahme wegen geändertem, verdecktem oder instabilem Inhalt abgebrochen.</source>
+        <translation>Scrolling capture stopped because the content changed, was covered or was unstable.</translation>
+    </message>
+    <message>
+        <source>Die Seite wird vor der Scrollaufnahme vollständig geladen …</source>
+        <translation>The page is being loaded completely before the scrolling capture …</translation>
+    </message>
+    <message>
+        <source>Oberer Bildanker aufgenommen. Unterer Bildanker wird vorbereitet …</source>
+        <translation>Top anchor captured. Preparing the bottom anchor …</translation>
+    </message>
+    <message>
+        <source>Der Seiteninhalt hat sich während der Scrollaufnahme verändert.</source>
+        <translation>The page content changed during the scrolling capture.</translation>
+    </message>
+    <message>
+        <source>Scrollaufnahme: %1 Teilbilder · %2 Pixel hoch</source>
+        <translation>Scrolling capture: %1 partial images · %2 pixels high</translation>
+    </message>
+    <message>
+        <source>Unvollständige Scrollaufnahme: Der bereits aufgenommene Bereich wurde übernommen. %1</source>
+        <translation>Incomplete scrolling capture: the part captured so far was kept. %1</translation>
+    </message>
+    <message>
+        <source>Die ursprüngliche Scrollposition konnte nicht bestätigt wiederhergestellt werden.</source>
+        <translation>The original scroll position could not be restored with certainty.</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::BackgroundPanel</name>
     <message>
         <source>Abendlicht</source>
@@ -1471,6 +1502,25 @@
     </message>
 </context>
 <context>
+    <name>orvanthelix::ManualScrollComposer</name>
+    <message>
+        <source>Es fehlt ein gültiges Aufnahmebild.</source>
+        <translation>A valid capture frame is missing.</translation>
+    </message>
+    <message>
+        <source>Der Scrollbereich hat seine Größe geändert.</source>
+        <translation>The scrolling area has changed its size.</translation>
+    </message>
+    <message>
+        <source>Es fehlen Scrollaufnahmen.</source>
+        <translation>There are no scroll frames.</translation>
+    </message>
+    <message>
+        <source>Die Scrollaufnahme ist unvollständig. Der letzte Abschnitt konnte nicht sicher verbunden werden. %1</source>
+        <translation>The scrolling capture is incomplete. The last section could not be joined safely. %1</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::OcrService</name>
     <message>
         <source>Texterkennung hat das Zeitlimit überschritten.</source>
@@ -1523,6 +1573,29 @@
     <message>
         <source>Text erkannt und als unformatierter Text kopiert.</source>
         <translation>Text recognised and copied as plain text.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::ScrollStitchSession</name>
+    <message>
+        <source>Es fehlen Scrollaufnahmen.</source>
+        <translation>There are no scroll frames.</translation>
+    </message>
+    <message>
+        <source>Die Speichergrenze der Scrollaufnahme ist erreicht.</source>
+        <translation>The memory limit of the scrolling capture has been reached.</translation>
+    </message>
+    <message>
+        <source>Der Scrollbereich hat seine Größe geändert.</source>
+        <translation>The scrolling area has changed its size.</translation>
+    </message>
+    <message>
+        <source>Für die gerasterte Scrollbewegung fehlt eine unveränderte Bildnaht.</source>
+        <translation>The rastered scroll movement lacks an unchanged seam.</translation>
+    </message>
+    <message>
+        <source>Die bestätigten Scrollbilder lassen eine Lücke in der Ausgabe.</source>
+        <translation>The confirmed scroll frames leave a gap in the output.</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "scroll/ManualScrollComposer.h"
 
 #include "scroll/ScrollProbeStrip.h"
+#include "scroll/SmoothPreview.h"
 #include "scroll/StitchPixels.h"
 
 #include <QCoreApplication>
@@ -37,7 +38,7 @@ ScrollStitchStep ManualScrollComposer::addTo(ScrollStitchSession& session, const
 void ManualScrollComposer::setPreview(const QImage& composition)
 {
     m_capturedSize = composition.size();
-    m_preview = composition.scaled(kPreviewBounds, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_preview = smoothPreview(composition, kPreviewBounds);
 }
 
 bool ManualScrollComposer::begin(const QImage& firstFrame, int topInset, int bottomInset, bool allowUniformSeam)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -136,23 +137,32 @@ QImage columnsOf(const QImage& source, int x, int width, int from, int rows)
 // on its own values and writes the state only when the frame is joined.
 class FrameJoin {
 public:
-    // A trial (compose false) stops once the join is certain and within the
-    // limits, before the new picture is made; it changes nothing.
-    FrameJoin(ScrollStitchState& state, const QImage& frame, int measuredStep, bool allowUniformSeam,
-        bool compose = true)
+    FrameJoin(ScrollStitchState& state, const QImage& frame, int measuredStep, bool allowUniformSeam)
         : m_state(state)
         , m_frame(frame)
         , m_width(frame.width())
         , m_height(frame.height())
         , m_measuredStep(measuredStep)
         , m_allowUniformSeam(allowUniformSeam)
-        , m_compose(compose)
         , m_fixed(state)
     {
         m_diagnostics.measuredStep = measuredStep;
     }
 
-    ScrollStitchStep run();
+    // The whole attempt: decide, then join when the frame is to be joined.
+    ScrollStitchStep run()
+    {
+        const ScrollStitchStep decision = decide();
+        return m_decided ? join() : decision;
+    }
+
+    // Everything up to the new picture: a refusal, a final result that needs
+    // no picture, or (decided()) the step to join with, within the limits.
+    // Until join, nothing of the state is changed.
+    ScrollStitchStep decide();
+    bool decided() const { return m_decided; }
+    // Makes the new picture and commits the state.
+    ScrollStitchStep join();
 
 private:
     struct UniformSeam {
@@ -173,7 +183,7 @@ private:
     std::optional<ScrollStitchStep> chooseStep(int& step, std::optional<UniformSeam>& seam);
     std::optional<UniformSeam> uniformSeam();
     void describeNeighbours();
-    ScrollStitchStep compose(int step, const std::optional<UniformSeam>& seam);
+    std::optional<ScrollStitchStep> checkOutputLimits(int step);
 
     // Whether columns [left, right) follow the measured step over the band;
     // a full-width match is kept for the final check of that step.
@@ -194,7 +204,6 @@ private:
     const int m_height;
     const int m_measuredStep;
     const bool m_allowUniformSeam;
-    const bool m_compose;
     FixedColumns m_fixed;
     ScrollStitchDiagnostics m_diagnostics;
     qint64 m_estimate = 0;
@@ -205,6 +214,9 @@ private:
     int m_minOverlap = 0;
     QList<Candidate> m_candidates;
     std::optional<RegionMatch> m_fullWidthMatch; // of the measured step
+    bool m_decided = false;
+    int m_step = 0;
+    std::optional<UniformSeam> m_seam;
 };
 
 qint64 FrameJoin::memoryEstimate() const
@@ -216,7 +228,7 @@ qint64 FrameJoin::memoryEstimate() const
     return bytes;
 }
 
-ScrollStitchStep FrameJoin::run()
+ScrollStitchStep FrameJoin::decide()
 {
     const ScrollStitchState& state = m_state;
     if (state.maxPixels <= 0 || state.maxHeight <= 0 || state.maxFrames <= 0 || state.maxBytes <= 0
@@ -276,7 +288,16 @@ ScrollStitchStep FrameJoin::run()
     std::optional<UniformSeam> seam;
     if (auto refused = chooseStep(step, seam))
         return *refused;
-    return compose(step, seam);
+    if (auto refused = checkOutputLimits(step))
+        return *refused;
+    m_decided = true;
+    m_step = step;
+    m_seam = seam;
+    ScrollStitchStep decision;
+    decision.phase = ScrollStitchPhase::Appended;
+    decision.step = step;
+    decision.diagnostics = m_diagnostics;
+    return decision;
 }
 
 ScrollStitchStep FrameJoin::acceptFirstFrame()
@@ -569,9 +590,9 @@ void FrameJoin::describeNeighbours()
     neighbour.outlierShare = best->outlierShare;
 }
 
-ScrollStitchStep FrameJoin::compose(int step, const std::optional<UniformSeam>& seam)
+std::optional<ScrollStitchStep> FrameJoin::checkOutputLimits(int step)
 {
-    ScrollStitchState& state = m_state;
+    const ScrollStitchState& state = m_state;
     const int oldHeight = state.composite.height();
     const qint64 newHeight = qint64(oldHeight) + step;
     qint64 needed = 4 * newHeight * m_width + m_estimate;
@@ -583,14 +604,17 @@ ScrollStitchStep FrameJoin::compose(int step, const std::optional<UniformSeam>& 
         || state.maxBytes < needed)
         return fail(ScrollStitchStatus::LimitReached,
             QObject::tr("Die Größen- oder Speichergrenze der Scrollaufnahme ist erreicht."));
-    if (!m_compose) {
-        ScrollStitchStep trial;
-        trial.phase = ScrollStitchPhase::Appended;
-        trial.step = step;
-        trial.diagnostics = m_diagnostics;
-        return trial;
-    }
-    QImage composite = allocateStitchImage(QSize(m_width, int(newHeight)));
+    return std::nullopt;
+}
+
+ScrollStitchStep FrameJoin::join()
+{
+    ScrollStitchState& state = m_state;
+    const int step = m_step;
+    const std::optional<UniformSeam>& seam = m_seam;
+    const int oldHeight = state.composite.height();
+    const int newHeight = oldHeight + step;
+    QImage composite = allocateStitchImage(QSize(m_width, newHeight));
     if (composite.isNull())
         return fail(ScrollStitchStatus::LimitReached,
             QObject::tr("Für die zusammengesetzte Aufnahme ist nicht genug Speicher verfügbar."));
@@ -663,31 +687,35 @@ ScrollStitchStep appendWithTolerance(ScrollStitchState& state, const QImage& fra
     if (measuredStep <= 0 || state.previousFrame.isNull())
         return invalidFrame(state, diagnostics);
 
+    // Each step is decided on a copy of the state; the one step that joins
+    // then joins on its copy, which becomes the state.
     int trials = 0;
     int joined = 0;
-    int joinedStep = 0;
+    std::unique_ptr<ScrollStitchState> joinedState;
+    std::unique_ptr<FrameJoin> joinedTrial;
     ScrollStitchStep measuredTrial;
     for (int step = std::max(1, measuredStep - tolerance); step <= measuredStep + tolerance; ++step) {
-        ScrollStitchState trial = state;
-        ScrollStitchStep result = FrameJoin(trial, frame, step, false, false).run();
+        auto trialState = std::make_unique<ScrollStitchState>(state);
+        auto trial = std::make_unique<FrameJoin>(*trialState, frame, step, false);
+        ScrollStitchStep result = trial->decide();
         ++trials;
         if (result.status == ScrollStitchStatus::LimitReached) {
             result.diagnostics.measuredStep = measuredStep;
             result.image = state.composite;
             return result;
         }
-        if (result.phase == ScrollStitchPhase::Appended && result.diagnostics.best.stage == 1) {
+        if (trial->decided() && result.diagnostics.best.stage == 1) {
             ++joined;
-            joinedStep = step;
+            joinedState = std::move(trialState);
+            joinedTrial = std::move(trial);
         }
         if (step == measuredStep)
             measuredTrial = result;
     }
     if (joined == 1) {
-        ScrollStitchState attempt = state;
-        ScrollStitchStep result = FrameJoin(attempt, frame, joinedStep, false).run();
+        ScrollStitchStep result = joinedTrial->join();
         if (result.phase == ScrollStitchPhase::Appended) {
-            state = std::move(attempt);
+            state = std::move(*joinedState);
             result.diagnostics.candidateCount = trials;
             result.diagnostics.acceptedCount = 1;
         }

@@ -80,6 +80,11 @@ public:
                 }
             }
         }
+        // What no frame covers stays transparent.
+        for (int row = 0; row < m_output.height(); ++row) {
+            if (!m_covered[size_t(row)])
+                std::fill_n(reinterpret_cast<QRgb*>(bits + row * stride), width, 0u);
+        }
         return true;
     }
 
@@ -212,7 +217,6 @@ ScrollStitchStep ScrollStitchSession::compose() const
     QImage output = allocateStitchImage(QSize(width, int(outputHeight)));
     if (output.isNull())
         return outOfMemory();
-    output.fill(Qt::transparent);
 
     OutputRows rows(output);
     const int last = int(m_frames.size()) - 1;

@@ -2,6 +2,9 @@
 
 #include "ScrollPageGenerator.h"
 #include "scroll/ManualScrollComposer.h"
+#include "scroll/SmoothPreview.h"
+
+#include <QPainter>
 
 using namespace orvanthelix;
 using test::ScrollPage;
@@ -51,6 +54,7 @@ private Q_SLOTS:
     void fullWorkingSessionJoinsOntoTheAnchor();
     void finishBeforeAnyJoin();
     void valueType();
+    void smoothPreviewOfATallPicture();
 };
 
 void ManualScrollComposerTest::joinsAPage()
@@ -228,6 +232,27 @@ void ManualScrollComposerTest::valueType()
     QCOMPARE(composer.frameCount(), 1);
     composer = job;
     QCOMPARE(composer.position(), page.steps.at(1));
+}
+
+void ManualScrollComposerTest::smoothPreviewOfATallPicture()
+{
+    // Columns of black and white, four pixels each, over 9,000 rows: the
+    // preview (a tenth of the width) is an even grey from top to bottom.
+    QImage tall(1920, 9000, QImage::Format_ARGB32);
+    for (int y = 0; y < tall.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(tall.scanLine(y));
+        for (int x = 0; x < tall.width(); ++x)
+            row[x] = (x / 4) % 2 ? 0xffffffffu : 0xff000000u;
+    }
+    QPainter(&tall).fillRect(0, 8000, 1920, 1000, QColor(200, 30, 30));
+    const QImage preview = smoothPreview(tall, QSize(240, 720));
+    QCOMPARE(preview.size(), tall.size().scaled(240, 720, Qt::KeepAspectRatio));
+    for (const int y : {0, 300, 600}) {
+        const QColor grey = preview.pixelColor(preview.width() / 2, y);
+        QVERIFY2(qAbs(grey.red() - 127) <= 2 && grey.red() == grey.blue(), qPrintable(grey.name()));
+    }
+    QCOMPARE(preview.pixelColor(10, preview.height() - 10).rgb(), QColor(200, 30, 30).rgb());
+    QCOMPARE(smoothPreview(QImage(100, 50, QImage::Format_ARGB32), QSize(240, 720)).size(), QSize(240, 120));
 }
 
 ORVANTHELIX_TEST_MAIN(ManualScrollComposerTest)

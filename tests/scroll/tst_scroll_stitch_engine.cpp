@@ -111,6 +111,8 @@ private Q_SLOTS:
     void toleranceWithOneJoiningStep();
     void stoppedContentFinishes();
     void limitsAndReset();
+    void regionMatchFigures_data();
+    void regionMatchFigures();
 };
 
 void ScrollStitchEngineTest::stitchesGeneratedPages_data()
@@ -517,6 +519,84 @@ void ScrollStitchEngineTest::limitsAndReset()
     QCOMPARE(step.status, ScrollStitchStatus::Ok);
     QCOMPARE(step.diagnostics.measuredStep, -1);
     QCOMPARE(step.diagnostics.best.stage, -1);
+}
+
+void ScrollStitchEngineTest::regionMatchFigures_data()
+{
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("bandEnd");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<bool>("verify");
+    for (const bool verify : {true, false}) {
+        const char* mode = verify ? "verify" : "scoring";
+        QTest::addRow("%s: whole frame", mode) << 0 << 400 << 70 << 0 << -1 << verify;
+        QTest::addRow("%s: band and odd columns", mode) << 13 << 371 << 41 << 7 << 298 << verify;
+        QTest::addRow("%s: three columns", mode) << 5 << 300 << 20 << 100 << 103 << verify;
+        QTest::addRow("%s: two rows", mode) << 10 << 82 << 70 << 0 << 360 << verify;
+    }
+}
+
+void ScrollStitchEngineTest::regionMatchFigures()
+{
+    QFETCH(int, top);
+    QFETCH(int, bandEnd);
+    QFETCH(int, step);
+    QFETCH(int, left);
+    QFETCH(int, right);
+    QFETCH(bool, verify);
+    // Text moved by 70 rows, some pixels changed, some translucent: every
+    // figure by its definition, sample by sample.
+    const ScrollPage page = test::makeScrollPage({});
+    const QImage previous = page.frames.at(0);
+    QImage current = page.frames.at(1);
+    for (int i = 0; i < 2000; ++i)
+        current.setPixel((i * 37) % 360, (i * 53) % 400, qRgba(i % 256, (i * 7) % 256, (i * 3) % 256, 255 - i % 40));
+    const auto distance = [](QRgb a, QRgb b) {
+        return std::max({qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b)),
+            qAbs(qAlpha(a) - qAlpha(b))});
+    };
+    const int end = right < 0 ? 360 : right;
+    // Scoring samples up to 160 rows and 256 columns, evenly inside the region.
+    const auto sampled = [verify](int from, int to, int most) {
+        QList<int> values;
+        const int span = to - from;
+        const int count = verify ? span : std::min(span - 1, most);
+        for (int i = 0; i < count; ++i)
+            values.append(verify ? from + i : from + 1 + i * (span - 2) / std::max(1, count - 1));
+        return values;
+    };
+    qint64 samples = 0, total = 0, outliers = 0, structured = 0, structuredTotal = 0;
+    for (const int y : sampled(top, bandEnd - step, 160)) {
+        for (const int x : sampled(left, end, 256)) {
+            const QRgb c = current.pixel(x, y);
+            const QRgb p = previous.pixel(x, y + step);
+            const int d = distance(c, p);
+            int gradient = 0;
+            if (x > left)
+                gradient = std::max({gradient, distance(c, current.pixel(x - 1, y)),
+                    distance(p, previous.pixel(x - 1, y + step))});
+            if (y > top)
+                gradient = std::max({gradient, distance(c, current.pixel(x, y - 1)),
+                    distance(p, previous.pixel(x, y + step - 1))});
+            ++samples;
+            total += d;
+            outliers += d > 24;
+            if (gradient >= 16) {
+                ++structured;
+                structuredTotal += d;
+            }
+        }
+    }
+    const RegionMatch match = matchRegion(previous, current, top, bandEnd, step, verify, left, right);
+    QCOMPARE(match.samples, int(samples));
+    QCOMPARE(match.structuredSamples, int(structured));
+    QCOMPARE(match.meanDifference, samples ? double(total) / samples : 255.0);
+    QCOMPARE(match.structuredMeanDifference, structured ? double(structuredTotal) / structured : 255.0);
+    QCOMPARE(match.outlierShare, samples ? double(outliers) / samples : 1.0);
+    QCOMPARE(match.matched, structured >= std::max<qint64>(24, samples / 200) && match.meanDifference <= 3
+            && match.structuredMeanDifference <= 8 && match.outlierShare <= 0.03);
 }
 
 ORVANTHELIX_TEST_MAIN(ScrollStitchEngineTest)
