@@ -96,8 +96,8 @@ void BM_SessionCompose(benchmark::State& state)
     }
     state.counters["rows"] = output.height();
     state.counters["output_MiB"] = double(output.sizeInBytes()) / kMiB;
-    state.counters["s_per_row"] = benchmark::Counter(double(output.height()),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["s_per_row"] = benchmark::Counter(
+        double(output.height()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The floor of composing: a fresh image of the output's size, from the same

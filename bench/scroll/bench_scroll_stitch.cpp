@@ -48,8 +48,8 @@ void joinAll(benchmark::State& state, const QList<QImage>& frames, bool measured
     for (auto _ : state) {
         ScrollStitchState stitch;
         for (qsizetype k = 0; k < frames.size(); ++k) {
-            const ScrollStitchStep step =
-                appendScrollFrame(stitch, frames.at(k), measured ? page().steps.at(k) : 0, 0, false);
+            const ScrollStitchStep step
+                = appendScrollFrame(stitch, frames.at(k), measured ? page().steps.at(k) : 0, 0, false);
             if (step.phase != ScrollStitchPhase::Appended) {
                 state.SkipWithError(qPrintable(step.message));
                 return;
@@ -60,9 +60,18 @@ void joinAll(benchmark::State& state, const QList<QImage>& frames, bool measured
     state.counters["frames"] = double(frames.size());
 }
 
-void BM_Append50_Strip(benchmark::State& state) { joinAll(state, strips(), false); }
-void BM_Append50_StripMeasured(benchmark::State& state) { joinAll(state, strips(), true); }
-void BM_Append50_FullWidth(benchmark::State& state) { joinAll(state, page().frames, false); }
+void BM_Append50_Strip(benchmark::State& state)
+{
+    joinAll(state, strips(), false);
+}
+void BM_Append50_StripMeasured(benchmark::State& state)
+{
+    joinAll(state, strips(), true);
+}
+void BM_Append50_FullWidth(benchmark::State& state)
+{
+    joinAll(state, page().frames, false);
+}
 
 // The frames the engine gets, copied once: the floor of any join.
 void BM_Copy50_Strip(benchmark::State& state)

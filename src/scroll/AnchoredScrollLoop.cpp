@@ -24,7 +24,7 @@ constexpr int kPageLoadSteps = 60;
 constexpr int kStableComparisons = 20;
 constexpr int kRestorePolls = 20;
 constexpr int kMaxAttempts = 200;
-constexpr double kBottom = 99.999;  // percent from which the content counts as at its bottom
+constexpr double kBottom = 99.999; // percent from which the content counts as at its bottom
 constexpr double kSamePercent = 0.001;
 
 class AnchoredScrollLoop {
@@ -141,7 +141,8 @@ private:
     // scrolled are complete before the anchors are taken.
     bool pageLoadPass()
     {
-        report(QCoreApplication::translate("orvanthelix::AnchoredScrollLoop", "Die Seite wird vor der Scrollaufnahme vollständig geladen …"));
+        report(QCoreApplication::translate(
+            "orvanthelix::AnchoredScrollLoop", "Die Seite wird vor der Scrollaufnahme vollständig geladen …"));
         const qint64 passStart = now();
         if (!requestPosition(0, true))
             return false;
@@ -187,7 +188,8 @@ private:
             return false;
         }
         m_topViewSize = m_viewSize;
-        report(QCoreApplication::translate("orvanthelix::AnchoredScrollLoop", "Oberer Bildanker aufgenommen. Unterer Bildanker wird vorbereitet …"));
+        report(QCoreApplication::translate(
+            "orvanthelix::AnchoredScrollLoop", "Oberer Bildanker aufgenommen. Unterer Bildanker wird vorbereitet …"));
         if (!requestPosition(100, true) || !sameViewSize())
             return false;
         m_bottomAnchor = waitForStableFrame();
@@ -224,7 +226,8 @@ private:
                 return;
             const bool atBottom = m_percent >= kBottom;
             if (atBottom && !agree(frame, m_bottomAnchor)) {
-                m_outcome.message = QCoreApplication::translate("orvanthelix::AnchoredScrollLoop", "Der Seiteninhalt hat sich während der Scrollaufnahme verändert.");
+                m_outcome.message = QCoreApplication::translate("orvanthelix::AnchoredScrollLoop",
+                    "Der Seiteninhalt hat sich während der Scrollaufnahme verändert.");
                 return;
             }
             ScrollStitchSession trial = m_session;
@@ -246,7 +249,8 @@ private:
                 height += result.step;
                 base = m_percent;
                 step = std::min(step * 1.5, maxStep);
-                report(QCoreApplication::translate("orvanthelix::AnchoredScrollLoop", "Scrollaufnahme: %1 Teilbilder · %2 Pixel hoch")
+                report(QCoreApplication::translate(
+                    "orvanthelix::AnchoredScrollLoop", "Scrollaufnahme: %1 Teilbilder · %2 Pixel hoch")
                            .arg(m_session.frameCount())
                            .arg(atBottom ? result.image.height() : height));
                 if (atBottom) {
@@ -274,14 +278,17 @@ private:
             m_outcome.image = composed.phase == ScrollStitchPhase::Appended ? composed.image : m_topAnchor;
             m_outcome.status = int(OutcomeStatus::Completed);
             m_outcome.reason = int(OutcomeReason::None);
-            m_outcome.message = QCoreApplication::translate("orvanthelix::AnchoredScrollLoop", "Unvollständige Scrollaufnahme: Der bereits aufgenommene Bereich wurde übernommen. %1")
+            m_outcome.message = QCoreApplication::translate("orvanthelix::AnchoredScrollLoop",
+                "Unvollständige Scrollaufnahme: Der bereits aufgenommene Bereich wurde übernommen. %1")
                                     .arg(m_outcome.message);
         }
         if (m_moved && !restoreStart()) {
-            const QString failed = QCoreApplication::translate("orvanthelix::AnchoredScrollLoop", "Die ursprüngliche Scrollposition konnte nicht bestätigt wiederhergestellt werden.");
+            const QString failed = QCoreApplication::translate("orvanthelix::AnchoredScrollLoop",
+                "Die ursprüngliche Scrollposition konnte nicht bestätigt wiederhergestellt werden.");
             if (m_outcome.status == int(OutcomeStatus::Completed)) {
                 // The stitched picture is kept; the message says where the content was left.
-                m_outcome.message = m_outcome.message.isEmpty() ? failed : m_outcome.message + QLatin1Char('\n') + failed;
+                m_outcome.message
+                    = m_outcome.message.isEmpty() ? failed : m_outcome.message + QLatin1Char('\n') + failed;
             } else {
                 m_outcome.status = int(OutcomeStatus::Failed);
                 m_outcome.reason = int(OutcomeReason::Invalidated);
@@ -301,9 +308,9 @@ private:
             return false;
         double target = m_startPercent;
         if (m_browser)
-            target = std::clamp(m_startPercent * ((100 - m_startViewSize) / m_startViewSize)
-                    / ((100 - m_viewSize) / m_viewSize),
-                0.0, 100.0);
+            target = std::clamp(
+                m_startPercent * ((100 - m_startViewSize) / m_startViewSize) / ((100 - m_viewSize) / m_viewSize), 0.0,
+                100.0);
         if (!m_source.scrollTo(target))
             return false;
         for (int poll = 0; poll < kRestorePolls; ++poll) {

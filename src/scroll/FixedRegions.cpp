@@ -73,7 +73,7 @@ private:
 // them: a fifth point already makes the blob too large.
 QList<QPoint> featureBlob(const MarginReader& reader, QPoint start)
 {
-    QList<QPoint> blob{start};
+    QList<QPoint> blob {start};
     for (qsizetype next = 0; next < blob.size() && blob.size() <= 4; ++next) {
         const QPoint point = blob.at(next);
         for (int dy = -1; dy <= 1; ++dy) {
@@ -279,9 +279,8 @@ bool findEdgeElement(const QImage& first, const QImage& image, int x, int count,
         return true;
     rect = QRect(QPoint(left, top), QPoint(right, bottom));
     return rect.width() <= count * 3 / 4 && rect.height() <= height / 8
-        && qint64(rect.width()) * rect.height() <= qint64(height) * count / 12 && left >= x + 3
-        && right < x + count - 3 && top > 2 && bottom < height - 3
-        && (bottom < height / 3 || top >= 2 * height / 3);
+        && qint64(rect.width()) * rect.height() <= qint64(height) * count / 12 && left >= x + 3 && right < x + count - 3
+        && top > 2 && bottom < height - 3 && (bottom < height / 3 || top >= 2 * height / 3);
 }
 
 bool elementUnchanged(const QImage& previous, const QImage& frame, const QRect& rect)
@@ -350,8 +349,7 @@ void fillMargin(QImage& output, const QImage& first, const QImage& frame, int x,
         if (r < third)
             c = r;
         else if (r < outputHeight - third)
-            c = third
-                + double(r - third) * (firstHeight - 2 * third - 1) / std::max(1, outputHeight - 2 * third - 1);
+            c = third + double(r - third) * (firstHeight - 2 * third - 1) / std::max(1, outputHeight - 2 * third - 1);
         else
             c = r + firstHeight - outputHeight;
         const int lower = int(std::floor(c));
@@ -447,8 +445,7 @@ QList<SidebarCandidate> detectSidebars(const QImage& previous, const QImage& fra
 
 bool sidebarMatches(const QImage& reference, const QImage& frame, int x)
 {
-    if (reference.isNull() || reference.height() != frame.height() || x < 0
-        || x + reference.width() > frame.width())
+    if (reference.isNull() || reference.height() != frame.height() || x < 0 || x + reference.width() > frame.width())
         return false;
     for (int y = 0; y < reference.height(); ++y) {
         const QRgb* expected = stitchRow(reference, y);

@@ -63,8 +63,8 @@ ManualScrollAddResult ManualScrollComposer::refuse(ScrollStitchStatus status, co
     m_incomplete = true;
     m_lastStatus = status;
     m_lastMessage = message;
-    const ManualScrollResult result =
-        status == ScrollStitchStatus::LimitReached ? ManualScrollResult::LimitReached : ManualScrollResult::Rejected;
+    const ManualScrollResult result
+        = status == ScrollStitchStatus::LimitReached ? ManualScrollResult::LimitReached : ManualScrollResult::Rejected;
     return {result, status, message, 0};
 }
 
@@ -93,7 +93,8 @@ ManualScrollAddResult ManualScrollComposer::add(const QImage& frame)
             QCoreApplication::translate("orvanthelix::ManualScrollComposer", "Es fehlt ein gültiges Aufnahmebild."));
     if (frame.size() != m_frameSize)
         return refuse(ScrollStitchStatus::AreaResized,
-            QCoreApplication::translate("orvanthelix::ManualScrollComposer", "Der Scrollbereich hat seine Größe geändert."));
+            QCoreApplication::translate(
+                "orvanthelix::ManualScrollComposer", "Der Scrollbereich hat seine Größe geändert."));
 
     const QImage strip = probeStrip(frame);
     if (strip == m_committedStrip) {
@@ -110,15 +111,14 @@ ManualScrollAddResult ManualScrollComposer::add(const QImage& frame)
     if (m_pendingRetry && strip == m_lastStrip)
         return {ManualScrollResult::Pending, m_lastStatus, m_lastMessage, 0};
 
-    Attempt attempt{m_working, m_position, {}};
+    Attempt attempt {m_working, m_position, {}};
     attempt.result = addTo(attempt.session, frame);
     if (attempt.result.phase != ScrollStitchPhase::Appended && m_pendingRetry) {
         attempt = {m_committed, m_committedPosition, {}};
         attempt.result = addTo(attempt.session, frame);
     }
-    if (attempt.result.phase != ScrollStitchPhase::Appended
-        && attempt.result.status == ScrollStitchStatus::LimitReached && !m_pendingRetry
-        && m_anchorPosition < m_position)
+    if (attempt.result.phase != ScrollStitchPhase::Appended && attempt.result.status == ScrollStitchStatus::LimitReached
+        && !m_pendingRetry && m_anchorPosition < m_position)
         joinThroughAnchor(attempt, frame);
     if (attempt.result.phase != ScrollStitchPhase::Appended)
         return refuse(attempt.result.status, attempt.result.message);

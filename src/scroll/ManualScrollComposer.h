@@ -11,9 +11,9 @@ namespace orvanthelix {
 
 // What became of one frame of a manual scrolling capture.
 enum class ManualScrollResult : int {
-    Joined = 0,       // the picture grew
-    Unchanged = 1,    // the frame shows the committed state again
-    Pending = 2,      // joined, but a new edge element or sidebar is not yet confirmed
+    Joined = 0,    // the picture grew
+    Unchanged = 1, // the frame shows the committed state again
+    Pending = 2,   // joined, but a new edge element or sidebar is not yet confirmed
     Rejected = 3,
     LimitReached = 4,
 };
@@ -72,21 +72,21 @@ private:
     ScrollStitchSession m_working;
     ScrollStitchSession m_committed;
     ScrollStitchSession m_anchor;
-    QImage m_lastStrip;       // probe strip of the last frame joined to the working session
-    QImage m_committedStrip;  // of the last committed frame
+    QImage m_lastStrip;      // probe strip of the last frame joined to the working session
+    QImage m_committedStrip; // of the last committed frame
     QImage m_lastFrame;
     QImage m_committedFrame;
-    QImage m_preview;         // the committed composition scaled to fit 240 × 720
-    QSize m_capturedSize;     // of the committed composition
-    QSize m_frameSize;        // every frame must have it
+    QImage m_preview;     // the committed composition scaled to fit 240 × 720
+    QSize m_capturedSize; // of the committed composition
+    QSize m_frameSize;    // every frame must have it
     int m_topInset = 0;
     int m_bottomInset = 0;
-    int m_position = 0;           // output rows of the working session
+    int m_position = 0; // output rows of the working session
     int m_committedPosition = 0;
     int m_anchorPosition = 0;
     bool m_begun = false;
-    bool m_incomplete = false;    // the last frame was not joined or not confirmed
-    bool m_pendingRetry = false;  // the working session holds a frame with an unconfirmed edge
+    bool m_incomplete = false;   // the last frame was not joined or not confirmed
+    bool m_pendingRetry = false; // the working session holds a frame with an unconfirmed edge
     bool m_allowUniformSeam = false;
     ScrollStitchStatus m_lastStatus = ScrollStitchStatus::Ok; // of the last failure
     QString m_lastMessage;

@@ -68,10 +68,7 @@ public:
     bool match(int r, int lane) const { return r < m_length && m_match[lane][r]; }
 
     // Lane 1 to lane 0 inside a plain run of current.
-    bool dropsToLane0(int r) const
-    {
-        return r >= 3 && r + 3 < m_length && uniformRun(m_currentRows, r - 3, r + 3);
-    }
+    bool dropsToLane0(int r) const { return r >= 3 && r + 3 < m_length && uniformRun(m_currentRows, r - 3, r + 3); }
 
     // Lane 0 to lane 1 inside a plain run of previous.
     bool risesToLane1(int r) const
@@ -247,13 +244,12 @@ RasteredMatch matchRasteredShift(const QImage& previous, const QImage& current, 
             candidates = std::move(shifts);
         } else {
             std::set<int> kept;
-            std::set_intersection(candidates.begin(), candidates.end(), shifts.begin(), shifts.end(),
-                std::inserter(kept, kept.end()));
+            std::set_intersection(
+                candidates.begin(), candidates.end(), shifts.begin(), shifts.end(), std::inserter(kept, kept.end()));
             candidates = std::move(kept);
         }
     }
-    if (candidates.empty() || candidates.size() > 16
-        || qint64(candidates.size()) * height * width > 16'000'000)
+    if (candidates.empty() || candidates.size() > 16 || qint64(candidates.size()) * height * width > 16'000'000)
         return {};
 
     RasteredMatch found;

@@ -71,8 +71,8 @@ Q_ALWAYS_INLINE __m128i load(const QRgb* pixels)
 // The pixels at four spread columns.
 Q_ALWAYS_INLINE __m128i gather(const QRgb* pixels, const int* columns)
 {
-    return _mm_setr_epi32(int(pixels[columns[0]]), int(pixels[columns[1]]), int(pixels[columns[2]]),
-        int(pixels[columns[3]]));
+    return _mm_setr_epi32(
+        int(pixels[columns[0]]), int(pixels[columns[1]]), int(pixels[columns[2]]), int(pixels[columns[3]]));
 }
 
 // Sums of the four lanes of each figure.
@@ -84,15 +84,15 @@ struct LaneTotals {
 
     // Four samples: the pixels, their left neighbours and (when the row has
     // one) the pixels above.
-    Q_ALWAYS_INLINE void add(__m128i c, __m128i p, __m128i currentLeft, __m128i previousLeft, const __m128i* currentAbove,
-        const __m128i* previousAbove)
+    Q_ALWAYS_INLINE void add(__m128i c, __m128i p, __m128i currentLeft, __m128i previousLeft,
+        const __m128i* currentAbove, const __m128i* previousAbove)
     {
         const __m128i distance = channelDistances(c, p);
         // The distances fit 16 bits: a 16-bit maximum is a 32-bit one here.
         __m128i gradient = _mm_max_epi16(channelDistances(c, currentLeft), channelDistances(p, previousLeft));
         if (currentAbove)
-            gradient = _mm_max_epi16(gradient,
-                _mm_max_epi16(channelDistances(c, *currentAbove), channelDistances(p, *previousAbove)));
+            gradient = _mm_max_epi16(
+                gradient, _mm_max_epi16(channelDistances(c, *currentAbove), channelDistances(p, *previousAbove)));
         const __m128i edge = _mm_cmpgt_epi32(gradient, _mm_set1_epi32(kEdgeGradient - 1));
         total = _mm_add_epi32(total, distance);
         outliers = _mm_sub_epi32(outliers, _mm_cmpgt_epi32(distance, _mm_set1_epi32(kOutlierDistance)));
@@ -232,8 +232,8 @@ RegionMatch judge(const RegionTotals& totals)
     match.samples = int(totals.samples);
     match.structuredSamples = int(totals.structuredSamples);
     match.meanDifference = totals.samples > 0 ? double(totals.total) / double(totals.samples) : 255.0;
-    match.structuredMeanDifference =
-        totals.structuredSamples > 0 ? double(totals.structuredTotal) / double(totals.structuredSamples) : 255.0;
+    match.structuredMeanDifference
+        = totals.structuredSamples > 0 ? double(totals.structuredTotal) / double(totals.structuredSamples) : 255.0;
     match.outlierShare = totals.samples > 0 ? double(totals.outliers) / double(totals.samples) : 1.0;
     match.structured = totals.structuredSamples >= std::max<qint64>(24, totals.samples / 200);
     match.matched = match.structured && match.meanDifference <= 3 && match.structuredMeanDifference <= 8
@@ -244,8 +244,8 @@ RegionMatch judge(const RegionTotals& totals)
 
 } // namespace
 
-RegionMatch matchRegion(const QImage& previous, const QImage& current, int top, int bandEnd, int step, bool verify,
-    int left, int right)
+RegionMatch matchRegion(
+    const QImage& previous, const QImage& current, int top, int bandEnd, int step, bool verify, int left, int right)
 {
     if (right < 0)
         right = current.width();
@@ -262,8 +262,8 @@ RegionMatch matchRegion(const QImage& previous, const QImage& current, int top, 
     return judge(totals);
 }
 
-RegionMatch verifyRegion(const QImage& previous, const QImage& current, int top, int bandEnd, int step, int left,
-    int right)
+RegionMatch verifyRegion(
+    const QImage& previous, const QImage& current, int top, int bandEnd, int step, int left, int right)
 {
     if (right < 0)
         right = current.width();

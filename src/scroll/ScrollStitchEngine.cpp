@@ -33,10 +33,10 @@ struct FixedColumns {
     int sidebarOffset[2] = {0, 0}; // of a new sidebar
 
     explicit FixedColumns(const ScrollStitchState& state)
-        : margin{state.leftMargin, state.rightMargin}
-        , edgeElement{state.edgeElement[0], state.edgeElement[1]}
-        , edgeElementUnconfirmed{state.edgeElementUnconfirmed[0], state.edgeElementUnconfirmed[1]}
-        , sidebar{state.sidebar[0], state.sidebar[1]}
+        : margin {state.leftMargin, state.rightMargin}
+        , edgeElement {state.edgeElement[0], state.edgeElement[1]}
+        , edgeElementUnconfirmed {state.edgeElementUnconfirmed[0], state.edgeElementUnconfirmed[1]}
+        , sidebar {state.sidebar[0], state.sidebar[1]}
     {
     }
 
@@ -62,8 +62,8 @@ void describeFixedParts(ScrollStitchDiagnostics& diagnostics, const int margin[2
     diagnostics.unconfirmedEdgeElements = int(unconfirmedElement[0]) + int(unconfirmedElement[1]);
     diagnostics.leftSidebar = sidebar[0].width;
     diagnostics.rightSidebar = sidebar[1].width;
-    diagnostics.unconfirmedSidebars = int(sidebar[0].width > 0 && sidebar[0].unconfirmed)
-        + int(sidebar[1].width > 0 && sidebar[1].unconfirmed);
+    diagnostics.unconfirmedSidebars
+        = int(sidebar[0].width > 0 && sidebar[0].unconfirmed) + int(sidebar[1].width > 0 && sidebar[1].unconfirmed);
 }
 
 void describeFixedParts(ScrollStitchDiagnostics& diagnostics, const ScrollStitchState& state)
@@ -87,8 +87,8 @@ ScrollStitchStep failure(const ScrollStitchState& state, ScrollStitchStatus stat
 
 ScrollStitchStep invalidFrame(const ScrollStitchState& state, const ScrollStitchDiagnostics& diagnostics)
 {
-    return failure(state, ScrollStitchStatus::InvalidFrame, QObject::tr("Das Scrollbild ist leer oder zu klein."),
-        diagnostics);
+    return failure(
+        state, ScrollStitchStatus::InvalidFrame, QObject::tr("Das Scrollbild ist leer oder zu klein."), diagnostics);
 }
 
 void describeMatch(ScrollMatchDiagnostics& target, const RegionMatch& match, int stage)
@@ -189,8 +189,8 @@ private:
     // a full-width match is kept for the final check of that step.
     bool verifies(int left, int right)
     {
-        const RegionMatch match =
-            verifyRegion(m_state.previousFrame, m_frame, m_fixedTop, m_bandEnd, m_measuredStep, left, right);
+        const RegionMatch match
+            = verifyRegion(m_state.previousFrame, m_frame, m_fixedTop, m_bandEnd, m_measuredStep, left, right);
         if (match.matched && left == 0 && (right < 0 || right == m_width))
             m_fullWidthMatch = match;
         return match.matched;
@@ -240,11 +240,12 @@ ScrollStitchStep FrameJoin::decide()
             QObject::tr("Die Größe des Aufnahmebereichs hat sich während des Scrollens geändert."));
     m_estimate = memoryEstimate();
     if (state.maxBytes < m_estimate + 4 * qint64(m_width) * m_height)
-        return fail(ScrollStitchStatus::LimitReached, QObject::tr("Das Speicherlimit der Scrollaufnahme ist erreicht."));
+        return fail(
+            ScrollStitchStatus::LimitReached, QObject::tr("Das Speicherlimit der Scrollaufnahme ist erreicht."));
     m_frame = toStitchFormat(m_frame);
     if (m_frame.isNull())
-        return fail(ScrollStitchStatus::LimitReached,
-            QObject::tr("Für das Scrollbild ist nicht genug Speicher verfügbar."));
+        return fail(
+            ScrollStitchStatus::LimitReached, QObject::tr("Für das Scrollbild ist nicht genug Speicher verfügbar."));
     if (state.previousFrame.isNull())
         return acceptFirstFrame();
 
@@ -255,8 +256,8 @@ ScrollStitchStep FrameJoin::decide()
     if (allEqual)
         identicalTop = 0;
     if (state.frameCount >= state.maxFrames)
-        return fail(ScrollStitchStatus::LimitReached,
-            QObject::tr("Die maximale Anzahl von Scrollbildern ist erreicht."));
+        return fail(
+            ScrollStitchStatus::LimitReached, QObject::tr("Die maximale Anzahl von Scrollbildern ist erreicht."));
     const int identicalBottom = allEqual ? 0 : equalRowsFromBottom(state.previousFrame, m_frame);
     m_fixedTop = identicalTop;
     m_fixedBottom = identicalBottom;
@@ -304,8 +305,8 @@ ScrollStitchStep FrameJoin::acceptFirstFrame()
 {
     QImage composite = allocateStitchImage(m_frame.size());
     if (composite.isNull())
-        return fail(ScrollStitchStatus::LimitReached,
-            QObject::tr("Für das Scrollbild ist nicht genug Speicher verfügbar."));
+        return fail(
+            ScrollStitchStatus::LimitReached, QObject::tr("Für das Scrollbild ist nicht genug Speicher verfügbar."));
     copyStitchRows(composite, 0, m_frame, 0, m_height);
     m_state.composite = composite;
     m_state.firstFrame = composite;
@@ -469,8 +470,8 @@ std::optional<ScrollStitchStep> FrameJoin::chooseStep(int& step, std::optional<U
     bool structured = false;
     std::optional<RegionMatch> best;
     for (const Candidate& candidate : m_candidates) {
-        const RegionMatch match = matchRegion(m_state.previousFrame, m_frame, m_fixedTop, m_bandEnd,
-            candidate.step, false, left, right);
+        const RegionMatch match
+            = matchRegion(m_state.previousFrame, m_frame, m_fixedTop, m_bandEnd, candidate.step, false, left, right);
         structured = structured || match.structured;
         if (!best || match.score < best->score)
             best = match;
@@ -495,8 +496,8 @@ std::optional<ScrollStitchStep> FrameJoin::chooseStep(int& step, std::optional<U
         }
         accepted = {{seam->shift, 0}};
     }
-    std::stable_sort(accepted.begin(), accepted.end(),
-        [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
+    std::stable_sort(
+        accepted.begin(), accepted.end(), [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
     if (accepted.size() >= 2 && accepted.at(1).score <= accepted.at(0).score + 2.0)
         return fail(ScrollStitchStatus::Ambiguous,
             QObject::tr("Mehrere Scrollpositionen passen gleich gut. Eine sichere Bildnaht ist nicht möglich."));
@@ -514,8 +515,8 @@ std::optional<ScrollStitchStep> FrameJoin::chooseStep(int& step, std::optional<U
     if (holds && sidebarWidth[0] > 0)
         holds = columnFollowsStep(m_state.previousFrame, m_frame, sidebarWidth[0], m_fixedTop, m_bandEnd, step);
     if (holds && sidebarWidth[1] > 0)
-        holds = columnFollowsStep(m_state.previousFrame, m_frame, m_width - sidebarWidth[1] - 1, m_fixedTop,
-            m_bandEnd, step);
+        holds = columnFollowsStep(
+            m_state.previousFrame, m_frame, m_width - sidebarWidth[1] - 1, m_fixedTop, m_bandEnd, step);
     if (holds)
         return std::nullopt;
     seam = uniformSeam();
@@ -530,21 +531,21 @@ std::optional<ScrollStitchStep> FrameJoin::chooseStep(int& step, std::optional<U
 
 std::optional<FrameJoin::UniformSeam> FrameJoin::uniformSeam()
 {
-    if (!m_allowUniformSeam || m_measuredStep != 0 || m_fixedTop != 0 || m_fixedBottom != 0
-        || m_fixed.hasSidebars() || m_fixed.hasMargins() || m_fixed.hasEdgeElements())
+    if (!m_allowUniformSeam || m_measuredStep != 0 || m_fixedTop != 0 || m_fixedBottom != 0 || m_fixed.hasSidebars()
+        || m_fixed.hasMargins() || m_fixed.hasEdgeElements())
         return std::nullopt;
     const QImage& previous = m_state.previousFrame;
     const QImage& composite = m_state.composite;
-    const RasteredMatch match = matchRasteredShift(previous, m_frame,
-        m_state.maxBytes - 4 * qint64(m_width) * m_height - m_estimate);
+    const RasteredMatch match
+        = matchRasteredShift(previous, m_frame, m_state.maxBytes - 4 * qint64(m_width) * m_height - m_estimate);
     if (!match.matched)
         return std::nullopt;
     const int shift = match.shift;
     // The seam must be plain in the composite too, not only in the last frame.
     const auto plainInComposite = [&](int row) {
         const QRgb colour = stitchRow(m_frame, row)[0];
-        for (int r = composite.height() + row + shift - m_height - 1; r <= composite.height() + row + shift - m_height + 1;
-             ++r) {
+        for (int r = composite.height() + row + shift - m_height - 1;
+             r <= composite.height() + row + shift - m_height + 1; ++r) {
             if (r < 0 || r >= composite.height())
                 return false;
             const QRgb* pixels = stitchRow(composite, r);
@@ -560,7 +561,7 @@ std::optional<FrameJoin::UniformSeam> FrameJoin::uniformSeam()
         return std::nullopt;
     m_diagnostics.uniformSeam = true;
     m_diagnostics.seamRow = row;
-    return UniformSeam{shift, row};
+    return UniformSeam {shift, row};
 }
 
 void FrameJoin::describeNeighbours()
@@ -573,8 +574,8 @@ void FrameJoin::describeNeighbours()
         const int step = m_measuredStep + offset;
         if (step < 1 || step > m_band - m_minOverlap)
             continue;
-        const RegionMatch match = matchRegion(m_state.previousFrame, m_frame, m_fixedTop, m_bandEnd, step, false, 0,
-            -1);
+        const RegionMatch match
+            = matchRegion(m_state.previousFrame, m_frame, m_fixedTop, m_bandEnd, step, false, 0, -1);
         if (!best || match.score < best->score) {
             best = match;
             bestStep = step;
@@ -735,8 +736,8 @@ ScrollStitchStep appendWithTolerance(ScrollStitchState& state, const QImage& fra
 
 } // namespace
 
-ScrollStitchStep appendScrollFrame(ScrollStitchState& state, const QImage& frame, int measuredStep, int tolerance,
-    bool allowUniformSeam)
+ScrollStitchStep appendScrollFrame(
+    ScrollStitchState& state, const QImage& frame, int measuredStep, int tolerance, bool allowUniformSeam)
 {
     ScrollStitchDiagnostics diagnostics;
     diagnostics.measuredStep = measuredStep;
@@ -788,13 +789,14 @@ ScrollStitchStep finishScrollStitch(const ScrollStitchState& state, const QImage
         for (int side = 0; side < 2; ++side) {
             const FixedSidebar& sidebar = state.sidebar[side];
             if (sidebar.width > 0 && !sidebarMatches(sidebar.reference, frame, side == 0 ? 0 : width - sidebar.width))
-                return fail(ScrollStitchStatus::ContentChanged, QObject::tr("Eine feste Seitenleiste hat sich verändert."));
+                return fail(
+                    ScrollStitchStatus::ContentChanged, QObject::tr("Eine feste Seitenleiste hat sich verändert."));
         }
     }
     if (!finalFrame.isNull() && margins) {
         if (finalFrame.size() != state.previousFrame.size())
-            return fail(ScrollStitchStatus::AreaResized,
-                QObject::tr("Die Größe des Aufnahmebereichs hat sich geändert."));
+            return fail(
+                ScrollStitchStatus::AreaResized, QObject::tr("Die Größe des Aufnahmebereichs hat sich geändert."));
         const QImage frame = toStitchFormat(finalFrame);
         if (frame.isNull())
             return fail(ScrollStitchStatus::LimitReached, QObject::tr("Für den Abschluss fehlt Bildspeicher."));

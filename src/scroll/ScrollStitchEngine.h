@@ -6,7 +6,6 @@
 
 #include <QImage>
 
-
 namespace orvanthelix {
 
 // The stitching engine: joins the frames of a vertically scrolling area into
@@ -19,8 +18,8 @@ namespace orvanthelix {
 // without the pictures (0 = not measured); tolerance 0..8: with a measured
 // step also try the steps within ± tolerance; allowUniformSeam: permit the
 // rastered-row fallback for fractional display scales.
-ScrollStitchStep appendScrollFrame(ScrollStitchState& state, const QImage& frame, int measuredStep, int tolerance,
-    bool allowUniformSeam);
+ScrollStitchStep appendScrollFrame(
+    ScrollStitchState& state, const QImage& frame, int measuredStep, int tolerance, bool allowUniformSeam);
 
 // Confirms that nothing fixed is still unconfirmed and, with a final frame,
 // that the fixed parts still hold on it. Changes nothing.

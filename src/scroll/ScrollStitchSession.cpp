@@ -24,14 +24,15 @@ ScrollStitchStep failed(ScrollStitchStatus status, const QString& message)
 
 ScrollStitchStep noFrames()
 {
-    return failed(ScrollStitchStatus::InvalidFrame, QCoreApplication::translate("orvanthelix::ScrollStitchSession",
-        "Es fehlen Scrollaufnahmen."));
+    return failed(ScrollStitchStatus::InvalidFrame,
+        QCoreApplication::translate("orvanthelix::ScrollStitchSession", "Es fehlen Scrollaufnahmen."));
 }
 
 ScrollStitchStep outOfMemory()
 {
-    return failed(ScrollStitchStatus::LimitReached, QCoreApplication::translate("orvanthelix::ScrollStitchSession",
-        "Die Speichergrenze der Scrollaufnahme ist erreicht."));
+    return failed(ScrollStitchStatus::LimitReached,
+        QCoreApplication::translate(
+            "orvanthelix::ScrollStitchSession", "Die Speichergrenze der Scrollaufnahme ist erreicht."));
 }
 
 // The copies that compose the output, made back to front so that every
@@ -115,12 +116,12 @@ bool ScrollStitchSession::begin(const QImage& firstFrame, const QImage& finalFra
 
     const int width = firstFrame.width();
     const int height = firstFrame.height();
-    if (firstFrame.isNull() || finalFrame.size() != firstFrame.size() || width < kMinFrameSide
-        || height < kMinFrameSide || topInset < 0 || bottomInset < 0 || topInset + bottomInset > height / 2
+    if (firstFrame.isNull() || finalFrame.size() != firstFrame.size() || width < kMinFrameSide || height < kMinFrameSide
+        || topInset < 0 || bottomInset < 0 || topInset + bottomInset > height / 2
         || qint64(width) * height > maxImagePixels)
         return false;
-    const ScrollStitchStep first =
-        appendScrollFrame(m_engine, scrollProbeStrip(firstFrame, topInset, bottomInset), 0, 0, false);
+    const ScrollStitchStep first
+        = appendScrollFrame(m_engine, scrollProbeStrip(firstFrame, topInset, bottomInset), 0, 0, false);
     if (first.phase != ScrollStitchPhase::Appended) {
         m_engine.reset();
         return false;
@@ -148,7 +149,8 @@ ScrollStitchStep ScrollStitchSession::add(const QImage& frame, int measuredStep,
 {
     if (m_frames.isEmpty() || frame.size() != m_frames.constFirst().image.size())
         return failed(ScrollStitchStatus::AreaResized,
-            QCoreApplication::translate("orvanthelix::ScrollStitchSession", "Der Scrollbereich hat seine Größe geändert."));
+            QCoreApplication::translate(
+                "orvanthelix::ScrollStitchSession", "Der Scrollbereich hat seine Größe geändert."));
     if (m_frames.size() >= kMaxFrames || m_frameBytes + frame.sizeInBytes() > kMaxFrameBytes)
         return outOfMemory();
 

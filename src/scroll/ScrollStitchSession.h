@@ -60,11 +60,11 @@ private:
     bool seamMode() const;
     int findSeam(const QImage& frame, int step, int after) const;
 
-    ScrollStitchState m_engine;   // over the probe strips
+    ScrollStitchState m_engine; // over the probe strips
     QList<StitchFrame> m_frames;
     QImage m_finalFrame;
-    qint64 m_frameBytes = 0;      // held by the frames and the final frame
-    int m_offset = 0;             // output row of the newest frame
+    qint64 m_frameBytes = 0; // held by the frames and the final frame
+    int m_offset = 0;        // output row of the newest frame
     int m_topInset = 0;
     int m_bottomInset = 0;
 };

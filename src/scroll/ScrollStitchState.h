@@ -24,19 +24,19 @@ struct FixedSidebar {
 // and keep the copy only when the attempt succeeds; the engine itself never
 // changes it on failure.
 struct ScrollStitchState {
-    qint64 maxPixels = maxImagePixels;     // largest composite area
-    int maxHeight = maxImageSide;          // largest composite height (above 32768 counts as 32768)
-    int maxFrames = 200;                   // largest number of accepted frames
-    qint64 maxBytes = qint64(512) << 20;   // memory budget
-    QImage composite;                      // the joined picture so far, ARGB32
-    QImage previousFrame;                  // the last accepted frame, ARGB32
-    QImage firstFrame;                     // the composite after the first frame; never replaced
-    int leftMargin = 0;                    // fixed outer margin columns (0 = none)
+    qint64 maxPixels = maxImagePixels;   // largest composite area
+    int maxHeight = maxImageSide;        // largest composite height (above 32768 counts as 32768)
+    int maxFrames = 200;                 // largest number of accepted frames
+    qint64 maxBytes = qint64(512) << 20; // memory budget
+    QImage composite;                    // the joined picture so far, ARGB32
+    QImage previousFrame;                // the last accepted frame, ARGB32
+    QImage firstFrame;                   // the composite after the first frame; never replaced
+    int leftMargin = 0;                  // fixed outer margin columns (0 = none)
     int rightMargin = 0;
-    QRect edgeElement[2];                  // floating element in the left / right margin, frame coordinates
+    QRect edgeElement[2]; // floating element in the left / right margin, frame coordinates
     bool edgeElementUnconfirmed[2] = {false, false};
-    FixedSidebar sidebar[2];               // left, right
-    int frameCount = 0;                    // accepted frames
+    FixedSidebar sidebar[2]; // left, right
+    int frameCount = 0;      // accepted frames
 
     // Clears everything but the four limits.
     void reset()

@@ -44,16 +44,16 @@ struct ScrollNeighbourDiagnostics {
 
 // What a stitching call found out; -1 (or -1.0) where nothing set a figure.
 struct ScrollStitchDiagnostics {
-    int measuredStep = -1;    // the caller's measured step
-    int fixedTop = -1;        // identical rows at the top after refinement
+    int measuredStep = -1; // the caller's measured step
+    int fixedTop = -1;     // identical rows at the top after refinement
     int fixedBottom = -1;
-    int identicalTop = -1;    // identical rows at the top before refinement
+    int identicalTop = -1; // identical rows at the top before refinement
     int identicalBottom = -1;
-    int candidateCount = -1;  // overlap candidates (with a tolerance: steps tried)
-    int acceptedCount = -1;   // candidates that scored (with a tolerance: steps that joined)
+    int candidateCount = -1; // overlap candidates (with a tolerance: steps tried)
+    int acceptedCount = -1;  // candidates that scored (with a tolerance: steps that joined)
     ScrollMatchDiagnostics best;
     ScrollNeighbourDiagnostics neighbour;
-    int leftMargin = 0;       // the fixed parts in force after the call
+    int leftMargin = 0; // the fixed parts in force after the call
     int rightMargin = 0;
     int unconfirmedEdgeElements = 0;
     int leftSidebar = 0;
@@ -68,7 +68,7 @@ struct ScrollStitchDiagnostics {
 struct ScrollStitchStep {
     ScrollStitchPhase phase = ScrollStitchPhase::Failed;
     ScrollStitchStatus status = ScrollStitchStatus::Ok;
-    QString message;  // German, for the user
+    QString message;   // German, for the user
     int addedRows = 0; // the frame height for the first frame, the step otherwise
     int step = 0;      // 0 for the first frame and on failure
     QImage image;      // the picture after the call; unchanged on failure

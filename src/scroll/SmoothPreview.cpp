@@ -45,9 +45,9 @@ QImage averagedBlocks(const QImage& source, int factor)
             const quint32* sum = &sums[size_t(x) * 4];
             const quint32 alpha = sum[3];
             const quint32 pixels = quint32(rows * std::min(factor, width - x * factor));
-            target[x] = alpha == 0 ? 0u
-                                   : qRgba(int(sum[0] / alpha), int(sum[1] / alpha), int(sum[2] / alpha),
-                                         int(alpha / pixels));
+            target[x] = alpha == 0
+                ? 0u
+                : qRgba(int(sum[0] / alpha), int(sum[1] / alpha), int(sum[2] / alpha), int(alpha / pixels));
         }
     }
     return result;
@@ -60,8 +60,8 @@ QImage smoothPreview(const QImage& image, QSize bounds)
     if (image.isNull() || bounds.isEmpty())
         return {};
     const QSize target = image.size().scaled(bounds, Qt::KeepAspectRatio);
-    const int factor = std::min({16, image.width() / (2 * std::max(1, target.width())),
-        image.height() / (2 * std::max(1, target.height()))});
+    const int factor = std::min(
+        {16, image.width() / (2 * std::max(1, target.width())), image.height() / (2 * std::max(1, target.height()))});
     const QImage argb = toStitchFormat(image);
     if (factor < 2 || argb.isNull())
         return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

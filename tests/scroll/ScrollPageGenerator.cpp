@@ -91,8 +91,8 @@ QImage plainContent(QRandomGenerator& random, int width, int height)
 // line (its picture at physical size) and a plain gap of its own colour,
 // with a thin rule in every third gap.
 struct RasterPart {
-    int top = 0;       // logical row
-    QImage line;       // null for a plain part
+    int top = 0; // logical row
+    QImage line; // null for a plain part
     QRgb colour = 0;
 };
 
@@ -196,7 +196,8 @@ void paintButton(QImage& image, QRect button)
 {
     QPainter painter(&image);
     painter.fillRect(button, QColor(30, 40, 70));
-    painter.fillRect(button.adjusted(button.width() / 3, button.height() / 3, -button.width() / 3, -button.height() / 3),
+    painter.fillRect(
+        button.adjusted(button.width() / 3, button.height() / 3, -button.width() / 3, -button.height() / 3),
         QColor(250, 250, 250));
 }
 
@@ -241,7 +242,8 @@ ScrollPage makeScrollPage(const ScrollPageOptions& options)
 
     ScrollPage page;
     if (options.floatingButton)
-        page.floatingButton = QRect(width - options.margins + 10, height * 7 / 10, options.margins * 2 / 3, height / 8 - 2);
+        page.floatingButton
+            = QRect(width - options.margins + 10, height * 7 / 10, options.margins * 2 / 3, height / 8 - 2);
     // The content scrolled to offset inside the fixed bars, margins and sidebar;
     // the expected picture is the same with every content row shown at once.
     const auto compose = [&](int offset, int rows, bool caret) {
@@ -274,7 +276,8 @@ ScrollPage makeScrollPage(const ScrollPageOptions& options)
         page.frames.append(frame);
         if (offset + viewRows >= options.contentHeight)
             break;
-        const int next = std::min(offset + options.steps.at(k % options.steps.size()), options.contentHeight - viewRows);
+        const int next
+            = std::min(offset + options.steps.at(k % options.steps.size()), options.contentHeight - viewRows);
         page.steps.append(next - offset);
         offset = next;
     }

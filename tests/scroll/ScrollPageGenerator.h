@@ -12,25 +12,25 @@ namespace orvanthelix::test {
 // What the generated scrolling page holds besides its content.
 struct ScrollPageOptions {
     quint32 seed = 1;
-    QSize frameSize{360, 400};
-    int contentHeight = 1200;   // rows of scrolling content (logical rows when rastered)
-    QList<int> steps{70};       // scroll steps between frames, taken in turn (logical when rastered)
-    int header = 0;             // fixed rows at the top of the content columns
-    int footer = 0;             // fixed rows at the bottom
-    bool caret = false;         // a caret in the header, shown on every other frame
-    int margins = 0;            // smooth fixed margin columns on both sides
+    QSize frameSize {360, 400};
+    int contentHeight = 1200;    // rows of scrolling content (logical rows when rastered)
+    QList<int> steps {70};       // scroll steps between frames, taken in turn (logical when rastered)
+    int header = 0;              // fixed rows at the top of the content columns
+    int footer = 0;              // fixed rows at the bottom
+    bool caret = false;          // a caret in the header, shown on every other frame
+    int margins = 0;             // smooth fixed margin columns on both sides
     bool floatingButton = false; // a button in the right margin's lower third, from the second frame on:
                                  // as large as an edge element may be, so that it shows in the overlap
-    int sidebar = 0;            // a fixed sidebar of this width at the left edge
-    bool rastered = false;      // shown at 125 %: whole logical steps move the picture by fractional rows
+    int sidebar = 0;             // a fixed sidebar of this width at the left edge
+    bool rastered = false;       // shown at 125 %: whole logical steps move the picture by fractional rows
 };
 
 // A tall page cut into the frames a scrolling window would show.
 struct ScrollPage {
-    QList<QImage> frames;   // ARGB32, opaque
-    QList<int> steps;       // rows each frame moved against the previous one (0 for the first)
-    QImage expected;        // what joining every frame must give
-    QRect floatingButton;   // in frame coordinates, null without one
+    QList<QImage> frames; // ARGB32, opaque
+    QList<int> steps;     // rows each frame moved against the previous one (0 for the first)
+    QImage expected;      // what joining every frame must give
+    QRect floatingButton; // in frame coordinates, null without one
 };
 
 // Deterministic for a given seed. Without resampling the frames are exact

@@ -20,12 +20,12 @@ using test::ScrollPageOptions;
 
 namespace {
 
-const QString kDefaultMessage =
-    QStringLiteral("Scrollaufnahme wegen geändertem, verdecktem oder instabilem Inhalt abgebrochen.");
-const QString kIncomplete =
-    QStringLiteral("Unvollständige Scrollaufnahme: Der bereits aufgenommene Bereich wurde übernommen. %1");
-const QString kNotRestored =
-    QStringLiteral("Die ursprüngliche Scrollposition konnte nicht bestätigt wiederhergestellt werden.");
+const QString kDefaultMessage
+    = QStringLiteral("Scrollaufnahme wegen geändertem, verdecktem oder instabilem Inhalt abgebrochen.");
+const QString kIncomplete
+    = QStringLiteral("Unvollständige Scrollaufnahme: Der bereits aufgenommene Bereich wurde übernommen. %1");
+const QString kNotRestored
+    = QStringLiteral("Die ursprüngliche Scrollposition konnte nicht bestätigt wiederhergestellt werden.");
 
 // A scrolling window over a generated page: the fixed header and footer of
 // the page stay, the content between them scrolls. Every wait moves the
@@ -117,12 +117,12 @@ public:
     }
 
     // The script.
-    bool nothingToScroll = false;         // the view shows all of it
-    std::optional<double> refusedTarget;  // a position scrollTo refuses to reach
-    std::function<int(int)> shiftReport;  // what measuredShift says of the true shift
+    bool nothingToScroll = false;        // the view shows all of it
+    std::optional<double> refusedTarget; // a position scrollTo refuses to reach
+    std::function<int(int)> shiftReport; // what measuredShift says of the true shift
     std::function<void(int)> onPause;
     std::function<void(QImage&)> editFrame;
-    QSize frameSize;                      // when valid, blank frames of that size
+    QSize frameSize; // when valid, blank frames of that size
     qint64 settleMs = 200;
     qint64 grabMs = 0;
 
@@ -151,14 +151,14 @@ struct Run {
 Run runLoop(ScriptedScrollSource& source, bool browser, std::atomic<bool>& cancel)
 {
     Run run;
-    run.outcome = runAnchoredScroll(source, browser, cancel, {},
-        [&run](const QString& text) { run.statusTexts.append(text); });
+    run.outcome
+        = runAnchoredScroll(source, browser, cancel, {}, [&run](const QString& text) { run.statusTexts.append(text); });
     return run;
 }
 
 Run runLoop(ScriptedScrollSource& source, bool browser)
 {
-    std::atomic<bool> cancel{false};
+    std::atomic<bool> cancel {false};
     return runLoop(source, browser, cancel);
 }
 
@@ -196,9 +196,9 @@ void AnchoredScrollLoopTest::stitchesThePage_data()
 {
     QTest::addColumn<ScrollPageOptions>("options");
     QTest::addColumn<bool>("browser");
-    QTest::newRow("window") << ScrollPageOptions{} << false;
+    QTest::newRow("window") << ScrollPageOptions {} << false;
     QTest::newRow("window with header and footer") << test::barsPageOptions() << false;
-    QTest::newRow("browser") << ScrollPageOptions{} << true;
+    QTest::newRow("browser") << ScrollPageOptions {} << true;
     QTest::newRow("browser with header and footer") << test::barsPageOptions() << true;
 }
 
@@ -285,7 +285,8 @@ void AnchoredScrollLoopTest::partialResults_data()
     QTest::addColumn<int>("joinedSteps");
 
     QTest::newRow("thirteen steps without overlap")
-        << QStringLiteral("lie") << QStringLiteral("Der gemessene Scrollschritt lässt zu wenig Überlappung übrig.") << 1;
+        << QStringLiteral("lie") << QStringLiteral("Der gemessene Scrollschritt lässt zu wenig Überlappung übrig.")
+        << 1;
     QTest::newRow("frame of another size")
         << QStringLiteral("resize") << QStringLiteral("Der Scrollbereich hat seine Größe geändert.") << 1;
     QTest::newRow("page changed at the bottom")
@@ -344,7 +345,7 @@ void AnchoredScrollLoopTest::cancel()
 {
     ScriptedScrollSource source(*m_desktop, {});
     source.setOffset(137);
-    std::atomic<bool> cancel{false};
+    std::atomic<bool> cancel {false};
     int stitched = 0;
     source.shiftReport = [&](int shift) {
         if (++stitched == 3)
@@ -377,7 +378,7 @@ void AnchoredScrollLoopTest::failedRestore()
     double view = 0;
     source.position(start, view);
     source.refusedTarget = start; // the way back is refused
-    std::atomic<bool> cancel{false};
+    std::atomic<bool> cancel {false};
     int stitched = 0;
     source.shiftReport = [&](int shift) {
         ++stitched;

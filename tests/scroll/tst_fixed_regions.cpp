@@ -83,8 +83,8 @@ void FixedRegionsTest::refineFixedRows_data()
         << first << withBlock(second, QRect(4, 10, 6, 10), Qt::red) << 10 << false << 48;
     QTest::newRow("counter touching column 2")
         << first << withBlock(second, QRect(2, 10, 6, 10), Qt::red) << 10 << false << 10;
-    QTest::newRow("counter too wide")
-        << first << withBlock(second, QRect(40, 10, 100, 10), Qt::red) << 10 << false << 10;
+    QTest::newRow("counter too wide") << first << withBlock(second, QRect(40, 10, 100, 10), Qt::red) << 10 << false
+                                      << 10;
     QTest::newRow("counter in the footer")
         << first << withBlock(second, QRect(200, 400 - 20, 10, 10), Qt::red) << 10 << true << 30;
 }
@@ -110,14 +110,14 @@ void FixedRegionsTest::findEdgeElement_data()
     const QRect button = margins.floatingButton;
     QTest::newRow("floating button") << margins.frames.at(1) << true << button;
     QTest::newRow("plain margin") << first << true << QRect();
-    QTest::newRow("button touching the top")
-        << withBlock(first, QRect(button.left(), 1, button.width(), 20), Qt::darkBlue) << false << QRect(button.left(), 1, button.width(), 20);
+    QTest::newRow("button touching the top") << withBlock(first, QRect(button.left(), 1, button.width(), 20),
+        Qt::darkBlue) << false << QRect(button.left(), 1, button.width(), 20);
     QTest::newRow("button in the middle third")
         << withBlock(first, button.translated(0, -120), Qt::darkBlue) << false << button.translated(0, -120);
     QTest::newRow("button touching the margin's inner edge")
         << withBlock(first, button.translated(-8, 0), Qt::darkBlue) << false << button.translated(-8, 0);
-    QTest::newRow("block too large")
-        << withBlock(first, QRect(280, 300, 60, 60), Qt::darkBlue) << false << QRect(280, 300, 60, 60);
+    QTest::newRow("block too large") << withBlock(first, QRect(280, 300, 60, 60), Qt::darkBlue) << false
+                                     << QRect(280, 300, 60, 60);
 }
 
 void FixedRegionsTest::findEdgeElement()
@@ -227,11 +227,11 @@ void FixedRegionsTest::detectSidebars_data()
     const ScrollPage sidebar = sidebarPage();
     const ScrollPage plain = test::makeScrollPage({});
     QTest::newRow("fixed sidebar") << sidebar.frames.at(0) << sidebar.frames.at(1) << false << 60
-                                   << QList<SidebarCandidate>{{59, 0}};
-    QTest::newRow("no sidebar at the right") << sidebar.frames.at(0) << sidebar.frames.at(1) << true << 60
-                                             << QList<SidebarCandidate>{};
+                                   << QList<SidebarCandidate> {{59, 0}};
+    QTest::newRow("no sidebar at the right")
+        << sidebar.frames.at(0) << sidebar.frames.at(1) << true << 60 << QList<SidebarCandidate> {};
     QTest::newRow("plain page") << plain.frames.at(0) << plain.frames.at(1) << false << 70
-                                << QList<SidebarCandidate>{};
+                                << QList<SidebarCandidate> {};
 
     // A sidebar whose own list scrolled 5 rows while the content moved 60.
     QImage moved = sidebar.frames.at(1);
@@ -240,9 +240,9 @@ void FixedRegionsTest::detectSidebars_data()
         painter.drawImage(QPoint(0, 0), sidebar.frames.at(0), QRect(0, 5, 60, 395));
     }
     QTest::newRow("sidebar with its own offset")
-        << sidebar.frames.at(0) << moved << false << 60 << QList<SidebarCandidate>{{59, 5}};
+        << sidebar.frames.at(0) << moved << false << 60 << QList<SidebarCandidate> {{59, 5}};
     QTest::newRow("measured step 1 tries offset 0 only")
-        << sidebar.frames.at(0) << moved << false << 1 << QList<SidebarCandidate>{};
+        << sidebar.frames.at(0) << moved << false << 1 << QList<SidebarCandidate> {};
 }
 
 void FixedRegionsTest::detectSidebars()

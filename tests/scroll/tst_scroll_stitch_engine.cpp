@@ -54,8 +54,8 @@ ScrollStitchStep stitchAll(ScrollStitchState& state, const ScrollPage& page, boo
 {
     ScrollStitchStep result;
     for (qsizetype k = 0; k < page.frames.size(); ++k) {
-        result = appendScrollFrame(state, page.frames.at(k), measured ? page.steps.at(k) : 0,
-            k > 0 ? tolerance : 0, allowUniformSeam);
+        result = appendScrollFrame(
+            state, page.frames.at(k), measured ? page.steps.at(k) : 0, k > 0 ? tolerance : 0, allowUniformSeam);
         if (steps)
             steps->append(result);
         if (result.phase != ScrollStitchPhase::Appended)
@@ -155,11 +155,13 @@ void ScrollStitchEngineTest::stitchesGeneratedPages()
     const ScrollStitchStep finished = stitchAll(state, page, measured, tolerance, false, &steps);
     for (qsizetype k = 0; k < steps.size(); ++k) {
         const ScrollStitchStep& step = steps.at(k);
-        QVERIFY2(step.phase == ScrollStitchPhase::Appended, qPrintable(QStringLiteral("frame %1: %2").arg(k).arg(step.message)));
+        QVERIFY2(step.phase == ScrollStitchPhase::Appended,
+            qPrintable(QStringLiteral("frame %1: %2").arg(k).arg(step.message)));
         QCOMPARE(step.step, page.steps.at(k));
         QCOMPARE(step.addedRows, k == 0 ? page.frames.at(0).height() : page.steps.at(k));
-        QCOMPARE(step.message, k == 0 ? QStringLiteral("Erstes Scrollbild übernommen.")
-                                      : QStringLiteral("Scrollbild um %1 Pixel verlängert.").arg(page.steps.at(k)));
+        QCOMPARE(step.message,
+            k == 0 ? QStringLiteral("Erstes Scrollbild übernommen.")
+                   : QStringLiteral("Scrollbild um %1 Pixel verlängert.").arg(page.steps.at(k)));
     }
     QCOMPARE(finished.phase, ScrollStitchPhase::Finished);
     QCOMPARE(finished.message, QStringLiteral("Scrollaufnahme abgeschlossen."));
@@ -187,7 +189,8 @@ void ScrollStitchEngineTest::stitchesRasteredPage()
     QList<ScrollStitchStep> steps;
     const ScrollStitchStep finished = stitchAll(state, page, false, 0, true, &steps);
     for (qsizetype k = 1; k < steps.size(); ++k) {
-        QVERIFY2(steps.at(k).phase == ScrollStitchPhase::Appended, qPrintable(QStringLiteral("frame %1: %2").arg(k).arg(steps.at(k).message)));
+        QVERIFY2(steps.at(k).phase == ScrollStitchPhase::Appended,
+            qPrintable(QStringLiteral("frame %1: %2").arg(k).arg(steps.at(k).message)));
         QVERIFY(steps.at(k).diagnostics.uniformSeam);
         QVERIFY(steps.at(k).diagnostics.seamRow > 0);
         QVERIFY(qAbs(steps.at(k).step - page.steps.at(k)) <= 1);
@@ -213,60 +216,59 @@ void ScrollStitchEngineTest::refusals_data()
         = QStringLiteral("Mehrere Scrollpositionen passen gleich gut. Eine sichere Bildnaht ist nicht möglich.");
     const QString sizeOrMemory = QStringLiteral("Die Größen- oder Speichergrenze der Scrollaufnahme ist erreicht.");
 
-    QTest::newRow("null frame") << Refusal{{}, QImage()} << ScrollStitchStatus::InvalidFrame << emptyFrame;
-    QTest::newRow("1-pixel-wide frame")
-        << Refusal{{}, plain.frames.at(0).copy(0, 0, 1, 40)} << ScrollStitchStatus::InvalidFrame << emptyFrame;
-    QTest::newRow("negative measured step") << Refusal{afterFirst, second, -1} << ScrollStitchStatus::InvalidFrame
-                                            << emptyFrame;
-    QTest::newRow("tolerance 9") << Refusal{afterFirst, second, 70, 9} << ScrollStitchStatus::InvalidFrame
+    QTest::newRow("null frame") << Refusal {{}, QImage()} << ScrollStitchStatus::InvalidFrame << emptyFrame;
+    QTest::newRow("1-pixel-wide frame") << Refusal {{}, plain.frames.at(0).copy(0, 0, 1, 40)}
+                                        << ScrollStitchStatus::InvalidFrame << emptyFrame;
+    QTest::newRow("negative measured step")
+        << Refusal {afterFirst, second, -1} << ScrollStitchStatus::InvalidFrame << emptyFrame;
+    QTest::newRow("tolerance 9") << Refusal {afterFirst, second, 70, 9} << ScrollStitchStatus::InvalidFrame
                                  << emptyFrame;
     QTest::newRow("tolerance without a measured step")
-        << Refusal{afterFirst, second, 0, 2} << ScrollStitchStatus::InvalidFrame << emptyFrame;
+        << Refusal {afterFirst, second, 0, 2} << ScrollStitchStatus::InvalidFrame << emptyFrame;
     QTest::newRow("tolerance before the first frame")
-        << Refusal{{}, second, 70, 2} << ScrollStitchStatus::InvalidFrame << emptyFrame;
+        << Refusal {{}, second, 70, 2} << ScrollStitchStatus::InvalidFrame << emptyFrame;
     QTest::newRow("frame of another width")
-        << Refusal{afterFirst, plain.frames.at(1).copy(0, 0, 359, 400)} << ScrollStitchStatus::AreaResized
+        << Refusal {afterFirst, plain.frames.at(1).copy(0, 0, 359, 400)} << ScrollStitchStatus::AreaResized
         << QStringLiteral("Die Größe des Aufnahmebereichs hat sich während des Scrollens geändert.");
 
     ScrollPageOptions farOptions;
     farOptions.steps = {340};
     const ScrollPage far = test::makeScrollPage(farOptions);
     QTest::newRow("no overlap")
-        << Refusal{stateAfter(far, 1), far.frames.at(1)} << ScrollStitchStatus::NoOverlap
+        << Refusal {stateAfter(far, 1), far.frames.at(1)} << ScrollStitchStatus::NoOverlap
         << QStringLiteral("Keine verlässliche Überlappung gefunden. Bitte weniger weit scrollen und den Inhalt "
                           "unverändert lassen.");
     QTest::newRow("measured step beyond the overlap")
-        << Refusal{afterFirst, second, 330} << ScrollStitchStatus::NoOverlap
+        << Refusal {afterFirst, second, 330} << ScrollStitchStatus::NoOverlap
         << QStringLiteral("Der gemessene Scrollschritt lässt zu wenig Überlappung übrig.");
     // 70 rows of which the first and last 23 stay: a band of 24 rows.
     const QImage low = plain.frames.at(0).copy(0, 0, 360, 70);
     const QImage lowMoved = withRows(low, plain.frames.at(1).copy(0, 0, 360, 70), 23, 24);
-    QTest::newRow("band too small") << Refusal{stateAfter({{low}, {0}, {}, {}}, 1), lowMoved}
+    QTest::newRow("band too small") << Refusal {stateAfter({{low}, {0}, {}, {}}, 1), lowMoved}
                                     << ScrollStitchStatus::NoOverlap
                                     << QStringLiteral("Der scrollende Bildbereich ist zu klein.");
     const QImage tall = plain.frames.at(0).copy(0, 0, 360, 90);
     const QImage tallMoved = withRows(tall, plain.frames.at(1).copy(0, 0, 360, 90), 31, 59);
     QTest::newRow("more than a third fixed")
-        << Refusal{stateAfter({{tall}, {0}, {}, {}}, 1), tallMoved} << ScrollStitchStatus::Ambiguous
+        << Refusal {stateAfter({{tall}, {0}, {}, {}}, 1), tallMoved} << ScrollStitchStatus::Ambiguous
         << QStringLiteral("Zu wenig eindeutig scrollender Inhalt neben den festen Bildbereichen.");
 
     const QList<QImage> shade = test::plainFrames(QSize(360, 400), 50);
-    QTest::newRow("no structure") << Refusal{stateAfter({{shade.at(0)}, {0}, {}, {}}, 1), shade.at(1)}
+    QTest::newRow("no structure") << Refusal {stateAfter({{shade.at(0)}, {0}, {}, {}}, 1), shade.at(1)}
                                   << ScrollStitchStatus::Ambiguous
                                   << QStringLiteral("Der Bereich enthält zu wenig Struktur für eine sichere Bildnaht.");
     const QList<QImage> fine = test::stripedFrames(QSize(360, 400), 2, 3);
     QTest::newRow("more than 128 candidates")
-        << Refusal{stateAfter({{fine.at(0)}, {0}, {}, {}}, 1), fine.at(1)} << ScrollStitchStatus::Ambiguous
+        << Refusal {stateAfter({{fine.at(0)}, {0}, {}, {}}, 1), fine.at(1)} << ScrollStitchStatus::Ambiguous
         << QStringLiteral("Das Scrollbild enthält zu viele wiederholte oder gleichförmige Bereiche.");
     const QList<QImage> coarse = test::stripedFrames(QSize(360, 400), 40, 60);
-    QTest::newRow("equally good candidates")
-        << Refusal{stateAfter({{coarse.at(0)}, {0}, {}, {}}, 1), coarse.at(1)} << ScrollStitchStatus::Ambiguous
-        << sameStepsFit;
+    QTest::newRow("equally good candidates") << Refusal {stateAfter({{coarse.at(0)}, {0}, {}, {}}, 1), coarse.at(1)}
+                                             << ScrollStitchStatus::Ambiguous << sameStepsFit;
     QTest::newRow("two steps join within the tolerance")
-        << Refusal{stateAfter({{fine.at(0)}, {0}, {}, {}}, 1), fine.at(1), 4, 2} << ScrollStitchStatus::Ambiguous
+        << Refusal {stateAfter({{fine.at(0)}, {0}, {}, {}}, 1), fine.at(1), 4, 2} << ScrollStitchStatus::Ambiguous
         << sameStepsFit;
     QTest::newRow("content does not follow the measured step")
-        << Refusal{afterFirst, second, 50} << ScrollStitchStatus::ContentChanged
+        << Refusal {afterFirst, second, 50} << ScrollStitchStatus::ContentChanged
         << QStringLiteral("Der überlappende Inhalt passt nicht zuverlässig zusammen. Die Aufnahme wurde nicht "
                           "verlängert.");
     // Every overlap row that the scoring pass does not sample is changed.
@@ -283,7 +285,7 @@ void ScrollStitchEngineTest::refusals_data()
         }
     }
     QTest::newRow("unsampled overlap rows changed")
-        << Refusal{afterFirst, unsampled, 70} << ScrollStitchStatus::ContentChanged
+        << Refusal {afterFirst, unsampled, 70} << ScrollStitchStatus::ContentChanged
         << QStringLiteral("Die vollständige Überlappung hat sich verändert. Die Aufnahme wurde nicht verlängert.");
 
     ScrollPageOptions sidebarOptions = test::sidebarPageOptions();
@@ -292,11 +294,11 @@ void ScrollStitchEngineTest::refusals_data()
     const ScrollStitchState sidebarFound = stateAfter(sidebar, 2);
     const ScrollStitchState sidebarConfirmed = stateAfter(sidebar, 3);
     const QImage changedSidebar = withBlock(sidebar.frames.at(2), QRect(10, 300, 20, 20), Qt::red);
-    QTest::newRow("sidebar changed") << Refusal{sidebarFound, changedSidebar, sidebar.steps.at(2)}
+    QTest::newRow("sidebar changed") << Refusal {sidebarFound, changedSidebar, sidebar.steps.at(2)}
                                      << ScrollStitchStatus::ContentChanged
                                      << QStringLiteral("Eine Seitenleiste hat sich verändert.");
     QTest::newRow("sidebar without a measured step")
-        << Refusal{sidebarFound, sidebar.frames.at(2)} << ScrollStitchStatus::Ambiguous
+        << Refusal {sidebarFound, sidebar.frames.at(2)} << ScrollStitchStatus::Ambiguous
         << QStringLiteral("Feste Seitenleisten benötigen eine gemessene Scrollbewegung.");
 
     const ScrollPageOptions marginOptions = test::marginPageOptions();
@@ -311,7 +313,7 @@ void ScrollStitchEngineTest::refusals_data()
     for (QImage& frame : shaded.frames)
         frame = withShadedMargins(frame, shadedOptions.margins);
     QTest::newRow("margins without a measured step")
-        << Refusal{stateAfter(shaded, 2), shaded.frames.at(2)} << ScrollStitchStatus::Ambiguous
+        << Refusal {stateAfter(shaded, 2), shaded.frames.at(2)} << ScrollStitchStatus::Ambiguous
         << QStringLiteral("Feste Außenränder benötigen eine unabhängig gemessene Scrollposition.");
     // The button drawn 12 rows lower over the plain margin of the first frame.
     QImage movedButton = margins.frames.at(2);
@@ -321,43 +323,41 @@ void ScrollStitchEngineTest::refusals_data()
         painter.drawImage(margins.floatingButton.translated(0, 12), margins.frames.at(2), margins.floatingButton);
     }
     QTest::newRow("unconfirmed edge element moved")
-        << Refusal{buttonFound, movedButton, margins.steps.at(2)} << ScrollStitchStatus::ContentChanged
+        << Refusal {buttonFound, movedButton, margins.steps.at(2)} << ScrollStitchStatus::ContentChanged
         << QStringLiteral("Ein unbestätigtes Randelement hat sich erneut verändert.");
     const QImage changedMargin = withBlock(margins.frames.at(3), QRect(0, 100, 60, 200), Qt::darkGreen);
-    QTest::newRow("margins changed") << Refusal{buttonConfirmed, changedMargin, margins.steps.at(3)}
+    QTest::newRow("margins changed") << Refusal {buttonConfirmed, changedMargin, margins.steps.at(3)}
                                      << ScrollStitchStatus::ContentChanged
                                      << QStringLiteral("Der Inhalt oder die festen Außenränder haben sich verändert.");
 
     ScrollStitchState lowPixelLimit;
     lowPixelLimit.maxPixels = 360 * 399;
-    QTest::newRow("frame over the pixel limit") << Refusal{lowPixelLimit, plain.frames.at(0)}
-                                                << ScrollStitchStatus::LimitReached
-                                                << QStringLiteral("Das Scrollbild überschreitet die Bildgrenzen.");
+    QTest::newRow("frame over the pixel limit")
+        << Refusal {lowPixelLimit, plain.frames.at(0)} << ScrollStitchStatus::LimitReached
+        << QStringLiteral("Das Scrollbild überschreitet die Bildgrenzen.");
     QTest::newRow("frame over 32768 rows")
-        << Refusal{{}, QImage(2, 32769, QImage::Format_ARGB32)} << ScrollStitchStatus::LimitReached
+        << Refusal {{}, QImage(2, 32769, QImage::Format_ARGB32)} << ScrollStitchStatus::LimitReached
         << QStringLiteral("Das Scrollbild überschreitet die Bildgrenzen.");
     ScrollStitchState lowMemory;
     lowMemory.maxBytes = 3'000'000;
-    QTest::newRow("memory budget") << Refusal{stateAfter(plain, 1, lowMemory), second, 70}
+    QTest::newRow("memory budget") << Refusal {stateAfter(plain, 1, lowMemory), second, 70}
                                    << ScrollStitchStatus::LimitReached
                                    << QStringLiteral("Das Speicherlimit der Scrollaufnahme ist erreicht.");
     ScrollStitchState lowCompositeLimit;
     lowCompositeLimit.maxPixels = 360 * 469;
-    QTest::newRow("composite over the pixel limit")
-        << Refusal{stateAfter(plain, 1, lowCompositeLimit), second, 70} << ScrollStitchStatus::LimitReached
-        << sizeOrMemory;
+    QTest::newRow("composite over the pixel limit") << Refusal {stateAfter(plain, 1, lowCompositeLimit), second, 70}
+                                                    << ScrollStitchStatus::LimitReached << sizeOrMemory;
     ScrollStitchState lowByteLimit;
     lowByteLimit.maxBytes = 4 * 360 * 469 + 3 * 360 * 400 * 4 + 8 * 360 * 400 + 144 * 400;
     QTest::newRow("composite over the memory budget")
-        << Refusal{stateAfter(plain, 1, lowByteLimit), second, 70} << ScrollStitchStatus::LimitReached
-        << sizeOrMemory;
+        << Refusal {stateAfter(plain, 1, lowByteLimit), second, 70} << ScrollStitchStatus::LimitReached << sizeOrMemory;
 
     ScrollPageOptions frameLimitOptions;
     frameLimitOptions.frameSize = QSize(64, 100);
     frameLimitOptions.steps = {20};
     frameLimitOptions.contentHeight = 100 + 200 * 20;
     const ScrollPage many = test::makeScrollPage(frameLimitOptions);
-    QTest::newRow("200 frames") << Refusal{stateAfter(many, 200), many.frames.at(200), 20}
+    QTest::newRow("200 frames") << Refusal {stateAfter(many, 200), many.frames.at(200), 20}
                                 << ScrollStitchStatus::LimitReached
                                 << QStringLiteral("Die maximale Anzahl von Scrollbildern ist erreicht.");
 
@@ -366,39 +366,37 @@ void ScrollStitchEngineTest::refusals_data()
     const ScrollPage wide = test::makeScrollPage(wideOptions);
     const QString noFrameMemory = QStringLiteral("Für das Scrollbild ist nicht genug Speicher verfügbar.");
     QTest::newRow("conversion over the allocation limit")
-        << Refusal{{}, wide.frames.at(0).copy(0, 0, 512, 600).convertToFormat(QImage::Format_RGB32), 0, 0, false, 1}
+        << Refusal {{}, wide.frames.at(0).copy(0, 0, 512, 600).convertToFormat(QImage::Format_RGB32), 0, 0, false, 1}
         << ScrollStitchStatus::LimitReached << noFrameMemory;
-    QTest::newRow("first composite over the allocation limit")
-        << Refusal{{}, QImage(600, 600, QImage::Format_ARGB32), 0, 0, false, 1} << ScrollStitchStatus::LimitReached
-        << noFrameMemory;
+    QTest::newRow("first composite over the allocation limit") << Refusal {{}, QImage(600, 600, QImage::Format_ARGB32),
+        0, 0, false, 1} << ScrollStitchStatus::LimitReached << noFrameMemory;
     QTest::newRow("joined composite over the allocation limit")
-        << Refusal{stateAfter(wide, 1), wide.frames.at(1), wide.steps.at(1), 0, false, 1}
+        << Refusal {stateAfter(wide, 1), wide.frames.at(1), wide.steps.at(1), 0, false, 1}
         << ScrollStitchStatus::LimitReached
         << QStringLiteral("Für die zusammengesetzte Aufnahme ist nicht genug Speicher verfügbar.");
 
-    QTest::newRow("finish without frames") << Refusal{{}, QImage(), 0, 0, true} << ScrollStitchStatus::InvalidFrame
+    QTest::newRow("finish without frames") << Refusal {{}, QImage(), 0, 0, true} << ScrollStitchStatus::InvalidFrame
                                            << QStringLiteral("Es wurde noch kein Scrollbild aufgenommen.");
     QTest::newRow("finish with an unconfirmed edge element")
-        << Refusal{buttonFound, QImage(), 0, 0, true} << ScrollStitchStatus::ContentChanged
+        << Refusal {buttonFound, QImage(), 0, 0, true} << ScrollStitchStatus::ContentChanged
         << QStringLiteral("Ein neu erschienenes Randelement konnte noch nicht als feststehend bestätigt werden.");
     QTest::newRow("finish with an unconfirmed sidebar")
-        << Refusal{sidebarFound, QImage(), 0, 0, true} << ScrollStitchStatus::ContentChanged
+        << Refusal {sidebarFound, QImage(), 0, 0, true} << ScrollStitchStatus::ContentChanged
         << QStringLiteral("Eine Seitenleiste konnte noch nicht als feststehend bestätigt werden.");
     QTest::newRow("final frame of another size, sidebars")
-        << Refusal{sidebarConfirmed, sidebar.frames.at(3).copy(0, 0, 640, 419), 0, 0, true}
+        << Refusal {sidebarConfirmed, sidebar.frames.at(3).copy(0, 0, 640, 419), 0, 0, true}
         << ScrollStitchStatus::AreaResized << QStringLiteral("Der Aufnahmebereich hat sich geändert.");
     QTest::newRow("sidebar changed on the final frame")
-        << Refusal{sidebarConfirmed, withBlock(sidebar.frames.at(3), QRect(10, 300, 20, 20), Qt::red), 0, 0, true}
+        << Refusal {sidebarConfirmed, withBlock(sidebar.frames.at(3), QRect(10, 300, 20, 20), Qt::red), 0, 0, true}
         << ScrollStitchStatus::ContentChanged << QStringLiteral("Eine feste Seitenleiste hat sich verändert.");
     QTest::newRow("final frame over the allocation limit")
-        << Refusal{sidebarConfirmed, sidebar.frames.at(3).convertToFormat(QImage::Format_RGB32), 0, 0, true, 1}
+        << Refusal {sidebarConfirmed, sidebar.frames.at(3).convertToFormat(QImage::Format_RGB32), 0, 0, true, 1}
         << ScrollStitchStatus::LimitReached << QStringLiteral("Für den Abschluss fehlt Bildspeicher.");
     QTest::newRow("final frame of another size, margins")
-        << Refusal{buttonConfirmed, margins.frames.at(3).copy(0, 0, 360, 399), 0, 0, true}
+        << Refusal {buttonConfirmed, margins.frames.at(3).copy(0, 0, 360, 399), 0, 0, true}
         << ScrollStitchStatus::AreaResized << QStringLiteral("Die Größe des Aufnahmebereichs hat sich geändert.");
     QTest::newRow("margins changed on the final frame")
-        << Refusal{buttonConfirmed, withBlock(margins.frames.at(3), QRect(0, 100, 60, 200), Qt::darkGreen), 0, 0,
-               true}
+        << Refusal {buttonConfirmed, withBlock(margins.frames.at(3), QRect(0, 100, 60, 200), Qt::darkGreen), 0, 0, true}
         << ScrollStitchStatus::ContentChanged
         << QStringLiteral("Die festen Außenränder haben sich am Seitenende noch verändert.");
 }
@@ -414,8 +412,9 @@ void ScrollStitchEngineTest::refusals()
     ScrollStitchStep result;
     {
         const AllocationLimit limit(refusal.allocationLimitMb);
-        result = refusal.finish ? finishScrollStitch(state, refusal.frame)
-                                : appendScrollFrame(state, refusal.frame, refusal.measuredStep, refusal.tolerance, false);
+        result = refusal.finish
+            ? finishScrollStitch(state, refusal.frame)
+            : appendScrollFrame(state, refusal.frame, refusal.measuredStep, refusal.tolerance, false);
     }
     QCOMPARE(result.phase, ScrollStitchPhase::Failed);
     QCOMPARE(result.status, status);
@@ -481,8 +480,8 @@ void ScrollStitchEngineTest::stoppedContentFinishes()
 {
     const ScrollPage page = test::makeScrollPage({});
     ScrollStitchState state;
-    QCOMPARE(appendScrollFrame(state, page.frames.at(0).copy(0, 0, 2, 2), 0, 0, false).phase,
-        ScrollStitchPhase::Appended);
+    QCOMPARE(
+        appendScrollFrame(state, page.frames.at(0).copy(0, 0, 2, 2), 0, 0, false).phase, ScrollStitchPhase::Appended);
 
     state = stateAfter(page, 2);
     const ScrollStitchState before = state;
@@ -575,11 +574,11 @@ void ScrollStitchEngineTest::regionMatchFigures()
             const int d = distance(c, p);
             int gradient = 0;
             if (x > left)
-                gradient = std::max({gradient, distance(c, current.pixel(x - 1, y)),
-                    distance(p, previous.pixel(x - 1, y + step))});
+                gradient = std::max(
+                    {gradient, distance(c, current.pixel(x - 1, y)), distance(p, previous.pixel(x - 1, y + step))});
             if (y > top)
-                gradient = std::max({gradient, distance(c, current.pixel(x, y - 1)),
-                    distance(p, previous.pixel(x, y + step - 1))});
+                gradient = std::max(
+                    {gradient, distance(c, current.pixel(x, y - 1)), distance(p, previous.pixel(x, y + step - 1))});
             ++samples;
             total += d;
             outliers += d > 24;
@@ -595,7 +594,8 @@ void ScrollStitchEngineTest::regionMatchFigures()
     QCOMPARE(match.meanDifference, samples ? double(total) / samples : 255.0);
     QCOMPARE(match.structuredMeanDifference, structured ? double(structuredTotal) / structured : 255.0);
     QCOMPARE(match.outlierShare, samples ? double(outliers) / samples : 1.0);
-    QCOMPARE(match.matched, structured >= std::max<qint64>(24, samples / 200) && match.meanDifference <= 3
+    QCOMPARE(match.matched,
+        structured >= std::max<qint64>(24, samples / 200) && match.meanDifference <= 3
             && match.structuredMeanDifference <= 8 && match.outlierShare <= 0.03);
 }
 

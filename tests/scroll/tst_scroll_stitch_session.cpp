@@ -15,15 +15,15 @@ namespace {
 const QString kMemoryLimit = QStringLiteral("Die Speichergrenze der Scrollaufnahme ist erreicht.");
 
 // A session over all frames but the last, which begin takes as the final frame.
-ScrollStitchSession sessionOver(const ScrollPage& page, int topInset, int bottomInset, bool measured,
-    bool allowUniformSeam = false)
+ScrollStitchSession sessionOver(
+    const ScrollPage& page, int topInset, int bottomInset, bool measured, bool allowUniformSeam = false)
 {
     ScrollStitchSession session;
     if (!session.begin(page.frames.constFirst(), page.frames.constLast(), topInset, bottomInset))
         qFatal("fixture session refused");
     for (qsizetype k = 1; k + 1 < page.frames.size(); ++k) {
-        const ScrollStitchStep step =
-            session.add(page.frames.at(k), measured ? page.steps.at(k) : 0, measured ? 2 : 0, allowUniformSeam);
+        const ScrollStitchStep step
+            = session.add(page.frames.at(k), measured ? page.steps.at(k) : 0, measured ? 2 : 0, allowUniformSeam);
         if (step.phase != ScrollStitchPhase::Appended)
             qFatal("fixture frame %d refused: %s", int(k), qPrintable(step.message));
     }
@@ -66,8 +66,8 @@ void ScrollStitchSessionTest::composesGeneratedPages_data()
     QTest::addColumn<int>("bottomInset");
     QTest::addColumn<bool>("measured");
 
-    QTest::newRow("plain page") << ScrollPageOptions{} << 0 << 0 << false;
-    QTest::newRow("plain page, measured steps") << ScrollPageOptions{} << 0 << 0 << true;
+    QTest::newRow("plain page") << ScrollPageOptions {} << 0 << 0 << false;
+    QTest::newRow("plain page, measured steps") << ScrollPageOptions {} << 0 << 0 << true;
     ScrollPageOptions changing;
     changing.seed = 7;
     changing.steps = {90, 35, 120, 61};
@@ -162,13 +162,11 @@ void ScrollStitchSessionTest::addRefuses_data()
     const ScrollPage plain = test::makeScrollPage({});
     const ScrollStitchSession begun = sessionOver(plain, 0, 0, false);
     const QString resized = QStringLiteral("Der Scrollbereich hat seine Größe geändert.");
-    QTest::newRow("before begin") << SessionRefusal{{}, plain.frames.at(1)} << ScrollStitchStatus::AreaResized
+    QTest::newRow("before begin") << SessionRefusal {{}, plain.frames.at(1)} << ScrollStitchStatus::AreaResized
                                   << resized;
-    QTest::newRow("frame of another size")
-        << SessionRefusal{begun, plain.frames.at(1).copy(0, 0, 360, 399)} << ScrollStitchStatus::AreaResized
-        << resized;
-    QTest::newRow("engine refusal") << SessionRefusal{begun, plain.frames.at(1), 390}
-                                    << ScrollStitchStatus::NoOverlap
+    QTest::newRow("frame of another size") << SessionRefusal {begun, plain.frames.at(1).copy(0, 0, 360, 399)}
+                                           << ScrollStitchStatus::AreaResized << resized;
+    QTest::newRow("engine refusal") << SessionRefusal {begun, plain.frames.at(1), 390} << ScrollStitchStatus::NoOverlap
                                     << QStringLiteral("Der gemessene Scrollschritt lässt zu wenig Überlappung übrig.");
 
     // 64 MiB frames: the first and the final one take 128 MiB, one more
@@ -184,7 +182,7 @@ void ScrollStitchSessionTest::addRefuses_data()
     if (full.add(huge.frames.at(1), 300, 0, false).phase != ScrollStitchPhase::Appended)
         qFatal("large fixture refused");
     QCOMPARE(full.frameBytes(), ScrollStitchSession::kMaxFrameBytes);
-    QTest::newRow("192 MiB of frames") << SessionRefusal{full, huge.frames.at(0), 300}
+    QTest::newRow("192 MiB of frames") << SessionRefusal {full, huge.frames.at(0), 300}
                                        << ScrollStitchStatus::LimitReached << kMemoryLimit;
 
     // A line down the left edge keeps every full row from being plain, while
@@ -195,7 +193,7 @@ void ScrollStitchSessionTest::addRefuses_data()
     ScrollStitchSession rastered;
     rastered.begin(ruled.frames.at(0), ruled.frames.at(2), 0, 0);
     QTest::newRow("no plain seam in the full frames")
-        << SessionRefusal{rastered, ruled.frames.at(1), 0, true} << ScrollStitchStatus::ContentChanged
+        << SessionRefusal {rastered, ruled.frames.at(1), 0, true} << ScrollStitchStatus::ContentChanged
         << QStringLiteral("Für die gerasterte Scrollbewegung fehlt eine unveränderte Bildnaht.");
 }
 
