@@ -328,6 +328,15 @@ ScrollPageOptions rasteredPageOptions(int frames)
     return options;
 }
 
+ScrollPageOptions tallPageOptions(int width, int contentHeight)
+{
+    ScrollPageOptions options;
+    options.frameSize = QSize(width, 8192);
+    options.steps = {6000};
+    options.contentHeight = contentHeight;
+    return options;
+}
+
 QImage withBlock(QImage frame, const QRect& block, QColor colour)
 {
     QPainter(&frame).fillRect(block, colour);

@@ -46,6 +46,8 @@ ScrollPageOptions barsPageOptions(bool caret = false); // a 48-row header and a 
 ScrollPageOptions marginPageOptions();                 // 90-column margins with a floating button
 ScrollPageOptions sidebarPageOptions();                // a 60-column sidebar, steps of 60, 47 and 73
 ScrollPageOptions rasteredPageOptions(int frames);     // 320 × 400 at 125 %, logical steps of 75
+// Frames of 8192 rows, 6000 apart: a page as tall as the picture limits in a few frames.
+ScrollPageOptions tallPageOptions(int width, int contentHeight);
 
 // A copy of frame with block painted in colour.
 QImage withBlock(QImage frame, const QRect& block, QColor colour);

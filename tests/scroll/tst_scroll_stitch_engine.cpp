@@ -438,11 +438,7 @@ void ScrollStitchEngineTest::compositeHeightLimit()
 {
     QFETCH(int, contentHeight);
     QFETCH(bool, joined);
-    ScrollPageOptions options;
-    options.frameSize = QSize(48, 8192);
-    options.steps = {6000};
-    options.contentHeight = contentHeight;
-    const ScrollPage page = test::makeScrollPage(options);
+    const ScrollPage page = test::makeScrollPage(test::tallPageOptions(48, contentHeight));
 
     ScrollStitchState state = stateAfter(page, int(page.frames.size()) - 1);
     const ScrollStitchState before = state;

@@ -250,11 +250,7 @@ void ScrollStitchSessionTest::outputHeightLimit()
     QFETCH(bool, composed);
     // The strip leaves out 100 rows, so the engine's own picture stays below
     // the limit that the full output reaches.
-    ScrollPageOptions options;
-    options.frameSize = QSize(128, 8192);
-    options.steps = {6000};
-    options.contentHeight = contentHeight;
-    const ScrollPage page = test::makeScrollPage(options);
+    const ScrollPage page = test::makeScrollPage(test::tallPageOptions(128, contentHeight));
     const ScrollStitchSession session = sessionOver(page, 100, 0, true);
 
     const ScrollStitchStep result = session.finish(page.steps.constLast(), 0);
