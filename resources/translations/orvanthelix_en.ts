@@ -826,6 +826,146 @@
             <source>Die Videoobjekte überschreiten das Speicherbudget (4 MiB).</source>
             <translation>The video objects exceed the memory budget (4 MiB).</translation>
         </message>
+        <message>
+            <source>Das Scrollbild ist leer oder zu klein.</source>
+            <translation>The scroll frame is empty or too small.</translation>
+        </message>
+        <message>
+            <source>Das Scrollbild überschreitet die Bildgrenzen.</source>
+            <translation>The scroll frame exceeds the image limits.</translation>
+        </message>
+        <message>
+            <source>Die Größe des Aufnahmebereichs hat sich während des Scrollens geändert.</source>
+            <translation>The size of the capture area changed while scrolling.</translation>
+        </message>
+        <message>
+            <source>Das Speicherlimit der Scrollaufnahme ist erreicht.</source>
+            <translation>The memory limit of the scrolling capture has been reached.</translation>
+        </message>
+        <message>
+            <source>Für das Scrollbild ist nicht genug Speicher verfügbar.</source>
+            <translation>There is not enough memory for the scroll frame.</translation>
+        </message>
+        <message>
+            <source>Die maximale Anzahl von Scrollbildern ist erreicht.</source>
+            <translation>The maximum number of scroll frames has been reached.</translation>
+        </message>
+        <message>
+            <source>Zu wenig eindeutig scrollender Inhalt neben den festen Bildbereichen.</source>
+            <translation>Too little clearly scrolling content beside the fixed parts of the picture.</translation>
+        </message>
+        <message>
+            <source>Der scrollende Bildbereich ist zu klein.</source>
+            <translation>The scrolling part of the picture is too small.</translation>
+        </message>
+        <message>
+            <source>Erstes Scrollbild übernommen.</source>
+            <translation>First scroll frame taken.</translation>
+        </message>
+        <message>
+            <source>Der gemessene Scrollschritt lässt zu wenig Überlappung übrig.</source>
+            <translation>The measured scroll step leaves too little overlap.</translation>
+        </message>
+        <message>
+            <source>Keine verlässliche Überlappung gefunden. Bitte weniger weit scrollen und den Inhalt unverändert lassen.</source>
+            <translation>No reliable overlap found. Please scroll a shorter distance and leave the content unchanged.</translation>
+        </message>
+        <message>
+            <source>Das Scrollbild enthält zu viele wiederholte oder gleichförmige Bereiche.</source>
+            <translation>The scroll frame contains too many repeated or uniform areas.</translation>
+        </message>
+        <message>
+            <source>Feste Seitenleisten benötigen eine gemessene Scrollbewegung.</source>
+            <translation>Fixed sidebars need a measured scroll movement.</translation>
+        </message>
+        <message>
+            <source>Eine Seitenleiste hat sich verändert.</source>
+            <translation>A sidebar has changed.</translation>
+        </message>
+        <message>
+            <source>Feste Außenränder benötigen eine unabhängig gemessene Scrollposition.</source>
+            <translation>Fixed outer margins need an independently measured scroll position.</translation>
+        </message>
+        <message>
+            <source>Der Inhalt oder die festen Außenränder haben sich verändert.</source>
+            <translation>The content or the fixed outer margins have changed.</translation>
+        </message>
+        <message>
+            <source>Ein unbestätigtes Randelement hat sich erneut verändert.</source>
+            <translation>An unconfirmed edge element has changed again.</translation>
+        </message>
+        <message>
+            <source>Der überlappende Inhalt passt nicht zuverlässig zusammen. Die Aufnahme wurde nicht verlängert.</source>
+            <translation>The overlapping content does not fit together reliably. The capture was not extended.</translation>
+        </message>
+        <message>
+            <source>Der Bereich enthält zu wenig Struktur für eine sichere Bildnaht.</source>
+            <translation>The area has too little structure for a safe seam.</translation>
+        </message>
+        <message>
+            <source>Mehrere Scrollpositionen passen gleich gut. Eine sichere Bildnaht ist nicht möglich.</source>
+            <translation>Several scroll positions fit equally well. A safe seam is not possible.</translation>
+        </message>
+        <message>
+            <source>Die vollständige Überlappung hat sich verändert. Die Aufnahme wurde nicht verlängert.</source>
+            <translation>The complete overlap has changed. The capture was not extended.</translation>
+        </message>
+        <message>
+            <source>Die Größen- oder Speichergrenze der Scrollaufnahme ist erreicht.</source>
+            <translation>The size or memory limit of the scrolling capture has been reached.</translation>
+        </message>
+        <message>
+            <source>Für die zusammengesetzte Aufnahme ist nicht genug Speicher verfügbar.</source>
+            <translation>There is not enough memory for the joined capture.</translation>
+        </message>
+        <message>
+            <source>Für die Seitenleiste fehlt Bildspeicher.</source>
+            <translation>There is not enough image memory for the sidebar.</translation>
+        </message>
+        <message>
+            <source>Scrollbild um %1 Pixel verlängert.</source>
+            <translation>Scroll capture extended by %1 pixels.</translation>
+        </message>
+        <message>
+            <source>Für den Scrollabgleich ist nicht genug Speicher verfügbar.</source>
+            <translation>There is not enough memory for matching the scroll frames.</translation>
+        </message>
+        <message>
+            <source>Es wurde noch kein Scrollbild aufgenommen.</source>
+            <translation>No scroll frame has been captured yet.</translation>
+        </message>
+        <message>
+            <source>Ein neu erschienenes Randelement konnte noch nicht als feststehend bestätigt werden.</source>
+            <translation>A newly appeared edge element could not yet be confirmed as fixed.</translation>
+        </message>
+        <message>
+            <source>Eine Seitenleiste konnte noch nicht als feststehend bestätigt werden.</source>
+            <translation>A sidebar could not yet be confirmed as fixed.</translation>
+        </message>
+        <message>
+            <source>Der Aufnahmebereich hat sich geändert.</source>
+            <translation>The capture area has changed.</translation>
+        </message>
+        <message>
+            <source>Für den Abschluss fehlt Bildspeicher.</source>
+            <translation>There is not enough image memory to finish.</translation>
+        </message>
+        <message>
+            <source>Eine feste Seitenleiste hat sich verändert.</source>
+            <translation>A fixed sidebar has changed.</translation>
+        </message>
+        <message>
+            <source>Die Größe des Aufnahmebereichs hat sich geändert.</source>
+            <translation>The size of the capture area has changed.</translation>
+        </message>
+        <message>
+            <source>Die festen Außenränder haben sich am Seitenende noch verändert.</source>
+            <translation>The fixed outer margins still changed at the end of the page.</translation>
+        </message>
+        <message>
+            <source>Scrollaufnahme abgeschlossen.</source>
+            <translation>Scrolling capture finished.</translation>
+        </message>
     </context>
     <context>
         <name>WindowsPlatform</name>
@@ -1839,6 +1979,79 @@
         <message>
             <source>Videoaufnahme ist nicht verfügbar</source>
             <translation>Video recording is not available</translation>
+        </message>
+    </context>
+    <context>
+        <name>orvanthelix::AnchoredScrollLoop</name>
+        <message>
+            <source>Scrollaufnahme wegen geändertem, verdecktem oder instabilem Inhalt abgebrochen.</source>
+            <translation>Scrolling capture stopped because the content changed, was covered or was unstable.</translation>
+        </message>
+        <message>
+            <source>Die Seite wird vor der Scrollaufnahme vollständig geladen …</source>
+            <translation>The page is being loaded completely before the scrolling capture …</translation>
+        </message>
+        <message>
+            <source>Oberer Bildanker aufgenommen. Unterer Bildanker wird vorbereitet …</source>
+            <translation>Top anchor captured. Preparing the bottom anchor …</translation>
+        </message>
+        <message>
+            <source>Der Seiteninhalt hat sich während der Scrollaufnahme verändert.</source>
+            <translation>The page content changed during the scrolling capture.</translation>
+        </message>
+        <message>
+            <source>Scrollaufnahme: %1 Teilbilder · %2 Pixel hoch</source>
+            <translation>Scrolling capture: %1 partial images · %2 pixels high</translation>
+        </message>
+        <message>
+            <source>Unvollständige Scrollaufnahme: Der bereits aufgenommene Bereich wurde übernommen. %1</source>
+            <translation>Incomplete scrolling capture: the part captured so far was kept. %1</translation>
+        </message>
+        <message>
+            <source>Die ursprüngliche Scrollposition konnte nicht bestätigt wiederhergestellt werden.</source>
+            <translation>The original scroll position could not be restored with certainty.</translation>
+        </message>
+    </context>
+    <context>
+        <name>orvanthelix::ManualScrollComposer</name>
+        <message>
+            <source>Es fehlt ein gültiges Aufnahmebild.</source>
+            <translation>A valid capture frame is missing.</translation>
+        </message>
+        <message>
+            <source>Der Scrollbereich hat seine Größe geändert.</source>
+            <translation>The scrolling area has changed its size.</translation>
+        </message>
+        <message>
+            <source>Es fehlen Scrollaufnahmen.</source>
+            <translation>There are no scroll frames.</translation>
+        </message>
+        <message>
+            <source>Die Scrollaufnahme ist unvollständig. Der letzte Abschnitt konnte nicht sicher verbunden werden. %1</source>
+            <translation>The scrolling capture is incomplete. The last section could not be joined safely. %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>orvanthelix::ScrollStitchSession</name>
+        <message>
+            <source>Es fehlen Scrollaufnahmen.</source>
+            <translation>There are no scroll frames.</translation>
+        </message>
+        <message>
+            <source>Die Speichergrenze der Scrollaufnahme ist erreicht.</source>
+            <translation>The memory limit of the scrolling capture has been reached.</translation>
+        </message>
+        <message>
+            <source>Der Scrollbereich hat seine Größe geändert.</source>
+            <translation>The scrolling area has changed its size.</translation>
+        </message>
+        <message>
+            <source>Für die gerasterte Scrollbewegung fehlt eine unveränderte Bildnaht.</source>
+            <translation>The rastered scroll movement lacks an unchanged seam.</translation>
+        </message>
+        <message>
+            <source>Die bestätigten Scrollbilder lassen eine Lücke in der Ausgabe.</source>
+            <translation>The confirmed scroll frames leave a gap in the output.</translation>
         </message>
     </context>
 </TS>

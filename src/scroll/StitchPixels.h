@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QImage>
+#include <QRgb>
+#include <QSize>
+
+namespace orvanthelix {
+
+// Pixel helpers of the stitching code, which works on QImage::Format_ARGB32.
+// The small ones run for every pixel of a comparison: they are always inlined,
+// also in debug builds, where a call per pixel would dominate.
+
+// A row of a 32-bit image, read without detaching it.
+Q_ALWAYS_INLINE const QRgb* stitchRow(const QImage& image, int y)
+{
+    return reinterpret_cast<const QRgb*>(image.constScanLine(y));
+}
+
+// The absolute difference of the byte at shift.
+Q_ALWAYS_INLINE int byteDistance(QRgb a, QRgb b, int shift)
+{
+    const int difference = int((a >> shift) & 0xff) - int((b >> shift) & 0xff);
+    return difference < 0 ? -difference : difference;
+}
+
+// The largest of the absolute differences of the four channels.
+Q_ALWAYS_INLINE int channelDistance(QRgb a, QRgb b)
+{
+    const int red = byteDistance(a, b, 16);
+    const int green = byteDistance(a, b, 8);
+    const int blue = byteDistance(a, b, 0);
+    const int alpha = byteDistance(a, b, 24);
+    const int colour = red > green ? (red > blue ? red : blue) : (green > blue ? green : blue);
+    return colour > alpha ? colour : alpha;
+}
+
+// The largest colour difference, with the alpha term 255 minus the reference's
+// alpha: a translucent reference never counts as matching.
+Q_ALWAYS_INLINE int opaqueColourDistance(QRgb pixel, QRgb reference)
+{
+    const int red = byteDistance(pixel, reference, 16);
+    const int green = byteDistance(pixel, reference, 8);
+    const int blue = byteDistance(pixel, reference, 0);
+    const int alpha = 255 - int(reference >> 24);
+    const int colour = red > green ? (red > blue ? red : blue) : (green > blue ? green : blue);
+    return colour > alpha ? colour : alpha;
+}
+
+Q_ALWAYS_INLINE bool isOpaquePixel(QRgb pixel)
+{
+    return (pixel >> 24) == 0xff;
+}
+
+// A new ARGB32 image of that size, within the process's image allocation
+// limit (QImageReader::allocationLimit, which start-up sets): a picture over
+// the limit comes back null, as one the system cannot allocate does.
+QImage allocateStitchImage(QSize size);
+
+// The image in QImage::Format_ARGB32: the same image when it already is,
+// else a converted copy within the allocation limit; null when that fails.
+QImage toStitchFormat(const QImage& image);
+
+// Rows [from, from + count) of source copied to rows starting at target of
+// output; both ARGB32 and of the same width.
+void copyStitchRows(QImage& output, int target, const QImage& source, int from, int count);
+
+} // namespace orvanthelix
