@@ -38,8 +38,9 @@ public:
     virtual ~Hotkeys() = default;
 
     // Takes every hotkey or none: false when one is held by another program
-    // or by this one already, when its key is not on the keyboard, or when an
-    // id is in use; then nothing of this call stays taken.
+    // or by this one already, or when its key is not on the keyboard; then
+    // nothing of this call stays taken. An id in use gives back what it held
+    // first, whether or not its new key can be taken.
     virtual bool grab(const QList<Hotkey>& hotkeys) = 0;
     // Gives the hotkeys of these ids back; unknown ids are ignored.
     virtual void release(const QList<int>& ids) = 0;

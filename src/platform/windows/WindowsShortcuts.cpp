@@ -131,15 +131,18 @@ void WindowsShortcuts::setKeysPrompt(std::unique_ptr<ShortcutKeysPrompt> prompt)
 
 bool WindowsShortcuts::registerPair(const QList<QKeySequence>& sequences)
 {
-    unregister();
     QList<os::Hotkey> hotkeys;
     for (qsizetype i = 0; i < qsizetype(std::size(kActions)); ++i) {
         std::optional<os::Hotkey> hotkey = hotkeyForSequence(sequences.value(i));
-        if (!hotkey)
+        if (!hotkey) {
+            unregister();
             return false;
+        }
         hotkey->id = kActions[i].hotkeyId;
         hotkeys.append(*hotkey);
     }
+    // Taking the ids again gives their old keys back in the same requests.
+    m_registered = false;
     if (!m_hotkeys.grab(hotkeys))
         return false;
     m_registered = true;

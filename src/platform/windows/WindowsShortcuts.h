@@ -40,8 +40,8 @@ public:
     void setKeysPrompt(std::unique_ptr<ShortcutKeysPrompt> prompt);
 
 private:
-    // Takes both keys of the pair or none; on success they are the current
-    // ones.
+    // Takes both keys of the pair or none, giving the held ones back first;
+    // on success they are the current ones.
     bool registerPair(const QList<QKeySequence>& sequences);
     void unregister();
     void publish();

@@ -187,11 +187,10 @@ void WindowsShortcutsTest::enableTakesBothKeysWithTheirLockVariants()
     QCOMPARE(status.bindings.at(1).shortcut, nativeText("Ctrl+Shift+E"));
     QCOMPARE(m_desktop->state().hotkeyGrabs, defaultGrabs());
 
-    // Enabling again gives the keys back first, so they are held once.
+    // Enabling again takes the same keys anew: they are held once.
     m_shortcuts->enable();
     QCOMPARE(lastStatus(changed).state, 2);
     QCOMPARE(m_desktop->state().hotkeyGrabs, defaultGrabs());
-    QCOMPARE(m_desktop->callCount(FakeCall::ReleaseHotkeys), 1);
 
     m_shortcuts.reset();
     QVERIFY(m_desktop->state().hotkeyGrabs.isEmpty());
@@ -382,6 +381,7 @@ void WindowsShortcutsTest::cancelledConfigurePublishesNothing()
     QCOMPARE(prompt->asked.size(), 1);
     QCOMPARE(changed.size(), 0);
     QCOMPARE(m_desktop->state().hotkeyGrabs, defaultGrabs());
+    QCOMPARE(m_desktop->callCount(FakeCall::GrabHotkeys), 1);
     QCOMPARE(m_desktop->callCount(FakeCall::ReleaseHotkeys), 0);
 }
 

@@ -351,6 +351,10 @@ public:
             return false;
         bool taken = true;
         m_desktop.update([&](FakeDesktopState& state) {
+            state.hotkeyGrabs.removeIf([&](const FakeHotkeyGrab& grab) {
+                return std::any_of(hotkeys.cbegin(), hotkeys.cend(),
+                                   [&](const Hotkey& hotkey) { return hotkey.id == grab.id; });
+            });
             QList<FakeHotkeyGrab> grabs = state.hotkeyGrabs;
             for (const Hotkey& hotkey : hotkeys) {
                 const bool idInUse = std::any_of(grabs.cbegin(), grabs.cend(),

@@ -49,6 +49,7 @@ bool X11Hotkeys::knowKeyboard()
             m_keyboardKnown = false;
             return false;
         }
+        m_keycodes.clear();
         if (m_keyboardKnown)
             m_numLock = numLockModifier(*modifiers);
     }
@@ -75,10 +76,16 @@ quint16 X11Hotkeys::numLockModifier(const xcb_get_modifier_mapping_reply_t& modi
     return 0;
 }
 
-xcb_keycode_t X11Hotkeys::keycodeOf(quint32 keysym) const
+xcb_keycode_t X11Hotkeys::keycodeOf(quint32 keysym)
 {
+    // The lookup runs through the whole layout, so each answer is kept.
+    const auto known = m_keycodes.constFind(keysym);
+    if (known != m_keycodes.constEnd())
+        return *known;
     const std::unique_ptr<xcb_keycode_t, XcbFree> keys(xcb_key_symbols_get_keycode(m_symbols.get(), keysym));
-    return keys ? keys.get()[0] : xcb_keycode_t(XCB_NO_SYMBOL);
+    const xcb_keycode_t keycode = keys ? keys.get()[0] : xcb_keycode_t(XCB_NO_SYMBOL);
+    m_keycodes.insert(keysym, keycode);
+    return keycode;
 }
 
 void X11Hotkeys::ungrab(const Grab& grab) const
@@ -92,8 +99,19 @@ bool X11Hotkeys::grab(const QList<Hotkey>& hotkeys)
 {
     const auto lock = m_x.lock();
     m_x.dropEvents();
-    if (!knowKeyboard())
+    // What the ids held goes back first, in the same write as the new grabs.
+    const auto replaced = std::remove_if(m_grabs.begin(), m_grabs.end(), [&](const Grab& grab) {
+        return std::any_of(hotkeys.cbegin(), hotkeys.cend(), [&](const Hotkey& hotkey) { return hotkey.id == grab.id; });
+    });
+    for (auto grab = replaced; grab != m_grabs.end(); ++grab)
+        ungrab(*grab);
+    m_grabs.erase(replaced, m_grabs.end());
+    const auto refuse = [this] {
+        xcb_flush(m_x.get());
         return false;
+    };
+    if (!knowKeyboard())
+        return refuse();
 
     std::vector<Grab> added;
     const auto taken = [&](const auto& matches) {
@@ -106,7 +124,7 @@ bool X11Hotkeys::grab(const QList<Hotkey>& hotkeys)
             || taken([&](const Grab& grab) {
                    return grab.keycode == keycode && grab.modifiers == hotkey.modifiers;
                }))
-            return false;
+            return refuse();
         added.push_back({hotkey.id, keycode, hotkey.modifiers, lockVariants(hotkey.modifiers, m_numLock)});
     }
 
@@ -120,8 +138,7 @@ bool X11Hotkeys::grab(const QList<Hotkey>& hotkeys)
     if (!m_x.check(cookies)) {
         for (const Grab& grab : added)
             ungrab(grab);
-        xcb_flush(m_x.get());
-        return false;
+        return refuse();
     }
     m_grabs.insert(m_grabs.end(), added.cbegin(), added.cend());
     return true;

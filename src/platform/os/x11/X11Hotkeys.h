@@ -7,6 +7,8 @@
 
 #include <xcb/xcb_keysyms.h>
 
+#include <QHash>
+
 #include <memory>
 #include <vector>
 
@@ -42,7 +44,7 @@ private:
     // With the connection's lock held.
     bool knowKeyboard();
     quint16 numLockModifier(const xcb_get_modifier_mapping_reply_t& modifiers) const;
-    xcb_keycode_t keycodeOf(quint32 keysym) const;
+    xcb_keycode_t keycodeOf(quint32 keysym);
     void ungrab(const Grab& grab) const;
     void takeEvent(const xcb_generic_event_t& event);
 
@@ -53,6 +55,8 @@ private:
     std::unique_ptr<xcb_key_symbols_t, KeySymbolsFree> m_symbols;
     bool m_keyboardKnown = false;
     quint16 m_numLock = 0;
+    QHash<quint32, xcb_keycode_t> m_keycodes; // looked up for this layout
+
     std::vector<Grab> m_grabs;
     KeyRepeatFilter m_repeats;
     QList<int> m_presses;
