@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveFiles.h"
 #include "archive/ArchiveVideoProject.h"
+#include "capture/identity/CompactJson.h"
 
 #include "video/model/CursorSidecar.h"
 

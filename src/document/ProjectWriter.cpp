@@ -2,6 +2,7 @@
 
 #include "document/Dimension.h"
 #include "document/DocumentValidation.h"
+#include "document/ErrorText.h"
 #include "document/PngCodec.h"
 #include "document/ProjectDocumentJson.h"
 #include "document/ProjectFormat.h"
@@ -19,13 +20,6 @@
 
 namespace orvanthelix {
 namespace {
-
-bool fail(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
 
 la_ssize_t writeProjectBlock(archive* zip, void* client, const void* buffer, size_t length)
 {
@@ -68,8 +62,7 @@ bool writeZipEntry(archive* zip, const QString& name, const QByteArray& bytes)
 
 bool writeProject(const QString& path, const DocumentState& state, QString* error)
 {
-    if (error)
-        error->clear();
+    clearError(error);
     if (!validateDocumentState(state, error))
         return false;
     if (!hasValidDimensionScale(state))

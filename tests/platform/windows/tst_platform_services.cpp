@@ -3,7 +3,7 @@
 
 #include "support/TestMain.h"
 
-#include "DesktopFixture.h"
+#include "support/DesktopFixture.h"
 
 #include "platform/windows/PlatformServices.h"
 
