@@ -4,7 +4,7 @@
 
 #include "support/TestMain.h"
 
-#include "DesktopFixture.h"
+#include "support/DesktopFixture.h"
 
 #include "platform/os/x11/XdgAutostart.h"
 #include "platform/windows/DesktopEntry.h"

@@ -4,7 +4,7 @@
 
 #include "support/TestMain.h"
 
-#include "DesktopFixture.h"
+#include "support/DesktopFixture.h"
 
 #include "app/SettingsKeys.h"
 #include "platform/os/HotkeyVariants.h"
