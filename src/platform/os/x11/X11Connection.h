@@ -107,6 +107,8 @@ public:
     bool hasError() const;
 
     std::unique_lock<std::mutex> lock() const { return std::unique_lock(m_mutex); }
+    // The lock when no other thread holds it; check owns_lock().
+    std::unique_lock<std::mutex> tryLock() const { return std::unique_lock(m_mutex, std::try_to_lock); }
 
     // The reply of a request of this connection; null on error or timeout.
     template <typename T, typename Cookie>

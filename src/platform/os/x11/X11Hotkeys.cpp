@@ -159,11 +159,11 @@ void X11Hotkeys::release(const QList<int>& ids)
 void X11Hotkeys::setPressHandler(std::function<void(int)> handler)
 {
     if (handler && !m_notifier) {
-        // Wakes the delivering thread when the server sends something while
-        // no other thread reads the connection.
+        // Reads what the server sends while no other thread reads the
+        // connection.
         m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_x.get()), QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
-                         [this] { m_delivery.deliver(); });
+                         [this] { readWhenIdle(); });
     } else if (!handler) {
         m_notifier.reset();
     }
@@ -183,7 +183,10 @@ void X11Hotkeys::takeEvent(const xcb_generic_event_t& event)
         });
         if (grab == m_grabs.cend())
             return;
-        m_presses.append(grab->id);
+        {
+            std::lock_guard presses(m_pressMutex);
+            m_presses.append(grab->id);
+        }
         m_delivery.wake();
         return;
     }
@@ -207,10 +210,18 @@ void X11Hotkeys::takeEvent(const xcb_generic_event_t& event)
     }
 }
 
+void X11Hotkeys::readWhenIdle()
+{
+    // A thread that holds the connection reads its events itself; waiting
+    // for it here would stall the delivering thread's event loop.
+    const auto lock = m_x.tryLock();
+    if (lock.owns_lock())
+        m_x.readEvents();
+}
+
 QList<int> X11Hotkeys::takePresses()
 {
-    const auto lock = m_x.lock();
-    m_x.readEvents();
+    std::lock_guard lock(m_pressMutex);
     return std::exchange(m_presses, {});
 }
 

@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QSocketNotifier;
@@ -17,10 +18,10 @@ class QSocketNotifier;
 namespace orvanthelix::os::x11 {
 
 // Hotkeys as passive key grabs on the root window, held by the backend's
-// connection, whose key events are read there (by its event sink): by a
-// socket notifier on the delivering thread, and by whichever thread reads
-// the connection meanwhile. The keyboard's layout and its Num Lock modifier
-// are asked once and again after the server reports a change.
+// connection, whose key events are read there (by its event sink): by
+// whichever thread reads the connection, and by a socket notifier on the
+// delivering thread when none does. The keyboard's layout and its Num Lock
+// modifier are asked once and again after the server reports a change.
 class X11Hotkeys final : public Hotkeys {
 public:
     explicit X11Hotkeys(X11Connection& connection);
@@ -48,10 +49,11 @@ private:
     void ungrab(const Grab& grab) const;
     void takeEvent(const xcb_generic_event_t& event);
 
+    void readWhenIdle();
     QList<int> takePresses();
 
     X11Connection& m_x;
-    // Below, up to m_presses: only with the connection's lock held.
+    // Below, up to m_repeats: only with the connection's lock held.
     std::unique_ptr<xcb_key_symbols_t, KeySymbolsFree> m_symbols;
     bool m_keyboardKnown = false;
     quint16 m_numLock = 0;
@@ -59,7 +61,9 @@ private:
 
     std::vector<Grab> m_grabs;
     KeyRepeatFilter m_repeats;
-    QList<int> m_presses;
+
+    std::mutex m_pressMutex;
+    QList<int> m_presses; // ids pressed, not yet delivered
 
     HotkeyDelivery m_delivery;
     std::unique_ptr<QSocketNotifier> m_notifier; // on the delivering thread
