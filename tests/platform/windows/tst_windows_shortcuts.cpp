@@ -340,6 +340,7 @@ void WindowsShortcutsTest::configureRestoresTheOldKeys_data()
 
     QTest::addRow("invalid new key") << "Shift+F5" << false << 2;
     QTest::addRow("new key held by another program") << "Ctrl+Alt+K" << false << 2;
+    QTest::addRow("one key for both actions") << "Ctrl+Shift+E" << false << 2;
     QTest::addRow("old keys lost meanwhile") << "Shift+F5" << true << 5;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/os/ActiveBackend.h"
 #include "platform/os/x11/X11Connection.h"
+#include "platform/windows/ShortcutKeysPrompt.h"
 #include "platform/windows/WindowsShortcuts.h"
 
 #include <QSettings>
@@ -74,6 +75,22 @@ private:
     xcb_key_symbols_t* m_symbols;
 };
 
+// Answers the key dialog with the same keys every time.
+class FixedKeysPrompt final : public windows::ShortcutKeysPrompt {
+public:
+    explicit FixedKeysPrompt(QList<QKeySequence> keys)
+        : m_keys(std::move(keys))
+    {
+    }
+    std::optional<QList<QKeySequence>> askForKeys(QWidget*, const QList<windows::ShortcutKeyField>&) override
+    {
+        return m_keys;
+    }
+
+private:
+    QList<QKeySequence> m_keys;
+};
+
 // Turns lock keys on for one test row and off again afterwards.
 class LocksOn {
 public:
@@ -109,6 +126,7 @@ private Q_SLOTS:
     void typedKeysActivateWhateverTheLocks();
     void aKeyAnotherClientHoldsFailsThePairAndLeavesTheOtherFree();
     void aHeldKeyFiresOnce();
+    void oneKeyForBothActionsIsRefused();
     void destroyingTheServiceReleasesEveryGrab();
 
 private:
@@ -205,6 +223,24 @@ void X11HotkeysTest::aHeldKeyFiresOnce()
     // Pressed again, it fires again.
     QVERIFY(xdotool(QStringLiteral("key ctrl+shift+e")));
     QTRY_COMPARE(activated.size(), 2);
+}
+
+void X11HotkeysTest::oneKeyForBothActionsIsRefused()
+{
+    m_shortcuts->enable();
+    const QKeySequence same(QStringLiteral("Ctrl+Alt+K"));
+    m_shortcuts->setKeysPrompt(std::make_unique<FixedKeysPrompt>(QList<QKeySequence>{same, same}));
+
+    m_shortcuts->configure();
+    const GlobalShortcutStatus status = m_shortcuts->status();
+    QCOMPARE(status.state, 2);
+    QCOMPARE(status.message, QString::fromUtf8("Die neuen Kürzel sind nicht verfügbar. Die bisherigen Kürzel wurden "
+                                               "nach Möglichkeit wiederhergestellt."));
+    QVERIFY(OtherClient().grab('k', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
+    QSignalSpy activated(m_shortcuts.get(), &GlobalShortcutService::activated);
+    QVERIFY(xdotool(QStringLiteral("key ctrl+shift+e")));
+    QTRY_COMPARE(activated.size(), 1);
+    QCOMPARE(activated.at(0).at(0).toString(), QStringLiteral("show-editor"));
 }
 
 void X11HotkeysTest::destroyingTheServiceReleasesEveryGrab()
