@@ -1021,6 +1021,30 @@
             <source>Ein Tastenkürzel ist ungültig oder bereits belegt. Es wurden keine fremden Kürzel geändert.</source>
             <translation>A shortcut is invalid or already in use. No other program's shortcuts were changed.</translation>
         </message>
+        <message>
+            <source>Globale Windows-Tastenkürzel</source>
+            <translation>Global Windows shortcuts</translation>
+        </message>
+        <message>
+            <source>Der vorhandene Orvanthelix-Autostarteintrag verweist auf einen anderen Programmstand.</source>
+            <translation>The existing Orvanthelix autostart entry points to a different installation of the program.</translation>
+        </message>
+        <message>
+            <source>Neue Aufnahme</source>
+            <translation>New capture</translation>
+        </message>
+        <message>
+            <source>Editor zeigen / Aufnahme abbrechen</source>
+            <translation>Show editor / cancel capture</translation>
+        </message>
+        <message>
+            <source>Globale Windows-Tastenkürzel sind aktiv.</source>
+            <translation>Global Windows shortcuts are active.</translation>
+        </message>
+        <message>
+            <source>Die neuen Kürzel sind nicht verfügbar. Die bisherigen Kürzel wurden nach Möglichkeit wiederhergestellt.</source>
+            <translation>The new shortcuts are not available. The previous shortcuts were restored where possible.</translation>
+        </message>
     </context>
     <context>
         <name>orvanthelix::BackgroundPanel</name>

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/os/Autostart.h"
 #include "platform/os/Clock.h"
+#include "platform/os/Hotkeys.h"
 #include "platform/os/Monitors.h"
 #include "platform/os/MouseCursor.h"
 #include "platform/os/ScreenPixels.h"
@@ -14,7 +16,8 @@ namespace orvanthelix::os {
 
 // One way of reaching the desktop ("x11", "fake"): it provides one object per
 // area. The areas of an unavailable backend answer as a system that has
-// nothing (no monitors, no windows, no pixels), with a clock that runs.
+// nothing (no monitors, no windows, no pixels) and refuses every change
+// (no hotkey, no autostart entry), with a clock that runs.
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -30,6 +33,8 @@ public:
     virtual MouseCursor& cursor() = 0;
     virtual Surfaces& surfaces() = 0;
     virtual WindowFrames& windowFrames() = 0;
+    virtual Hotkeys& hotkeys() = 0;
+    virtual Autostart& autostart() = 0;
     virtual Clock& clock() = 0;
 };
 

@@ -20,6 +20,8 @@ ScreenPixels& UnavailableBackend::pixels() { return *this; }
 MouseCursor& UnavailableBackend::cursor() { return *this; }
 Surfaces& UnavailableBackend::surfaces() { return *this; }
 WindowFrames& UnavailableBackend::windowFrames() { return *this; }
+Hotkeys& UnavailableBackend::hotkeys() { return *this; }
+Autostart& UnavailableBackend::autostart() { return *this; }
 Clock& UnavailableBackend::clock() { return m_clock; }
 
 QList<Monitor> UnavailableBackend::connectedMonitors() const { return {}; }
@@ -40,5 +42,12 @@ bool UnavailableBackend::setDarkDecoration(quint64, bool) { return false; }
 bool UnavailableBackend::isSupported() const { return false; }
 std::optional<QRect> UnavailableBackend::windowRect(quint64) const { return std::nullopt; }
 std::unique_ptr<WindowFrameStream> UnavailableBackend::openStream(quint64, bool) { return nullptr; }
+
+bool UnavailableBackend::grab(const QList<Hotkey>&) { return false; }
+void UnavailableBackend::release(const QList<int>&) {}
+void UnavailableBackend::setPressHandler(std::function<void(int)>) {}
+AutostartEntryRead UnavailableBackend::readEntry() const { return {}; }
+bool UnavailableBackend::writeEntry(const QByteArray&) { return false; }
+bool UnavailableBackend::removeEntry() { return false; }
 
 } // namespace orvanthelix::os

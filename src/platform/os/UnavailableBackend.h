@@ -6,14 +6,16 @@ namespace orvanthelix::os {
 
 // A backend that cannot reach its desktop (not built in, no connection, a
 // script that failed to load): it says so, and every area answers as a
-// system that has nothing.
+// system that has nothing and refuses every change.
 class UnavailableBackend final : public Backend,
                                  private Monitors,
                                  private TopLevelWindows,
                                  private ScreenPixels,
                                  private MouseCursor,
                                  private Surfaces,
-                                 private WindowFrames {
+                                 private WindowFrames,
+                                 private Hotkeys,
+                                 private Autostart {
 public:
     UnavailableBackend(QString name, QString reason);
 
@@ -27,6 +29,8 @@ public:
     MouseCursor& cursor() override;
     Surfaces& surfaces() override;
     WindowFrames& windowFrames() override;
+    Hotkeys& hotkeys() override;
+    Autostart& autostart() override;
     Clock& clock() override;
 
 private:
@@ -48,6 +52,12 @@ private:
     bool isSupported() const override;
     std::optional<QRect> windowRect(quint64 window) const override;
     std::unique_ptr<WindowFrameStream> openStream(quint64 window, bool withCursor) override;
+    bool grab(const QList<Hotkey>& hotkeys) override;
+    void release(const QList<int>& ids) override;
+    void setPressHandler(std::function<void(int id)> handler) override;
+    AutostartEntryRead readEntry() const override;
+    bool writeEntry(const QByteArray& entry) override;
+    bool removeEntry() override;
 
     QString m_name;
     QString m_reason;

@@ -1,5 +1,5 @@
-// The platform factory's record and the services that say what they cannot
-// do yet.
+// The platform factory's record, the services that say what they cannot do
+// yet, and the ones that work on the active desktop.
 
 #include "support/TestMain.h"
 
@@ -35,16 +35,18 @@ private Q_SLOTS:
     void captureRefusesEveryRequestFromTheEventLoop();
     void gamingPrepareEndsInOneRefusal();
     void gamingEnvironmentRefusesToArm();
-    void shortcutsCannotBeEnabled();
-    void autostartIsNotAvailable();
+    void shortcutsTakeTheActiveDesktopsKeys();
+    void autostartKeepsTheActiveDesktopsEntry();
 
 private:
+    std::shared_ptr<os::FakeDesktop> m_desktop;
     PlatformServices m_services;
 };
 
 void PlatformServicesTest::init()
 {
-    test::installFakeDesktop();
+    m_services = {};
+    m_desktop = test::installFakeDesktop();
     m_services = createPlatformServices();
 }
 
@@ -152,35 +154,35 @@ void PlatformServicesTest::gamingEnvironmentRefusesToArm()
     QVERIFY(!environment.confirmActiveGame());
 }
 
-void PlatformServicesTest::shortcutsCannotBeEnabled()
+void PlatformServicesTest::shortcutsTakeTheActiveDesktopsKeys()
 {
     GlobalShortcutService& shortcuts = *m_services.shortcuts;
     QSignalSpy changed(&shortcuts, &GlobalShortcutService::changed);
     shortcuts.enable();
     QCOMPARE(changed.size(), 1);
     GlobalShortcutStatus status = changed.at(0).at(0).value<GlobalShortcutStatus>();
-    QCOMPARE(status.availability, 1);
-    QCOMPARE(status.state, 5);
-    QCOMPARE(status.message, QString::fromUtf8("Ein Tastenkürzel ist ungültig oder bereits belegt. Es wurden keine "
-                                               "fremden Kürzel geändert."));
-    QVERIFY(status.bindings.isEmpty());
+    QCOMPARE(status.availability, 2);
+    QCOMPARE(status.state, 2);
+    QCOMPARE(status.bindings.size(), 2);
+    QCOMPARE(m_desktop->state().hotkeyGrabs.size(), 8);
 
     shortcuts.disable();
     status = shortcuts.status();
     QCOMPARE(status.state, 0);
     QVERIFY(status.message.isEmpty());
-    QCOMPARE(changed.size(), 2);
+    QVERIFY(m_desktop->state().hotkeyGrabs.isEmpty());
 }
 
-void PlatformServicesTest::autostartIsNotAvailable()
+void PlatformServicesTest::autostartKeepsTheActiveDesktopsEntry()
 {
     const AutostartStatus status = m_services.autostart->status();
     QVERIFY(!status.enabled);
-    QVERIFY(!status.available);
+    QVERIFY(status.available);
     QVERIFY(status.message.isEmpty());
     QString error;
-    QVERIFY(!m_services.autostart->setEnabled(true, &error));
-    QCOMPARE(error, QString::fromUtf8("Der benutzerbezogene Windows-Autostart konnte nicht gespeichert werden."));
+    QVERIFY(m_services.autostart->setEnabled(true, &error));
+    QVERIFY(m_desktop->state().autostartEntry);
+    QVERIFY(m_services.autostart->status().enabled);
 }
 
 ORVANTHELIX_TEST_MAIN(PlatformServicesTest)

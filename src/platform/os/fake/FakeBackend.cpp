@@ -1,9 +1,13 @@
 #include "platform/os/fake/FakeBackend.h"
 
+#include "platform/os/HotkeyDelivery.h"
+#include "platform/os/HotkeyVariants.h"
+
 #include <QFileInfo>
 #include <QPainter>
 #include <QRegion>
 
+#include <algorithm>
 #include <utility>
 
 namespace orvanthelix::os {
@@ -330,6 +334,102 @@ private:
     FakeDesktop& m_desktop;
 };
 
+class FakeBackend::FakeHotkeys final : public Hotkeys {
+public:
+    explicit FakeHotkeys(FakeDesktop& desktop)
+        : m_desktop(desktop)
+        , m_delivery([&desktop] { return desktop.takeHotkeyPresses(); })
+    {
+        m_desktop.setHotkeyPressListener([this] { m_delivery.wake(); });
+    }
+
+    ~FakeHotkeys() override { m_desktop.setHotkeyPressListener(nullptr); }
+
+    bool grab(const QList<Hotkey>& hotkeys) override
+    {
+        if (!m_desktop.beginCall(FakeCall::GrabHotkeys))
+            return false;
+        bool taken = true;
+        m_desktop.update([&](FakeDesktopState& state) {
+            state.hotkeyGrabs.removeIf([&](const FakeHotkeyGrab& grab) {
+                return std::any_of(hotkeys.cbegin(), hotkeys.cend(),
+                                   [&](const Hotkey& hotkey) { return hotkey.id == grab.id; });
+            });
+            QList<FakeHotkeyGrab> grabs = state.hotkeyGrabs;
+            for (const Hotkey& hotkey : hotkeys) {
+                const bool idInUse = std::any_of(grabs.cbegin(), grabs.cend(),
+                                                 [&](const FakeHotkeyGrab& held) { return held.id == hotkey.id; });
+                if (idInUse || state.missingKeys.contains(hotkey.keysym)) {
+                    taken = false;
+                    return;
+                }
+                for (const quint16 modifiers : lockVariants(hotkey.modifiers, kFakeNumLock)) {
+                    const FakeKeyCombination combination{hotkey.keysym, modifiers};
+                    const bool held = std::any_of(grabs.cbegin(), grabs.cend(), [&](const FakeHotkeyGrab& grab) {
+                        return grab.combination == combination;
+                    });
+                    if (held || state.takenKeys.contains(combination)) {
+                        taken = false;
+                        return;
+                    }
+                    grabs.append({hotkey.id, combination});
+                }
+            }
+            state.hotkeyGrabs = grabs;
+        });
+        return taken;
+    }
+
+    void release(const QList<int>& ids) override
+    {
+        if (!m_desktop.beginCall(FakeCall::ReleaseHotkeys))
+            return;
+        m_desktop.update([&](FakeDesktopState& state) {
+            state.hotkeyGrabs.removeIf([&](const FakeHotkeyGrab& grab) { return ids.contains(grab.id); });
+        });
+    }
+
+    void setPressHandler(std::function<void(int)> handler) override { m_delivery.setHandler(std::move(handler)); }
+
+private:
+    FakeDesktop& m_desktop;
+    HotkeyDelivery m_delivery;
+};
+
+class FakeBackend::FakeAutostart final : public Autostart {
+public:
+    explicit FakeAutostart(FakeDesktop& desktop)
+        : m_desktop(desktop)
+    {
+    }
+
+    AutostartEntryRead readEntry() const override
+    {
+        if (!m_desktop.beginCall(FakeCall::ReadAutostartEntry))
+            return {};
+        return {true, m_desktop.state().autostartEntry};
+    }
+
+    bool writeEntry(const QByteArray& entry) override
+    {
+        if (!m_desktop.beginCall(FakeCall::WriteAutostartEntry))
+            return false;
+        m_desktop.update([&](FakeDesktopState& state) { state.autostartEntry = entry; });
+        return true;
+    }
+
+    bool removeEntry() override
+    {
+        if (!m_desktop.beginCall(FakeCall::RemoveAutostartEntry))
+            return false;
+        m_desktop.update([](FakeDesktopState& state) { state.autostartEntry.reset(); });
+        return true;
+    }
+
+private:
+    FakeDesktop& m_desktop;
+};
+
 class FakeBackend::FakeClock final : public Clock {
 public:
     explicit FakeClock(FakeDesktop& desktop)
@@ -351,6 +451,8 @@ FakeBackend::FakeBackend(std::shared_ptr<FakeDesktop> desktop)
     , m_cursor(std::make_unique<FakeMouseCursor>(*m_desktop))
     , m_surfaces(std::make_unique<FakeSurfaces>(*m_desktop))
     , m_frames(std::make_unique<FakeWindowFrames>(*m_desktop))
+    , m_hotkeys(std::make_unique<FakeHotkeys>(*m_desktop))
+    , m_autostart(std::make_unique<FakeAutostart>(*m_desktop))
     , m_clock(std::make_unique<FakeClock>(*m_desktop))
 {
 }
@@ -367,6 +469,8 @@ ScreenPixels& FakeBackend::pixels() { return *m_pixels; }
 MouseCursor& FakeBackend::cursor() { return *m_cursor; }
 Surfaces& FakeBackend::surfaces() { return *m_surfaces; }
 WindowFrames& FakeBackend::windowFrames() { return *m_frames; }
+Hotkeys& FakeBackend::hotkeys() { return *m_hotkeys; }
+Autostart& FakeBackend::autostart() { return *m_autostart; }
 Clock& FakeBackend::clock() { return *m_clock; }
 
 FakeDesktop& FakeBackend::desktop() const { return *m_desktop; }

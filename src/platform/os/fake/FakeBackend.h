@@ -8,7 +8,8 @@
 namespace orvanthelix::os {
 
 // The backend of a scripted desktop; every area answers from the shared
-// FakeDesktop, which tests keep and change while the backend is active.
+// FakeDesktop, which tests keep and change while the backend is active. Its
+// hotkeys hear of the desktop's key presses (one backend per desktop).
 class FakeBackend final : public Backend {
 public:
     explicit FakeBackend(std::shared_ptr<FakeDesktop> desktop);
@@ -24,6 +25,8 @@ public:
     MouseCursor& cursor() override;
     Surfaces& surfaces() override;
     WindowFrames& windowFrames() override;
+    Hotkeys& hotkeys() override;
+    Autostart& autostart() override;
     Clock& clock() override;
 
     FakeDesktop& desktop() const;
@@ -35,6 +38,8 @@ private:
     class FakeMouseCursor;
     class FakeSurfaces;
     class FakeWindowFrames;
+    class FakeHotkeys;
+    class FakeAutostart;
     class FakeClock;
 
     std::shared_ptr<FakeDesktop> m_desktop;
@@ -44,6 +49,8 @@ private:
     std::unique_ptr<FakeMouseCursor> m_cursor;
     std::unique_ptr<FakeSurfaces> m_surfaces;
     std::unique_ptr<FakeWindowFrames> m_frames;
+    std::unique_ptr<FakeHotkeys> m_hotkeys;
+    std::unique_ptr<FakeAutostart> m_autostart;
     std::unique_ptr<FakeClock> m_clock;
 };
 

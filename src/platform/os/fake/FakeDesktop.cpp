@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <utility>
 
 namespace orvanthelix::os {
@@ -132,6 +133,33 @@ bool FakeDesktop::beginCall(FakeCall call)
         hook(number);
     std::lock_guard lock(m_mutex);
     return !m_failing[index];
+}
+
+bool FakeDesktop::pressKey(const FakeKeyCombination& pressed)
+{
+    std::lock_guard lock(m_mutex);
+    const auto grab = std::find_if(m_state.hotkeyGrabs.cbegin(), m_state.hotkeyGrabs.cend(),
+                                   [&](const FakeHotkeyGrab& held) { return held.combination == pressed; });
+    if (grab == m_state.hotkeyGrabs.cend())
+        return false;
+    m_hotkeyPresses.append(grab->id);
+    // Under the lock, so that a listener being removed is never called;
+    // it only queues the delivery.
+    if (m_hotkeyPressListener)
+        m_hotkeyPressListener();
+    return true;
+}
+
+QList<int> FakeDesktop::takeHotkeyPresses()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_hotkeyPresses, {});
+}
+
+void FakeDesktop::setHotkeyPressListener(std::function<void()> listener)
+{
+    std::lock_guard lock(m_mutex);
+    m_hotkeyPressListener = std::move(listener);
 }
 
 void FakeDesktop::reindexLocked()

@@ -39,9 +39,14 @@ enum class FakeCall {
     WindowRect,
     OpenWindowStream,
     TakeWindowFrame,
-    ReadWindowFrame, // keep last: kFakeCallKinds counts up to it
+    ReadWindowFrame,
+    GrabHotkeys,
+    ReleaseHotkeys,
+    ReadAutostartEntry,
+    WriteAutostartEntry,
+    RemoveAutostartEntry, // keep last: kFakeCallKinds counts up to it
 };
-inline constexpr int kFakeCallKinds = int(FakeCall::ReadWindowFrame) + 1;
+inline constexpr int kFakeCallKinds = int(FakeCall::RemoveAutostartEntry) + 1;
 
 struct FakeMonitor {
     Monitor monitor;
@@ -77,6 +82,23 @@ struct FakeFrameSource {
     QList<FakeFrame> frames;         // shown next, oldest first; a take keeps the newest of up to three
 };
 
+// A key pressed together with modifiers, as the fake keyboard sends it:
+// HotkeyModifier flags with Caps Lock (kCapsLockModifier) and Num Lock
+// (kFakeNumLock).
+struct FakeKeyCombination {
+    quint32 keysym = 0;
+    quint16 modifiers = 0;
+    bool operator==(const FakeKeyCombination&) const = default;
+};
+inline constexpr quint16 kFakeNumLock = 0x10; // Mod2, as on most X keyboards
+
+// One combination the program holds: a hotkey takes one per lock variant.
+struct FakeHotkeyGrab {
+    int id = 0;
+    FakeKeyCombination combination;
+    bool operator==(const FakeHotkeyGrab&) const = default;
+};
+
 struct FakeDesktopState {
     QList<FakeMonitor> monitors;
     QList<FakeWindow> windows; // top of the z-order first
@@ -89,11 +111,17 @@ struct FakeDesktopState {
     bool windowCapture = true;     // whether single windows can be captured
     QHash<quint64, FakeFrameSource> frameSources;
     qint64 clockMs = 0; // the monotonic clock; only tests move it
+
+    QList<FakeKeyCombination> takenKeys; // held by other programs
+    QList<quint32> missingKeys;          // keysyms no key of the keyboard has
+    QList<FakeHotkeyGrab> hotkeyGrabs;   // what the program holds
+    std::optional<QByteArray> autostartEntry; // nothing: there is none
 };
 
 // A scripted desktop: monitors, windows with pixels in z-order, the
-// foreground window and the cursor, plus failures to inject, hooks that run
-// when an operation is called, and a counter per operation. Tests change it
+// foreground window and the cursor, a keyboard with the keys other programs
+// hold, the autostart entry, plus failures to inject, hooks that run when an
+// operation is called, and a counter per operation. Tests change it
 // at run time; it is safe to use from several threads.
 class FakeDesktop {
 public:
@@ -132,6 +160,14 @@ public:
     // operation answers (false: it fails).
     bool beginCall(FakeCall call);
 
+    // A key press: true when one of the program's grabs took it, and then
+    // the backend's hotkeys deliver it from their event loop.
+    bool pressKey(const FakeKeyCombination& pressed);
+    // For the backend: the grab ids pressed since last asked, and the one
+    // function told after each press (null: none).
+    QList<int> takeHotkeyPresses();
+    void setHotkeyPressListener(std::function<void()> listener);
+
 private:
     void reindexLocked();
 
@@ -141,6 +177,8 @@ private:
     std::array<int, kFakeCallKinds> m_counts{};
     std::array<bool, kFakeCallKinds> m_failing{};
     std::array<std::function<void(int)>, kFakeCallKinds> m_hooks;
+    QList<int> m_hotkeyPresses;
+    std::function<void()> m_hotkeyPressListener;
 };
 
 } // namespace orvanthelix::os

@@ -2,12 +2,14 @@
 
 #include "platform/os/UnavailableBackend.h"
 #include "platform/os/x11/X11Connection.h"
+#include "platform/os/x11/X11Hotkeys.h"
 #include "platform/os/x11/X11Monitors.h"
 #include "platform/os/x11/X11MouseCursor.h"
 #include "platform/os/x11/X11ScreenPixels.h"
 #include "platform/os/x11/X11Surfaces.h"
 #include "platform/os/x11/X11TopLevelWindows.h"
 #include "platform/os/x11/X11WindowFrames.h"
+#include "platform/os/x11/XdgAutostart.h"
 
 #include <QCoreApplication>
 
@@ -30,6 +32,8 @@ X11Backend::X11Backend(std::unique_ptr<X11Connection> connection)
     , m_cursor(std::make_unique<X11MouseCursor>(*m_connection))
     , m_surfaces(std::make_unique<X11Surfaces>(*m_connection))
     , m_frames(std::make_unique<X11WindowFrames>(*m_connection))
+    , m_hotkeys(std::make_unique<X11Hotkeys>(*m_connection))
+    , m_autostart(std::make_unique<XdgAutostart>())
     , m_clock(std::make_unique<SteadyClock>())
 {
 }
@@ -52,6 +56,8 @@ ScreenPixels& X11Backend::pixels() { return *m_pixels; }
 MouseCursor& X11Backend::cursor() { return *m_cursor; }
 Surfaces& X11Backend::surfaces() { return *m_surfaces; }
 WindowFrames& X11Backend::windowFrames() { return *m_frames; }
+Hotkeys& X11Backend::hotkeys() { return *m_hotkeys; }
+Autostart& X11Backend::autostart() { return *m_autostart; }
 Clock& X11Backend::clock() { return *m_clock; }
 
 } // namespace orvanthelix::os::x11

@@ -15,6 +15,8 @@ class X11ScreenPixels;
 class X11MouseCursor;
 class X11Surfaces;
 class X11WindowFrames;
+class X11Hotkeys;
+class XdgAutostart;
 
 // The desktop of an X server, reached through a connection of the backend's
 // own (not Qt's): its replies and events are read only here, its waits are
@@ -36,6 +38,8 @@ public:
     MouseCursor& cursor() override;
     Surfaces& surfaces() override;
     WindowFrames& windowFrames() override;
+    Hotkeys& hotkeys() override;
+    Autostart& autostart() override;
     Clock& clock() override;
 
 private:
@@ -48,6 +52,8 @@ private:
     std::unique_ptr<X11MouseCursor> m_cursor;
     std::unique_ptr<X11Surfaces> m_surfaces;
     std::unique_ptr<X11WindowFrames> m_frames;
+    std::unique_ptr<X11Hotkeys> m_hotkeys;
+    std::unique_ptr<XdgAutostart> m_autostart;
     std::unique_ptr<SteadyClock> m_clock;
 };
 

@@ -240,7 +240,7 @@ bool X11Connection::hasError() const
     return xcb_connection_has_error(m_connection) != 0;
 }
 
-bool X11Connection::check(std::initializer_list<xcb_void_cookie_t> cookies) const
+bool X11Connection::check(std::span<const xcb_void_cookie_t> cookies) const
 {
     // A later request's reply means the server has handled these, and a
     // checked request's error then waits in xcb's reply queue.
@@ -268,8 +268,20 @@ bool X11Connection::sync() const
 
 void X11Connection::dropEvents() const
 {
-    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(m_connection))
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(m_connection)) {
+        if (m_eventSink)
+            m_eventSink(*event);
         std::free(event);
+    }
+}
+
+void X11Connection::readEvents() const
+{
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        if (m_eventSink)
+            m_eventSink(*event);
+        std::free(event);
+    }
 }
 
 std::optional<std::vector<quint32>> X11Connection::cardinals(xcb_window_t window, xcb_atom_t property,

@@ -8,10 +8,13 @@
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace orvanthelix::os::x11 {
@@ -104,21 +107,39 @@ public:
     bool hasError() const;
 
     std::unique_lock<std::mutex> lock() const { return std::unique_lock(m_mutex); }
+    // The lock when no other thread holds it; check owns_lock().
+    std::unique_lock<std::mutex> tryLock() const { return std::unique_lock(m_mutex, std::try_to_lock); }
 
     // The reply of a request of this connection; null on error or timeout.
     template <typename T, typename Cookie>
     XcbReply<T> reply(Cookie cookie, int timeoutMs = kReplyTimeoutMs) const
     {
-        return XcbReply<T>(static_cast<T*>(waitForReply(m_connection, cookie.sequence, timeoutMs)));
+        XcbReply<T> answer(static_cast<T*>(waitForReply(m_connection, cookie.sequence, timeoutMs)));
+        // The wait may have queued events off the socket, which would then
+        // wake nobody: the sink gets them now.
+        if (m_eventSink)
+            dropEvents();
+        return answer;
     }
     // Whether requests sent with their _checked form all succeeded; one
     // round trip however many there are.
-    bool check(std::initializer_list<xcb_void_cookie_t> cookies) const;
+    bool check(std::span<const xcb_void_cookie_t> cookies) const;
+    bool check(std::initializer_list<xcb_void_cookie_t> cookies) const
+    {
+        return check(std::span(cookies.begin(), cookies.size()));
+    }
     bool check(xcb_void_cookie_t cookie) const { return check({cookie}); }
     // Waits until the server has handled everything sent so far.
     bool sync() const;
-    // Frees events and errors that nobody waits for.
+    // Passes the events xcb has queued to the event sink, then frees them
+    // with the errors that nobody waits for.
     void dropEvents() const;
+    // The same after reading whatever the server has sent meanwhile.
+    void readEvents() const;
+    // Where events go before they are freed (null: nowhere); the hotkeys
+    // read their key events this way. Set with lock() held; the sink is
+    // called with it held.
+    void setEventSink(std::function<void(const xcb_generic_event_t&)> sink) { m_eventSink = std::move(sink); }
 
     // Property helpers; nothing when the property is missing or of another
     // type or format.
@@ -150,6 +171,7 @@ private:
     std::array<xcb_atom_t, std::size_t(Atom::Count)> m_atoms{};
     std::array<ExtensionState, std::size_t(Extension::Count)> m_extensions{};
     mutable std::mutex m_mutex;
+    std::function<void(const xcb_generic_event_t&)> m_eventSink;
 };
 
 } // namespace orvanthelix::os::x11

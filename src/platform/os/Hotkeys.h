@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QtGlobal>
+
+#include <functional>
+
+namespace orvanthelix::os {
+
+// Keys are named by their X keysym: a Latin letter by its lower-case
+// character, a digit by its character, and the keys below.
+namespace keysym {
+inline constexpr quint32 kPrint = 0xff61;
+inline constexpr quint32 kF1 = 0xffbe; // F1 to F35 follow in order
+} // namespace keysym
+
+// The modifiers of a hotkey, with X's values.
+enum HotkeyModifier : quint16 {
+    Shift = 0x01,
+    Control = 0x04,
+    Mod1 = 0x08, // Alt
+    Mod4 = 0x40, // Meta (the Windows key)
+};
+
+// One key with the modifiers that must be held with it, and the id the
+// caller names it by.
+struct Hotkey {
+    int id = 0;
+    quint32 keysym = 0;
+    quint16 modifiers = 0; // HotkeyModifier flags
+};
+
+// System-wide hotkeys: key combinations taken for the program whichever
+// window has the focus. A combination works whatever the state of Caps Lock
+// and Num Lock, and is never taken from another program that holds it.
+class Hotkeys {
+public:
+    virtual ~Hotkeys() = default;
+
+    // Takes every hotkey or none: false when one is held by another program
+    // or by this one already, or when its key is not on the keyboard; then
+    // nothing of this call stays taken. An id in use gives back what it held
+    // first, whether or not its new key can be taken.
+    virtual bool grab(const QList<Hotkey>& hotkeys) = 0;
+    // Gives the hotkeys of these ids back; unknown ids are ignored.
+    virtual void release(const QList<int>& ids) = 0;
+    // handler(id) runs once per press of a taken hotkey (a held key does not
+    // repeat), on the thread that set it, from that thread's event loop. A
+    // null handler stops the delivery; the thread of the first handler stays
+    // the delivering one.
+    virtual void setPressHandler(std::function<void(int id)> handler) = 0;
+};
+
+} // namespace orvanthelix::os

@@ -1,0 +1,228 @@
+#include "platform/os/x11/X11Hotkeys.h"
+
+#include "platform/os/HotkeyVariants.h"
+
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <utility>
+
+namespace orvanthelix::os::x11 {
+namespace {
+
+constexpr quint32 kNumLockKeysym = 0xff7f;
+// The eight modifier bits of a key event's state; the rest are buttons.
+constexpr quint16 kModifierBits = 0xff;
+
+} // namespace
+
+X11Hotkeys::X11Hotkeys(X11Connection& connection)
+    : m_x(connection)
+    , m_delivery([this] { return takePresses(); })
+{
+    const auto lock = m_x.lock();
+    m_x.setEventSink([this](const xcb_generic_event_t& event) { takeEvent(event); });
+}
+
+X11Hotkeys::~X11Hotkeys()
+{
+    m_notifier.reset();
+    const auto lock = m_x.lock();
+    for (const Grab& grab : m_grabs)
+        ungrab(grab);
+    xcb_flush(m_x.get());
+    m_x.setEventSink(nullptr);
+}
+
+bool X11Hotkeys::knowKeyboard()
+{
+    xcb_connection_t* c = m_x.get();
+    // A change reported while the server answers asks again, a few times.
+    for (int attempt = 0; attempt < 3 && !m_keyboardKnown; ++attempt) {
+        // The layout's request goes first, so its answer is in by the time
+        // the modifier map's arrives: the lookups never wait on the server.
+        if (!m_symbols)
+            m_symbols.reset(xcb_key_symbols_alloc(c));
+        m_keyboardKnown = true; // the event sink clears it on a change
+        const auto modifiers = m_x.reply<xcb_get_modifier_mapping_reply_t>(xcb_get_modifier_mapping(c));
+        if (!m_symbols || !modifiers) {
+            m_keyboardKnown = false;
+            return false;
+        }
+        m_keycodes.clear();
+        if (m_keyboardKnown)
+            m_numLock = numLockModifier(*modifiers);
+    }
+    return m_keyboardKnown;
+}
+
+quint16 X11Hotkeys::numLockModifier(const xcb_get_modifier_mapping_reply_t& modifiers) const
+{
+    const std::unique_ptr<xcb_keycode_t, XcbFree> numLockKeys(
+        xcb_key_symbols_get_keycode(m_symbols.get(), kNumLockKeysym));
+    if (!numLockKeys)
+        return 0;
+    const xcb_keycode_t* mapped = xcb_get_modifier_mapping_keycodes(&modifiers);
+    const int perModifier = modifiers.keycodes_per_modifier;
+    for (int modifier = 0; modifier < 8; ++modifier) {
+        for (int i = 0; i < perModifier; ++i) {
+            const xcb_keycode_t keycode = mapped[modifier * perModifier + i];
+            for (const xcb_keycode_t* key = numLockKeys.get(); keycode && *key != XCB_NO_SYMBOL; ++key) {
+                if (*key == keycode)
+                    return quint16(1u << modifier);
+            }
+        }
+    }
+    return 0;
+}
+
+xcb_keycode_t X11Hotkeys::keycodeOf(quint32 keysym)
+{
+    // The lookup runs through the whole layout, so each answer is kept.
+    const auto known = m_keycodes.constFind(keysym);
+    if (known != m_keycodes.constEnd())
+        return *known;
+    const std::unique_ptr<xcb_keycode_t, XcbFree> keys(xcb_key_symbols_get_keycode(m_symbols.get(), keysym));
+    const xcb_keycode_t keycode = keys ? keys.get()[0] : xcb_keycode_t(XCB_NO_SYMBOL);
+    m_keycodes.insert(keysym, keycode);
+    return keycode;
+}
+
+void X11Hotkeys::ungrab(const Grab& grab) const
+{
+    // Releases only this client's grabs, never another program's.
+    for (const quint16 variant : grab.variants)
+        xcb_ungrab_key(m_x.get(), grab.keycode, m_x.root(), variant);
+}
+
+bool X11Hotkeys::grab(const QList<Hotkey>& hotkeys)
+{
+    const auto lock = m_x.lock();
+    m_x.dropEvents();
+    // What the ids held goes back first, in the same write as the new grabs.
+    const auto replaced = std::remove_if(m_grabs.begin(), m_grabs.end(), [&](const Grab& grab) {
+        return std::any_of(hotkeys.cbegin(), hotkeys.cend(), [&](const Hotkey& hotkey) { return hotkey.id == grab.id; });
+    });
+    for (auto grab = replaced; grab != m_grabs.end(); ++grab)
+        ungrab(*grab);
+    m_grabs.erase(replaced, m_grabs.end());
+    const auto refuse = [this] {
+        xcb_flush(m_x.get());
+        return false;
+    };
+    if (!knowKeyboard())
+        return refuse();
+
+    std::vector<Grab> added;
+    const auto taken = [&](const auto& matches) {
+        return std::any_of(m_grabs.cbegin(), m_grabs.cend(), matches)
+               || std::any_of(added.cbegin(), added.cend(), matches);
+    };
+    for (const Hotkey& hotkey : hotkeys) {
+        const xcb_keycode_t keycode = keycodeOf(hotkey.keysym);
+        if (keycode == XCB_NO_SYMBOL || taken([&](const Grab& grab) { return grab.id == hotkey.id; })
+            || taken([&](const Grab& grab) {
+                   return grab.keycode == keycode && grab.modifiers == hotkey.modifiers;
+               }))
+            return refuse();
+        added.push_back({hotkey.id, keycode, hotkey.modifiers, lockVariants(hotkey.modifiers, m_numLock)});
+    }
+
+    // Every grab goes out before the one wait for all their answers.
+    std::vector<xcb_void_cookie_t> cookies;
+    for (const Grab& grab : added) {
+        for (const quint16 variant : grab.variants)
+            cookies.push_back(xcb_grab_key_checked(m_x.get(), 1, m_x.root(), variant, grab.keycode,
+                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    }
+    if (!m_x.check(cookies)) {
+        for (const Grab& grab : added)
+            ungrab(grab);
+        return refuse();
+    }
+    m_grabs.insert(m_grabs.end(), added.cbegin(), added.cend());
+    return true;
+}
+
+void X11Hotkeys::release(const QList<int>& ids)
+{
+    const auto lock = m_x.lock();
+    m_x.dropEvents();
+    const auto released = std::remove_if(m_grabs.begin(), m_grabs.end(),
+                                          [&](const Grab& grab) { return ids.contains(grab.id); });
+    for (auto grab = released; grab != m_grabs.end(); ++grab)
+        ungrab(*grab);
+    m_grabs.erase(released, m_grabs.end());
+    xcb_flush(m_x.get());
+}
+
+void X11Hotkeys::setPressHandler(std::function<void(int)> handler)
+{
+    if (handler && !m_notifier) {
+        // Reads what the server sends while no other thread reads the
+        // connection.
+        m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_x.get()), QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
+                         [this] { readWhenIdle(); });
+    } else if (!handler) {
+        m_notifier.reset();
+    }
+    m_delivery.setHandler(std::move(handler));
+}
+
+void X11Hotkeys::takeEvent(const xcb_generic_event_t& event)
+{
+    switch (event.response_type & 0x7f) {
+    case XCB_KEY_PRESS: {
+        const auto& press = reinterpret_cast<const xcb_key_press_event_t&>(event);
+        if (!m_repeats.press(press.detail, press.time))
+            return;
+        const auto modifiers = quint16(press.state & kModifierBits & ~(kCapsLockModifier | m_numLock));
+        const auto grab = std::find_if(m_grabs.cbegin(), m_grabs.cend(), [&](const Grab& held) {
+            return held.keycode == press.detail && held.modifiers == modifiers;
+        });
+        if (grab == m_grabs.cend())
+            return;
+        {
+            std::lock_guard presses(m_pressMutex);
+            m_presses.append(grab->id);
+        }
+        m_delivery.wake();
+        return;
+    }
+    case XCB_KEY_RELEASE: {
+        const auto& release = reinterpret_cast<const xcb_key_release_event_t&>(event);
+        m_repeats.release(release.detail, release.time);
+        return;
+    }
+    case XCB_MAPPING_NOTIFY: {
+        auto mapping = reinterpret_cast<const xcb_mapping_notify_event_t&>(event);
+        if (mapping.request == XCB_MAPPING_POINTER)
+            return;
+        // Asked again before the next grab; the grabs held keep their keys.
+        if (m_symbols)
+            xcb_refresh_keyboard_mapping(m_symbols.get(), &mapping);
+        m_keyboardKnown = false;
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void X11Hotkeys::readWhenIdle()
+{
+    // A thread that holds the connection reads its events itself; waiting
+    // for it here would stall the delivering thread's event loop.
+    const auto lock = m_x.tryLock();
+    if (lock.owns_lock())
+        m_x.readEvents();
+}
+
+QList<int> X11Hotkeys::takePresses()
+{
+    std::lock_guard lock(m_pressMutex);
+    return std::exchange(m_presses, {});
+}
+
+} // namespace orvanthelix::os::x11

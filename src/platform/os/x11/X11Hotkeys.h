@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/os/HotkeyDelivery.h"
+#include "platform/os/Hotkeys.h"
+#include "platform/os/x11/KeyRepeatFilter.h"
+#include "platform/os/x11/X11Connection.h"
+
+#include <xcb/xcb_keysyms.h>
+
+#include <QHash>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class QSocketNotifier;
+
+namespace orvanthelix::os::x11 {
+
+// Hotkeys as passive key grabs on the root window, held by the backend's
+// connection, whose key events are read there (by its event sink): by
+// whichever thread reads the connection, and by a socket notifier on the
+// delivering thread when none does. The keyboard's layout and its Num Lock
+// modifier are asked once and again after the server reports a change.
+class X11Hotkeys final : public Hotkeys {
+public:
+    explicit X11Hotkeys(X11Connection& connection);
+    ~X11Hotkeys() override;
+
+    bool grab(const QList<Hotkey>& hotkeys) override;
+    void release(const QList<int>& ids) override;
+    void setPressHandler(std::function<void(int id)> handler) override;
+
+private:
+    struct Grab {
+        int id = 0;
+        xcb_keycode_t keycode = 0;
+        quint16 modifiers = 0;
+        QList<quint16> variants; // the modifier sets taken
+    };
+    struct KeySymbolsFree {
+        void operator()(xcb_key_symbols_t* symbols) const { xcb_key_symbols_free(symbols); }
+    };
+
+    // With the connection's lock held.
+    bool knowKeyboard();
+    quint16 numLockModifier(const xcb_get_modifier_mapping_reply_t& modifiers) const;
+    xcb_keycode_t keycodeOf(quint32 keysym);
+    void ungrab(const Grab& grab) const;
+    void takeEvent(const xcb_generic_event_t& event);
+
+    void readWhenIdle();
+    QList<int> takePresses();
+
+    X11Connection& m_x;
+    // Below, up to m_repeats: only with the connection's lock held.
+    std::unique_ptr<xcb_key_symbols_t, KeySymbolsFree> m_symbols;
+    bool m_keyboardKnown = false;
+    quint16 m_numLock = 0;
+    QHash<quint32, xcb_keycode_t> m_keycodes; // looked up for this layout
+
+    std::vector<Grab> m_grabs;
+    KeyRepeatFilter m_repeats;
+
+    std::mutex m_pressMutex;
+    QList<int> m_presses; // ids pressed, not yet delivered
+
+    HotkeyDelivery m_delivery;
+    std::unique_ptr<QSocketNotifier> m_notifier; // on the delivering thread
+};
+
+} // namespace orvanthelix::os::x11

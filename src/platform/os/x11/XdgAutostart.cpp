@@ -1,0 +1,55 @@
+#include "platform/os/x11/XdgAutostart.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace orvanthelix::os::x11 {
+
+QString XdgAutostart::entryPath()
+{
+    // Not QStandardPaths: its test mode would move the entry, and the
+    // session reads it from here only.
+    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!QDir::isAbsolutePath(configHome))
+        configHome = QDir::homePath() + QStringLiteral("/.config");
+    return QDir::cleanPath(configHome) + QStringLiteral("/autostart/orvanthelix.desktop");
+}
+
+AutostartEntryRead XdgAutostart::readEntry() const
+{
+    const QFileInfo info(entryPath());
+    if (!info.exists() && !info.isSymLink())
+        return {true, std::nullopt};
+    QFile file(info.filePath());
+    if (info.isDir() || info.size() > kMaxEntryBytes || !file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray entry = file.read(kMaxEntryBytes + 1);
+    if (file.error() != QFileDevice::NoError || entry.size() > kMaxEntryBytes)
+        return {};
+    return {true, std::move(entry)};
+}
+
+bool XdgAutostart::writeEntry(const QByteArray& entry)
+{
+    const QString path = entryPath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    // Unbuffered, so that a write the disk refuses fails here and is never
+    // committed as a shorter entry.
+    return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(entry) == entry.size()
+           && file.commit();
+}
+
+bool XdgAutostart::removeEntry()
+{
+    const QFileInfo info(entryPath());
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    // A folder in the entry's place is not removed.
+    return !info.isDir() && QFile::remove(info.filePath());
+}
+
+} // namespace orvanthelix::os::x11
