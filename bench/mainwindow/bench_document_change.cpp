@@ -24,19 +24,6 @@ namespace {
 const QSize documentSize(3840, 2160);
 const QSize viewSize(1600, 900);
 
-// A 4K capture with 200 objects on a background.
-DocumentState annotatedCapture()
-{
-    DocumentState state;
-    state.id = QStringLiteral("bench");
-    state.baseImage = QImage(documentSize, QImage::Format_ARGB32);
-    state.baseImage.fill(QColor(240, 240, 235));
-    state.annotations = bench::mixedObjects(documentSize, 200);
-    state.background.enabled = true;
-    state.background.padding = 96;
-    return state;
-}
-
 class IdleCaptureService final : public CaptureService {
 public:
     CaptureCapabilities capabilities() const override { return {}; }
@@ -58,7 +45,7 @@ void BM_canvasHandlesChange(benchmark::State& state)
     Document document;
     reportRefusal(document);
     EditorView view(document);
-    if (!document.setState(annotatedCapture()))
+    if (!document.setState(bench::annotatedCapture(documentSize, 200)))
         state.SkipWithError("the document was refused");
     view.resize(viewSize);
     view.show();
@@ -74,7 +61,7 @@ void BM_windowHandlesChange(benchmark::State& state)
     MainWindow window(service, nullptr, nullptr, nullptr, nullptr, nullptr, QString());
     Document& document = window.document();
     reportRefusal(document);
-    if (!document.setState(annotatedCapture()))
+    if (!document.setState(bench::annotatedCapture(documentSize, 200)))
         state.SkipWithError("the document was refused");
     window.editorView()->resize(viewSize);
     window.show();

@@ -72,17 +72,24 @@ constexpr std::array<ToolPlacement, 15> toolOrder = {{
 constexpr std::array<int, 4> concealmentTools = {
     EditorView::Pixelate, EditorView::Blur, EditorView::BlurSmooth, EditorView::Redaction};
 
-// Gives every tool button of the toolbar its action's text as accessible
-// name, also after later changes of the text.
+// The button's accessible name is the text of the action it shows, renewed
+// whenever action changes.
+void nameAfterDefaultAction(QToolButton* button, QAction* action)
+{
+    const auto follow = [button] {
+        if (const QAction* shown = button->defaultAction())
+            button->setAccessibleName(shown->text());
+    };
+    follow();
+    QObject::connect(action, &QAction::changed, button, follow);
+}
+
 void nameButtonsAfterTheirActions(QToolBar* toolbar)
 {
     for (QAction* action : toolbar->actions()) {
         auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action));
-        if (!button || button->defaultAction() != action)
-            continue;
-        const auto follow = [button, action] { button->setAccessibleName(action->text()); };
-        follow();
-        QObject::connect(action, &QAction::changed, button, follow);
+        if (button && button->defaultAction() == action)
+            nameAfterDefaultAction(button, action);
     }
 }
 
@@ -426,9 +433,13 @@ void MainWindow::createToolsToolbar()
         concealmentMenu->addAction(action);
         // The button always shows and repeats the last concealment chosen.
         connect(action, &QAction::toggled, concealmentButton, [concealmentButton, action](bool on) {
-            if (on)
-                concealmentButton->setDefaultAction(action);
+            if (!on)
+                return;
+            concealmentButton->setDefaultAction(action);
+            concealmentButton->setAccessibleName(action->text());
         });
+        if (tool != EditorView::Pixelate)
+            nameAfterDefaultAction(concealmentButton, action);
     }
 
     m_backgroundTool = newAction(this, tr("Hintergrund"), "backgroundTool");

@@ -270,6 +270,7 @@ void MainWindowActionsTest::concealmentButtonRepeatsTheLastChoice()
 
     fixture.toolAction(EditorView::BlurSmooth)->trigger();
     QCOMPARE(button->defaultAction(), fixture.toolAction(EditorView::BlurSmooth));
+    QCOMPARE(button->accessibleName(), QStringLiteral("Blur (smooth)"));
     QCOMPARE(fixture.canvas().currentTool(), EditorView::BlurSmooth);
     QCOMPARE(button->menu(), fixture.window->findChild<QMenu*>(QStringLiteral("concealmentMenu")));
 
