@@ -392,6 +392,10 @@ void MainWindow::createToolsToolbar()
     m_doubleHeadedArrowAction->setCheckable(true);
     m_doubleHeadedArrowAction->setToolTip(tr("Eine Pfeilspitze an beiden Enden anzeigen."));
     arrowStyleMenu->addAction(m_doubleHeadedArrowAction);
+    // Choosing a head is carried out by the properties' arrow controls; until
+    // they exist the entries would show a choice that nothing applies.
+    m_unofferedActions.append(m_arrowStyleActions);
+    m_unofferedActions.append(m_doubleHeadedArrowAction);
 
     QMenu* concealmentMenu = new QMenu(tr("Unschärfe und Verdeckung"), m_toolsToolbar);
     concealmentMenu->setObjectName(QStringLiteral("concealmentMenu"));
@@ -447,6 +451,8 @@ void MainWindow::createToolsToolbar()
     decorateAction(m_backgroundTool, ActionIcon::Background);
     m_toolGroup->addAction(m_backgroundTool);
     m_imageDependentActions.append(m_backgroundTool);
+    // Without the background panel's mode its check would stand for nothing.
+    m_unofferedActions.append(m_backgroundTool);
     m_toolsToolbar->addAction(m_backgroundTool);
     buttonFor(m_toolsToolbar, m_backgroundTool)->setObjectName(QStringLiteral("backgroundToolButton"));
 

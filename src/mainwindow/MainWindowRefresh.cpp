@@ -35,7 +35,6 @@ void MainWindow::refreshActions()
 
     for (QAction* action : std::as_const(m_imageDependentActions))
         action->setEnabled(hasImage && free);
-    m_backgroundTool->setEnabled(hasImage && free);
 
     QUndoStack* stack = activeUndoStack();
     setWindowModified(!m_document.undoStack()->isClean());

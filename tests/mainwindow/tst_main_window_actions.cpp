@@ -66,6 +66,7 @@ private Q_SLOTS:
     void concealmentButtonRepeatsTheLastChoice();
     void concealmentToolsShareTheExclusiveGroup();
     void archiveActionOnlyWithAnArchive();
+    void commandsNotOfferedStayDisabled();
     void toolbarButtonsFollowTheirActions();
     void canvasCommandsActUnlessBusy();
     void resetCropRemovesTheCrop();
@@ -319,6 +320,24 @@ void MainWindowActionsTest::archiveActionOnlyWithAnArchive()
     QVERIFY(window.findChild<QToolBar*>(QStringLiteral("captureToolbar"))->actions().contains(action));
     // The archive view is not offered by this window.
     QVERIFY(!action->isEnabled());
+}
+
+void MainWindowActionsTest::commandsNotOfferedStayDisabled()
+{
+    WindowFixture fixture;
+    QVERIFY(fixture.loadImage());
+    fixture.window->setBusy(true);
+    fixture.window->setBusy(false);
+    for (const char* name : {"settingsAction", "shareAction", "cloudShareAction", "emailShareAction",
+             "gmailShareAction", "cloudShareSettingsAction", "editCaptureTagsAction", "pinImageAction",
+             "supportFaqAction", "checkForUpdatesAction", "aboutOrvanthelixAction", "backgroundTool",
+             "arrowHeadStyleClassicAction", "arrowHeadStyleBlockAction", "doubleHeadedArrowAction"}) {
+        auto* action = fixture.window->findChild<QAction*>(QLatin1StringView(name));
+        QVERIFY2(action, name);
+        QVERIFY2(!action->isEnabled(), name);
+    }
+    QVERIFY(fixture.toolAction(EditorView::Crop)->isEnabled());
+    QVERIFY(fixture.action(QStringLiteral("Bild speichern …"))->isEnabled());
 }
 
 void MainWindowActionsTest::toolbarButtonsFollowTheirActions()
