@@ -75,6 +75,7 @@ private Q_SLOTS:
     void busyLeavesTheZoom();
     void videoPermissionFollowsGamingMode();
     void windowStateIsSavedOnceAfterABurst();
+    void closeHidesWhileThePanelIsInUse();
 };
 
 void MainWindowTest::ownsOnlyTheRecogniserItMade()
@@ -305,6 +306,30 @@ void MainWindowTest::windowStateIsSavedOnceAfterABurst()
     QTest::qWait(timer->interval() + 100);
     QCOMPARE(saves.count(), 1);
     QVERIFY(QSettings().contains(QStringLiteral("preferences/windowState")));
+}
+
+void MainWindowTest::closeHidesWhileThePanelIsInUse()
+{
+    WindowFixture fixture;
+    MainWindow& window = *fixture.window;
+    QSignalSpy accepted(&window, &MainWindow::shutdownAccepted);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    window.setCapturePanelOperational(true);
+    QVERIFY(!window.close());
+    QVERIFY(!window.isVisible());
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(QSettings().contains(QStringLiteral("windowGeometry")));
+
+    window.setCapturePanelOperational(false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.close());
+    QCOMPARE(accepted.count(), 1);
+    window.show();
+    QVERIFY(window.close());
+    QCOMPARE(accepted.count(), 1);
 }
 
 ORVANTHELIX_TEST_MAIN(MainWindowTest)
