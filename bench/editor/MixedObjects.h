@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/Annotation.h"
+#include "document/DocumentState.h"
 #include "editor/EditorView.h"
 
 #include <QList>
@@ -45,6 +46,19 @@ inline QList<Annotation> mixedObjects(QSize pictureSize, int count)
         objects << object;
     }
     return objects;
+}
+
+// A capture of pictureSize with count mixed objects on a padded background.
+inline DocumentState annotatedCapture(QSize pictureSize, int count)
+{
+    DocumentState state;
+    state.id = QStringLiteral("bench");
+    state.baseImage = QImage(pictureSize, QImage::Format_ARGB32);
+    state.baseImage.fill(QColor(240, 240, 235));
+    state.annotations = mixedObjects(pictureSize, count);
+    state.background.enabled = true;
+    state.background.padding = 96;
+    return state;
 }
 
 } // namespace orvanthelix::bench

@@ -41,19 +41,6 @@ struct Canvas {
     bool loaded = false;
 };
 
-// A 4K capture with 200 objects on a gradient background.
-DocumentState annotatedCapture()
-{
-    DocumentState state;
-    state.id = QStringLiteral("bench");
-    state.baseImage = QImage(documentSize, QImage::Format_ARGB32);
-    state.baseImage.fill(QColor(240, 240, 235));
-    state.annotations = bench::mixedObjects(documentSize, 200);
-    state.background.enabled = true;
-    state.background.padding = 96;
-    return state;
-}
-
 // What a video host draws for each frame: its decoded picture into a new frame.
 struct FrameHook {
     FrameHook()
@@ -89,7 +76,7 @@ DocumentState videoOverlayDocument()
 
 void BM_startColorPick(benchmark::State& state)
 {
-    Canvas canvas(annotatedCapture());
+    Canvas canvas(bench::annotatedCapture(documentSize, 200));
     if (!canvas.loaded)
         state.SkipWithError("the document was refused");
     for (auto _ : state) {
@@ -106,7 +93,7 @@ BENCHMARK(BM_startColorPick)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_renderDocument(benchmark::State& state)
 {
-    const DocumentState capture = annotatedCapture();
+    const DocumentState capture = bench::annotatedCapture(documentSize, 200);
     for (auto _ : state)
         benchmark::DoNotOptimize(renderDocument(capture, nullptr));
 }

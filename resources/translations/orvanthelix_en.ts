@@ -1045,7 +1045,7 @@
     </message>
     <message>
         <source>Ein Tastenkürzel ist ungültig oder bereits belegt. Es wurden keine fremden Kürzel geändert.</source>
-        <translation>A shortcut is invalid or already in use. No other program&apos;s shortcuts were changed.</translation>
+        <translation>A shortcut is invalid or already in use. No other program's shortcuts were changed.</translation>
     </message>
     <message>
         <source>Globale Windows-Tastenkürzel</source>
@@ -2076,6 +2076,437 @@
     <message>
         <source>Es ist noch keine Gaminghistorie verfügbar.</source>
         <translation>No gaming history is available yet.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::MainWindow</name>
+    <message>
+        <source>Auswählen</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>Pfeil</source>
+        <translation>Arrow</translation>
+    </message>
+    <message>
+        <source>Linie</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Rechteck</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>Highlighter</translation>
+    </message>
+    <message>
+        <source>Schwärzen</source>
+        <translation>Redact</translation>
+    </message>
+    <message>
+        <source>Verpixeln</source>
+        <translation>Pixelate</translation>
+    </message>
+    <message>
+        <source>Zuschneiden</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>Nummerierter Marker</source>
+        <translation>Numbered marker</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <source>Blur (smooth)</source>
+        <translation>Blur (smooth)</translation>
+    </message>
+    <message>
+        <source>Spotlight</source>
+        <translation>Spotlight</translation>
+    </message>
+    <message>
+        <source>Bemaßung</source>
+        <translation>Dimension</translation>
+    </message>
+    <message>
+        <source>Orvanthelix[*]</source>
+        <translation>Orvanthelix[*]</translation>
+    </message>
+    <message>
+        <source>Bild öffnen oder eine neue Aufnahme starten.</source>
+        <translation>Open an image or start a new capture.</translation>
+    </message>
+    <message>
+        <source>Datei</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Öffnen …</source>
+        <translation>Open …</translation>
+    </message>
+    <message>
+        <source>Video öffnen …</source>
+        <translation>Open video …</translation>
+    </message>
+    <message>
+        <source>Aufnahmearchiv …</source>
+        <translation>Capture archive …</translation>
+    </message>
+    <message>
+        <source>Im Archiv speichern</source>
+        <translation>Save to archive</translation>
+    </message>
+    <message>
+        <source>Aktuelles Bild mit Bearbeitungen im Archiv speichern.</source>
+        <translation>Save the current image with its edits to the archive.</translation>
+    </message>
+    <message>
+        <source>Projekt öffnen …</source>
+        <translation>Open project …</translation>
+    </message>
+    <message>
+        <source>Ein gespeichertes bearbeitbares Orvanthelix-Projekt öffnen.</source>
+        <translation>Open a saved editable Orvanthelix project.</translation>
+    </message>
+    <message>
+        <source>Projekt speichern</source>
+        <translation>Save project</translation>
+    </message>
+    <message>
+        <source>Projekt speichern unter …</source>
+        <translation>Save project as …</translation>
+    </message>
+    <message>
+        <source>Bild speichern …</source>
+        <translation>Save image …</translation>
+    </message>
+    <message>
+        <source>Teilen</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>Die fertige Aufnahme als Cloud-Link, E-Mail-Anhang oder Gmail-Entwurf teilen.</source>
+        <translation>Share the finished capture as a cloud link, an e-mail attachment or a Gmail draft.</translation>
+    </message>
+    <message>
+        <source>Cloud-Link erstellen …</source>
+        <translation>Create cloud link …</translation>
+    </message>
+    <message>
+        <source>Als E-Mail-Anhang …</source>
+        <translation>As e-mail attachment …</translation>
+    </message>
+    <message>
+        <source>Mit Gmail teilen …</source>
+        <translation>Share with Gmail …</translation>
+    </message>
+    <message>
+        <source>Cloud-Freigabe verwalten …</source>
+        <translation>Manage cloud sharing …</translation>
+    </message>
+    <message>
+        <source>Tags bearbeiten …</source>
+        <translation>Edit tags …</translation>
+    </message>
+    <message>
+        <source>Zuletzt geöffnet</source>
+        <translation>Recently opened</translation>
+    </message>
+    <message>
+        <source>Testbild</source>
+        <translation>Test image</translation>
+    </message>
+    <message>
+        <source>Aktuelles Bild verwerfen</source>
+        <translation>Discard current image</translation>
+    </message>
+    <message>
+        <source>Einstellungen …</source>
+        <translation>Settings …</translation>
+    </message>
+    <message>
+        <source>Beenden</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Bearbeiten</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Rückgängig</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Wiederholen</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Bild aus Zwischenablage öffnen</source>
+        <translation>Open image from clipboard</translation>
+    </message>
+    <message>
+        <source>Bild kopieren</source>
+        <translation>Copy image</translation>
+    </message>
+    <message>
+        <source>Bild einfügen</source>
+        <translation>Insert image</translation>
+    </message>
+    <message>
+        <source>Aus Zwischenablage einfügen</source>
+        <translation>Insert from clipboard</translation>
+    </message>
+    <message>
+        <source>Das Zwischenablagebild als verschiebbares Bildobjekt in die aktuelle Bearbeitung einfügen.</source>
+        <translation>Insert the clipboard image into the current edit as a movable image object.</translation>
+    </message>
+    <message>
+        <source>Aus Datei einfügen …</source>
+        <translation>Insert from file …</translation>
+    </message>
+    <message>
+        <source>Eine Bilddatei als verschiebbares Bildobjekt in die aktuelle Bearbeitung einfügen.</source>
+        <translation>Insert an image file into the current edit as a movable image object.</translation>
+    </message>
+    <message>
+        <source>Text erkennen (OCR)</source>
+        <translation>Recognise text (OCR)</translation>
+    </message>
+    <message>
+        <source>Objekt löschen</source>
+        <translation>Delete object</translation>
+    </message>
+    <message>
+        <source>In die oberste Ebene</source>
+        <translation>Bring to front</translation>
+    </message>
+    <message>
+        <source>In die unterste Ebene</source>
+        <translation>Send to back</translation>
+    </message>
+    <message>
+        <source>Eine Ebene nach vorne</source>
+        <translation>Bring forward</translation>
+    </message>
+    <message>
+        <source>Eine Ebene nach hinten</source>
+        <translation>Send backward</translation>
+    </message>
+    <message>
+        <source>Objekt horizontal zentrieren</source>
+        <translation>Centre object horizontally</translation>
+    </message>
+    <message>
+        <source>Objekt horizontal auf der Ausgabefläche zentrieren</source>
+        <translation>Centre the object horizontally on the output canvas</translation>
+    </message>
+    <message>
+        <source>Objekt vertikal zentrieren</source>
+        <translation>Centre object vertically</translation>
+    </message>
+    <message>
+        <source>Objekt vertikal auf der Ausgabefläche zentrieren</source>
+        <translation>Centre the object vertically on the output canvas</translation>
+    </message>
+    <message>
+        <source>Zuschnitt aufheben</source>
+        <translation>Remove crop</translation>
+    </message>
+    <message>
+        <source>Ansicht</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Screenshot anheften</source>
+        <translation>Pin screenshot</translation>
+    </message>
+    <message>
+        <source>Bearbeitetes Bild als eigenes Fenster immer im Vordergrund zum Vergleichen anzeigen.</source>
+        <translation>Show the edited image in a window of its own, always on top, for comparing.</translation>
+    </message>
+    <message>
+        <source>Einpassen</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>100 %</source>
+        <translation>100 %</translation>
+    </message>
+    <message>
+        <source>Vergrößern</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>Verkleinern</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>Aufnahme erneut prüfen</source>
+        <translation>Check capture again</translation>
+    </message>
+    <message>
+        <source>Hilfe</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Support FAQ</source>
+        <translation>Support FAQ</translation>
+    </message>
+    <message>
+        <source>Auf Updates prüfen</source>
+        <translation>Check for updates</translation>
+    </message>
+    <message>
+        <source>Über Orvanthelix</source>
+        <translation>About Orvanthelix</translation>
+    </message>
+    <message>
+        <source>Aufnahme und Datei</source>
+        <translation>Capture and file</translation>
+    </message>
+    <message>
+        <source>Neue Aufnahme</source>
+        <translation>New capture</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Fenster / Bereich</source>
+        <translation>Window / area</translation>
+    </message>
+    <message>
+        <source>Systemauswahl</source>
+        <translation>System picker</translation>
+    </message>
+    <message>
+        <source>Klicken: Fenster wählen · Ziehen: Bereich wählen. Danach Rahmen anpassen und Aufnahme bestätigen. Esc bricht ab.</source>
+        <translation>Click: choose a window · Drag: choose an area. Then adjust the frame and confirm the capture. Esc cancels.</translation>
+    </message>
+    <message>
+        <source>Sofort</source>
+        <translation>Immediately</translation>
+    </message>
+    <message>
+        <source>%1 s Verzögerung</source>
+        <translation>%1 s delay</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Beim Ziehen Umschalt gedrückt halten: waagerecht oder senkrecht.</source>
+        <translation>Hold Shift while dragging: horizontal or vertical.</translation>
+    </message>
+    <message>
+        <source>Pro Klick ein Kreis mit fortlaufender Nummer: 1, 2, 3 …</source>
+        <translation>One circle with a running number per click: 1, 2, 3 …</translation>
+    </message>
+    <message>
+        <source>Unschärfe und Verdeckung: Verpixeln, Blur, Blur (smooth) oder Schwärzen wählen.</source>
+        <translation>Blur and concealment: choose Pixelate, Blur, Blur (smooth) or Redact.</translation>
+    </message>
+    <message>
+        <source>Werkzeuge</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>Pfeilart</source>
+        <translation>Arrow style</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Offene Spitze</source>
+        <translation>Open head</translation>
+    </message>
+    <message>
+        <source>Eingekerbte Spitze</source>
+        <translation>Notched head</translation>
+    </message>
+    <message>
+        <source>Blockpfeil</source>
+        <translation>Block arrow</translation>
+    </message>
+    <message>
+        <source>Doppelpfeil</source>
+        <translation>Double arrow</translation>
+    </message>
+    <message>
+        <source>Eine Pfeilspitze an beiden Enden anzeigen.</source>
+        <translation>Show an arrowhead at both ends.</translation>
+    </message>
+    <message>
+        <source>Unschärfe und Verdeckung</source>
+        <translation>Blur and concealment</translation>
+    </message>
+    <message>
+        <source>Bild aus Zwischenablage oder Datei in die aktuelle Bearbeitung einfügen.</source>
+        <translation>Insert an image from the clipboard or a file into the current edit.</translation>
+    </message>
+    <message>
+        <source>Pfeil zeichnen oder Pfeilart und Doppelpfeil im Menü wählen. Umschalt richtet die Endpunkte aus.</source>
+        <translation>Draw an arrow or choose the arrow style and double arrow in the menu. Shift aligns the end points.</translation>
+    </message>
+    <message>
+        <source>Hintergrund</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>Klicken: Fenster wählen · Ziehen: Bereich wählen · Aufnahme im Auswahlpanel bestätigen.</source>
+        <translation>Click: choose a window · Drag: choose an area · Confirm the capture in the selection panel.</translation>
+    </message>
+    <message>
+        <source>Bereich aufziehen, Rahmen anpassen und Aufnahme im Auswahlpanel bestätigen. Esc bricht ab.</source>
+        <translation>Drag an area, adjust the frame and confirm the capture in the selection panel. Esc cancels.</translation>
+    </message>
+    <message>
+        <source>Die Systemauswahl bestimmt die verfügbaren Aufnahmeziele.</source>
+        <translation>The system picker determines the available capture targets.</translation>
+    </message>
+    <message>
+        <source>Eigenschaften</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>Bei Aufnahme ausblenden</source>
+        <translation>Hide during capture</translation>
+    </message>
+    <message>
+        <source>Für eine Aufnahme des eigenen Testbilds kann diese Option ausgeschaltet werden.</source>
+        <translation>This option can be switched off to capture the program's own test image.</translation>
+    </message>
+    <message>
+        <source>Bild automatisch kopieren</source>
+        <translation>Copy image automatically</translation>
+    </message>
+    <message>
+        <source>Das fertige Bild nach Aufnahme und Bearbeitung automatisch in die Zwischenablage übernehmen.</source>
+        <translation>Put the finished image on the clipboard automatically after capturing and editing.</translation>
+    </message>
+    <message>
+        <source>%1 × %2 Pixel · %3 Objekte</source>
+        <translation>%1 × %2 pixels · %3 objects</translation>
+    </message>
+    <message>
+        <source>Kein Bild</source>
+        <translation>No image</translation>
     </message>
 </context>
 </TS>

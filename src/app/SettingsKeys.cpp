@@ -50,6 +50,11 @@ const QList<DefaultEntry>& defaultTable()
             {exportDirectory, none, Dialog},
             {blackboxAutostart, false, None},
             {autostartPanelRequested, false, None},
+            {tool, 0, None},
+            {zoomMode, QStringLiteral("fit"), None},
+            {zoomFactor, 1.0, None},
+            {windowGeometry, QByteArray(), None},
+            {windowState, QByteArray(), None},
 
             {blackboxMinutes, 5, Blackbox},
             {blackboxShortcut, QStringLiteral("Shift+F8"), Blackbox},
@@ -81,17 +86,6 @@ QList<QLatin1StringView> keysOf(KeyGroup group)
             keys.append(entry.key);
     }
     return keys;
-}
-
-// A stored number usable as a line width.
-bool usableWidth(const QVariant& stored, double* width)
-{
-    bool ok = false;
-    const double value = stored.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value < 0 || value > 1024)
-        return false;
-    *width = value;
-    return true;
 }
 
 } // namespace
@@ -164,13 +158,20 @@ bool darkThemeSelected(const QSettings& settings)
     return readSetting(settings, settingKeys::theme).toString() == QLatin1StringView("dark");
 }
 
+double readDoubleSetting(const QSettings& settings, QAnyStringView key, double fallback, double minimum, double maximum)
+{
+    bool ok = false;
+    const double value = settings.value(key).toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value < minimum || value > maximum)
+        return fallback;
+    return value;
+}
+
 double readBaseStrokeWidth(const QSettings& settings)
 {
-    double width = 0;
-    if (usableWidth(settings.value(settingKeys::baseStrokeWidth), &width)
-        || usableWidth(settings.value(settingKeys::strokeWidth), &width))
-        return width;
-    return settingDefault(settingKeys::strokeWidth).toDouble();
+    const double older = readDoubleSetting(settings, settingKeys::strokeWidth,
+        settingDefault(settingKeys::strokeWidth).toDouble(), 0, 1024);
+    return readDoubleSetting(settings, settingKeys::baseStrokeWidth, older, 0, 1024);
 }
 
 } // namespace orvanthelix

@@ -40,6 +40,13 @@ inline constexpr QLatin1StringView exportDirectory{"preferences/exportDirectory"
 inline constexpr QLatin1StringView blackboxAutostart{"blackbox/autostart"};
 inline constexpr QLatin1StringView autostartPanelRequested{"autostart/panelRequested"};
 
+// The editor window's own state.
+inline constexpr QLatin1StringView tool{"preferences/tool"};
+inline constexpr QLatin1StringView zoomMode{"preferences/zoomMode"};
+inline constexpr QLatin1StringView zoomFactor{"preferences/zoomFactor"};
+inline constexpr QLatin1StringView windowGeometry{"windowGeometry"};
+inline constexpr QLatin1StringView windowState{"preferences/windowState"};
+
 inline constexpr QLatin1StringView blackboxMinutes{"blackbox/minutes"};
 inline constexpr QLatin1StringView blackboxShortcut{"blackbox/shortcut"};
 inline constexpr QLatin1StringView blackboxFps{"blackbox/fps"};
@@ -86,6 +93,10 @@ QVariant readSetting(const QSettings& settings, QAnyStringView key);
 bool toleratedBool(const QVariant& stored, bool fallback);
 // readSetting of a key whose default is a bool, converted as above.
 bool readBoolSetting(const QSettings& settings, QAnyStringView key);
+
+// A stored number that converts, is finite and lies in minimum..maximum;
+// fallback for anything else (never clamped).
+double readDoubleSetting(const QSettings& settings, QAnyStringView key, double fallback, double minimum, double maximum);
 
 // "preferences/theme" is exactly "dark".
 bool darkThemeSelected(const QSettings& settings);

@@ -90,6 +90,9 @@ public:
 
     // The handle id of the rotation handle.
     static constexpr int RotationHandle = 100;
+    // The range of a custom zoom factor (1 = 100 %).
+    static constexpr double minimumZoomFactor = 0.02;
+    static constexpr double maximumZoomFactor = 20;
 
     // Image-to-scene transform and scene area of a picture shown by a host.
     struct InteractionGeometry {

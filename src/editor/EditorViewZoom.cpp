@@ -88,7 +88,7 @@ void EditorView::setZoomPreference(const QString& mode, double factor)
         fitToWindow();
     } else if (mode == QLatin1String("actual")) {
         zoomToActualSize();
-    } else if (mode == QLatin1String("custom") && std::isfinite(factor) && factor >= 0.02 && factor <= 20) {
+    } else if (mode == QLatin1String("custom") && std::isfinite(factor) && factor >= minimumZoomFactor && factor <= maximumZoomFactor) {
         actualSizeZoom = false;
         setTransform(QTransform::fromScale(factor, factor));
         updateZoomMode(QStringLiteral("custom"));

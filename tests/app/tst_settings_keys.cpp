@@ -46,6 +46,11 @@ private Q_SLOTS:
         row("preferences/exportDirectory", QString());
         row("blackbox/autostart", false);
         row("autostart/panelRequested", false);
+        row("preferences/tool", 0);
+        row("preferences/zoomMode", QStringLiteral("fit"));
+        row("preferences/zoomFactor", 1.0);
+        row("windowGeometry", QByteArray());
+        row("preferences/windowState", QByteArray());
         row("blackbox/minutes", 5);
         row("blackbox/shortcut", QStringLiteral("Shift+F8"));
         row("blackbox/fps", 20);
@@ -82,7 +87,7 @@ private Q_SLOTS:
 
     void theTableHoldsEveryKeyOnce()
     {
-        QCOMPARE(settingDefaults().size(), 39);
+        QCOMPARE(settingDefaults().size(), 44);
         const QList<QLatin1StringView> dialog = settingKeys::dialogKeys();
         const QList<QLatin1StringView> blackbox = settingKeys::blackboxKeys();
         QCOMPARE(dialog.size(), 20);

@@ -1,0 +1,244 @@
+// Main window core: construction in its fixed order, teardown, the busy
+// state, the application-wide input filter and the small setters.
+
+#include "mainwindow/MainWindow.h"
+
+#include "app/SettingsKeys.h"
+#include "app/Theme.h"
+#include "app/services/DesktopIntegration.h"
+#include "capture/CaptureService.h"
+#include "editor/EditorView.h"
+#include "mainwindow/EditorStatusBar.h"
+#include "ocr/OcrService.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUndoStack>
+#include <QUuid>
+#include <QVBoxLayout>
+
+namespace orvanthelix {
+namespace {
+
+QString resolvedDataDirectory(const QString& given)
+{
+    return given.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : given;
+}
+
+QTimer* namedTimer(QObject* parent, const char* name)
+{
+    auto* timer = new QTimer(parent);
+    timer->setObjectName(QLatin1StringView(name));
+    return timer;
+}
+
+} // namespace
+
+MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureArchive* archive, OcrService* ocr,
+    DesktopIntegration* desktop, std::shared_ptr<AutostartProvider> autostart, const QString& dataDirectory)
+    : QMainWindow(parent)
+    , m_captureService(captureService)
+    , m_desktop(desktop)
+    , m_autostart(std::move(autostart))
+    , m_dataDirectory(resolvedDataDirectory(dataDirectory))
+    , m_themeAppliedHandler([guard = QPointer<DesktopIntegration>(desktop)](bool dark) {
+        if (guard)
+            guard->setDarkTitleBars(dark);
+    })
+    , m_archive(archive)
+    , m_ocr(ocr ? ocr : new OcrService(this))
+    , m_document(this)
+    , m_editorView(new EditorView(m_document, this))
+    , m_captureErrorLabel(new QLabel(this))
+    , m_hintLabel(new QLabel(this))
+    , m_sizeLabel(new QLabel(this))
+    , m_captureCountdown(namedTimer(this, "captureCountdown"))
+    , m_captureTransition(namedTimer(this, "captureTransition"))
+    , m_recoveryTimer(namedTimer(this, "recoveryTimer"))
+    , m_prompts(std::make_unique<DialogMainWindowPrompts>())
+{
+    setObjectName(QStringLiteral("OrvanthelixEditor"));
+    m_captureService.setVideoPermission([this] {
+        return !m_gameCapture && !(m_gamingActive && !m_gamingBlackbox);
+    });
+    QCoreApplication::instance()->installEventFilter(this);
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    menuBar()->setNativeMenuBar(false);
+    menuBar()->setObjectName(QStringLiteral("editorMenuBar"));
+    applyTheme(darkThemeSelected(QSettings()), m_themeAppliedHandler);
+    setStatusBar(new EditorStatusBar(this));
+    setWindowTitle(tr("Orvanthelix[*]"));
+    resize(1280, 850);
+
+    createMenusAndActions();
+
+    m_editorView->setObjectName(QStringLiteral("editorView"));
+    m_editorView->setFrameShape(QFrame::NoFrame);
+    m_editorView->setBackgroundBrush(themeColors(isDarkTheme()).deepBackground);
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QVBoxLayout(central);
+    m_hintLabel->setTextFormat(Qt::PlainText);
+    m_hintLabel->setWordWrap(true);
+    m_hintLabel->setMargin(6);
+    centralLayout->addWidget(m_hintLabel);
+    m_captureErrorLabel->setObjectName(QStringLiteral("captureError"));
+    m_captureErrorLabel->setTextFormat(Qt::PlainText);
+    m_captureErrorLabel->setWordWrap(true);
+    m_captureErrorLabel->setMargin(8);
+    m_captureErrorLabel->setAutoFillBackground(true);
+    m_captureErrorLabel->setBackgroundRole(QPalette::AlternateBase);
+    m_captureErrorLabel->hide();
+    m_captureErrorTimer = namedTimer(m_captureErrorLabel, "captureErrorTimer");
+    m_captureErrorTimer->setSingleShot(true);
+    m_captureErrorTimer->setInterval(6000);
+    centralLayout->addWidget(m_captureErrorLabel);
+    centralLayout->addWidget(m_editorView, 1);
+    setCentralWidget(central);
+
+    createPropertiesDock();
+    statusBar()->addPermanentWidget(m_sizeLabel);
+
+    connect(m_editorView, &EditorView::selectionChanged, this, &MainWindow::refreshPropertiesPanel);
+    connect(m_editorView, &EditorView::stepResized, this, &MainWindow::rememberStepSize);
+    connect(m_editorView, &EditorView::toolChanged, this, &MainWindow::followCanvasTool);
+    connect(&m_document, &Document::changed, this, &MainWindow::handleDocumentChanged);
+    connect(&m_document, &Document::operationFailed, this, [this](const QString& message) {
+        statusBar()->showMessage(message, 6000);
+        refreshPropertiesPanel();
+    });
+    connect(m_document.undoStack(), &QUndoStack::cleanChanged, this, &MainWindow::refreshActions);
+    connect(&m_captureService, &CaptureService::capabilitiesChanged, this, &MainWindow::updateCaptureHints);
+
+    m_captureCountdown->setInterval(1000);
+    m_captureTransition->setSingleShot(true);
+    m_captureTransition->setInterval(200);
+    m_recoveryTimer->setInterval(30000);
+    m_recoveryTimer->start();
+
+    fillActionLists();
+
+    restoreGeometry(QSettings().value(settingKeys::windowGeometry).toByteArray());
+    m_captureDelayCombo->setCurrentIndex(storedCaptureDelayIndex());
+    m_captureTargetCombo->setCurrentIndex(0);
+    connect(m_captureTargetCombo, &QComboBox::currentIndexChanged, this,
+        [this] { updateCaptureHints(m_captureService.capabilities()); });
+
+    buildStudioLayout();
+    restoreEditorSettings();
+    rebuildRecentFilesMenu();
+    refreshActions();
+    refreshPropertiesPanel();
+    updateCaptureHints(m_captureService.capabilities());
+    statusBar()->showMessage(tr("Bild öffnen oder eine neue Aufnahme starten."));
+}
+
+MainWindow::~MainWindow()
+{
+    m_captureService.setVideoPermission({});
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+    for (QTimer* timer : {m_automaticClipboardTimer, m_windowStateTimer, m_recoveryTimer, m_captureCountdown,
+             m_captureTransition}) {
+        if (timer)
+            timer->stop();
+    }
+    m_captureTransitionArmed = false;
+    disconnect(m_document.undoStack(), nullptr, this, nullptr);
+    disconnect(&m_document, nullptr, this, nullptr);
+    disconnect(&m_captureService, nullptr, this, nullptr);
+}
+
+void MainWindow::setPrompts(std::unique_ptr<MainWindowPrompts> prompts)
+{
+    if (prompts)
+        m_prompts = std::move(prompts);
+}
+
+void MainWindow::setBusy(bool requested)
+{
+    const bool effective = requested || m_captureUiActive;
+    const bool wasBusy = m_busy;
+    m_busy = effective;
+    const bool enabled = !editingBlocked();
+
+    m_editorView->setEnabled(enabled);
+    m_propertiesPanel->setEnabled(enabled);
+    m_captureDelayCombo->setEnabled(enabled);
+    m_captureTargetCombo->setEnabled(enabled);
+    for (QAction* action : std::as_const(m_busyLockedActions))
+        action->setEnabled(enabled);
+    QUndoStack* stack = activeUndoStack();
+    m_undoAction->setEnabled(enabled && stack->canUndo());
+    m_redoAction->setEnabled(enabled && stack->canRedo());
+    m_cancelAction->setEnabled(effective
+        && (!m_pendingCaptureRequestId.isEmpty() || m_captureCountdown->isActive() || m_captureTransitionArmed));
+
+    refreshActions();
+    updateCaptureHints(m_captureService.capabilities());
+    if (effective != wasBusy)
+        Q_EMIT busyChanged(effective);
+}
+
+void MainWindow::setGamingActive(bool active, bool blackbox)
+{
+    m_gamingActive = active;
+    m_gamingBlackbox = active && blackbox;
+}
+
+bool MainWindow::isHiddenAndIdle() const
+{
+    return !isVisible() && !m_captureUiActive && !m_closing && !m_selectionToolCapture;
+}
+
+void MainWindow::onCanvasUnlessBusy(const std::function<void(EditorView&)>& command)
+{
+    if (m_busy)
+        return;
+    if (EditorView* canvas = activeCanvas())
+        command(*canvas);
+}
+
+void MainWindow::undoOrRedo(bool redo)
+{
+    if (m_busy)
+        return;
+    QUndoStack* stack = activeUndoStack();
+    if (redo)
+        stack->redo();
+    else
+        stack->undo();
+    refreshActions();
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    const bool result = QMainWindow::event(event);
+    if (m_settingsRestored && m_windowStateTimer) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::LayoutRequest:
+        case QEvent::WindowStateChange:
+            m_windowStateTimer->start();
+            break;
+        default:
+            break;
+        }
+    }
+    return result;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Input is only held back while a capture keeps the editor visible.
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace orvanthelix

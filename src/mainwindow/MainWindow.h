@@ -1,0 +1,247 @@
+#pragma once
+
+#include "document/Document.h"
+#include "mainwindow/MainWindowPrompts.h"
+#include "mainwindow/ToolStyle.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QUndoStack;
+
+namespace orvanthelix {
+
+class AutostartProvider;
+class CaptureArchive;
+class CaptureService;
+class DesktopIntegration;
+class EditorView;
+class OcrService;
+struct Annotation;
+struct CaptureCapabilities;
+
+// The image editor window and the hub of the running program: it owns the
+// open document and its canvas, builds every menu, toolbar and action, locks
+// itself while long work runs, keeps a stored style per drawing tool and
+// restores tool, zoom and geometry at start. Start-up builds exactly one and
+// keeps it until shut-down; the services handed in must outlive it (the
+// desktop integration may go away at any time). Everything runs on the
+// user-interface thread.
+//
+// The class is split by concern: MainWindow.cpp (construction, teardown,
+// busy state, events), MainWindowActions.cpp (menus, actions, toolbars),
+// MainWindowToolSelection.cpp (choosing tools, restored editor settings),
+// MainWindowProperties.cpp (the properties dock and tool styles on the
+// canvas), MainWindowRefresh.cpp (action states), MainWindowStudio.cpp
+// (layout and window state), MainWindowCapture.cpp (capture controls),
+// MainWindowOpening.cpp (recent files) and MainWindowClosing.cpp (closing).
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Without a recogniser the window makes and owns its own; an empty data
+    // directory means the writable application-data location.
+    MainWindow(CaptureService& captureService, QWidget* parent, CaptureArchive* archive, OcrService* ocr,
+        DesktopIntegration* desktop, std::shared_ptr<AutostartProvider> autostart, const QString& dataDirectory);
+    ~MainWindow() override;
+
+    // Locks the window while long work runs; the window also counts as busy
+    // while a capture's selection interface is up.
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+    // Gaming mode outside its blackbox mode holds the screen: no recording.
+    void setGamingActive(bool active, bool blackbox);
+    // Start-up shows the editor only when it is hidden and nothing uses it.
+    bool isHiddenAndIdle() const;
+    // While the capture panel is in use, closing the editor only hides it.
+    void setCapturePanelOperational(bool operational);
+
+    QString dataDirectory() const { return m_dataDirectory; }
+    Document& document() { return m_document; }
+    EditorView* editorView() const { return m_editorView; }
+    OcrService* ocr() const { return m_ocr; }
+    // The tool the user chose (EditorView::Tool).
+    int chosenTool() const { return m_chosenTool; }
+    // Replaces the window's questions and dialogs; null keeps the current ones.
+    void setPrompts(std::unique_ptr<MainWindowPrompts> prompts);
+
+Q_SIGNALS:
+    void busyChanged(bool busy);
+    // The window closed for good; start-up then quits the application.
+    void shutdownAccepted();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Construction (MainWindowActions.cpp, MainWindowProperties.cpp).
+    void createMenusAndActions();
+    void createCaptureToolbar();
+    void createZoomToolbar();
+    void createToolsToolbar();
+    QAction* createToolAction(int tool);
+    void createPropertiesDock();
+    void fillActionLists();
+    void connectActions();
+
+    // Busy state and the canvas commands act on (MainWindow.cpp).
+    bool editingBlocked() const { return m_busy && !m_editorStaysVisible; }
+    EditorView* activeCanvas() const { return m_editorView; }
+    QUndoStack* activeUndoStack() { return m_document.undoStack(); }
+    // Runs command on the active canvas unless the window is busy.
+    void onCanvasUnlessBusy(const std::function<void(EditorView&)>& command);
+    void undoOrRedo(bool redo);
+
+    // Tool selection and restored settings (MainWindowToolSelection.cpp).
+    void chooseTool(int tool);
+    bool convertSelectedConcealment(int tool);
+    void followCanvasTool(int tool);
+    void syncToolActionChecks();
+    void checkToolActions(int tool);
+    void rememberStepSize(double diameter, double fontSize);
+    void restoreEditorSettings();
+    void storeChosenTool() const;
+
+    // Properties (MainWindowProperties.cpp).
+    void refreshPropertiesPanel();
+    void updateObjectArrangeControls();
+    void syncArrowControls(const Annotation* selected);
+    void loadToolStyle();
+    void storeHideDuringCapture(bool on);
+    void storeAutoClipboard(bool on);
+
+    // Refresh (MainWindowRefresh.cpp).
+    void refreshActions();
+    void handleDocumentChanged();
+
+    // Layout and window state (MainWindowStudio.cpp).
+    void buildStudioLayout();
+    void saveWindowState();
+
+    // Capture controls (MainWindowCapture.cpp).
+    void updateCaptureHints(const CaptureCapabilities& capabilities);
+    void storeCaptureDelay(int index);
+    // "captureDelayIndex" when it names an entry, else the first ("Sofort").
+    int storedCaptureDelayIndex() const;
+
+    // Files (MainWindowOpening.cpp).
+    void rebuildRecentFilesMenu();
+
+    // Services handed in.
+    CaptureService& m_captureService;
+    QPointer<DesktopIntegration> m_desktop;
+    std::shared_ptr<AutostartProvider> m_autostart;
+    QString m_dataDirectory;
+    // Forwards the theme's dark flag to the desktop's title bars.
+    std::function<void(bool)> m_themeAppliedHandler;
+
+    // State.
+    bool m_busy = false;
+    bool m_captureUiActive = false;
+    bool m_editorStaysVisible = false;
+    QString m_pendingCaptureRequestId;
+    bool m_captureTransitionArmed = false;
+    bool m_selectionToolCapture = false;
+    bool m_gamingActive = false;
+    bool m_gamingBlackbox = false;
+    bool m_gameCapture = false;
+    bool m_closing = false;
+    bool m_shutdownAcceptedSent = false;
+    bool m_capturePanelOperational = false;
+    // From the end of restoreEditorSettings: tool changes are stored and
+    // moves and resizes save the window state.
+    bool m_settingsRestored = false;
+    int m_chosenTool = 0;
+    ToolStyle m_toolStyle;
+
+    CaptureArchive* m_archive = nullptr;
+    OcrService* m_ocr = nullptr;
+    Document m_document;
+    EditorView* m_editorView = nullptr;
+    QWidget* m_propertiesPanel = nullptr;
+    QLabel* m_captureErrorLabel = nullptr;
+    QTimer* m_captureErrorTimer = nullptr;
+    QLabel* m_hintLabel = nullptr;
+    QLabel* m_sizeLabel = nullptr;
+    QTimer* m_captureCountdown = nullptr;
+    QTimer* m_captureTransition = nullptr;
+    QTimer* m_recoveryTimer = nullptr;
+    QTimer* m_automaticClipboardTimer = nullptr;
+    QTimer* m_windowStateTimer = nullptr;
+    std::unique_ptr<MainWindowPrompts> m_prompts;
+
+    // Properties dock.
+    QCheckBox* m_hideDuringCaptureCheck = nullptr;
+    QCheckBox* m_autoClipboardCheck = nullptr;
+
+    // Actions, menus and toolbars.
+    QAction* m_captureAction = nullptr;
+    QAction* m_cancelAction = nullptr;
+    QComboBox* m_captureTargetCombo = nullptr;
+    QComboBox* m_captureDelayCombo = nullptr;
+    QAction* m_openAction = nullptr;
+    QAction* m_openVideoAction = nullptr;
+    QAction* m_captureArchiveAction = nullptr;
+    QAction* m_saveImageToArchiveAction = nullptr;
+    QAction* m_openProjectAction = nullptr;
+    QAction* m_saveProjectAction = nullptr;
+    QAction* m_saveProjectAsAction = nullptr;
+    QAction* m_exportMediaAction = nullptr;
+    QAction* m_shareAction = nullptr;
+    QAction* m_editCaptureTagsAction = nullptr;
+    QMenu* m_recentFilesMenu = nullptr;
+    QAction* m_testCardAction = nullptr;
+    QAction* m_removeCurrentImageAction = nullptr;
+    QAction* m_settingsAction = nullptr;
+    QAction* m_quitAction = nullptr;
+    QAction* m_undoAction = nullptr;
+    QAction* m_redoAction = nullptr;
+    QAction* m_pasteImageAction = nullptr;
+    QAction* m_copyImageAction = nullptr;
+    QAction* m_insertImageAction = nullptr;
+    QAction* m_insertClipboardImageAction = nullptr;
+    QAction* m_insertImageFileAction = nullptr;
+    QAction* m_recognizeTextAction = nullptr;
+    QAction* m_deleteSelectionAction = nullptr;
+    QList<QAction*> m_layerActions;  // top, bottom, up, down
+    QList<QAction*> m_centerActions; // horizontal, vertical
+    QAction* m_resetCropAction = nullptr;
+    QAction* m_pinImageAction = nullptr;
+    QAction* m_zoomFitAction = nullptr;
+    QAction* m_zoomActualAction = nullptr;
+    QAction* m_zoomInAction = nullptr;
+    QAction* m_zoomOutAction = nullptr;
+    QAction* m_refreshCapabilitiesAction = nullptr;
+    QActionGroup* m_toolGroup = nullptr;
+    QAction* m_arrowTool = nullptr;
+    QList<QAction*> m_arrowStyleActions;
+    QAction* m_doubleHeadedArrowAction = nullptr;
+    QAction* m_backgroundTool = nullptr;
+    QToolBar* m_captureToolbar = nullptr;
+    QToolBar* m_zoomToolbar = nullptr;
+    QToolBar* m_toolsToolbar = nullptr;
+    // Actions that need an image and are locked while busy.
+    QList<QAction*> m_imageDependentActions;
+    // Actions setBusy locks.
+    QList<QAction*> m_busyLockedActions;
+    // Commands this window does not offer yet: always disabled.
+    QList<QAction*> m_unofferedActions;
+};
+
+} // namespace orvanthelix

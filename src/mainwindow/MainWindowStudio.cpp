@@ -1,0 +1,32 @@
+// Studio layout: the arrangement of the window and the saving of its
+// geometry and dock state.
+
+#include "mainwindow/MainWindow.h"
+
+#include "app/SettingsKeys.h"
+
+#include <QSettings>
+#include <QUndoStack>
+
+namespace orvanthelix {
+
+void MainWindow::buildStudioLayout()
+{
+    connect(m_document.undoStack(), &QUndoStack::indexChanged, this, &MainWindow::refreshActions);
+}
+
+void MainWindow::saveWindowState()
+{
+    if (!m_settingsRestored || !isVisible() || isMinimized() || m_busy || m_captureTransitionArmed)
+        return;
+    QSettings settings;
+    settings.setValue(settingKeys::windowGeometry, saveGeometry());
+    settings.setValue(settingKeys::windowState, saveState(1));
+}
+
+void MainWindow::setCapturePanelOperational(bool operational)
+{
+    m_capturePanelOperational = operational;
+}
+
+} // namespace orvanthelix

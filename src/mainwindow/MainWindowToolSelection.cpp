@@ -1,0 +1,169 @@
+// Tool selection: choosing a tool, converting a selected area effect, the
+// check marks of the tool actions, the remembered step size, and the editor
+// settings restored at the end of construction.
+
+#include "mainwindow/MainWindow.h"
+
+#include "app/SettingsKeys.h"
+#include "document/DocumentEnums.h"
+#include "editor/EditorView.h"
+#include "mainwindow/EditorTools.h"
+#include "mainwindow/ToolStyleSettings.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QSettings>
+#include <QTimer>
+
+namespace orvanthelix {
+namespace {
+
+// The kind a concealment tool turns a selected area effect into; -1 for other tools.
+int concealmentKind(int tool)
+{
+    switch (tool) {
+    case EditorView::Redaction:
+    case EditorView::Pixelate:
+    case EditorView::Blur:
+    case EditorView::BlurSmooth:
+        return annotationKindOfTool(tool);
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+void MainWindow::storeChosenTool() const
+{
+    QSettings().setValue(settingKeys::tool, m_chosenTool);
+}
+
+void MainWindow::chooseTool(int tool)
+{
+    EditorView* canvas = activeCanvas();
+    if (m_busy || !canvas) {
+        syncToolActionChecks();
+        return;
+    }
+    if (convertSelectedConcealment(tool))
+        return;
+    m_chosenTool = tool;
+    canvas->setTool(EditorView::Tool(tool));
+    storeChosenTool();
+    refreshPropertiesPanel();
+}
+
+bool MainWindow::convertSelectedConcealment(int tool)
+{
+    const int kind = concealmentKind(tool);
+    if (kind < 0)
+        return false;
+    EditorView* canvas = activeCanvas();
+    const Annotation* selected = canvas ? canvas->selectedAnnotation() : nullptr;
+    if (!selected || !isAreaEffectKind(selected->kind))
+        return false;
+    if (m_busy)
+        return true;
+
+    const QString id = selected->id;
+    if (selected->kind != kind) {
+        Annotation converted = *selected;
+        converted.kind = kind;
+        if (kind == AnnotationRedaction) {
+            converted.fill = QColor(Qt::black);
+            converted.opacity = 1.0;
+        }
+        if (!m_document.editObject(id, converted))
+            return true;
+    }
+    m_chosenTool = tool;
+    canvas->setTool(EditorView::Tool(tool));
+    canvas->selectAnnotation(id);
+    storeChosenTool();
+    refreshPropertiesPanel();
+    return true;
+}
+
+void MainWindow::followCanvasTool(int tool)
+{
+    m_chosenTool = tool;
+    checkToolActions(tool);
+    if (m_settingsRestored) {
+        storeChosenTool();
+        refreshPropertiesPanel();
+    }
+}
+
+void MainWindow::checkToolActions(int tool)
+{
+    if (!m_toolGroup)
+        return;
+    for (QAction* action : m_toolGroup->actions()) {
+        bool ok = false;
+        const int actionTool = action->property("editorTool").toInt(&ok);
+        if (ok)
+            action->setChecked(actionTool == tool);
+    }
+}
+
+void MainWindow::syncToolActionChecks()
+{
+    checkToolActions(m_chosenTool);
+}
+
+void MainWindow::rememberStepSize(double diameter, double fontSize)
+{
+    QSettings settings;
+    settings.setValue(toolSettingKey(EditorView::Step, QStringLiteral("diameter")), diameter);
+    const bool share = toleratedBool(settings.value(toolSettingKey(EditorView::Step, QStringLiteral("shareStyle"))), true);
+    storeToolStyle(settings, EditorView::Step, {QStringLiteral("fontSize"), fontSize}, share, true);
+}
+
+void MainWindow::restoreEditorSettings()
+{
+    QSettings settings;
+    bool ok = false;
+    const int tool = settings.value(settingKeys::tool).toInt(&ok);
+    if (ok && tool >= 0 && tool < editorToolCount) {
+        // The canvas may refuse the tool (Crop without an image): the choice
+        // and the check marks stay with the tool it reports.
+        m_editorView->setTool(EditorView::Tool(tool));
+        m_chosenTool = m_editorView->currentTool();
+        checkToolActions(m_chosenTool);
+    }
+
+    m_autoClipboardCheck->setChecked(readBoolSetting(settings, settingKeys::autoClipboard));
+    m_automaticClipboardTimer = new QTimer(this);
+    m_automaticClipboardTimer->setObjectName(QStringLiteral("automaticClipboardTimer"));
+    m_automaticClipboardTimer->setSingleShot(true);
+    m_automaticClipboardTimer->setInterval(180);
+    connect(m_autoClipboardCheck, &QCheckBox::toggled, this, &MainWindow::storeAutoClipboard);
+    connect(m_captureDelayCombo, &QComboBox::currentIndexChanged, this, &MainWindow::storeCaptureDelay);
+
+    m_windowStateTimer = new QTimer(this);
+    m_windowStateTimer->setObjectName(QStringLiteral("windowStateTimer"));
+    m_windowStateTimer->setSingleShot(true);
+    m_windowStateTimer->setInterval(350);
+    connect(m_windowStateTimer, &QTimer::timeout, this, &MainWindow::saveWindowState);
+    for (QDockWidget* dock : findChildren<QDockWidget*>()) {
+        connect(dock, &QDockWidget::dockLocationChanged, m_windowStateTimer, qOverload<>(&QTimer::start));
+        connect(dock, &QDockWidget::topLevelChanged, m_windowStateTimer, qOverload<>(&QTimer::start));
+    }
+
+    const double factor = readDoubleSetting(settings, settingKeys::zoomFactor, 1, EditorView::minimumZoomFactor,
+        EditorView::maximumZoomFactor);
+    m_editorView->setZoomPreference(readSetting(settings, settingKeys::zoomMode).toString(), factor);
+    connect(m_editorView, &EditorView::zoomPreferenceChanged, this, [](const QString& mode, double zoom) {
+        QSettings settings;
+        settings.setValue(settingKeys::zoomMode, mode);
+        settings.setValue(settingKeys::zoomFactor, zoom);
+    });
+
+    m_settingsRestored = true;
+}
+
+} // namespace orvanthelix

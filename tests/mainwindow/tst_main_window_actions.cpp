@@ -1,0 +1,442 @@
+#include "support/TestMain.h"
+
+#include "MainWindowFixture.h"
+
+#include "app/ActionIcon.h"
+#include "archive/CaptureArchive.h"
+#include "mainwindow/ArrowPreviewIcon.h"
+
+#include <QActionGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUndoStack>
+
+using namespace orvanthelix;
+using namespace orvanthelix::test;
+
+namespace {
+
+QImage picture(const QIcon& icon)
+{
+    return icon.pixmap(QSize(24, 24)).toImage();
+}
+
+// The menus and toolbars an action can sit in, by object name ("Ansicht" by title).
+QMap<QString, QWidget*> containers(MainWindow& window)
+{
+    QMap<QString, QWidget*> found;
+    for (const char* name : {"fileMenu", "editMenu", "helpMenu", "shareMenu", "insertImageMenu", "concealmentMenu",
+             "arrowStyleMenu", "captureToolbar", "zoomToolbar", "toolsToolbar"})
+        found.insert(QLatin1StringView(name), window.findChild<QWidget*>(QLatin1StringView(name)));
+    for (QAction* action : window.menuBar()->actions()) {
+        if (action->text() == QLatin1StringView("Ansicht"))
+            found.insert(QStringLiteral("Ansicht"), action->menu());
+    }
+    return found;
+}
+
+QStringList nonSeparatorTexts(const QList<QAction*>& actions)
+{
+    QStringList texts;
+    for (const QAction* action : actions) {
+        if (!action->isSeparator())
+            texts.append(action->text());
+    }
+    return texts;
+}
+
+} // namespace
+
+class MainWindowActionsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { clearSettings(); }
+
+    void inventory_data();
+    void inventory();
+    void menusAndToolbarsInOrder();
+    void saveKeysExportTheImage();
+    void concealmentButtonRepeatsTheLastChoice();
+    void concealmentToolsShareTheExclusiveGroup();
+    void archiveActionOnlyWithAnArchive();
+    void commandsNotOfferedStayDisabled();
+    void toolbarButtonsFollowTheirActions();
+    void canvasCommandsActUnlessBusy();
+    void resetCropRemovesTheCrop();
+    void refreshCapabilitiesAsksTheService();
+    void captureHintsFollowTheTarget();
+};
+
+void MainWindowActionsTest::inventory_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<QStringList>("shortcuts");
+    QTest::addColumn<QIcon>("icon");
+    QTest::addColumn<QStringList>("places");
+    const auto row = [](const char* text, const char* objectName, const QStringList& shortcuts, const QIcon& icon,
+                         const QStringList& places) {
+        QTest::newRow(text) << QString::fromUtf8(text) << QString::fromLatin1(objectName) << shortcuts << icon
+                            << places;
+    };
+    const auto painted = [](ActionIcon icon) { return actionIcon(icon, QPalette::ButtonText, nullptr); };
+    const QIcon none;
+    const QStringList file {"fileMenu"};
+    const QStringList edit {"editMenu"};
+    const QStringList view {"Ansicht"};
+    const QStringList tools {"toolsToolbar"};
+    const QStringList concealment {"concealmentMenu"};
+
+    row("Öffnen …", "", {"Ctrl+O"}, painted(ActionIcon::Open), {"fileMenu", "captureToolbar"});
+    row("Video öffnen …", "openVideoAction", {}, painted(ActionIcon::OpenVideo), file);
+    row("Im Archiv speichern", "saveImageToArchiveAction", {}, painted(ActionIcon::Archive), file);
+    row("Projekt öffnen …", "openProjectAction", {}, painted(ActionIcon::Open), file);
+    row("Projekt speichern", "saveProjectAction", {}, painted(ActionIcon::Save), file);
+    row("Projekt speichern unter …", "saveProjectAsAction", {"Ctrl+Shift+S"}, painted(ActionIcon::SaveProjectAs), file);
+    row("Bild speichern …", "exportMediaAction", {"Ctrl+S", "Ctrl+Shift+E"}, painted(ActionIcon::Save),
+        {"fileMenu", "captureToolbar"});
+    row("Teilen", "shareAction", {}, painted(ActionIcon::CloudShare), file);
+    row("Cloud-Link erstellen …", "cloudShareAction", {}, painted(ActionIcon::CloudShare), {"shareMenu"});
+    row("Als E-Mail-Anhang …", "emailShareAction", {}, none, {"shareMenu"});
+    row("Mit Gmail teilen …", "gmailShareAction", {}, none, {"shareMenu"});
+    row("Cloud-Freigabe verwalten …", "cloudShareSettingsAction", {}, none, {"shareMenu"});
+    row("Tags bearbeiten …", "editCaptureTagsAction", {"Ctrl+Shift+T"}, painted(ActionIcon::Tags), file);
+    row("Zuletzt geöffnet", "", {}, painted(ActionIcon::RecentFiles), file);
+    row("Testbild", "", {}, painted(ActionIcon::TestCard), file);
+    row("Aktuelles Bild verwerfen", "removeCurrentImageAction", {}, painted(ActionIcon::DeleteObject),
+        {"fileMenu", "captureToolbar"});
+    row("Einstellungen …", "settingsAction", {"Ctrl+,"}, painted(ActionIcon::Settings), file);
+    row("Beenden", "quitApplicationAction", {"Ctrl+Q"}, painted(ActionIcon::Quit), file);
+
+    row("Rückgängig", "", {"Ctrl+Z", "Alt+Backspace"}, painted(ActionIcon::Undo), {"editMenu", "captureToolbar"});
+    row("Wiederholen", "", {"Ctrl+Y", "Alt+Shift+Backspace", "Ctrl+Shift+Z"}, painted(ActionIcon::Redo),
+        {"editMenu", "captureToolbar"});
+    row("Bild aus Zwischenablage öffnen", "pasteImageAction", {"Ctrl+V", "Shift+Ins"}, painted(ActionIcon::Paste), edit);
+    row("Bild kopieren", "copyImageAction", {"Ctrl+C", "Ctrl+Ins"}, painted(ActionIcon::Copy),
+        {"editMenu", "captureToolbar"});
+    row("Bild einfügen", "insertImageAction", {}, painted(ActionIcon::InsertImage), edit);
+    row("Aus Zwischenablage einfügen", "insertClipboardImageAction", {"Ctrl+Shift+V"}, painted(ActionIcon::Paste),
+        {"insertImageMenu"});
+    row("Aus Datei einfügen …", "insertImageFileAction", {}, painted(ActionIcon::Open), {"insertImageMenu"});
+    row("Text erkennen (OCR)", "recognizeTextAction", {}, painted(ActionIcon::RecognizeText),
+        {"editMenu", "captureToolbar"});
+    row("Objekt löschen", "deleteSelectionAction", {}, painted(ActionIcon::DeleteObject), edit);
+    row("In die oberste Ebene", "objectLayerTop", {}, painted(ActionIcon::BringToFront), edit);
+    row("In die unterste Ebene", "objectLayerBottom", {}, painted(ActionIcon::SendToBack), edit);
+    row("Eine Ebene nach vorne", "objectLayerUp", {}, painted(ActionIcon::BringForward), edit);
+    row("Eine Ebene nach hinten", "objectLayerDown", {}, painted(ActionIcon::SendBackward), edit);
+    row("Objekt horizontal zentrieren", "centerObjectHorizontalAction", {}, painted(ActionIcon::CenterHorizontal), edit);
+    row("Objekt vertikal zentrieren", "centerObjectVerticalAction", {}, painted(ActionIcon::CenterVertical), edit);
+    row("Zuschnitt aufheben", "", {}, painted(ActionIcon::ResetCrop), edit);
+
+    row("Screenshot anheften", "pinImageAction", {}, painted(ActionIcon::Pin), view);
+    row("Einpassen", "", {"Ctrl+0"}, painted(ActionIcon::ZoomFit), {"Ansicht", "zoomToolbar"});
+    row("100 %", "", {"Ctrl+1"}, painted(ActionIcon::ZoomActual), {"Ansicht", "zoomToolbar"});
+    row("Vergrößern", "", {"Ctrl++"}, painted(ActionIcon::ZoomIn), {"Ansicht", "zoomToolbar"});
+    row("Verkleinern", "", {"Ctrl+-"}, painted(ActionIcon::ZoomOut), {"Ansicht", "zoomToolbar"});
+    row("Aufnahme erneut prüfen", "", {}, painted(ActionIcon::RefreshCapabilities), view);
+
+    row("Support FAQ", "supportFaqAction", {}, none, {"helpMenu"});
+    row("Auf Updates prüfen", "checkForUpdatesAction", {}, none, {"helpMenu"});
+    row("Über Orvanthelix", "aboutOrvanthelixAction", {}, none, {"helpMenu"});
+
+    row("Neue Aufnahme", "", {}, painted(ActionIcon::Capture), {"captureToolbar"});
+    row("Abbrechen", "", {}, painted(ActionIcon::Cancel), {"captureToolbar"});
+
+    row("Auswählen", "", {}, painted(ActionIcon::Select), tools);
+    row("Pfeil", "arrowTool", {}, painted(ActionIcon::Arrow), tools);
+    row("Linie", "", {}, painted(ActionIcon::Line), tools);
+    row("Bemaßung", "dimensionTool", {}, painted(ActionIcon::Dimension), tools);
+    row("Rechteck", "", {}, painted(ActionIcon::Rectangle), tools);
+    row("Ellipse", "", {}, painted(ActionIcon::Ellipse), tools);
+    row("Text", "", {}, painted(ActionIcon::Text), tools);
+    row("Marker", "", {}, painted(ActionIcon::Highlight), tools);
+    row("Spotlight", "spotlightTool", {}, painted(ActionIcon::Spotlight), tools);
+    row("Schwärzen", "", {}, painted(ActionIcon::Redaction), concealment);
+    row("Verpixeln", "", {}, painted(ActionIcon::Pixelate), {"toolsToolbar", "concealmentMenu"});
+    row("Blur", "", {}, painted(ActionIcon::Pixelate), concealment);
+    row("Blur (smooth)", "", {}, painted(ActionIcon::Pixelate), concealment);
+    row("Zuschneiden", "", {}, painted(ActionIcon::Crop), tools);
+    row("Nummerierter Marker", "stepTool", {}, painted(ActionIcon::Step), tools);
+    row("Hintergrund", "backgroundTool", {}, painted(ActionIcon::Background), tools);
+
+    row("Standard", "arrowHeadStyleClassicAction", {}, arrowPreviewIcon(0, false), {"arrowStyleMenu"});
+    row("Offene Spitze", "arrowHeadStyleOpenAction", {}, arrowPreviewIcon(1, false), {"arrowStyleMenu"});
+    row("Eingekerbte Spitze", "arrowHeadStyleStealthAction", {}, arrowPreviewIcon(2, false), {"arrowStyleMenu"});
+    row("Blockpfeil", "arrowHeadStyleBlockAction", {}, arrowPreviewIcon(3, false), {"arrowStyleMenu"});
+    row("Doppelpfeil", "doubleHeadedArrowAction", {}, none, {"arrowStyleMenu"});
+}
+
+void MainWindowActionsTest::inventory()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, objectName);
+    QFETCH(QStringList, shortcuts);
+    QFETCH(QIcon, icon);
+    QFETCH(QStringList, places);
+
+    WindowFixture fixture;
+    QAction* action = fixture.action(text);
+    QVERIFY(action);
+    QCOMPARE(action->objectName(), objectName);
+    QStringList bound;
+    for (const QKeySequence& shortcut : action->shortcuts())
+        bound.append(shortcut.toString(QKeySequence::PortableText));
+    QCOMPARE(bound, shortcuts);
+    if (icon.isNull())
+        QVERIFY(action->icon().isNull());
+    else
+        QCOMPARE(picture(action->icon()), picture(icon));
+
+    QStringList foundIn;
+    const QMap<QString, QWidget*> known = containers(*fixture.window);
+    for (auto it = known.begin(); it != known.end(); ++it) {
+        QVERIFY2(it.value(), qPrintable(it.key()));
+        if (it.value()->actions().contains(action))
+            foundIn.append(it.key());
+    }
+    foundIn.sort();
+    places.sort();
+    QCOMPARE(foundIn, places);
+}
+
+void MainWindowActionsTest::menusAndToolbarsInOrder()
+{
+    WindowFixture fixture;
+    MainWindow& window = *fixture.window;
+    QCOMPARE(nonSeparatorTexts(window.menuBar()->actions()),
+        (QStringList {"Datei", "Bearbeiten", "Ansicht", "Hilfe"}));
+
+    const QList<QAction*> file = window.findChild<QMenu*>(QStringLiteral("fileMenu"))->actions();
+    QCOMPARE(file.last()->text(), QStringLiteral("Beenden"));
+    QVERIFY(file.at(file.size() - 2)->isSeparator());
+    QCOMPARE(file.at(file.size() - 3)->text(), QStringLiteral("Einstellungen …"));
+
+    QCOMPARE(nonSeparatorTexts(window.findChild<QToolBar*>(QStringLiteral("captureToolbar"))->actions()),
+        (QStringList {"Neue Aufnahme", "Abbrechen", "", "", "Öffnen …", "Aktuelles Bild verwerfen", "Bild kopieren",
+            "Text erkennen (OCR)", "Bild speichern …", "Rückgängig", "Wiederholen"}));
+    const QStringList toolbarTools = nonSeparatorTexts(window.findChild<QToolBar*>(QStringLiteral("toolsToolbar"))->actions());
+    QCOMPARE(toolbarTools,
+        (QStringList {"Auswählen", "Pfeil", "Linie", "Bemaßung", "Rechteck", "Ellipse", "Text", "", "Marker",
+            "Spotlight", "Verpixeln", "Zuschneiden", "Nummerierter Marker", "Hintergrund"}));
+    QCOMPARE(nonSeparatorTexts(window.findChild<QMenu*>(QStringLiteral("concealmentMenu"))->actions()),
+        (QStringList {"Verpixeln", "Blur", "Blur (smooth)", "Schwärzen"}));
+
+    auto* insertButton = window.findChild<QToolButton*>(QStringLiteral("imageInsertionButton"));
+    QVERIFY(insertButton);
+    QCOMPARE(insertButton->menu(), window.findChild<QMenu*>(QStringLiteral("insertImageMenu")));
+    QCOMPARE(insertButton->popupMode(), QToolButton::InstantPopup);
+    QCOMPARE(insertButton->accessibleName(), QStringLiteral("Bild einfügen"));
+    auto* arrowButton = window.findChild<QToolButton*>(QStringLiteral("arrowToolButton"));
+    QVERIFY(arrowButton);
+    QCOMPARE(arrowButton->menu(), window.findChild<QMenu*>(QStringLiteral("arrowStyleMenu")));
+    QCOMPARE(arrowButton->popupMode(), QToolButton::MenuButtonPopup);
+    QVERIFY(window.findChild<QToolButton*>(QStringLiteral("backgroundToolButton")));
+}
+
+void MainWindowActionsTest::saveKeysExportTheImage()
+{
+    WindowFixture fixture;
+    QVERIFY(fixture.loadImage());
+    fixture.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(fixture.window.get()));
+    QSignalSpy exports(fixture.action(QStringLiteral("Bild speichern …")), &QAction::triggered);
+    QSignalSpy projects(fixture.action(QStringLiteral("Projekt speichern")), &QAction::triggered);
+    QVERIFY(exports.isValid() && projects.isValid());
+
+    QTest::keySequence(fixture.window.get(), QKeySequence(QKeySequence::Save));
+    QCOMPARE(exports.count(), 1);
+    QTest::keyClick(fixture.window.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(exports.count(), 2);
+    QCOMPARE(projects.count(), 0);
+}
+
+void MainWindowActionsTest::concealmentButtonRepeatsTheLastChoice()
+{
+    WindowFixture fixture;
+    QVERIFY(fixture.loadImage());
+    fixture.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
+    auto* button = fixture.window->findChild<QToolButton*>(QStringLiteral("concealmentToolButton"));
+    QVERIFY(button);
+    QCOMPARE(button->defaultAction(), fixture.toolAction(EditorView::Pixelate));
+    QCOMPARE(button->menu(), fixture.window->findChild<QMenu*>(QStringLiteral("concealmentMenu")));
+
+    fixture.toolAction(EditorView::BlurSmooth)->trigger();
+    QCOMPARE(button->defaultAction(), fixture.toolAction(EditorView::BlurSmooth));
+    QCOMPARE(button->accessibleName(), QStringLiteral("Blur (smooth)"));
+    QCOMPARE(fixture.canvas().currentTool(), EditorView::BlurSmooth);
+    QCOMPARE(button->menu(), fixture.window->findChild<QMenu*>(QStringLiteral("concealmentMenu")));
+
+    fixture.toolAction(EditorView::Select)->trigger();
+    QCOMPARE(fixture.window->chosenTool(), int(EditorView::Select));
+    // The button face, away from its menu arrow, repeats the last choice.
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    QCOMPARE(fixture.window->chosenTool(), int(EditorView::BlurSmooth));
+    QVERIFY(fixture.toolAction(EditorView::BlurSmooth)->isChecked());
+}
+
+void MainWindowActionsTest::concealmentToolsShareTheExclusiveGroup()
+{
+    WindowFixture fixture;
+    QVERIFY(fixture.loadImage());
+    QActionGroup* group = fixture.toolAction(EditorView::Select)->actionGroup();
+    QVERIFY(group && group->isExclusive());
+    for (const int tool : {EditorView::Redaction, EditorView::Blur, EditorView::BlurSmooth, EditorView::Pixelate}) {
+        QCOMPARE(fixture.toolAction(tool)->actionGroup(), group);
+        QVERIFY(fixture.toolAction(tool)->isCheckable());
+    }
+    QCOMPARE(fixture.action(QStringLiteral("Hintergrund"))->actionGroup(), group);
+
+    fixture.toolAction(EditorView::Pixelate)->trigger();
+    fixture.toolAction(EditorView::Blur)->trigger();
+    QVERIFY(fixture.toolAction(EditorView::Blur)->isChecked());
+    for (const int tool : {EditorView::Pixelate, EditorView::BlurSmooth, EditorView::Redaction, EditorView::Select})
+        QVERIFY(!fixture.toolAction(tool)->isChecked());
+}
+
+void MainWindowActionsTest::archiveActionOnlyWithAnArchive()
+{
+    {
+        WindowFixture fixture;
+        QVERIFY(!fixture.window->findChild<QAction*>(QStringLiteral("captureArchiveAction")));
+        QVERIFY(!fixture.action(QStringLiteral("Aufnahmearchiv …")));
+    }
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    CaptureArchive archive(root.path());
+    ScriptedCaptureService service;
+    MainWindow window(service, nullptr, &archive, nullptr, nullptr, nullptr, QString());
+    auto* action = window.findChild<QAction*>(QStringLiteral("captureArchiveAction"));
+    QVERIFY(action);
+    QCOMPARE(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
+    QVERIFY(window.findChild<QToolBar*>(QStringLiteral("captureToolbar"))->actions().contains(action));
+    // The archive view is not offered by this window.
+    QVERIFY(!action->isEnabled());
+}
+
+void MainWindowActionsTest::commandsNotOfferedStayDisabled()
+{
+    WindowFixture fixture;
+    QVERIFY(fixture.loadImage());
+    fixture.window->setBusy(true);
+    fixture.window->setBusy(false);
+    for (const char* name : {"settingsAction", "shareAction", "cloudShareAction", "emailShareAction",
+             "gmailShareAction", "cloudShareSettingsAction", "editCaptureTagsAction", "pinImageAction",
+             "supportFaqAction", "checkForUpdatesAction", "aboutOrvanthelixAction", "backgroundTool",
+             "arrowHeadStyleClassicAction", "arrowHeadStyleBlockAction", "doubleHeadedArrowAction"}) {
+        auto* action = fixture.window->findChild<QAction*>(QLatin1StringView(name));
+        QVERIFY2(action, name);
+        QVERIFY2(!action->isEnabled(), name);
+    }
+    QVERIFY(fixture.toolAction(EditorView::Crop)->isEnabled());
+    QVERIFY(fixture.action(QStringLiteral("Bild speichern …"))->isEnabled());
+}
+
+void MainWindowActionsTest::toolbarButtonsFollowTheirActions()
+{
+    WindowFixture fixture;
+    QAction* line = fixture.toolAction(EditorView::Line);
+    auto* toolbar = fixture.window->findChild<QToolBar*>(QStringLiteral("toolsToolbar"));
+    QWidget* button = toolbar->widgetForAction(line);
+    QCOMPARE(button->accessibleName(), QStringLiteral("Linie"));
+    line->setText(QStringLiteral("Gerade"));
+    QCOMPARE(button->accessibleName(), QStringLiteral("Gerade"));
+
+    auto* insertButton = fixture.window->findChild<QToolButton*>(QStringLiteral("imageInsertionButton"));
+    QAction* insert = fixture.window->findChild<QAction*>(QStringLiteral("insertImageAction"));
+    insert->setEnabled(false);
+    QVERIFY(!insertButton->isEnabled());
+    insert->setEnabled(true);
+    QVERIFY(insertButton->isEnabled());
+}
+
+void MainWindowActionsTest::canvasCommandsActUnlessBusy()
+{
+    WindowFixture fixture;
+    QVERIFY(fixture.loadImage());
+    const QString lower = fixture.add(areaOf(AnnotationRectangle, QRectF(10, 10, 50, 50)));
+    const QString upper = fixture.add(areaOf(AnnotationEllipse, QRectF(100, 100, 50, 50)));
+    fixture.canvas().selectAnnotation(lower);
+    QAction* top = fixture.action(QStringLiteral("In die oberste Ebene"));
+    QAction* bottom = fixture.action(QStringLiteral("In die unterste Ebene"));
+    QVERIFY(top->isEnabled());
+    QVERIFY(!bottom->isEnabled());
+
+    fixture.window->setBusy(true);
+    top->trigger(); // disabled while busy: nothing happens
+    fixture.window->setBusy(false);
+    QCOMPARE(fixture.document().state().annotations.first().id, lower);
+
+    top->trigger();
+    QCOMPARE(fixture.document().state().annotations.last().id, lower);
+    QVERIFY(!top->isEnabled());
+    QVERIFY(bottom->isEnabled());
+    fixture.action(QStringLiteral("Rückgängig"))->trigger();
+    QCOMPARE(fixture.document().state().annotations.last().id, upper);
+    fixture.action(QStringLiteral("Wiederholen"))->trigger();
+    QCOMPARE(fixture.document().state().annotations.last().id, lower);
+
+    fixture.canvas().selectAnnotation(lower);
+    fixture.action(QStringLiteral("Objekt löschen"))->trigger();
+    QCOMPARE(fixture.document().state().annotations.size(), 1);
+    QVERIFY(fixture.action(QStringLiteral("Rückgängig"))->isEnabled());
+}
+
+void MainWindowActionsTest::resetCropRemovesTheCrop()
+{
+    WindowFixture fixture;
+    QVERIFY(fixture.loadImage());
+    QVERIFY(fixture.document().setCrop(QRect(10, 10, 100, 80)));
+    const int steps = fixture.document().undoStack()->count();
+    fixture.action(QStringLiteral("Zuschnitt aufheben"))->trigger();
+    QVERIFY(fixture.document().state().crop.isNull());
+    QCOMPARE(fixture.document().undoStack()->count(), steps + 1);
+}
+
+void MainWindowActionsTest::refreshCapabilitiesAsksTheService()
+{
+    WindowFixture fixture;
+    fixture.action(QStringLiteral("Aufnahme erneut prüfen"))->trigger();
+    QCOMPARE(fixture.service.refreshes, 1);
+}
+
+void MainWindowActionsTest::captureHintsFollowTheTarget()
+{
+    ScriptedCaptureService service;
+    service.offered.windowOrRegion = int(CaptureAvailability::Unavailable);
+    service.offered.description = QStringLiteral("<b>Keine Fensterauswahl</b>");
+    MainWindow window(service, nullptr, nullptr, nullptr, nullptr, nullptr, QString());
+    QLabel* hint = nullptr;
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->text() == service.offered.description)
+            hint = label;
+    }
+    QVERIFY(hint);
+    QCOMPARE(hint->textFormat(), Qt::PlainText);
+    QAction* capture = nullptr;
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (action->text() == QLatin1StringView("Neue Aufnahme"))
+            capture = action;
+    }
+    QVERIFY(!capture->isEnabled());
+
+    window.findChild<QComboBox*>(QStringLiteral("captureTarget"))->setCurrentIndex(1);
+    QCOMPARE(hint->text(), QStringLiteral("Die Systemauswahl bestimmt die verfügbaren Aufnahmeziele."));
+    QVERIFY(capture->isEnabled());
+
+    service.offered.systemPicker = int(CaptureAvailability::Unknown);
+    service.refreshCapabilities();
+    QCOMPARE(hint->text(), service.offered.description);
+    QVERIFY(!capture->isEnabled());
+}
+
+ORVANTHELIX_TEST_MAIN(MainWindowActionsTest)
+#include "tst_main_window_actions.moc"
