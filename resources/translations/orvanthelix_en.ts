@@ -1615,10 +1615,41 @@
         </message>
     </context>
     <context>
+        <name>orvanthelix::windows::VideoRecorder</name>
+        <message>
+            <source>Der Videobereich muss vollständig auf einem Monitor liegen und alle gewählten Geräte müssen verfügbar sein.</source>
+            <translation>The video area must lie entirely on one monitor and all chosen devices must be available.</translation>
+        </message>
+    </context>
+    <context>
         <name>orvanthelix::windows::WindowsCaptureService</name>
         <message>
             <source>Diese Windows-Aufnahmeart ist noch nicht verfügbar.</source>
             <translation>This Windows capture mode is not available yet.</translation>
+        </message>
+        <message>
+            <source>Das ausgewählte Fenster ist nicht mehr verfügbar.</source>
+            <translation>The selected window is no longer available.</translation>
+        </message>
+        <message>
+            <source>Windows: Fenster, Bereiche und Farbpipette; Scrollaufnahme und Website-Erkennung bei eindeutig zugänglichen Fenstern.</source>
+            <translation>Windows: windows, areas and colour picker; scrolling capture and website detection for clearly accessible windows.</translation>
+        </message>
+        <message>
+            <source>Eine Aufnahme läuft bereits.</source>
+            <translation>A capture is already running.</translation>
+        </message>
+        <message>
+            <source>Die Monitoranordnung hat sich geändert. Bitte erneut auswählen.</source>
+            <translation>The monitor arrangement has changed. Please select again.</translation>
+        </message>
+        <message>
+            <source>Der Aufnahmebereich oder die Monitoranordnung ist nicht mehr gültig.</source>
+            <translation>The capture area or the monitor arrangement is no longer valid.</translation>
+        </message>
+        <message>
+            <source>Bitte einen zusammenhängenden rechteckigen Pixelbereich wählen; bei unterschiedlicher Monitorskalierung innerhalb eines Monitors.</source>
+            <translation>Please choose one contiguous rectangular pixel area; with different monitor scaling, within one monitor.</translation>
         </message>
     </context>
     <context>
