@@ -26,6 +26,15 @@ inline CaptureOutcome outcomeOf(const QSignalSpy& completed, qsizetype index = 0
     return completed.at(index).at(1).value<CaptureOutcome>();
 }
 
+// How a request ended; a difference fails the running test.
+inline void compareEnd(const CaptureOutcome& outcome, OutcomeStatus status, OutcomeReason reason,
+                       const QString& message = QString())
+{
+    QCOMPARE(outcome.status, int(status));
+    QCOMPARE(outcome.reason, int(reason));
+    QCOMPARE(outcome.message, message);
+}
+
 struct CaptureServiceHarness {
     CaptureServiceHarness()
         : desktop(installTwoMonitorDesktop())

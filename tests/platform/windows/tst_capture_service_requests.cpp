@@ -11,6 +11,7 @@
 using namespace orvanthelix;
 using os::FakeCall;
 using test::CaptureServiceHarness;
+using test::compareEnd;
 using test::outcomeOf;
 
 Q_DECLARE_METATYPE(orvanthelix::os::FakeMonitor)
@@ -85,9 +86,7 @@ void CaptureServiceRequestsTest::secondRequestInOneTurnIsBusy()
     QTRY_COMPARE(harness.completed.size(), 1);
     QCOMPARE(harness.completed.at(0).at(0).toString(), second);
     const CaptureOutcome busy = outcomeOf(harness.completed);
-    QCOMPARE(busy.status, int(OutcomeStatus::Failed));
-    QCOMPARE(busy.reason, int(OutcomeReason::Busy));
-    QCOMPARE(busy.message, kBusy);
+    compareEnd(busy, OutcomeStatus::Failed, OutcomeReason::Busy, kBusy);
     QVERIFY(!busy.capturedAt.isValid());
 
     // The first goes on undisturbed; its id and the refused one are used up.
@@ -107,8 +106,7 @@ void CaptureServiceRequestsTest::secondRequestInOneTurnIsBusy()
     QCOMPARE(harness.completed.size(), 2);
     QCOMPARE(harness.completed.at(1).at(0).toString(), first);
     const CaptureOutcome cancelled = outcomeOf(harness.completed, 1);
-    QCOMPARE(cancelled.status, int(OutcomeStatus::Cancelled));
-    QCOMPARE(cancelled.reason, int(OutcomeReason::None));
+    compareEnd(cancelled, OutcomeStatus::Cancelled, OutcomeReason::None);
     QVERIFY(cancelled.capturedAt.isValid()); // the desktop had been frozen
     QVERIFY(!harness.overlay.isActive());
     QVERIFY(harness.overlay.surfaceWidgets().isEmpty());
@@ -121,8 +119,7 @@ void CaptureServiceRequestsTest::cancelBeforeTheDispatch()
     harness.service->cancel(id);
     QCOMPARE(harness.completed.size(), 1);
     const CaptureOutcome outcome = outcomeOf(harness.completed);
-    QCOMPARE(outcome.status, int(OutcomeStatus::Cancelled));
-    QCOMPARE(outcome.reason, int(OutcomeReason::None));
+    compareEnd(outcome, OutcomeStatus::Cancelled, OutcomeReason::None);
     QVERIFY(!outcome.capturedAt.isValid());
 
     QTest::qWait(10); // the posted dispatch runs and finds nothing to do
@@ -148,9 +145,7 @@ void CaptureServiceRequestsTest::refusedModes()
     QCOMPARE(harness.completed.size(), 0);
     QTRY_COMPARE(harness.completed.size(), 1);
     const CaptureOutcome outcome = outcomeOf(harness.completed);
-    QCOMPARE(outcome.status, int(OutcomeStatus::Failed));
-    QCOMPARE(outcome.reason, int(OutcomeReason::Unsupported));
-    QCOMPARE(outcome.message, kNotAvailable);
+    compareEnd(outcome, OutcomeStatus::Failed, OutcomeReason::Unsupported, kNotAvailable);
     QVERIFY(!outcome.capturedAt.isValid());
     QVERIFY(overlayNeverStarted(harness));
     QCOMPARE(harness.desktop->callCount(FakeCall::GrabPhysicalRect), 0);
@@ -165,8 +160,7 @@ void CaptureServiceRequestsTest::fullScreenReturnsTheWholeSnapshot()
     QTRY_COMPARE(harness.completed.size(), 1);
 
     const CaptureOutcome outcome = outcomeOf(harness.completed);
-    QCOMPARE(outcome.status, int(OutcomeStatus::Completed));
-    QCOMPARE(outcome.reason, int(OutcomeReason::None));
+    compareEnd(outcome, OutcomeStatus::Completed, OutcomeReason::None);
     QCOMPARE(outcome.destination, int(CaptureDestination::Editor));
     QVERIFY(outcome.capturedAt >= before && outcome.capturedAt <= QDateTime::currentDateTimeUtc());
     QCOMPARE(outcome.capturedAt.timeSpec(), Qt::UTC);
@@ -234,9 +228,7 @@ void CaptureServiceRequestsTest::monitorChangeWhileTheOverlayIsOpen()
     }
     QCOMPARE(harness.completed.size(), 1);
     const CaptureOutcome outcome = outcomeOf(harness.completed);
-    QCOMPARE(outcome.status, int(OutcomeStatus::Failed));
-    QCOMPARE(outcome.reason, int(OutcomeReason::Invalidated));
-    QCOMPARE(outcome.message, kArrangementChanged);
+    compareEnd(outcome, OutcomeStatus::Failed, OutcomeReason::Invalidated, kArrangementChanged);
     QVERIFY(!harness.overlay.isActive());
 }
 
@@ -254,9 +246,7 @@ void CaptureServiceRequestsTest::changeTheOverlayMissedFailsTheConfirmedRegion()
 
     QCOMPARE(harness.completed.size(), 1);
     const CaptureOutcome outcome = outcomeOf(harness.completed);
-    QCOMPARE(outcome.status, int(OutcomeStatus::Failed));
-    QCOMPARE(outcome.reason, int(OutcomeReason::Invalidated));
-    QCOMPARE(outcome.message, kRegionInvalid);
+    compareEnd(outcome, OutcomeStatus::Failed, OutcomeReason::Invalidated, kRegionInvalid);
     QVERIFY(outcome.image.isNull());
 }
 

@@ -13,6 +13,7 @@ using namespace orvanthelix;
 using test::CaptureServiceHarness;
 using test::kBackgroundA;
 using test::kBackgroundB;
+using test::compareEnd;
 using test::outcomeOf;
 
 Q_DECLARE_METATYPE(orvanthelix::CaptureMode)
@@ -50,18 +51,22 @@ void confirm(const CaptureServiceHarness& harness, const QPointF& on)
 
 void expectCompleted(const CaptureOutcome& outcome)
 {
-    QCOMPARE(outcome.status, int(OutcomeStatus::Completed));
-    QCOMPARE(outcome.reason, int(OutcomeReason::None));
-    QVERIFY(outcome.message.isEmpty());
+    compareEnd(outcome, OutcomeStatus::Completed, OutcomeReason::None);
     QVERIFY(outcome.capturedAt.isValid());
 }
 
-void expectFailed(const CaptureOutcome& outcome, const QString& message)
+void expectInvalidated(const CaptureOutcome& outcome, const QString& message)
 {
-    QCOMPARE(outcome.status, int(OutcomeStatus::Failed));
-    QCOMPARE(outcome.reason, int(OutcomeReason::Invalidated));
-    QCOMPARE(outcome.message, message);
+    compareEnd(outcome, OutcomeStatus::Failed, OutcomeReason::Invalidated, message);
     QVERIFY(outcome.image.isNull());
+}
+
+// Measuring and text recognition.
+void addPixelModeRows()
+{
+    QTest::addColumn<CaptureMode>("mode");
+    QTest::newRow("measure") << CaptureMode::Measure;
+    QTest::newRow("text recognition") << CaptureMode::TextRecognition;
 }
 
 } // namespace
@@ -111,9 +116,7 @@ void CaptureServiceResultsTest::regionAcrossBothScreensIsACanvasCrop()
 
 void CaptureServiceResultsTest::pixelModesRefuseARegionAcrossScreens_data()
 {
-    QTest::addColumn<CaptureMode>("mode");
-    QTest::newRow("measure") << CaptureMode::Measure;
-    QTest::newRow("text recognition") << CaptureMode::TextRecognition;
+    addPixelModeRows();
 }
 
 void CaptureServiceResultsTest::pixelModesRefuseARegionAcrossScreens()
@@ -124,15 +127,13 @@ void CaptureServiceResultsTest::pixelModesRefuseARegionAcrossScreens()
     harness.pointer.drag(QPointF(1800, 1000), QPointF(2000, 1060)); // reported on release
     QCOMPARE(harness.completed.size(), 1);
     const CaptureOutcome outcome = outcomeOf(harness.completed);
-    expectFailed(outcome, kNotOneRectangle);
+    expectInvalidated(outcome, kNotOneRectangle);
     QVERIFY(!outcome.measuredSize.isValid());
 }
 
 void CaptureServiceResultsTest::pixelModesReturnTheMonitorsOwnPixels_data()
 {
-    QTest::addColumn<CaptureMode>("mode");
-    QTest::newRow("measure") << CaptureMode::Measure;
-    QTest::newRow("text recognition") << CaptureMode::TextRecognition;
+    addPixelModeRows();
 }
 
 void CaptureServiceResultsTest::pixelModesReturnTheMonitorsOwnPixels()
@@ -170,9 +171,7 @@ void CaptureServiceResultsTest::clickWithoutDragCancelsMeasure()
     QCOMPARE(harness.completed.size(), 0); // checked once the overlay has seen the release
     QTRY_COMPARE(harness.completed.size(), 1);
     const CaptureOutcome outcome = outcomeOf(harness.completed);
-    QCOMPARE(outcome.status, int(OutcomeStatus::Cancelled));
-    QCOMPARE(outcome.reason, int(OutcomeReason::None));
-    QVERIFY(outcome.message.isEmpty());
+    compareEnd(outcome, OutcomeStatus::Cancelled, OutcomeReason::None);
     QVERIFY(!outcome.measuredSize.isValid());
     QVERIFY(!harness.overlay.isActive());
 }
@@ -303,7 +302,7 @@ void CaptureServiceResultsTest::pickedWindow()
     QCOMPARE(harness.completed.size(), 1);
     const CaptureOutcome outcome = outcomeOf(harness.completed);
     if (change != 0) {
-        expectFailed(outcome, kWindowGone);
+        expectInvalidated(outcome, kWindowGone);
         return;
     }
     expectCompleted(outcome);
