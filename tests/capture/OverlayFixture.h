@@ -4,7 +4,8 @@
 // 0,0 1920 x 1080, B to its right at 2560 x 1440), with a presenter that
 // shows each surface where asked, an activator that remembers the surfaces
 // it focused, diagnostics caught in a buffer and every signal logged in
-// order.
+// order; and the mouse that drives the surfaces of any running overlay, the
+// capture service's too.
 
 #include "capture/CaptureSelectionOverlay.h"
 #include "capture/CaptureSelectionSurface.h"

@@ -33,9 +33,11 @@ WindowsCaptureService::WindowsCaptureService(QObject* parent)
     m_overlay.setWindowSelectionEnabled(true);
     m_overlay.setRequiresWindowPreview(true);
     m_overlay.setManualScrollAvailable(false);
-    m_manualScrollPanel.setPanelPresenter([](QWidget* window, QScreen* screen, const QRect& geometry, bool activate) {
+    // The panels' windows are seen in captures.
+    const auto presentPanel = [](QWidget* window, QScreen* screen, const QRect& geometry, bool activate) {
         return presentCaptureSurface(window, screen, geometry, activate, false);
-    });
+    };
+    m_manualScrollPanel.setPanelPresenter(presentPanel);
 
     using Overlay = CaptureSelectionOverlay;
     connect(&m_overlay, &Overlay::selectedRegion, this, &WindowsCaptureService::regionSelected);
@@ -43,13 +45,7 @@ WindowsCaptureService::WindowsCaptureService(QObject* parent)
         windowRegionSelected(id, QRectF(), destination);
     });
     connect(&m_overlay, &Overlay::selectedWindowRegion, this, &WindowsCaptureService::windowRegionSelected);
-    connect(&m_overlay, &Overlay::selectedColor, this, [this](const QColor& color) {
-        CaptureOutcome outcome;
-        outcome.status = int(OutcomeStatus::Completed);
-        outcome.reason = int(OutcomeReason::None);
-        outcome.color = color;
-        finish(outcome);
-    });
+    connect(&m_overlay, &Overlay::selectedColor, this, &WindowsCaptureService::colorSelected);
     connect(&m_overlay, &Overlay::cancelled, this, [this] { cancel(m_activeRequest.id); });
     connect(&m_overlay, &Overlay::presentationFailed, this,
             [this](const QString& message) { fail(OutcomeReason::Failed, message); });
@@ -88,9 +84,7 @@ WindowsCaptureService::WindowsCaptureService(QObject* parent)
             surface->activateWindow();
             surface->setFocus(Qt::OtherFocusReason);
         });
-    m_videoPanel.setPresenter([](QWidget* window, QScreen* screen, const QRect& geometry, bool activate) {
-        return presentCaptureSurface(window, screen, geometry, activate, false);
-    });
+    m_videoPanel.setPresenter(presentPanel);
     m_recording.refreshCapabilities();
 }
 

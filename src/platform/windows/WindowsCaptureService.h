@@ -75,6 +75,7 @@ private:
     // Selection results.
     void regionSelected(const QRect& pixelRect, CaptureDestination destination);
     void windowRegionSelected(const QString& windowId, const QRectF& logicalRect, CaptureDestination destination);
+    void colorSelected(const QColor& color);
     QString windowAtRect(const QRectF& logicalRect) const;
     void parkOutcome(const CaptureOutcome& outcome, const QString& windowId);
 

@@ -19,6 +19,13 @@ CaptureOutcome completedOutcome()
 
 } // namespace
 
+void WindowsCaptureService::colorSelected(const QColor& color)
+{
+    CaptureOutcome outcome = completedOutcome();
+    outcome.color = color;
+    finish(outcome);
+}
+
 QString WindowsCaptureService::windowAtRect(const QRectF& logicalRect) const
 {
     for (const SnapshotWindow& window : m_snapshot.windows) {
