@@ -1045,7 +1045,7 @@
     </message>
     <message>
         <source>Ein Tastenkürzel ist ungültig oder bereits belegt. Es wurden keine fremden Kürzel geändert.</source>
-        <translation>A shortcut is invalid or already in use. No other program's shortcuts were changed.</translation>
+        <translation>A shortcut is invalid or already in use. No other program&apos;s shortcuts were changed.</translation>
     </message>
     <message>
         <source>Globale Windows-Tastenkürzel</source>
@@ -1844,241 +1844,6 @@
     </message>
 </context>
 <context>
-    <name>orvanthelix::ManualScrollComposer</name>
-    <message>
-        <source>Es fehlt ein gültiges Aufnahmebild.</source>
-        <translation>A valid capture frame is missing.</translation>
-    </message>
-    <message>
-        <source>Der Scrollbereich hat seine Größe geändert.</source>
-        <translation>The scrolling area has changed its size.</translation>
-    </message>
-    <message>
-        <source>Es fehlen Scrollaufnahmen.</source>
-        <translation>There are no scroll frames.</translation>
-    </message>
-    <message>
-        <source>Die Scrollaufnahme ist unvollständig. Der letzte Abschnitt konnte nicht sicher verbunden werden. %1</source>
-        <translation>The scrolling capture is incomplete. The last section could not be joined safely. %1</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::OcrService</name>
-    <message>
-        <source>Texterkennung hat das Zeitlimit überschritten.</source>
-        <translation>Text recognition timed out.</translation>
-    </message>
-    <message>
-        <source>Texterkennung läuft bereits.</source>
-        <translation>Text recognition is already running.</translation>
-    </message>
-    <message>
-        <source>Das Bild ist für die lokale Texterkennung leer oder zu groß (maximal 32 Millionen Pixel).</source>
-        <translation>The image is empty or too large for local text recognition (at most 32 million pixels).</translation>
-    </message>
-    <message>
-        <source>Texterkennung abgebrochen.</source>
-        <translation>Text recognition cancelled.</translation>
-    </message>
-    <message>
-        <source>QR-Code erkannt und als unformatierter Text kopiert.</source>
-        <translation>QR code recognised and copied as plain text.</translation>
-    </message>
-    <message>
-        <source>Tesseract ist nicht verfügbar. Bitte Tesseract mit den Sprachdaten Deutsch und Englisch installieren.</source>
-        <translation>Tesseract is not available. Please install Tesseract with the German and English language data.</translation>
-    </message>
-    <message>
-        <source>Lokale Texterkennung konnte nicht ausgeführt werden. Bitte Tesseract und die Sprachpakete Deutsch/Englisch prüfen.</source>
-        <translation>Local text recognition could not be run. Please check Tesseract and the German/English language packs.</translation>
-    </message>
-    <message>
-        <source>Das Bild konnte nicht an Tesseract übergeben werden.</source>
-        <translation>The image could not be passed to Tesseract.</translation>
-    </message>
-    <message>
-        <source>Die Textausgabe überschreitet die zulässige Größe.</source>
-        <translation>The text output exceeds the permitted size.</translation>
-    </message>
-    <message>
-        <source>Lokale Texterkennung ist fehlgeschlagen. Bitte die Sprachpakete Deutsch und Englisch prüfen.</source>
-        <translation>Local text recognition failed. Please check the German and English language packs.</translation>
-    </message>
-    <message>
-        <source>Tesseract hat keine gültige Textausgabe geliefert.</source>
-        <translation>Tesseract did not deliver valid text output.</translation>
-    </message>
-    <message>
-        <source>Kein Text erkannt. Die Zwischenablage bleibt unverändert.</source>
-        <translation>No text recognised. The clipboard is left unchanged.</translation>
-    </message>
-    <message>
-        <source>Text erkannt und als unformatierter Text kopiert.</source>
-        <translation>Text recognised and copied as plain text.</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::ScrollStitchSession</name>
-    <message>
-        <source>Es fehlen Scrollaufnahmen.</source>
-        <translation>There are no scroll frames.</translation>
-    </message>
-    <message>
-        <source>Die Speichergrenze der Scrollaufnahme ist erreicht.</source>
-        <translation>The memory limit of the scrolling capture has been reached.</translation>
-    </message>
-    <message>
-        <source>Der Scrollbereich hat seine Größe geändert.</source>
-        <translation>The scrolling area has changed its size.</translation>
-    </message>
-    <message>
-        <source>Für die gerasterte Scrollbewegung fehlt eine unveränderte Bildnaht.</source>
-        <translation>The rastered scroll movement lacks an unchanged seam.</translation>
-    </message>
-    <message>
-        <source>Die bestätigten Scrollbilder lassen eine Lücke in der Ausgabe.</source>
-        <translation>The confirmed scroll frames leave a gap in the output.</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::VideoTimeline</name>
-    <message>
-        <source>Video</source>
-        <translation>Video</translation>
-    </message>
-    <message>
-        <source>Ungültiger oder nicht zur Videodatei passender Schnittstand.</source>
-        <translation>Invalid edit state, or one that does not belong to this video file.</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::os::Backend</name>
-    <message>
-        <source>Die Verbindung zum X-Server ist abgebrochen.</source>
-        <translation>The connection to the X server was lost.</translation>
-    </message>
-    <message>
-        <source>Der Testdesktop „%1“ konnte nicht geladen werden: %2</source>
-        <translation>The test desktop “%1” could not be loaded: %2</translation>
-    </message>
-    <message>
-        <source>Unbekannte Desktopanbindung „%1“.</source>
-        <translation>Unknown desktop backend “%1”.</translation>
-    </message>
-    <message>
-        <source>Es ist kein X-Display angegeben (DISPLAY ist leer).</source>
-        <translation>No X display is given (DISPLAY is empty).</translation>
-    </message>
-    <message>
-        <source>Das X-Display „%1“ ist nicht erreichbar.</source>
-        <translation>The X display “%1” cannot be reached.</translation>
-    </message>
-    <message>
-        <source>Der X-Server hat den angegebenen Bildschirm nicht.</source>
-        <translation>The X server does not have the given screen.</translation>
-    </message>
-    <message>
-        <source>Der X-Server antwortet nicht.</source>
-        <translation>The X server is not responding.</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::os::FakeDesktop</name>
-    <message>
-        <source>unbekannter Schlüssel „%1“</source>
-        <translation>unknown key “%1”</translation>
-    </message>
-    <message>
-        <source>ganze Zahl von %1 bis %2 erwartet</source>
-        <translation>whole number from %1 to %2 expected</translation>
-    </message>
-    <message>
-        <source>true oder false erwartet</source>
-        <translation>true or false expected</translation>
-    </message>
-    <message>
-        <source>Text erwartet</source>
-        <translation>text expected</translation>
-    </message>
-    <message>
-        <source>Farbe wie „#336699“ erwartet</source>
-        <translation>colour such as “#336699” expected</translation>
-    </message>
-    <message>
-        <source>Fensterkennung als Hexadezimaltext ungleich 0 erwartet</source>
-        <translation>window ID expected as non-zero hexadecimal text</translation>
-    </message>
-    <message>
-        <source>[x, y, Breite, Höhe] erwartet</source>
-        <translation>[x, y, width, height] expected</translation>
-    </message>
-    <message>
-        <source>Objekt erwartet</source>
-        <translation>object expected</translation>
-    </message>
-    <message>
-        <source>Liste erwartet</source>
-        <translation>list expected</translation>
-    </message>
-    <message>
-        <source>Liste mit höchstens %1 Einträgen erwartet</source>
-        <translation>list of at most %1 entries expected</translation>
-    </message>
-    <message>
-        <source>[x, y] erwartet</source>
-        <translation>[x, y] expected</translation>
-    </message>
-    <message>
-        <source>Kein gültiges JSON: %1</source>
-        <translation>Not valid JSON: %1</translation>
-    </message>
-    <message>
-        <source>Ein JSON-Objekt wird erwartet.</source>
-        <translation>A JSON object is expected.</translation>
-    </message>
-    <message>
-        <source>„%1“ ist nicht lesbar.</source>
-        <translation>“%1” is not readable.</translation>
-    </message>
-    <message>
-        <source>„%1“ ist größer als 16 MiB.</source>
-        <translation>“%1” is larger than 16 MiB.</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::windows::WindowsCaptureService</name>
-    <message>
-        <source>Diese Windows-Aufnahmeart ist noch nicht verfügbar.</source>
-        <translation>This Windows capture mode is not available yet.</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::windows::WindowsGamingEnvironment</name>
-    <message>
-        <source>Gaming-Modus ist auf diesem System noch nicht verfügbar.</source>
-        <translation>Gaming mode is not available on this system yet.</translation>
-    </message>
-    <message>
-        <source>Die Speichertaste ist ungültig, reserviert oder bereits belegt. Vorhandene Kürzel bleiben erhalten.</source>
-        <translation>The save key is invalid, reserved or already in use. Existing shortcuts are kept.</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::windows::WindowsGamingRecorder</name>
-    <message>
-        <source>Gaming-Modus ist auf diesem System noch nicht verfügbar.</source>
-        <translation>Gaming mode is not available on this system yet.</translation>
-    </message>
-    <message>
-        <source>Ein gewähltes Gaminggerät oder die Quelle ist nicht verfügbar. Bitte Auswahl prüfen.</source>
-        <translation>A chosen gaming device or the source is not available. Please check your selection.</translation>
-    </message>
-    <message>
-        <source>Es ist noch keine Gaminghistorie verfügbar.</source>
-        <translation>No gaming history is available yet.</translation>
-    </message>
-</context>
-<context>
     <name>orvanthelix::MainWindow</name>
     <message>
         <source>Auswählen</source>
@@ -2490,7 +2255,7 @@
     </message>
     <message>
         <source>Für eine Aufnahme des eigenen Testbilds kann diese Option ausgeschaltet werden.</source>
-        <translation>This option can be switched off to capture the program's own test image.</translation>
+        <translation>This option can be switched off to capture the program&apos;s own test image.</translation>
     </message>
     <message>
         <source>Bild automatisch kopieren</source>
@@ -2507,6 +2272,272 @@
     <message>
         <source>Kein Bild</source>
         <translation>No image</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::ManualScrollComposer</name>
+    <message>
+        <source>Es fehlt ein gültiges Aufnahmebild.</source>
+        <translation>A valid capture frame is missing.</translation>
+    </message>
+    <message>
+        <source>Der Scrollbereich hat seine Größe geändert.</source>
+        <translation>The scrolling area has changed its size.</translation>
+    </message>
+    <message>
+        <source>Es fehlen Scrollaufnahmen.</source>
+        <translation>There are no scroll frames.</translation>
+    </message>
+    <message>
+        <source>Die Scrollaufnahme ist unvollständig. Der letzte Abschnitt konnte nicht sicher verbunden werden. %1</source>
+        <translation>The scrolling capture is incomplete. The last section could not be joined safely. %1</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::OcrService</name>
+    <message>
+        <source>Texterkennung hat das Zeitlimit überschritten.</source>
+        <translation>Text recognition timed out.</translation>
+    </message>
+    <message>
+        <source>Texterkennung läuft bereits.</source>
+        <translation>Text recognition is already running.</translation>
+    </message>
+    <message>
+        <source>Das Bild ist für die lokale Texterkennung leer oder zu groß (maximal 32 Millionen Pixel).</source>
+        <translation>The image is empty or too large for local text recognition (at most 32 million pixels).</translation>
+    </message>
+    <message>
+        <source>Texterkennung abgebrochen.</source>
+        <translation>Text recognition cancelled.</translation>
+    </message>
+    <message>
+        <source>QR-Code erkannt und als unformatierter Text kopiert.</source>
+        <translation>QR code recognised and copied as plain text.</translation>
+    </message>
+    <message>
+        <source>Tesseract ist nicht verfügbar. Bitte Tesseract mit den Sprachdaten Deutsch und Englisch installieren.</source>
+        <translation>Tesseract is not available. Please install Tesseract with the German and English language data.</translation>
+    </message>
+    <message>
+        <source>Lokale Texterkennung konnte nicht ausgeführt werden. Bitte Tesseract und die Sprachpakete Deutsch/Englisch prüfen.</source>
+        <translation>Local text recognition could not be run. Please check Tesseract and the German/English language packs.</translation>
+    </message>
+    <message>
+        <source>Das Bild konnte nicht an Tesseract übergeben werden.</source>
+        <translation>The image could not be passed to Tesseract.</translation>
+    </message>
+    <message>
+        <source>Die Textausgabe überschreitet die zulässige Größe.</source>
+        <translation>The text output exceeds the permitted size.</translation>
+    </message>
+    <message>
+        <source>Lokale Texterkennung ist fehlgeschlagen. Bitte die Sprachpakete Deutsch und Englisch prüfen.</source>
+        <translation>Local text recognition failed. Please check the German and English language packs.</translation>
+    </message>
+    <message>
+        <source>Tesseract hat keine gültige Textausgabe geliefert.</source>
+        <translation>Tesseract did not deliver valid text output.</translation>
+    </message>
+    <message>
+        <source>Kein Text erkannt. Die Zwischenablage bleibt unverändert.</source>
+        <translation>No text recognised. The clipboard is left unchanged.</translation>
+    </message>
+    <message>
+        <source>Text erkannt und als unformatierter Text kopiert.</source>
+        <translation>Text recognised and copied as plain text.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::ScrollStitchSession</name>
+    <message>
+        <source>Es fehlen Scrollaufnahmen.</source>
+        <translation>There are no scroll frames.</translation>
+    </message>
+    <message>
+        <source>Die Speichergrenze der Scrollaufnahme ist erreicht.</source>
+        <translation>The memory limit of the scrolling capture has been reached.</translation>
+    </message>
+    <message>
+        <source>Der Scrollbereich hat seine Größe geändert.</source>
+        <translation>The scrolling area has changed its size.</translation>
+    </message>
+    <message>
+        <source>Für die gerasterte Scrollbewegung fehlt eine unveränderte Bildnaht.</source>
+        <translation>The rastered scroll movement lacks an unchanged seam.</translation>
+    </message>
+    <message>
+        <source>Die bestätigten Scrollbilder lassen eine Lücke in der Ausgabe.</source>
+        <translation>The confirmed scroll frames leave a gap in the output.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::VideoTimeline</name>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Ungültiger oder nicht zur Videodatei passender Schnittstand.</source>
+        <translation>Invalid edit state, or one that does not belong to this video file.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::os::Backend</name>
+    <message>
+        <source>Die Verbindung zum X-Server ist abgebrochen.</source>
+        <translation>The connection to the X server was lost.</translation>
+    </message>
+    <message>
+        <source>Der Testdesktop „%1“ konnte nicht geladen werden: %2</source>
+        <translation>The test desktop “%1” could not be loaded: %2</translation>
+    </message>
+    <message>
+        <source>Unbekannte Desktopanbindung „%1“.</source>
+        <translation>Unknown desktop backend “%1”.</translation>
+    </message>
+    <message>
+        <source>Es ist kein X-Display angegeben (DISPLAY ist leer).</source>
+        <translation>No X display is given (DISPLAY is empty).</translation>
+    </message>
+    <message>
+        <source>Das X-Display „%1“ ist nicht erreichbar.</source>
+        <translation>The X display “%1” cannot be reached.</translation>
+    </message>
+    <message>
+        <source>Der X-Server hat den angegebenen Bildschirm nicht.</source>
+        <translation>The X server does not have the given screen.</translation>
+    </message>
+    <message>
+        <source>Der X-Server antwortet nicht.</source>
+        <translation>The X server is not responding.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::os::FakeDesktop</name>
+    <message>
+        <source>unbekannter Schlüssel „%1“</source>
+        <translation>unknown key “%1”</translation>
+    </message>
+    <message>
+        <source>ganze Zahl von %1 bis %2 erwartet</source>
+        <translation>whole number from %1 to %2 expected</translation>
+    </message>
+    <message>
+        <source>true oder false erwartet</source>
+        <translation>true or false expected</translation>
+    </message>
+    <message>
+        <source>Text erwartet</source>
+        <translation>text expected</translation>
+    </message>
+    <message>
+        <source>Farbe wie „#336699“ erwartet</source>
+        <translation>colour such as “#336699” expected</translation>
+    </message>
+    <message>
+        <source>Fensterkennung als Hexadezimaltext ungleich 0 erwartet</source>
+        <translation>window ID expected as non-zero hexadecimal text</translation>
+    </message>
+    <message>
+        <source>[x, y, Breite, Höhe] erwartet</source>
+        <translation>[x, y, width, height] expected</translation>
+    </message>
+    <message>
+        <source>Objekt erwartet</source>
+        <translation>object expected</translation>
+    </message>
+    <message>
+        <source>Liste erwartet</source>
+        <translation>list expected</translation>
+    </message>
+    <message>
+        <source>Liste mit höchstens %1 Einträgen erwartet</source>
+        <translation>list of at most %1 entries expected</translation>
+    </message>
+    <message>
+        <source>[x, y] erwartet</source>
+        <translation>[x, y] expected</translation>
+    </message>
+    <message>
+        <source>Kein gültiges JSON: %1</source>
+        <translation>Not valid JSON: %1</translation>
+    </message>
+    <message>
+        <source>Ein JSON-Objekt wird erwartet.</source>
+        <translation>A JSON object is expected.</translation>
+    </message>
+    <message>
+        <source>„%1“ ist nicht lesbar.</source>
+        <translation>“%1” is not readable.</translation>
+    </message>
+    <message>
+        <source>„%1“ ist größer als 16 MiB.</source>
+        <translation>“%1” is larger than 16 MiB.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::windows::VideoRecorder</name>
+    <message>
+        <source>Der Videobereich muss vollständig auf einem Monitor liegen und alle gewählten Geräte müssen verfügbar sein.</source>
+        <translation>The video area must lie entirely on one monitor and all chosen devices must be available.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::windows::WindowsCaptureService</name>
+    <message>
+        <source>Diese Windows-Aufnahmeart ist noch nicht verfügbar.</source>
+        <translation>This Windows capture mode is not available yet.</translation>
+    </message>
+    <message>
+        <source>Das ausgewählte Fenster ist nicht mehr verfügbar.</source>
+        <translation>The selected window is no longer available.</translation>
+    </message>
+    <message>
+        <source>Windows: Fenster, Bereiche und Farbpipette; Scrollaufnahme und Website-Erkennung bei eindeutig zugänglichen Fenstern.</source>
+        <translation>Windows: windows, areas and colour picker; scrolling capture and website detection for clearly accessible windows.</translation>
+    </message>
+    <message>
+        <source>Eine Aufnahme läuft bereits.</source>
+        <translation>A capture is already running.</translation>
+    </message>
+    <message>
+        <source>Die Monitoranordnung hat sich geändert. Bitte erneut auswählen.</source>
+        <translation>The monitor arrangement has changed. Please select again.</translation>
+    </message>
+    <message>
+        <source>Der Aufnahmebereich oder die Monitoranordnung ist nicht mehr gültig.</source>
+        <translation>The capture area or the monitor arrangement is no longer valid.</translation>
+    </message>
+    <message>
+        <source>Bitte einen zusammenhängenden rechteckigen Pixelbereich wählen; bei unterschiedlicher Monitorskalierung innerhalb eines Monitors.</source>
+        <translation>Please choose one contiguous rectangular pixel area; with different monitor scaling, within one monitor.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::windows::WindowsGamingEnvironment</name>
+    <message>
+        <source>Gaming-Modus ist auf diesem System noch nicht verfügbar.</source>
+        <translation>Gaming mode is not available on this system yet.</translation>
+    </message>
+    <message>
+        <source>Die Speichertaste ist ungültig, reserviert oder bereits belegt. Vorhandene Kürzel bleiben erhalten.</source>
+        <translation>The save key is invalid, reserved or already in use. Existing shortcuts are kept.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::windows::WindowsGamingRecorder</name>
+    <message>
+        <source>Gaming-Modus ist auf diesem System noch nicht verfügbar.</source>
+        <translation>Gaming mode is not available on this system yet.</translation>
+    </message>
+    <message>
+        <source>Ein gewähltes Gaminggerät oder die Quelle ist nicht verfügbar. Bitte Auswahl prüfen.</source>
+        <translation>A chosen gaming device or the source is not available. Please check your selection.</translation>
+    </message>
+    <message>
+        <source>Es ist noch keine Gaminghistorie verfügbar.</source>
+        <translation>No gaming history is available yet.</translation>
     </message>
 </context>
 </TS>

@@ -4,7 +4,8 @@
 // 0,0 1920 x 1080, B to its right at 2560 x 1440), with a presenter that
 // shows each surface where asked, an activator that remembers the surfaces
 // it focused, diagnostics caught in a buffer and every signal logged in
-// order.
+// order; and the mouse that drives the surfaces of any running overlay, the
+// capture service's too.
 
 #include "capture/CaptureSelectionOverlay.h"
 #include "capture/CaptureSelectionSurface.h"
@@ -128,52 +129,19 @@ private:
     QList<QMetaObject::Connection> m_connections;
 };
 
-struct OverlayHarness {
-    OverlayHarness()
-        : log(overlay)
+// Drives the surfaces of a running overlay with the mouse, by global
+// logical position.
+class OverlayPointer {
+public:
+    explicit OverlayPointer(const CaptureSelectionOverlay& overlay)
+        : m_overlay(overlay)
     {
-        overlay.setSurfaceCallbacks(showSurface, [this](QWidget* surface) { activated.append(surface); });
-        overlay.setRequiresWindowPreview(true);
-        diagnostics.open(QIODevice::WriteOnly);
-        overlay.setDiagnosticsDevice(&diagnostics);
-    }
-
-    // Starts and waits until the surfaces are on screen.
-    bool startExposed(const QRect& logical, const QList<SnapshotWindow>& windows = {},
-                      SelectionMode mode = SelectionMode::Standard,
-                      std::optional<QPointF> cursor = QPointF(100, 100), const QList<QColor>& colors = {})
-    {
-        frozen = frozenDesktop(logical, windows, colors);
-        overlay.start(frozen, logical, windows, mode, cursor);
-        return QTest::qWaitFor([this] { return overlay.state().surfacesExposed; });
-    }
-
-    // Hands each hovered window its preview cut from the frozen desktop, as
-    // the capture service does; called before the start, which may already
-    // hover a window.
-    void feedPreviews()
-    {
-        QObject::connect(&overlay, &CaptureSelectionOverlay::hoveredWindow, &overlay, [this](const QString& id) {
-            const QList<SnapshotWindow> windows = overlay.state().windows; // the preview reorders them
-            for (const SnapshotWindow& window : windows) {
-                if (window.id == id) {
-                    const QRect frame = window.logicalFrame.toAlignedRect();
-                    overlay.setWindowPreview(id, frozen.copy(frame.translated(-overlay.state().snapshotRect.topLeft())),
-                                             window.logicalFrame);
-                }
-            }
-        });
-    }
-
-    CaptureSelectionSurface* surface(int index) const
-    {
-        return static_cast<CaptureSelectionSurface*>(overlay.surfaceWidgets().value(index));
     }
 
     // The surface that shows a global point, and the point in its coordinates.
     std::pair<QWidget*, QPoint> at(const QPointF& global) const
     {
-        for (QWidget* widget : overlay.surfaceWidgets()) {
+        for (QWidget* widget : m_overlay.surfaceWidgets()) {
             const QRect screen = static_cast<CaptureSelectionSurface*>(widget)->screenGeometry();
             if (screen.contains(global.toPoint()))
                 return {widget, (global - QPointF(screen.topLeft())).toPoint()};
@@ -212,6 +180,55 @@ struct OverlayHarness {
         press(from);
         move(to);
         release(to);
+    }
+
+private:
+    const CaptureSelectionOverlay& m_overlay;
+};
+
+// The pointer is bound to the overlay before the overlay is constructed; it
+// only touches it once the harness is complete.
+struct OverlayHarness : OverlayPointer {
+    OverlayHarness()
+        : OverlayPointer(overlay)
+        , log(overlay)
+    {
+        overlay.setSurfaceCallbacks(showSurface, [this](QWidget* surface) { activated.append(surface); });
+        overlay.setRequiresWindowPreview(true);
+        diagnostics.open(QIODevice::WriteOnly);
+        overlay.setDiagnosticsDevice(&diagnostics);
+    }
+
+    // Starts and waits until the surfaces are on screen.
+    bool startExposed(const QRect& logical, const QList<SnapshotWindow>& windows = {},
+                      SelectionMode mode = SelectionMode::Standard,
+                      std::optional<QPointF> cursor = QPointF(100, 100), const QList<QColor>& colors = {})
+    {
+        frozen = frozenDesktop(logical, windows, colors);
+        overlay.start(frozen, logical, windows, mode, cursor);
+        return QTest::qWaitFor([this] { return overlay.state().surfacesExposed; });
+    }
+
+    // Hands each hovered window its preview cut from the frozen desktop, as
+    // the capture service does; called before the start, which may already
+    // hover a window.
+    void feedPreviews()
+    {
+        QObject::connect(&overlay, &CaptureSelectionOverlay::hoveredWindow, &overlay, [this](const QString& id) {
+            const QList<SnapshotWindow> windows = overlay.state().windows; // the preview reorders them
+            for (const SnapshotWindow& window : windows) {
+                if (window.id == id) {
+                    const QRect frame = window.logicalFrame.toAlignedRect();
+                    overlay.setWindowPreview(id, frozen.copy(frame.translated(-overlay.state().snapshotRect.topLeft())),
+                                             window.logicalFrame);
+                }
+            }
+        });
+    }
+
+    CaptureSelectionSurface* surface(int index) const
+    {
+        return static_cast<CaptureSelectionSurface*>(overlay.surfaceWidgets().value(index));
     }
 
     QStringList diagnosticLines() const

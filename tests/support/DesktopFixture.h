@@ -8,6 +8,7 @@
 #include "platform/os/fake/FakeBackend.h"
 
 #include <QCoreApplication>
+#include <QMainWindow>
 
 #include <memory>
 
@@ -53,6 +54,22 @@ inline os::FakeWindow fakeWindow(quint64 handle, const QRect& frame, const QColo
     window.attributes.client = frame.adjusted(1, 1, -1, -1);
     window.color = color;
     return window;
+}
+
+// The program's own main editor window, shown at geometry and listed by the
+// scripted desktop with its native client area exactly where Qt placed it.
+inline std::unique_ptr<QMainWindow> showOwnEditorWindow(os::FakeDesktop& desktop, const QRect& geometry)
+{
+    auto editor = std::make_unique<QMainWindow>();
+    editor->setObjectName(QStringLiteral("OrvanthelixEditor"));
+    editor->setGeometry(geometry);
+    editor->show();
+    const QRect client(editor->mapToGlobal(QPoint(0, 0)), editor->size());
+    os::FakeWindow window = fakeWindow(editor->internalWinId(), client.adjusted(-8, -31, 8, 8));
+    window.attributes.pid = quint32(QCoreApplication::applicationPid());
+    window.attributes.client = client;
+    desktop.update([&](os::FakeDesktopState& state) { state.windows.append(window); });
+    return editor;
 }
 
 } // namespace orvanthelix::test

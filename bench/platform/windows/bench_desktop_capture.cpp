@@ -1,6 +1,8 @@
 // The desktop snapshot on a scripted desktop of three monitors (3840 x 2160
 // at 200 % beside two 1920 x 1080 at 100 %) with 512 windows, against the
-// raw monitor grabs it is built from.
+// raw monitor grabs it is built from; and a full-screen capture through the
+// capture service, from capture() to its completed(), against the snapshot
+// it is made of.
 
 #include "support/BenchmarkRatios.h"
 
@@ -8,9 +10,12 @@
 #include "platform/os/fake/FakeBackend.h"
 #include "platform/windows/DesktopSnapshot.h"
 #include "platform/windows/ScreenGrab.h"
+#include "platform/windows/WindowsCaptureService.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <benchmark/benchmark.h>
 
@@ -87,6 +92,30 @@ void BM_CaptureDesktop(benchmark::State& state)
 }
 BENCHMARK(BM_CaptureDesktop)->ArgName("withoutWindows")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+void BM_FullScreenCapture(benchmark::State& state)
+{
+    windows::WindowsCaptureService service;
+    QEventLoop loop;
+    CaptureOutcome outcome;
+    QObject::connect(&service, &CaptureService::completed, &loop, [&](const QString&, const CaptureOutcome& answer) {
+        outcome = answer;
+        loop.quit();
+    });
+    CaptureRequest request;
+    request.mode = int(CaptureMode::FullScreen);
+    for (auto _ : state) {
+        request.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        service.capture(request);
+        loop.exec();
+        if (outcome.status != int(OutcomeStatus::Completed)) {
+            state.SkipWithError(qPrintable(outcome.message));
+            break;
+        }
+        benchmark::DoNotOptimize(outcome);
+    }
+}
+BENCHMARK(BM_FullScreenCapture)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -97,8 +126,9 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     installDesktop();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarksWithRatios(argc, argv, {
+        {"full-screen capture / captureDesktop (goal <= 1.2)", "BM_FullScreenCapture",
+         "BM_CaptureDesktop/withoutWindows:0"},
+    });
     return 0;
 }

@@ -1,25 +1,116 @@
+// Capture service: the life of a request from capture() to completed(), its
+// dispatch by mode, the frozen desktop, the overlay and the monitor checks.
+
 #include "platform/windows/WindowsCaptureService.h"
 
 #include "platform/os/ActiveBackend.h"
+#include "platform/windows/CaptureSurface.h"
+#include "platform/windows/MonitorLayout.h"
+#include "platform/windows/WindowIdentity.h"
 
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
+#include <QWidget>
 
 namespace orvanthelix::windows {
-namespace {
 
-QString notAvailableText()
+QString WindowsCaptureService::notAvailableText()
 {
-    return WindowsCaptureService::tr("Diese Windows-Aufnahmeart ist noch nicht verfügbar.");
+    return tr("Diese Windows-Aufnahmeart ist noch nicht verfügbar.");
 }
 
-} // namespace
+QString WindowsCaptureService::windowUnavailableText()
+{
+    return tr("Das ausgewählte Fenster ist nicht mehr verfügbar.");
+}
 
 WindowsCaptureService::WindowsCaptureService(QObject* parent)
     : CaptureService(parent)
 {
+    m_videoPanel.setStartPermission([this] { return !videoPermission || videoPermission(); });
+    m_overlay.setWindowSelectionEnabled(true);
+    m_overlay.setRequiresWindowPreview(true);
+    m_overlay.setManualScrollAvailable(false);
+    // The panels' windows are seen in captures.
+    const auto presentPanel = [](QWidget* window, QScreen* screen, const QRect& geometry, bool activate) {
+        return presentCaptureSurface(window, screen, geometry, activate, false);
+    };
+    m_manualScrollPanel.setPanelPresenter(presentPanel);
+
+    using Overlay = CaptureSelectionOverlay;
+    connect(&m_overlay, &Overlay::selectedRegion, this, &WindowsCaptureService::regionSelected);
+    connect(&m_overlay, &Overlay::selectedWindow, this, [this](const QString& id, CaptureDestination destination) {
+        windowRegionSelected(id, QRectF(), destination);
+    });
+    connect(&m_overlay, &Overlay::selectedWindowRegion, this, &WindowsCaptureService::windowRegionSelected);
+    connect(&m_overlay, &Overlay::selectedColor, this, &WindowsCaptureService::colorSelected);
+    connect(&m_overlay, &Overlay::cancelled, this, [this] { cancel(m_activeRequest.id); });
+    connect(&m_overlay, &Overlay::presentationFailed, this,
+            [this](const QString& message) { fail(OutcomeReason::Failed, message); });
+    connect(&m_overlay, &Overlay::hoveredWindow, this, &WindowsCaptureService::windowHovered);
+    connect(&m_overlay, &Overlay::displayScaleChanged, this, &WindowsCaptureService::displayLayoutChanged);
+    connect(&m_overlay, &Overlay::confirmingClipboardSelection, this, [this] {
+        // The main window parks the editor early for a clipboard result.
+        if (!m_activeRequest.id.isEmpty())
+            Q_EMIT confirmingClipboardSelection(m_activeRequest.id);
+    });
+    // The video and scrolling hand-offs are not offered yet; should one be
+    // reported, the request ends instead of staying open without any user
+    // interface.
+    const auto handOffUnavailable = [this] { fail(OutcomeReason::Unsupported, notAvailableText()); };
+    connect(&m_overlay, &Overlay::selectedVideoRegion, this, handOffUnavailable);
+    connect(&m_overlay, &Overlay::selectedManualScrollRegion, this, handOffUnavailable);
+    connect(&m_overlay, &Overlay::selectedScrollWindow, this, handOffUnavailable);
+    connect(&m_overlay, &Overlay::selectedScrollRegion, this, handOffUnavailable);
+    connect(&m_accessibility, &ElementAccessibilityService::resolved, this,
+            &WindowsCaptureService::accessibilityResolved);
+
+    for (QScreen* screen : QGuiApplication::screens())
+        watchScreen(screen);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+        watchScreen(screen);
+        postCapabilitiesNotice();
+    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &WindowsCaptureService::postCapabilitiesNotice);
+
+    m_overlay.setSurfaceCallbacks(
+        [](QWidget* surface, QScreen* screen, bool activate) {
+            return presentCaptureSurface(surface, screen, screen->geometry(), activate, false);
+        },
+        [](QWidget* surface) {
+            surface->raise();
+            surface->activateWindow();
+            surface->setFocus(Qt::OtherFocusReason);
+        });
+    m_videoPanel.setPresenter(presentPanel);
+    m_recording.refreshCapabilities();
 }
 
-WindowsCaptureService::~WindowsCaptureService() = default;
+WindowsCaptureService::~WindowsCaptureService()
+{
+    m_accessibility.cancel();
+    // The overlay goes last, with its surfaces: nothing it does then may
+    // reach this service, whose other members are gone by that time.
+    m_overlay.disconnect(this);
+    for (QWidget* surface : m_overlay.surfaceWidgets())
+        surface->removeEventFilter(this);
+    m_activeRequest = CaptureRequest();
+}
+
+void WindowsCaptureService::watchScreen(QScreen* screen)
+{
+    connect(screen, &QScreen::geometryChanged, this, &WindowsCaptureService::postCapabilitiesNotice);
+    connect(screen, &QScreen::logicalDotsPerInchChanged, this, &WindowsCaptureService::postCapabilitiesNotice);
+    connect(screen, &QScreen::physicalDotsPerInchChanged, this, &WindowsCaptureService::postCapabilitiesNotice);
+}
+
+void WindowsCaptureService::postCapabilitiesNotice()
+{
+    // From the event loop: the layout is read once the screens have settled.
+    QTimer::singleShot(0, this, [this] { Q_EMIT capabilitiesChanged(capabilities()); });
+}
 
 CaptureCapabilities WindowsCaptureService::capabilities() const
 {
@@ -27,41 +118,206 @@ CaptureCapabilities WindowsCaptureService::capabilities() const
     capabilities.backend = os::activeBackend().name();
     capabilities.platform = QStringLiteral("linux");
     capabilities.systemPicker = int(CaptureAvailability::Unavailable);
-    capabilities.windowOrRegion = int(CaptureAvailability::Unavailable);
-    capabilities.region = int(CaptureAvailability::Unavailable);
-    capabilities.colorPicker = int(CaptureAvailability::Unavailable);
-    capabilities.selectionTools = int(CaptureAvailability::Unavailable);
-    capabilities.description = notAvailableText();
+    QString error;
+    const bool monitors = !monitorLayout(&error).isEmpty();
+    const int availability = int(monitors ? CaptureAvailability::Available : CaptureAvailability::Unavailable);
+    capabilities.windowOrRegion = availability;
+    capabilities.region = availability;
+    capabilities.colorPicker = availability;
+    capabilities.selectionTools = availability;
+    capabilities.description = monitors ? tr("Windows: Fenster, Bereiche und Farbpipette; Scrollaufnahme und "
+                                             "Website-Erkennung bei eindeutig zugänglichen Fenstern.")
+                                        : error;
     return capabilities;
 }
 
 void WindowsCaptureService::refreshCapabilities()
 {
     Q_EMIT capabilitiesChanged(capabilities());
+    m_recording.refreshCapabilities();
 }
 
 void WindowsCaptureService::capture(const CaptureRequest& request)
 {
-    if (request.id.isEmpty() || m_usedIds.contains(request.id))
+    if (request.id.isEmpty() || m_usedRequestIds.contains(request.id))
         return;
-    m_usedIds.insert(request.id);
-    QTimer::singleShot(0, this, [this, id = request.id] {
-        CaptureOutcome outcome;
-        outcome.status = int(OutcomeStatus::Failed);
-        outcome.reason = int(OutcomeReason::Unsupported);
-        outcome.message = notAvailableText();
-        Q_EMIT completed(id, outcome);
-    });
+    m_usedRequestIds.insert(request.id);
+    if (!m_activeRequest.id.isEmpty()) {
+        QTimer::singleShot(0, this, [this, id = request.id] {
+            CaptureOutcome outcome;
+            outcome.status = int(OutcomeStatus::Failed);
+            outcome.reason = int(OutcomeReason::Busy);
+            outcome.message = tr("Eine Aufnahme läuft bereits.");
+            Q_EMIT completed(id, outcome);
+        });
+        return;
+    }
+    m_activeRequest = request;
+    QTimer::singleShot(0, this, [this, id = request.id] { startRequest(id); });
 }
 
-void WindowsCaptureService::cancel(const QString&)
+void WindowsCaptureService::cancel(const QString& requestId)
 {
-    // Nothing runs that could be ended: every request is already being refused.
+    if (!isRunning(requestId))
+        return;
+    CaptureOutcome outcome;
+    outcome.status = int(OutcomeStatus::Cancelled);
+    outcome.reason = int(OutcomeReason::None);
+    finish(outcome);
 }
 
 bool WindowsCaptureService::isRecordingVideo() const
 {
+    // The screen-video flow is not offered yet.
     return false;
+}
+
+bool WindowsCaptureService::isRunning(const QString& requestId) const
+{
+    return !requestId.isEmpty() && requestId == m_activeRequest.id;
+}
+
+bool WindowsCaptureService::modeIs(CaptureMode mode) const
+{
+    return m_activeRequest.mode == int(mode);
+}
+
+bool WindowsCaptureService::measuresPixels() const
+{
+    return modeIs(CaptureMode::Measure) || modeIs(CaptureMode::TextRecognition);
+}
+
+void WindowsCaptureService::startRequest(const QString& requestId)
+{
+    if (!isRunning(requestId))
+        return; // cancelled before its turn came
+    switch (CaptureMode(m_activeRequest.mode)) {
+    case CaptureMode::FullScreen:
+    case CaptureMode::Region:
+    case CaptureMode::ColorPick:
+    case CaptureMode::Measure:
+    case CaptureMode::TextRecognition:
+        freezeDesktop(requestId);
+        return;
+    case CaptureMode::WindowOrRegion:
+        // A game capture takes this road too while game stills are not taken.
+        requestWindowList(requestId);
+        return;
+    case CaptureMode::SystemPicker:
+        break;
+    }
+    fail(OutcomeReason::Unsupported, notAvailableText());
+}
+
+void WindowsCaptureService::freezeDesktop(const QString& requestId)
+{
+    if (!isRunning(requestId))
+        return;
+    m_captureTime = QDateTime::currentDateTimeUtc();
+    m_snapshot = captureDesktop(measuresPixels());
+    if (!m_snapshot.error.isEmpty() || m_snapshot.image.isNull()) {
+        fail(OutcomeReason::Failed, m_snapshot.error);
+        return;
+    }
+    if (modeIs(CaptureMode::FullScreen)) {
+        regionSelected(m_snapshot.image.rect(), CaptureDestination::Editor);
+        return;
+    }
+    // Window-or-region would first grab the foreground window in isolation;
+    // until isolated pictures are taken the overlay opens at once.
+    showOverlay(requestId);
+}
+
+void WindowsCaptureService::showOverlay(const QString& requestId)
+{
+    if (!isRunning(requestId))
+        return;
+    SelectionMode selectionMode = SelectionMode::Standard;
+    if (measuresPixels())
+        selectionMode = SelectionMode::ImmediateRegion;
+    else if (modeIs(CaptureMode::ColorPick))
+        selectionMode = SelectionMode::ColorPick;
+    else if (modeIs(CaptureMode::Region))
+        selectionMode = SelectionMode::RegionOnly;
+
+    const VideoRecordingCapabilities video = m_recording.capabilities();
+    const bool game = m_activeRequest.gameCapture;
+    m_overlay.setVideoAvailability(video.available && !game, game ? QString() : video.description);
+    m_overlay.start(m_snapshot.image, m_snapshot.logicalBounds, m_snapshot.windows, selectionMode, m_snapshot.cursor);
+    // The start may already have ended the request (no screen, no presenter).
+    if (isRunning(requestId) && measuresPixels()) {
+        for (QWidget* surface : m_overlay.surfaceWidgets())
+            surface->installEventFilter(this);
+    }
+}
+
+bool WindowsCaptureService::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && measuresPixels()) {
+        // After the overlay has handled the release: a drag has reported its
+        // region by then, a click has left no selection.
+        QTimer::singleShot(0, this, [this, id = m_activeRequest.id] {
+            if (isRunning(id) && m_overlay.isActive() && m_overlay.currentSelectionRect().isEmpty())
+                cancel(id);
+        });
+    }
+    return CaptureService::eventFilter(watched, event);
+}
+
+void WindowsCaptureService::fail(OutcomeReason reason, const QString& message)
+{
+    if (m_activeRequest.id.isEmpty())
+        return;
+    CaptureOutcome outcome;
+    outcome.status = int(OutcomeStatus::Failed);
+    outcome.reason = int(reason);
+    outcome.message = message;
+    finish(outcome);
+}
+
+void WindowsCaptureService::finish(CaptureOutcome outcome)
+{
+    if (m_activeRequest.id.isEmpty())
+        return;
+    // Cleared first: every signal the steps below cause finds no request.
+    const QString requestId = m_activeRequest.id;
+    m_activeRequest = CaptureRequest();
+    m_windowResolutions.clear();
+    m_accessibility.cancel();
+    m_windowRequestId.clear();
+    m_windowListRequestId.clear();
+    m_manualScroll.cancel();
+    m_manualScrollPanel.dismiss();
+    m_pendingOutcome.reset();
+    m_pendingOutcomeWindowId.clear();
+
+    outcome.capturedAt = m_captureTime;
+    m_captureTime = QDateTime();
+    m_overlay.cancel();
+    m_videoPanel.reset();
+    m_snapshot = DesktopSnapshot();
+    Q_EMIT completed(requestId, outcome);
+}
+
+void WindowsCaptureService::displayLayoutChanged()
+{
+    if (m_activeRequest.id.isEmpty() || !m_overlay.isActive())
+        return;
+    if (monitorLayout() == m_snapshot.monitors && !m_overlay.surfaceWidgets().isEmpty()) {
+        m_overlay.setInteractionSuspended(false); // the change did not touch the capture
+        return;
+    }
+    fail(OutcomeReason::Invalidated, tr("Die Monitoranordnung hat sich geändert. Bitte erneut auswählen."));
+}
+
+bool WindowsCaptureService::windowUnchanged(const QString& windowId) const
+{
+    if (windowId.isEmpty())
+        return false;
+    const auto stored = m_snapshot.identities.constFind(windowId);
+    if (stored == m_snapshot.identities.constEnd() || stored->handle == 0)
+        return false;
+    return monitorLayout() == m_snapshot.monitors && windowIdentity(windowId) == *stored;
 }
 
 } // namespace orvanthelix::windows

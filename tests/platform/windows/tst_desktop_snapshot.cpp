@@ -319,15 +319,7 @@ private:
     // monitor and scripts its native window to match; returns its id.
     QString showEditor(const QRect& geometry)
     {
-        m_editor = std::make_unique<QMainWindow>();
-        m_editor->setObjectName(QStringLiteral("OrvanthelixEditor"));
-        m_editor->setGeometry(geometry);
-        m_editor->show();
-        const QRect client(m_editor->mapToGlobal(QPoint(0, 0)), m_editor->size());
-        os::FakeWindow window = test::fakeWindow(m_editor->internalWinId(), client.adjusted(-8, -31, 8, 8));
-        window.attributes.pid = ownPid();
-        window.attributes.client = client;
-        m_desktop->update([&](os::FakeDesktopState& state) { state.windows.append(window); });
+        m_editor = test::showOwnEditorWindow(*m_desktop, geometry);
         return windowIdText(m_editor->internalWinId());
     }
 

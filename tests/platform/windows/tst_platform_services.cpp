@@ -1,29 +1,19 @@
-// The platform factory's record, the services that say what they cannot do
-// yet, and the ones that work on the active desktop.
+// The platform factory's record, the services and the capture service's
+// pieces that say what they cannot do yet, and the ones that work on the
+// active desktop.
 
 #include "support/TestMain.h"
 
 #include "support/DesktopFixture.h"
 
+#include "platform/windows/ElementAccessibilityService.h"
 #include "platform/windows/PlatformServices.h"
+#include "platform/windows/VideoRecorder.h"
+#include "video/recording/SegmentedVideoRecording.h"
 
 #include <QSignalSpy>
 
 using namespace orvanthelix;
-
-namespace {
-
-const char kNotAvailable[] = "Diese Windows-Aufnahmeart ist noch nicht verfügbar.";
-
-CaptureRequest request(const QString& id, CaptureMode mode)
-{
-    CaptureRequest request;
-    request.id = id;
-    request.mode = int(mode);
-    return request;
-}
-
-} // namespace
 
 class PlatformServicesTest : public QObject {
     Q_OBJECT
@@ -32,7 +22,8 @@ private Q_SLOTS:
     void init();
 
     void recordDiesInReverseFieldOrder();
-    void captureRefusesEveryRequestFromTheEventLoop();
+    void videoRecorderRefusesEveryTake();
+    void accessibilityClientAnswersEveryRequestAtOnce();
     void gamingPrepareEndsInOneRefusal();
     void gamingEnvironmentRefusesToArm();
     void shortcutsTakeTheActiveDesktopsKeys();
@@ -78,35 +69,52 @@ void PlatformServicesTest::recordDiesInReverseFieldOrder()
                                  QStringLiteral("capture")}));
 }
 
-void PlatformServicesTest::captureRefusesEveryRequestFromTheEventLoop()
+void PlatformServicesTest::videoRecorderRefusesEveryTake()
 {
-    CaptureService& capture = *m_services.capture;
-    const CaptureCapabilities capabilities = capture.capabilities();
-    QCOMPARE(capabilities.backend, QStringLiteral("fake"));
-    QCOMPARE(capabilities.platform, QStringLiteral("linux"));
-    const int unavailable = int(CaptureAvailability::Unavailable);
-    for (int availability : {capabilities.systemPicker, capabilities.windowOrRegion, capabilities.region,
-                             capabilities.colorPicker, capabilities.selectionTools})
-        QCOMPARE(availability, unavailable);
-    QVERIFY(!capture.isRecordingVideo());
+    windows::VideoRecorder recorder;
+    SegmentedVideoRecording recording(&recorder);
+    QVERIFY(!recording.capabilities().available);
+    QVERIFY(recording.capabilities().description.isEmpty());
+    QCOMPARE(recording.state(), VideoRecordingState::Idle);
 
-    QSignalSpy completed(&capture, &CaptureService::completed);
-    capture.capture(request(QString(), CaptureMode::Region));
-    capture.capture(request(QStringLiteral("a"), CaptureMode::FullScreen));
-    capture.capture(request(QStringLiteral("a"), CaptureMode::Region)); // id used
-    capture.capture(request(QStringLiteral("b"), CaptureMode::ColorPick));
-    QCOMPARE(completed.size(), 0);
-    QTRY_COMPARE(completed.size(), 2);
-    QTest::qWait(20);
-    QCOMPARE(completed.size(), 2);
-    for (int i = 0; i < 2; ++i) {
-        QCOMPARE(completed.at(i).at(0).toString(), i == 0 ? QStringLiteral("a") : QStringLiteral("b"));
-        const auto outcome = completed.at(i).at(1).value<CaptureOutcome>();
-        QCOMPARE(outcome.status, int(OutcomeStatus::Failed));
-        QCOMPARE(outcome.reason, int(OutcomeReason::Unsupported));
-        QCOMPARE(outcome.message, QString::fromUtf8(kNotAvailable));
-        QVERIFY(outcome.image.isNull());
-    }
+    QSignalSpy capabilities(&recording, &VideoRecordingService::capabilitiesChanged);
+    recording.refreshCapabilities();
+    QCOMPARE(capabilities.size(), 1);
+    QVERIFY(!capabilities.at(0).at(0).value<VideoRecordingCapabilities>().available);
+
+    QSignalSpy completed(&recording, &VideoRecordingService::completed);
+    QSignalSpy prepared(&recording, &VideoRecordingService::prepared);
+    VideoRecordingOptions options;
+    options.region = QRect(0, 0, 640, 480);
+    options.outputPath = QStringLiteral("/tmp/take.mp4");
+    recording.prepare(options);
+    recording.start();
+    recording.stop();
+    recording.cancel();
+    QTest::qWait(10);
+    QCOMPARE(prepared.size(), 0);
+    QCOMPARE(completed.size(), 1);
+    const auto outcome = completed.at(0).at(0).value<VideoRecordingOutcome>();
+    QCOMPARE(outcome.status, 2);
+    QCOMPARE(outcome.reason, 1);
+    QCOMPARE(outcome.message, QString::fromUtf8("Der Videobereich muss vollständig auf einem Monitor liegen und alle "
+                                                "gewählten Geräte müssen verfügbar sein."));
+    QVERIFY(outcome.videoPath.isEmpty());
+    QCOMPARE(recording.state(), VideoRecordingState::Idle);
+}
+
+void PlatformServicesTest::accessibilityClientAnswersEveryRequestAtOnce()
+{
+    windows::ElementAccessibilityService accessibility;
+    QSignalSpy resolved(&accessibility, &windows::ElementAccessibilityService::resolved);
+    const WindowIdentity window{0xa1, 4242, 7, 96, QRect(0, 0, 200, 100), QRect(1, 1, 198, 98)};
+    accessibility.resolve(QStringLiteral("first"), {window}, true, true, true);
+    QCOMPARE(resolved.size(), 1); // from inside the call
+    QCOMPARE(resolved.at(0).at(0).toString(), QStringLiteral("first"));
+    QVERIFY(resolved.at(0).at(1).value<AccessibleRegionSnapshots>().isEmpty());
+    accessibility.cancel();
+    QTest::qWait(10);
+    QCOMPARE(resolved.size(), 1);
 }
 
 void PlatformServicesTest::gamingPrepareEndsInOneRefusal()

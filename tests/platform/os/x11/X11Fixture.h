@@ -1,7 +1,7 @@
 #pragma once
 
 // What the X11 tests share: windows of another process showing the test
-// pattern, and bounded waits.
+// pattern, xdotool, and bounded waits.
 
 #include "Pattern.h"
 
@@ -29,6 +29,15 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kW
         QTest::qWait(10);
     }
     return true;
+}
+
+// Runs xdotool with arguments (windows, keys and the pointer); true when it
+// succeeded in time.
+inline bool runXdotool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    return process.waitForFinished(kWaitMs) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 // One pattern window in a process of its own.

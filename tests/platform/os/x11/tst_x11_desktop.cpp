@@ -25,13 +25,6 @@ bool samePixels(const QImage& a, const QImage& b)
            && a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
 }
 
-bool runXdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    return process.waitForFinished(test::kWaitMs) && process.exitCode() == 0;
-}
-
 } // namespace
 
 class X11DesktopTest : public QObject {
@@ -128,9 +121,9 @@ private Q_SLOTS:
 
         const QString handle = QString::number(window.handle());
         if (change == QLatin1String("desktop"))
-            QVERIFY(runXdotool({QStringLiteral("set_desktop_for_window"), handle, QStringLiteral("1")}));
+            QVERIFY(test::runXdotool({QStringLiteral("set_desktop_for_window"), handle, QStringLiteral("1")}));
         else if (change == QLatin1String("minimise"))
-            QVERIFY(runXdotool({QStringLiteral("windowminimize"), handle}));
+            QVERIFY(test::runXdotool({QStringLiteral("windowminimize"), handle}));
         else
             QVERIFY(window.command(change));
 
