@@ -29,6 +29,23 @@ bool readableAsPremultiplied(const QImage& image)
         || (format == QImage::Format_ARGB32 && isOpaque(image));
 }
 
+// An 8-bit grey image of the size, whose pixels the calls on one thread
+// reuse: a fresh buffer costs a page fault per 4 KiB on every call. The image
+// handed out is a view on them, valid until the next call on the thread.
+// Larger buffers than a 4K screenshot's are not kept.
+QImage reusedGreyBuffer(QSize size)
+{
+    constexpr qint64 kKeptBytes = qint64(3840) * 2400;
+    if (qint64(size.width()) * size.height() > kKeptBytes)
+        return QImage(size, QImage::Format_Grayscale8);
+    thread_local QImage kept;
+    if (kept.size() != size)
+        kept = QImage(size, QImage::Format_Grayscale8);
+    if (kept.isNull())
+        return {};
+    return QImage(kept.bits(), kept.width(), kept.height(), kept.bytesPerLine(), QImage::Format_Grayscale8);
+}
+
 // The image as 8-bit grey on white: transparent parts read as white, as if
 // the image were drawn onto a white canvas.
 QImage greyOnWhite(const QImage& image)
@@ -37,7 +54,7 @@ QImage greyOnWhite(const QImage& image)
     if (!readableAsPremultiplied(image))
         source = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                                 : QImage::Format_RGB32);
-    QImage grey(image.size(), QImage::Format_Grayscale8);
+    QImage grey = reusedGreyBuffer(image.size());
     if (source.isNull() || grey.isNull())
         return {};
     // Premultiplied source-over onto white adds (255 - alpha) to each channel,
