@@ -5,6 +5,7 @@
 #include "document/ImageBudget.h"
 #include "document/ImageFilters.h"
 #include "document/ImagePixels.h"
+#include "document/ParallelWork.h"
 
 #include <QLinearGradient>
 #include <QObject>
@@ -362,46 +363,80 @@ QImage composeAroundOpaquePicture(const BackgroundGeometry& geometry, const Back
     QImage premultiplied = imageView(canvas, canvasRect, QImage::Format_ARGB32_Premultiplied);
     QImage window = imageView(canvas, frame, QImage::Format_ARGB32_Premultiplied);
 
-    const std::optional<QList<CornerMask>> made = cornerMasks(geometry, style.radius);
-    if (!made)
-        return noMemoryForCorners(error);
-    const QList<CornerMask>& masks = *made;
-
-    bool failed = false;
-    const QImage source = backgroundSource(style, picture.fill, error, &failed);
-    if (failed)
-        return {};
-    QImage shadow;
-    if (style.shadow != 0) {
-        window.fill(Qt::black);
-        if (!applyCornerMasks(window, QPoint(0, 0), masks))
-            return noMemoryForCorners(error);
-        shadow = shadowImage(window, geometry, style, scale, error);
-        if (shadow.isNull())
-            return {};
-    }
-
-    const bool opaque = opaqueFill(style, source);
-    {
-        QPainter painter(&premultiplied);
-        if (!painter.isActive())
-            return noMemoryForCanvas(error);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        for (const QRect& part : visibleBackground(geometry, style.radius != 0 ? style.radius + 1 : 0)) {
-            if (!opaque)
-                clearPixels(premultiplied, part);
-            painter.setClipRect(part);
-            paintFill(painter, canvasSize, style, source);
-            if (!shadow.isNull())
-                painter.drawImage(QRectF(canvasRect), shadow);
-        }
-    }
+    // The background, with the parts under the corners kept aside; false
+    // with the message set when it fails.
+    std::optional<QList<CornerMask>> made;
     QList<QImage> under;
-    for (const CornerMask& corner : masks) {
-        under.append(premultiplied.copy(corner.area.translated(frame.topLeft())));
-        if (under.last().isNull())
-            return noMemoryForCorners(error);
+    bool opaque = false;
+    const auto paintBackground = [&] {
+        made = cornerMasks(geometry, style.radius);
+        if (!made) {
+            noMemoryForCorners(error);
+            return false;
+        }
+        const QList<CornerMask>& masks = *made;
+
+        bool failed = false;
+        const QImage source = backgroundSource(style, picture.fill, error, &failed);
+        if (failed)
+            return false;
+        QImage shadow;
+        if (style.shadow != 0) {
+            window.fill(Qt::black);
+            if (!applyCornerMasks(window, QPoint(0, 0), masks)) {
+                noMemoryForCorners(error);
+                return false;
+            }
+            shadow = shadowImage(window, geometry, style, scale, error);
+            if (shadow.isNull())
+                return false;
+        }
+
+        opaque = opaqueFill(style, source);
+        {
+            QPainter painter(&premultiplied);
+            if (!painter.isActive()) {
+                noMemoryForCanvas(error);
+                return false;
+            }
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            for (const QRect& part : visibleBackground(geometry, style.radius != 0 ? style.radius + 1 : 0)) {
+                if (!opaque)
+                    clearPixels(premultiplied, part);
+                painter.setClipRect(part);
+                paintFill(painter, canvasSize, style, source);
+                if (!shadow.isNull())
+                    painter.drawImage(QRectF(canvasRect), shadow);
+            }
+        }
+        for (const CornerMask& corner : masks) {
+            under.append(premultiplied.copy(corner.area.translated(frame.topLeft())));
+            if (under.last().isNull()) {
+                noMemoryForCorners(error);
+                return false;
+            }
+        }
+        return true;
+    };
+    // A picture prepared in a buffer of its own is made on this thread
+    // while the background is painted on another, where one is free.
+    bool painted = false;
+    bool prepared = true;
+    if (picture.prepare) {
+        runInParallel(2, [&](int part) {
+            if (part == 0)
+                prepared = picture.prepare();
+            else
+                painted = paintBackground();
+        });
+    } else {
+        painted = paintBackground();
     }
+    if (!painted)
+        return {};
+    if (!prepared)
+        return noMemoryForCanvas(error);
+    const QList<CornerMask>& masks = *made;
 
     QImage view = imageView(canvas, geometry.imageRect, QImage::Format_ARGB32);
     const uchar* const laidBits = view.constBits();

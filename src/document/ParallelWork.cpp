@@ -20,25 +20,29 @@ struct Parts {
     {
     }
 
-    // Claims and runs parts until none is left.
+    void run(int index)
+    {
+        try {
+            work(index);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(failureMutex);
+            if (!failure)
+                failure = std::current_exception();
+        }
+        if (finished.fetch_add(1) + 1 == count)
+            finished.notify_all();
+    }
+
+    // Claims and runs parts 1 … count - 1 until none is left.
     void runClaimed()
     {
-        for (int index = next.fetch_add(1); index < count; index = next.fetch_add(1)) {
-            try {
-                work(index);
-            } catch (...) {
-                const std::lock_guard<std::mutex> lock(failureMutex);
-                if (!failure)
-                    failure = std::current_exception();
-            }
-            if (finished.fetch_add(1) + 1 == count)
-                finished.notify_all();
-        }
+        for (int index = next.fetch_add(1); index < count; index = next.fetch_add(1))
+            run(index);
     }
 
     const int count;
     const std::function<void(int)>& work; // valid while any part is unfinished
-    std::atomic<int> next {0};
+    std::atomic<int> next {1};
     std::atomic<int> finished {0};
     std::mutex failureMutex;
     std::exception_ptr failure;
@@ -56,6 +60,7 @@ void runInParallel(int count, const std::function<void(int index)>& work)
         if (!pool->tryStart([parts] { parts->runClaimed(); }))
             break;
     }
+    parts->run(0);
     parts->runClaimed();
     for (int done = parts->finished.load(); done < count; done = parts->finished.load())
         parts->finished.wait(done);
