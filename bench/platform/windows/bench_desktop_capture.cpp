@@ -6,6 +6,7 @@
 #include "platform/os/fake/FakeBackend.h"
 #include "platform/windows/DesktopSnapshot.h"
 #include "platform/windows/ScreenGrab.h"
+#include "support/BenchmarkRatios.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -102,8 +103,10 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     installDesktop();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarksWithRatios(argc, argv,
+        {{"captureDesktop with windows / grabbing the monitors", "BM_CaptureDesktop/withoutWindows:0",
+             "BM_GrabMonitors"},
+            {"captureDesktop without windows / grabbing the monitors", "BM_CaptureDesktop/withoutWindows:1",
+                "BM_GrabMonitors"}});
     return 0;
 }
