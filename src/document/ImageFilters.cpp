@@ -114,19 +114,30 @@ void horizontalRows(const QImage& source, uchar* bits, const QImage& destination
     }
 }
 
-// Rows are independent: large images are split into bands of rows.
-template <bool AlphaOnly>
-bool horizontalPass(const QImage& source, QImage& destination, int radius, const WindowDivisor& divide)
+// Writes destination through band(bits, first, end) over [0, count), the rows
+// or columns of source, which are independent: large images go in parallel
+// bands. False when the destination's pixels cannot be had.
+template <typename Band>
+bool inBands(const QImage& source, QImage& destination, int count, Band band)
 {
     uchar* bits = destination.bits();
     if (!bits)
         return false;
     const int parts = partsFor(qint64(source.width()) * source.height());
     runInParallel(parts, [&](int part) {
-        const auto [first, end] = share(source.height(), part, parts);
-        horizontalRows<AlphaOnly>(source, bits, destination, radius, divide, first, end);
+        const auto [first, end] = share(count, part, parts);
+        if (first < end)
+            band(bits, first, end);
     });
     return true;
+}
+
+template <bool AlphaOnly>
+bool horizontalPass(const QImage& source, QImage& destination, int radius, const WindowDivisor& divide)
+{
+    return inBands(source, destination, source.height(), [&](uchar* bits, int first, int end) {
+        horizontalRows<AlphaOnly>(source, bits, destination, radius, divide, first, end);
+    });
 }
 
 // One accumulator per column, kept channel by channel and advanced row by
@@ -205,20 +216,12 @@ void verticalColumns(const QImage& source, uchar* bits, const QImage& destinatio
     }
 }
 
-// Columns are independent: large images are split into bands of columns.
 template <bool AlphaOnly>
 bool verticalPass(const QImage& source, QImage& destination, int radius, const WindowDivisor& divide)
 {
-    uchar* bits = destination.bits();
-    if (!bits)
-        return false;
-    const int parts = partsFor(qint64(source.width()) * source.height());
-    runInParallel(parts, [&](int part) {
-        const auto [first, end] = share(source.width(), part, parts);
-        if (first < end)
-            verticalColumns<AlphaOnly>(source, bits, destination, radius, divide, first, end);
+    return inBands(source, destination, source.width(), [&](uchar* bits, int first, int end) {
+        verticalColumns<AlphaOnly>(source, bits, destination, radius, divide, first, end);
     });
-    return true;
 }
 
 template <bool AlphaOnly>
