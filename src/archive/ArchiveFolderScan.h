@@ -12,7 +12,8 @@ namespace orvanthelix {
 
 // The version of a file as the system reports it. Every archive write
 // publishes by rename, which gives a new inode; any write in place changes
-// the change time. Equal versions are the same bytes.
+// the change time, though only by the coarse tick of the file times (see
+// ArchiveListingCache).
 struct FileVersion {
     quint64 device = 0;
     quint64 inode = 0;

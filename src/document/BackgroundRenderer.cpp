@@ -13,6 +13,7 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -331,6 +332,52 @@ void copyPixels(const QImage& from, QImage& to, QPoint at)
         std::memcpy(to.scanLine(at.y() + y) + qsizetype(at.x()) * 4, from.constScanLine(y), std::size_t(from.width()) * 4);
 }
 
+// Paints the background and the shadow over it into the parts of the canvas
+// where they stay visible. Each row is painted on its own, so bands of rows
+// go in parallel, each through a painter on a view of the whole canvas: the
+// same device coordinates and spans as one painter gives the same bytes.
+// False when a painter cannot start.
+bool paintVisibleBackground(QImage& canvas, const BackgroundGeometry& geometry, const BackgroundStyle& style,
+    const QImage& source, const QImage& shadow, bool opaque)
+{
+    const QRect canvasRect(QPoint(0, 0), geometry.canvasSize);
+    const QList<QRect> parts = visibleBackground(geometry, style.radius != 0 ? style.radius + 1 : 0);
+    qint64 pixels = 0;
+    for (const QRect& part : parts)
+        pixels += qint64(part.width()) * part.height();
+    constexpr qint64 pixelsPerBand = 512 * 1024;
+    const int bands = int(std::clamp<qint64>(pixels / pixelsPerBand, 1, maxParallelParts));
+    // Made here: taking a canvas's pixels on several threads would race.
+    QList<QImage> views;
+    for (int band = 0; band < bands; ++band)
+        views.append(imageView(canvas, canvasRect, QImage::Format_ARGB32_Premultiplied));
+    std::atomic<bool> failed = false;
+    runInParallel(bands, [&](int band) {
+        const int height = canvasRect.height();
+        const QRect rows(0, int(qint64(height) * band / bands), canvasRect.width(),
+            int(qint64(height) * (band + 1) / bands - qint64(height) * band / bands));
+        QImage& view = views[band];
+        QPainter painter(&view);
+        if (!painter.isActive()) {
+            failed = true;
+            return;
+        }
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        for (const QRect& part : parts) {
+            const QRect piece = part & rows;
+            if (piece.isEmpty())
+                continue;
+            if (!opaque)
+                clearPixels(view, piece);
+            painter.setClipRect(piece);
+            paintFill(painter, geometry.canvasSize, style, source);
+            if (!shadow.isNull())
+                painter.drawImage(QRectF(canvasRect), shadow);
+        }
+    });
+    return !failed;
+}
+
 } // namespace
 
 bool canComposeAroundOpaquePicture(const BackgroundGeometry& geometry, const BackgroundStyle& style, double scale)
@@ -393,21 +440,9 @@ QImage composeAroundOpaquePicture(const BackgroundGeometry& geometry, const Back
         }
 
         opaque = opaqueFill(style, source);
-        {
-            QPainter painter(&premultiplied);
-            if (!painter.isActive()) {
-                noMemoryForCanvas(error);
-                return false;
-            }
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-            for (const QRect& part : visibleBackground(geometry, style.radius != 0 ? style.radius + 1 : 0)) {
-                if (!opaque)
-                    clearPixels(premultiplied, part);
-                painter.setClipRect(part);
-                paintFill(painter, canvasSize, style, source);
-                if (!shadow.isNull())
-                    painter.drawImage(QRectF(canvasRect), shadow);
-            }
+        if (!paintVisibleBackground(canvas, geometry, style, source, shadow, opaque)) {
+            noMemoryForCanvas(error);
+            return false;
         }
         for (const CornerMask& corner : masks) {
             under.append(premultiplied.copy(corner.area.translated(frame.topLeft())));

@@ -57,7 +57,7 @@ QImage annotated(QImage canvas, const QList<Annotation>& objects, const QTransfo
 // from the picture. Without objects the base is laid into the composed canvas
 // directly; with objects it is annotated in a buffer of its own while the
 // background is painted beside it, then copied in.
-QImage composeInPlace(const DocumentState& state, const BackgroundGeometry& geometry, QString* error)
+QImage composeWholeOpaque(const DocumentState& state, const BackgroundGeometry& geometry, QString* error)
 {
     if (state.annotations.isEmpty()) {
         const OpaquePicture laid {[&](QImage& view) {
@@ -125,7 +125,7 @@ QImage renderDocument(const DocumentState& state, QString* error, RenderRoute ro
     const bool fillFeedsBackground =
         (style.kind == BackgroundImage || style.kind == BackgroundBlurred) && style.image.isNull();
     if (aroundOpaque && effectiveCrop == state.baseImage.rect() && !overlay && !fillFeedsBackground)
-        return composeInPlace(state, geometry, error);
+        return composeWholeOpaque(state, geometry, error);
 
     // Whatever the base image's format, the work continues in straight ARGB32.
     bool opaque = false;
