@@ -1,6 +1,7 @@
 #include "ocr/QrCodeReader.h"
 
 #include "document/ImagePixels.h"
+#include "document/ParallelWork.h"
 #include "ocr/OcrImageLimits.h"
 #include "ocr/QrSymbolSearch.h"
 
@@ -62,15 +63,25 @@ QImage greyOnWhite(const QImage& image)
     // 32. RGB32 has an opaque alpha byte. Read byte by byte (blue, green, red,
     // alpha in memory), which vectorizes better than unpacking each QRgb.
     static_assert(std::endian::native == std::endian::little, "pixel bytes are read in little-endian order");
+    // Rows on their own: bands of them convert in parallel, through pointers
+    // taken here, since taking an image's pixels on several threads races.
     const int width = source.width();
-    for (int y = 0; y < source.height(); ++y) {
-        const uchar* in = source.constScanLine(y);
-        uchar* out = grey.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const uint16_t blue = in[4 * x], green = in[4 * x + 1], red = in[4 * x + 2], alpha = in[4 * x + 3];
-            out[x] = uchar((uint16_t(red * 11 + green * 16 + blue * 5) >> 5) + 255 - alpha);
+    const int height = source.height();
+    const uchar* const inBits = source.constBits();
+    uchar* const outBits = grey.bits();
+    const qsizetype inStride = source.bytesPerLine();
+    const qsizetype outStride = grey.bytesPerLine();
+    const int parts = int(std::clamp<qint64>(qint64(width) * height / (512 * 1024), 1, maxParallelParts));
+    runInParallel(parts, [&](int part) {
+        for (int y = int(qint64(height) * part / parts); y < int(qint64(height) * (part + 1) / parts); ++y) {
+            const uchar* in = inBits + y * inStride;
+            uchar* out = outBits + y * outStride;
+            for (int x = 0; x < width; ++x) {
+                const uint16_t blue = in[4 * x], green = in[4 * x + 1], red = in[4 * x + 2], alpha = in[4 * x + 3];
+                out[x] = uchar((uint16_t(red * 11 + green * 16 + blue * 5) >> 5) + 255 - alpha);
+            }
         }
-    }
+    });
     return grey;
 }
 
