@@ -98,7 +98,8 @@ private Q_SLOTS:
 
     // Each thread reuses its grey buffer from call to call: scans on many
     // threads at once, of pictures of the same and of other sizes, each read
-    // their own codes, also when light codes need the inverted pass.
+    // their own codes, also when light codes need the inverted pass or the
+    // picture is large enough for its parts to be done in parallel.
     void concurrentScansReadTheirOwnCodes()
     {
         QList<QImage> images;
@@ -110,6 +111,9 @@ private Q_SLOTS:
                 i % 4 == 1 ? Qt::black : Qt::white));
             expected.append({text});
         }
+        // Large enough to be turned grey in bands, with a code across their border.
+        images.append(sheet(QSize(1500, 900), {{code("quer über die Bänder", 6), QPoint(700, 380)}}));
+        expected.append({"quer über die Bänder"});
         const QList<QStringList> read = QtConcurrent::blockingMapped(images, [](const QImage& image) {
             QStringList texts;
             for (int round = 0; round < 3; ++round)
