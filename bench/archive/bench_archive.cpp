@@ -6,7 +6,6 @@
 #include "document/ProjectWriter.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +16,10 @@
 #include <QUuid>
 
 #include <memory>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace orvanthelix;
 
@@ -106,20 +109,29 @@ void BM_open(benchmark::State& state)
 BENCHMARK(BM_open)->ArgNames({"images", "videos"})->Args({9000, 1000})->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The floor of any listing: one unsorted scan of the root with file sizes.
-void BM_directoryScan(benchmark::State& state)
+// The floor of any listing: one unsorted pass of readdir and statx over the
+// root, summing the sizes.
+void BM_readdirStatx(benchmark::State& state)
 {
-    const QString root = generated(int(state.range(0)), int(state.range(1))).root();
+    const QByteArray root = QFile::encodeName(generated(int(state.range(0)), int(state.range(1))).root());
     for (auto _ : state) {
         qint64 total = 0;
-        for (QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot); it.hasNext();) {
-            it.next();
-            total += it.fileInfo().size();
+        DIR* directory = opendir(root.constData());
+        if (!directory) {
+            state.SkipWithError("the root cannot be read");
+            break;
         }
+        while (const dirent* found = readdir(directory)) {
+            struct statx status {};
+            if (found->d_name[0] != '.'
+                && statx(dirfd(directory), found->d_name, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_SIZE, &status) == 0)
+                total += qint64(status.stx_size);
+        }
+        closedir(directory);
         benchmark::DoNotOptimize(total);
     }
 }
-BENCHMARK(BM_directoryScan)->ArgNames({"images", "videos"})->Args({10000, 0})->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_readdirStatx)->ArgNames({"images", "videos"})->Args({10000, 0})->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 // A screenshot-like 1920 x 1080 capture: flat areas, frames and text.
@@ -194,8 +206,8 @@ BENCHMARK(BM_saveQueue)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 int main(int argc, char** argv)
 {
     return bench::runWithRatios(argc, argv,
-        {{"entries of 10,000 images / directory scan", "BM_entries/images:10000/videos:0/real_time",
-             "BM_directoryScan/images:10000/videos:0/real_time"},
+        {{"entries of 10,000 images / readdir and statx (goal <= 1.5)", "BM_entries/images:10000/videos:0/real_time",
+             "BM_readdirStatx/images:10000/videos:0/real_time"},
             {"opening / entries of 9,000 images and 1,000 videos", "BM_open/images:9000/videos:1000/real_time",
                 "BM_entries/images:9000/videos:1000/real_time"},
             {"save queue / writeProject alone (100 captures)", "BM_saveQueue/iterations:3/real_time",

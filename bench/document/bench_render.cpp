@@ -158,14 +158,31 @@ BENCHMARK(BM_renderDocument)->ArgNames({"objects", "background"})
     ->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same document the straight way, which gives the same bytes.
+void BM_renderDocumentStraight(benchmark::State& state)
+{
+    const DocumentState document = benchDocument(true, true);
+    requireValid(state, document);
+    for (auto _ : state) {
+        QImage rendered = renderDocument(document, nullptr, RenderRoute::Straight);
+        if (rendered.isNull())
+            state.SkipWithError("render failed");
+        benchmark::DoNotOptimize(rendered.constBits());
+    }
+}
+BENCHMARK(BM_renderDocumentStraight)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     return orvanthelix::bench::runWithRatios(argc, argv, {
+        {"renderDocument 4K, 200 objects, background / the straight way",
+            "BM_renderDocument/objects:1/background:1/real_time", "BM_renderDocumentStraight/real_time"},
         {"renderDocument 4K, 200 objects, background / drawing the base image",
             "BM_renderDocument/objects:1/background:1/real_time", "BM_drawBaseImage/real_time"},
         {"renderDocument 4K, no objects, no background / drawing the base image",
             "BM_renderDocument/objects:0/background:0/real_time", "BM_drawBaseImage/real_time"},
     });
 }
+

@@ -1,13 +1,17 @@
 // OcrService on a 1920x1080 text screenshot against the bare tesseract
 // command line on the PNG the service hands it. The two runs alternate, in
 // swapped order every round, so that changes in the machine's load touch both
-// alike; the ratio is taken of the medians. The preparation (rendering, QR
-// scan, PNG) is the service's own work on top of tesseract's, also timed
-// alone for a figure the load disturbs less.
+// alike; the ratios are taken of the medians. Besides the real time each run
+// counts the processor time of this process and its children (tesseract),
+// which the load of a shared machine hardly changes: that ratio resolves a
+// goal of a few per cent where single real-time rounds vary by half. The
+// preparation (rendering, QR scan, PNG) is the service's own work on top of
+// tesseract's, also timed alone.
 
 #include "document/DocumentState.h"
 #include "ocr/ExecutableLookup.h"
 #include "ocr/OcrService.h"
+#include "support/BenchmarkRatios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,11 +24,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
-#include <vector>
+
+#include <sys/resource.h>
 
 using namespace orvanthelix;
 
@@ -83,8 +86,30 @@ QProcessEnvironment tesseractEnvironment()
     return environment;
 }
 
+// Processor time of this process (all its threads) and of its finished
+// children, in seconds.
+double processorSeconds()
+{
+    double seconds = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage {};
+        getrusage(who, &usage);
+        seconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return seconds;
+}
+
+// Sets the "cpu" counter to the processor seconds per iteration since start.
+void countProcessorTime(benchmark::State& state, double start)
+{
+    state.counters["cpu"] =
+        benchmark::Counter(processorSeconds() - start, benchmark::Counter::kAvgIterations);
+}
+
 void bareCommandLine(benchmark::State& state, const QString& program, const QString& pngPath)
 {
+    const double start = processorSeconds();
     for (auto _ : state) {
         QProcess process;
         process.setProcessEnvironment(tesseractEnvironment());
@@ -94,12 +119,14 @@ void bareCommandLine(benchmark::State& state, const QString& program, const QStr
             || process.readAllStandardOutput().trimmed().isEmpty())
             state.SkipWithError("tesseract failed");
     }
+    countProcessorTime(state, start);
 }
 
 void service(benchmark::State& state, const DocumentState& document)
 {
     OcrService ocr;
     int request = 0;
+    const double start = processorSeconds();
     for (auto _ : state) {
         QEventLoop loop;
         OcrResult result;
@@ -112,6 +139,7 @@ void service(benchmark::State& state, const DocumentState& document)
         if (result.status != OcrStatus::Recognized)
             state.SkipWithError(qPrintable(result.message));
     }
+    countProcessorTime(state, start);
 }
 
 void preparation(benchmark::State& state, const DocumentState& document)
@@ -119,33 +147,6 @@ void preparation(benchmark::State& state, const DocumentState& document)
     for (auto _ : state)
         benchmark::DoNotOptimize(OcrService::prepare(document).png.size());
 }
-
-// The console report, keeping every run's real time per benchmark name.
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_seconds[run.run_name.function_name].push_back(run.GetAdjustedRealTime()
-                                                          / benchmark::GetTimeUnitMultiplier(run.time_unit));
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double median(const std::string& name) const
-    {
-        const auto found = m_seconds.find(name);
-        if (found == m_seconds.end() || found->second.empty())
-            return 0;
-        std::vector<double> times = found->second;
-        std::sort(times.begin(), times.end());
-        return times[times.size() / 2];
-    }
-
-private:
-    std::map<std::string, std::vector<double>> m_seconds;
-};
 
 } // namespace
 
@@ -188,15 +189,11 @@ int main(int argc, char** argv)
     }
     benchmark::RegisterBenchmark("OcrService::prepare", preparation, document)->Unit(benchmark::kMillisecond);
 
-    benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.median(bare) > 0 && reporter.median(full) > 0) {
-        std::printf("ratio OcrService / tesseract command line, 1920x1080 text, medians of %d (goal <= 1.05) %6.3f\n",
-                    kRounds, reporter.median(full) / reporter.median(bare));
-        std::printf("ratio OcrService::prepare / tesseract command line, medians                        %6.3f\n",
-                    reporter.median("OcrService::prepare") / reporter.median(bare));
-    }
-    benchmark::Shutdown();
+    // The names as the library reports runs of one iteration in real time.
+    const std::string bareRuns = bare + "/iterations:1/real_time", fullRuns = full + "/iterations:1/real_time";
+    bench::runBenchmarksWithRatios(argc, argv,
+        {{"OcrService / tesseract command line, 1920x1080 text, real time", fullRuns, bareRuns},
+            {"OcrService / tesseract command line, processor time (goal <= 1.05)", fullRuns, bareRuns, 1, "cpu"},
+            {"OcrService::prepare / tesseract command line, real time", "OcrService::prepare", bareRuns}});
     return 0;
 }

@@ -11,11 +11,11 @@
 #include <QImageWriter>
 #include <QJsonDocument>
 #include <QObject>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QUuid>
 
 #include <optional>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,11 +23,33 @@
 
 namespace orvanthelix {
 
-bool isValidEntryId(const QString& id)
+namespace {
+
+char16_t codeUnit(QChar c) { return c.unicode(); }
+char16_t codeUnit(QLatin1Char c) { return c.unicode(); }
+char16_t codeUnit(char c) { return uchar(c); } // UTF-8: a byte of a longer sequence is no ASCII character
+
+} // namespace
+
+bool isValidEntryId(QAnyStringView id)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^[0-9]{8}T[0-9]{9}-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
-    return id.size() == 55 && pattern.match(id).hasMatch();
+    // D a decimal digit, x a lower-case hexadecimal digit; listings check
+    // every name, so this is no regular expression.
+    static constexpr std::string_view shape = "DDDDDDDDTDDDDDDDDD-xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx";
+    return id.visit([](auto text) {
+        if (std::size_t(text.size()) != shape.size())
+            return false;
+        for (std::size_t i = 0; i < shape.size(); ++i) {
+            const char16_t c = codeUnit(text[qsizetype(i)]);
+            const bool digit = c >= u'0' && c <= u'9';
+            const bool matches = shape[i] == 'D' ? digit
+                : shape[i] == 'x'                 ? digit || (c >= u'a' && c <= u'f')
+                                                  : c == char16_t(shape[i]);
+            if (!matches)
+                return false;
+        }
+        return true;
+    });
 }
 
 QString newEntryId()

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
+#include <QAnyStringView>
 #include <QString>
 
 #include <optional>
@@ -17,7 +18,7 @@
 namespace orvanthelix {
 
 // "yyyyMMddTHHmmsszzz-" followed by a lower-case UUID without braces.
-bool isValidEntryId(const QString& id);
+bool isValidEntryId(QAnyStringView id);
 
 // A new id from the current UTC time and a random UUID; ids sort by age.
 QString newEntryId();

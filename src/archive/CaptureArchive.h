@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/ArchiveListingCache.h"
 #include "archive/ArchiveWriteRequest.h"
 #include "archive/CaptureArchiveEntry.h"
 
@@ -117,6 +118,7 @@ private:
     QString m_lastError;
     QSet<QString> m_managedIds;
     QSet<QString> m_videoIds;
+    mutable ArchiveListingCache m_listingCache;
 
     QHash<QString, int> m_revisions;
     QHash<QString, ArchiveWriteRequest> m_pending;

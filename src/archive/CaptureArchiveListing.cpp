@@ -1,163 +1,219 @@
 #include "archive/CaptureArchive.h"
 
 #include "archive/ArchiveFiles.h"
+#include "archive/ArchiveFolderScan.h"
+#include "archive/ArchiveListingCache.h"
 #include "archive/ArchiveSidecar.h"
 #include "archive/ArchiveVideoEntry.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
-#include <QHash>
-#include <QLocale>
 #include <QTimeZone>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace orvanthelix {
 namespace {
 
-int digits(const QString& id, qsizetype from, qsizetype count)
+constexpr qsizetype IdLength = 55;
+
+quint64 digits(QByteArrayView id, qsizetype from, qsizetype count)
 {
-    int value = 0;
+    quint64 value = 0;
     for (qsizetype i = from; i < from + count; ++i)
-        value = value * 10 + id.at(i).digitValue();
+        value = value * 10 + quint64(id.at(i) - '0');
     return value;
 }
 
 // The UTC creation time at the start of a valid id ("yyyyMMddTHHmmsszzz");
 // invalid for a date such as month 13.
-QDateTime creationTime(const QString& id)
+QDateTime creationTime(QByteArrayView id, const QTimeZone& utc)
 {
-    const QDate date(digits(id, 0, 4), digits(id, 4, 2), digits(id, 6, 2));
-    const QTime time(digits(id, 9, 2), digits(id, 11, 2), digits(id, 13, 2), digits(id, 15, 3));
-    return QDateTime(date, time, QTimeZone::utc());
+    const QDate date(int(digits(id, 0, 4)), int(digits(id, 4, 2)), int(digits(id, 6, 2)));
+    const QTime time(int(digits(id, 9, 2)), int(digits(id, 11, 2)), int(digits(id, 13, 2)), int(digits(id, 15, 3)));
+    return QDateTime(date, time, utc);
+}
+
+// The items of the root named after one valid entry id, each only when it
+// is of the type an entry uses (links and special files never are).
+struct EntryItems {
+    QByteArrayView id; // inside the name of one of the items
+    const FolderItem* project = nullptr;
+    const FolderItem* thumbnail = nullptr;
+    const FolderItem* sidecar = nullptr;
+    const FolderItem* videoFolder = nullptr;
+};
+
+// The items of the root named <id> + an entry's suffix, grouped by id,
+// newest first.
+QList<EntryItems> groupById(const QList<FolderItem>& items)
+{
+    struct Named {
+        quint64 time; // the id's 17 digits of date and time, which order valid ids as their text does
+        QByteArrayView id;
+        const FolderItem* item;
+        const FolderItem* EntryItems::*slot;
+    };
+    static constexpr struct {
+        QByteArrayView suffix;
+        FolderItem::Type type;
+        const FolderItem* EntryItems::*slot;
+    } kinds[] = {
+        {".orvanthelix", FolderItem::Type::File, &EntryItems::project},
+        {".png", FolderItem::Type::File, &EntryItems::thumbnail},
+        {".library.json", FolderItem::Type::File, &EntryItems::sidecar},
+        {".video", FolderItem::Type::Folder, &EntryItems::videoFolder},
+    };
+    std::vector<Named> named;
+    named.reserve(std::size_t(items.size()));
+    for (const FolderItem& item : items) {
+        const QByteArrayView name(item.name);
+        if (name.size() <= IdLength || name.at(IdLength) != '.')
+            continue;
+        const QByteArrayView suffix = name.sliced(IdLength);
+        for (const auto& kind : kinds) {
+            if (suffix == kind.suffix && item.type == kind.type) {
+                const QByteArrayView id = name.first(IdLength);
+                named.push_back({digits(id, 0, 8) * 1'000'000'000 + digits(id, 9, 9), id, &item, kind.slot});
+            }
+        }
+    }
+    // Ids begin with their UTC creation time: newest first.
+    std::sort(named.begin(), named.end(),
+        [](const Named& a, const Named& b) { return a.time != b.time ? a.time > b.time : b.id < a.id; });
+    QList<EntryItems> groups;
+    for (const Named& one : named) {
+        if (groups.isEmpty() || groups.last().id != one.id) {
+            if (!groups.isEmpty() && !isValidEntryId(QLatin1StringView(groups.last().id)))
+                groups.removeLast();
+            groups.append(EntryItems{one.id});
+        }
+        groups.last().*one.slot = one.item;
+    }
+    if (!groups.isEmpty() && !isValidEntryId(QLatin1StringView(groups.last().id)))
+        groups.removeLast();
+    return groups;
+}
+
+bool hasProject(const EntryItems& items)
+{
+    return items.project && items.project->version.size > 0;
+}
+
+QString idText(const EntryItems& items)
+{
+    return QLatin1StringView(items.id).toString();
 }
 
 // The creation time as local short date and time text.
-class DateLabels {
+QString dateLabel(const QDateTime& created, const ArchiveListingCache::Listing& cache)
+{
+    return cache.locale().toString(created.toTimeZone(cache.zone()), QLocale::ShortFormat);
+}
+
+// root + "/" + name.
+class RootPaths {
 public:
-    QString operator()(const QDateTime& created) const
+    explicit RootPaths(const QString& root)
+        : m_prefix(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'))
     {
-        return m_locale.toString(created.toTimeZone(m_zone), QLocale::ShortFormat);
     }
+    QString operator()(const FolderItem& item) const { return m_prefix + QLatin1StringView(item.name); }
 
 private:
-    QLocale m_locale;
-    QTimeZone m_zone = QTimeZone::systemTimeZone();
+    QString m_prefix;
 };
 
-// A regular file that is no link, inside a link-free root.
-bool isPlainFileIn(const QString& root, const QFileInfo& info)
+std::optional<FileVersion> versionOf(const FolderItem* item)
 {
-    return isLinkFreePathBelow(root, info) && info.isFile();
+    return item ? std::optional(item->version) : std::nullopt;
 }
 
-using RootItems = QHash<QString, QFileInfo>;
-
-// Everything in the root but hidden items, by name, from one unsorted scan.
-RootItems scanRoot(const QString& root)
-{
-    RootItems items;
-    for (QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot); it.hasNext();) {
-        it.next();
-        items.insert(it.fileName(), it.fileInfo());
-    }
-    return items;
-}
-
-// An item of the root that is listed as an entry. A video comes with its
-// manifest, which was read to tell.
-struct ListedItem {
-    QString id;
-    QDateTime created;
-    CaptureArchiveEntryKind kind = CaptureArchiveEntryKind::Image;
-    QFileInfo file; // the project file or the video folder
-    QJsonObject manifest;
-};
-
-// The items of a safe root that are listed as entries, unsorted.
-QList<ListedItem> listedItems(const QString& root, const RootItems& items)
-{
-    QList<ListedItem> listed;
-    for (auto it = items.cbegin(); it != items.cend(); ++it) {
-        ListedItem item;
-        item.file = it.value();
-        const bool isProject = it.key().endsWith(QLatin1String(".orvanthelix")) && item.file.isFile();
-        const bool isVideo = it.key().endsWith(QLatin1String(".video")) && item.file.isDir();
-        item.id = item.file.completeBaseName();
-        if ((!isProject && !isVideo) || !isValidEntryId(item.id))
-            continue;
-        item.created = creationTime(item.id);
-        if (!item.created.isValid())
-            continue;
-        if (isProject && (item.file.isSymLink() || item.file.size() <= 0))
-            continue;
-        if (isVideo) {
-            item.kind = CaptureArchiveEntryKind::Video;
-            item.manifest = readVideoManifestInSafeRoot(root, item.id);
-            if (item.manifest.isEmpty())
-                continue;
-        }
-        listed.append(item);
-    }
-    return listed;
-}
-
-CaptureArchiveEntry imageEntry(const QString& root, const ListedItem& item, const RootItems& items)
+// A fresh image entry, nothing when its id holds no valid time.
+std::optional<CaptureArchiveEntry> imageEntry(const QString& root, const EntryItems& items, const RootPaths& pathOf,
+    const ArchiveListingCache::Listing& cache, const QTimeZone& utc)
 {
     CaptureArchiveEntry entry;
+    entry.created = creationTime(items.id, utc);
+    if (!entry.created.isValid())
+        return std::nullopt;
+    entry.id = idText(items);
     entry.kind = CaptureArchiveEntryKind::Image;
-    entry.filePath = item.file.absoluteFilePath();
-    entry.sizeBytes = item.file.size();
-    const auto thumb = items.constFind(item.id + QStringLiteral(".png"));
-    if (thumb != items.cend() && isPlainFileIn(root, *thumb)) {
-        entry.thumbnailPath = thumb->absoluteFilePath();
-        entry.sizeBytes += thumb->size();
+    entry.label = dateLabel(entry.created, cache);
+    entry.filePath = pathOf(*items.project);
+    entry.sizeBytes = items.project->version.size;
+    if (const FolderItem* thumbnail = items.thumbnail) {
+        entry.thumbnailPath = pathOf(*thumbnail);
+        entry.sizeBytes += thumbnail->version.size;
     }
+    if (items.sidecar)
+        applySidecar(root, entry);
     return entry;
 }
 
-CaptureArchiveEntry videoEntry(const QString& root, const ListedItem& item)
+// A video entry, nothing when its id holds no valid time or the folder no
+// valid manifest.
+std::optional<CaptureArchiveEntry> videoEntry(
+    const QString& root, const EntryItems& items, const ArchiveListingCache::Listing& cache, const QTimeZone& utc)
 {
     CaptureArchiveEntry entry;
+    entry.created = creationTime(items.id, utc);
+    if (!entry.created.isValid())
+        return std::nullopt;
+    entry.id = idText(items);
+    const QJsonObject manifest = readVideoManifestInSafeRoot(root, entry.id);
+    if (manifest.isEmpty())
+        return std::nullopt;
     entry.kind = CaptureArchiveEntryKind::Video;
-    entry.label = item.manifest.value(QLatin1String("label")).toString();
-    entry.mediaPath = videoMediaPath(root, item.id, item.manifest);
+    entry.label = manifest.value(QLatin1String("label")).toString();
+    if (entry.label.isEmpty())
+        entry.label = dateLabel(entry.created, cache);
+    entry.mediaPath = videoMediaPath(root, entry.id, manifest);
     entry.filePath = entry.mediaPath;
-    entry.durationMs = item.manifest.value(QLatin1String("durationMs")).toInteger();
-    const VideoFolderListing files = listVideoFolder(root, item.id, item.manifest);
+    entry.durationMs = manifest.value(QLatin1String("durationMs")).toInteger();
+    const VideoFolderListing files = listVideoFolder(root, entry.id, manifest);
     entry.projectPath = files.projectPath;
     entry.thumbnailPath = files.thumbnailPath;
     entry.sizeBytes = files.sizeBytes;
+    if (items.sidecar)
+        applySidecar(root, entry);
     return entry;
 }
 
 } // namespace
 
+// One scan of the root gives every file's type, size and version; an image
+// entry whose files are unchanged since the last listing is taken from it.
 QList<CaptureArchiveEntry> CaptureArchive::entries() const
 {
     QList<CaptureArchiveEntry> list;
     // Checked once: every path below is tested only for its own parts.
     if (!isSafeArchiveRoot(m_root))
         return list;
-    const DateLabels dateLabel;
-    // Also tells which thumbnails and sidecars exist, without a query per file.
-    const RootItems items = scanRoot(m_root);
-    for (const ListedItem& item : listedItems(m_root, items)) {
-        CaptureArchiveEntry entry = item.kind == CaptureArchiveEntryKind::Image
-            ? imageEntry(m_root, item, items)
-            : videoEntry(m_root, item);
-        entry.id = item.id;
-        entry.created = item.created;
-        if (entry.label.isEmpty())
-            entry.label = dateLabel(entry.created);
-        if (items.contains(item.id + QStringLiteral(".library.json")))
-            applySidecar(m_root, entry);
-        list.append(entry);
+    const QList<FolderItem> items = scanFolder(m_root);
+    const QList<EntryItems> groups = groupById(items);
+    const RootPaths pathOf(m_root);
+    const QTimeZone utc = QTimeZone::utc();
+    ArchiveListingCache::Listing cache(m_listingCache);
+    list.reserve(groups.size());
+    for (const EntryItems& group : groups) {
+        if (hasProject(group)) {
+            const ArchiveListingCache::Sources sources{
+                group.project->version, versionOf(group.thumbnail), versionOf(group.sidecar)};
+            if (const CaptureArchiveEntry* kept = cache.find(group.id, sources)) {
+                list.append(*kept);
+            } else if (const auto made = imageEntry(m_root, group, pathOf, cache, utc)) {
+                cache.keep(group.id, sources, *made);
+                list.append(*made);
+            }
+        }
+        if (group.videoFolder) {
+            if (auto made = videoEntry(m_root, group, cache, utc))
+                list.append(std::move(*made));
+        }
     }
-    // Ids begin with their UTC creation time: newest first.
-    std::sort(list.begin(), list.end(),
-        [](const CaptureArchiveEntry& a, const CaptureArchiveEntry& b) { return a.id > b.id; });
     return list;
 }
 
@@ -165,10 +221,18 @@ void CaptureArchive::adoptEntriesOnDisk()
 {
     if (!isSafeArchiveRoot(m_root))
         return;
-    for (const ListedItem& item : listedItems(m_root, scanRoot(m_root))) {
-        m_managedIds.insert(item.id);
-        if (item.kind == CaptureArchiveEntryKind::Video)
-            m_videoIds.insert(item.id);
+    const QList<FolderItem> items = scanFolder(m_root);
+    const QTimeZone utc = QTimeZone::utc();
+    for (const EntryItems& group : groupById(items)) {
+        if ((!hasProject(group) && !group.videoFolder) || !creationTime(group.id, utc).isValid())
+            continue;
+        const QString id = idText(group);
+        if (hasProject(group))
+            m_managedIds.insert(id);
+        if (group.videoFolder && !readVideoManifestInSafeRoot(m_root, id).isEmpty()) {
+            m_managedIds.insert(id);
+            m_videoIds.insert(id);
+        }
     }
 }
 

@@ -4,8 +4,10 @@
 #include "document/Dimension.h"
 #include "document/ImageFilters.h"
 #include "document/ImagePixels.h"
+#include "document/ParallelWork.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -34,6 +37,65 @@ int roundedPixelSize(double size)
 {
     const double rounded = std::round(size);
     return rounded >= 1 ? int(std::min(rounded, 1'000'000.0)) : 1;
+}
+
+// What an arrow's outline depends on, compared bit for bit.
+struct OutlineKey {
+    QList<QPointF> points;
+    double strokeWidth = 0;
+    int headStyle = 0;
+    bool doubleHeaded = false;
+    bool curved = false;
+
+    explicit OutlineKey(const Annotation& arrow)
+        : points(arrow.points)
+        , strokeWidth(arrow.strokeWidth)
+        , headStyle(arrow.arrowHeadStyle)
+        , doubleHeaded(arrow.doubleHeaded)
+        , curved(arrow.curvedArrow)
+    {
+    }
+    bool operator==(const OutlineKey& other) const
+    {
+        const auto bits = [](double value) { return std::bit_cast<quint64>(value); };
+        if (bits(strokeWidth) != bits(other.strokeWidth) || headStyle != other.headStyle
+            || doubleHeaded != other.doubleHeaded || curved != other.curved || points.size() != other.points.size())
+            return false;
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            if (bits(points[i].x()) != bits(other.points[i].x()) || bits(points[i].y()) != bits(other.points[i].y()))
+                return false;
+        }
+        return true;
+    }
+};
+
+size_t qHash(const OutlineKey& key, size_t seed = 0)
+{
+    QtPrivate::QHashCombine combine;
+    seed = combine(seed, std::bit_cast<quint64>(key.strokeWidth));
+    seed = combine(seed, key.headStyle * 4 + int(key.doubleHeaded) * 2 + int(key.curved));
+    for (const QPointF& point : key.points) {
+        seed = combine(seed, std::bit_cast<quint64>(point.x()));
+        seed = combine(seed, std::bit_cast<quint64>(point.y()));
+    }
+    return seed;
+}
+
+// The arrow's outline, kept between renders: the editor renders again on
+// every edit, and most arrows have not changed. Each thread keeps its own,
+// since painting a path fills caches inside it. Bounded: a full cache starts
+// afresh.
+QPainterPath cachedArrowPath(const Annotation& arrow)
+{
+    constexpr qsizetype kMostOutlines = 2048;
+    thread_local QHash<OutlineKey, QPainterPath> outlines;
+    OutlineKey key(arrow);
+    const auto found = outlines.constFind(key);
+    if (found != outlines.cend())
+        return *found;
+    if (outlines.size() >= kMostOutlines)
+        outlines.clear();
+    return *outlines.insert(std::move(key), arrowPath(arrow));
 }
 
 QColor markerColour(const Annotation& object)
@@ -261,14 +323,16 @@ std::optional<std::array<uchar, 256>> veilLookup(double opacity)
     return lookup;
 }
 
-// Calls visit(row, from, to) for the pixel runs of every row outside inner.
+// Calls visit(row, from, to) for the pixel runs outside inner of the rows
+// firstRow … endRow - 1 (all rows by default).
+// The pixels are reached through bits, so that threads never detach image.
 template <typename Visit>
-void forEachRunOutside(QImage& image, QRect inner, Visit visit)
+void forEachRunOutside(QImage& image, uchar* bits, QRect inner, Visit visit, int firstRow = 0, int endRow = -1)
 {
     const int width = image.width();
-    const int height = image.height();
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    const int height = endRow < 0 ? image.height() : endRow;
+    for (int y = firstRow; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(bits + qsizetype(y) * image.bytesPerLine());
         if (y < inner.top() || y > inner.bottom()) {
             visit(row, 0, width);
         } else {
@@ -280,8 +344,11 @@ void forEachRunOutside(QImage& image, QRect inner, Visit visit)
 
 bool opaqueOutside(QImage& image, QRect inner)
 {
+    uchar* bits = image.bits();
+    if (!bits)
+        return false;
     QRgb alpha = 0xff000000u;
-    forEachRunOutside(image, inner, [&alpha](const QRgb* row, int from, int to) {
+    forEachRunOutside(image, bits, inner, [&alpha](const QRgb* row, int from, int to) {
         for (int x = from; x < to; ++x)
             alpha &= row[x];
     });
@@ -326,15 +393,23 @@ bool paintSpotlight(QImage& image, const Annotation& object, const QTransform& t
     painter.fillPath(veil, Qt::black);
     painter.end();
 
-    if (!image.bits())
+    uchar* bits = image.bits();
+    if (!bits)
         return false;
+    // Each pixel on its own: bands of rows darken in parallel.
     const std::array<uchar, 256>& table = *lookup;
-    forEachRunOutside(image, edge, [&table](QRgb* row, int from, int to) {
-        for (int x = from; x < to; ++x) {
-            const QRgb pixel = row[x];
-            row[x] = 0xff000000u | uint(table[qRed(pixel)]) << 16 | uint(table[qGreen(pixel)]) << 8
-                | table[qBlue(pixel)];
-        }
+    const int height = image.height();
+    const int parts = int(std::clamp<qint64>(qint64(image.width()) * height / (512 * 1024), 1, maxParallelParts));
+    runInParallel(parts, [&](int part) {
+        const auto darken = [&table](QRgb* row, int from, int to) {
+            for (int x = from; x < to; ++x) {
+                const QRgb pixel = row[x];
+                row[x] = 0xff000000u | uint(table[qRed(pixel)]) << 16 | uint(table[qGreen(pixel)]) << 8
+                    | table[qBlue(pixel)];
+            }
+        };
+        forEachRunOutside(image, bits, edge, darken, int(qint64(height) * part / parts),
+            int(qint64(height) * (part + 1) / parts));
     });
     return true;
 }
@@ -389,7 +464,7 @@ bool paintObject(QImage& image, const Annotation& object, const QTransform& tran
     case AnnotationArrow:
         painter.setPen(Qt::NoPen);
         painter.setBrush(object.stroke);
-        painter.drawPath(arrowPath(object));
+        painter.drawPath(cachedArrowPath(object));
         break;
     case AnnotationLine:
         painter.drawPolyline(QPolygonF(object.points));

@@ -5,6 +5,7 @@
 #include "document/ImageBudget.h"
 #include "document/ImageFilters.h"
 #include "document/ImagePixels.h"
+#include "document/ParallelWork.h"
 
 #include <QLinearGradient>
 #include <QObject>
@@ -12,6 +13,7 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -330,6 +332,52 @@ void copyPixels(const QImage& from, QImage& to, QPoint at)
         std::memcpy(to.scanLine(at.y() + y) + qsizetype(at.x()) * 4, from.constScanLine(y), std::size_t(from.width()) * 4);
 }
 
+// Paints the background and the shadow over it into the parts of the canvas
+// where they stay visible. Each row is painted on its own, so bands of rows
+// go in parallel, each through a painter on a view of the whole canvas: the
+// same device coordinates and spans as one painter gives the same bytes.
+// False when a painter cannot start.
+bool paintVisibleBackground(QImage& canvas, const BackgroundGeometry& geometry, const BackgroundStyle& style,
+    const QImage& source, const QImage& shadow, bool opaque)
+{
+    const QRect canvasRect(QPoint(0, 0), geometry.canvasSize);
+    const QList<QRect> parts = visibleBackground(geometry, style.radius != 0 ? style.radius + 1 : 0);
+    qint64 pixels = 0;
+    for (const QRect& part : parts)
+        pixels += qint64(part.width()) * part.height();
+    constexpr qint64 pixelsPerBand = 512 * 1024;
+    const int bands = int(std::clamp<qint64>(pixels / pixelsPerBand, 1, maxParallelParts));
+    // Made here: taking a canvas's pixels on several threads would race.
+    QList<QImage> views;
+    for (int band = 0; band < bands; ++band)
+        views.append(imageView(canvas, canvasRect, QImage::Format_ARGB32_Premultiplied));
+    std::atomic<bool> failed = false;
+    runInParallel(bands, [&](int band) {
+        const int height = canvasRect.height();
+        const QRect rows(0, int(qint64(height) * band / bands), canvasRect.width(),
+            int(qint64(height) * (band + 1) / bands - qint64(height) * band / bands));
+        QImage& view = views[band];
+        QPainter painter(&view);
+        if (!painter.isActive()) {
+            failed = true;
+            return;
+        }
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        for (const QRect& part : parts) {
+            const QRect piece = part & rows;
+            if (piece.isEmpty())
+                continue;
+            if (!opaque)
+                clearPixels(view, piece);
+            painter.setClipRect(piece);
+            paintFill(painter, geometry.canvasSize, style, source);
+            if (!shadow.isNull())
+                painter.drawImage(QRectF(canvasRect), shadow);
+        }
+    });
+    return !failed;
+}
+
 } // namespace
 
 bool canComposeAroundOpaquePicture(const BackgroundGeometry& geometry, const BackgroundStyle& style, double scale)
@@ -361,46 +409,68 @@ QImage composeAroundOpaquePicture(const BackgroundGeometry& geometry, const Back
     QImage premultiplied = imageView(canvas, canvasRect, QImage::Format_ARGB32_Premultiplied);
     QImage window = imageView(canvas, frame, QImage::Format_ARGB32_Premultiplied);
 
-    const std::optional<QList<CornerMask>> made = cornerMasks(geometry, style.radius);
-    if (!made)
-        return noMemoryForCorners(error);
-    const QList<CornerMask>& masks = *made;
-
-    bool failed = false;
-    const QImage source = backgroundSource(style, picture.fill, error, &failed);
-    if (failed)
-        return {};
-    QImage shadow;
-    if (style.shadow != 0) {
-        window.fill(Qt::black);
-        if (!applyCornerMasks(window, QPoint(0, 0), masks))
-            return noMemoryForCorners(error);
-        shadow = shadowImage(window, geometry, style, scale, error);
-        if (shadow.isNull())
-            return {};
-    }
-
-    const bool opaque = opaqueFill(style, source);
-    {
-        QPainter painter(&premultiplied);
-        if (!painter.isActive())
-            return noMemoryForCanvas(error);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        for (const QRect& part : visibleBackground(geometry, style.radius != 0 ? style.radius + 1 : 0)) {
-            if (!opaque)
-                clearPixels(premultiplied, part);
-            painter.setClipRect(part);
-            paintFill(painter, canvasSize, style, source);
-            if (!shadow.isNull())
-                painter.drawImage(QRectF(canvasRect), shadow);
-        }
-    }
+    // The background, with the parts under the corners kept aside; false
+    // with the message set when it fails.
+    std::optional<QList<CornerMask>> made;
     QList<QImage> under;
-    for (const CornerMask& corner : masks) {
-        under.append(premultiplied.copy(corner.area.translated(frame.topLeft())));
-        if (under.last().isNull())
-            return noMemoryForCorners(error);
+    bool opaque = false;
+    const auto paintBackground = [&] {
+        made = cornerMasks(geometry, style.radius);
+        if (!made) {
+            noMemoryForCorners(error);
+            return false;
+        }
+        const QList<CornerMask>& masks = *made;
+
+        bool failed = false;
+        const QImage source = backgroundSource(style, picture.fill, error, &failed);
+        if (failed)
+            return false;
+        QImage shadow;
+        if (style.shadow != 0) {
+            window.fill(Qt::black);
+            if (!applyCornerMasks(window, QPoint(0, 0), masks)) {
+                noMemoryForCorners(error);
+                return false;
+            }
+            shadow = shadowImage(window, geometry, style, scale, error);
+            if (shadow.isNull())
+                return false;
+        }
+
+        opaque = opaqueFill(style, source);
+        if (!paintVisibleBackground(canvas, geometry, style, source, shadow, opaque)) {
+            noMemoryForCanvas(error);
+            return false;
+        }
+        for (const CornerMask& corner : masks) {
+            under.append(premultiplied.copy(corner.area.translated(frame.topLeft())));
+            if (under.last().isNull()) {
+                noMemoryForCorners(error);
+                return false;
+            }
+        }
+        return true;
+    };
+    // A picture prepared in a buffer of its own is made on this thread
+    // while the background is painted on another, where one is free.
+    bool painted = false;
+    bool prepared = true;
+    if (picture.prepare) {
+        runInParallel(2, [&](int part) {
+            if (part == 0)
+                prepared = picture.prepare();
+            else
+                painted = paintBackground();
+        });
+    } else {
+        painted = paintBackground();
     }
+    if (!painted)
+        return {};
+    if (!prepared)
+        return noMemoryForCanvas(error);
+    const QList<CornerMask>& masks = *made;
 
     QImage view = imageView(canvas, geometry.imageRect, QImage::Format_ARGB32);
     const uchar* const laidBits = view.constBits();

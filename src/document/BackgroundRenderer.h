@@ -26,12 +26,16 @@ QImage renderBackground(const QImage& image, const BackgroundStyle& style, QStri
 // A fully opaque picture that the caller lays into the composed canvas itself,
 // so that it can be built in place: lay writes it into the view it is given
 // (ARGB32 over the picture's rectangle of the canvas) and returns false when
-// memory runs out. fill feeds the blurred or image background and the inset
-// colour; null means the laid picture, which comes too late to feed a blurred
-// or image background without a picture of its own.
+// memory runs out. prepare, when set, runs first, on the calling thread while
+// the background is painted on another: it makes the picture in a buffer of
+// its own for lay to copy, false when memory runs out. fill feeds the blurred
+// or image background and the inset colour; null means the laid picture,
+// which comes too late to feed a blurred or image background without a
+// picture of its own.
 struct OpaquePicture {
     std::function<bool(QImage& view)> lay;
     QImage fill;
+    std::function<bool()> prepare = {};
 };
 
 // Whether composeAroundOpaquePicture can lay an opaque picture on the style:

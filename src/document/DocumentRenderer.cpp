@@ -54,20 +54,29 @@ QImage annotated(QImage canvas, const QList<Annotation>& objects, const QTransfo
 }
 
 // The opaque picture without canvas overlays, a crop or a background drawn
-// from the picture: the base is laid into the composed canvas and annotated
-// there in place.
-QImage composeInPlace(const DocumentState& state, const BackgroundGeometry& geometry, QString* error)
+// from the picture. Without objects the base is laid into the composed canvas
+// directly; with objects it is annotated in a buffer of its own while the
+// background is painted beside it, then copied in.
+QImage composeWholeOpaque(const DocumentState& state, const BackgroundGeometry& geometry, QString* error)
 {
-    bool annotationFailed = false;
-    const OpaquePicture inPlace {[&](QImage& view) {
-        layBase(state.baseImage, view);
-        if (state.annotations.isEmpty())
+    if (state.annotations.isEmpty()) {
+        const OpaquePicture laid {[&](QImage& view) {
+            layBase(state.baseImage, view);
             return true;
-        view = renderAnnotationsOnOpaque(std::move(view), state.annotations, QTransform());
-        annotationFailed = view.isNull();
+        }, QImage()};
+        return composeAroundOpaquePicture(geometry, state.background, 1, laid, error);
+    }
+    bool annotationFailed = false;
+    QImage picture;
+    const OpaquePicture prepared {[&](QImage& view) { return copyOpaquePixels(picture, view); }, QImage(), [&] {
+        bool opaque = false;
+        picture = straightCanvas(state.baseImage, &opaque);
+        if (!picture.isNull())
+            picture = renderAnnotationsOnOpaque(std::move(picture), state.annotations, QTransform());
+        annotationFailed = picture.isNull();
         return !annotationFailed;
-    }, QImage()};
-    QImage composed = composeAroundOpaquePicture(geometry, state.background, 1, inPlace, error);
+    }};
+    QImage composed = composeAroundOpaquePicture(geometry, state.background, 1, prepared, error);
     return annotationFailed ? outOfMemory(error) : composed;
 }
 
@@ -116,7 +125,7 @@ QImage renderDocument(const DocumentState& state, QString* error, RenderRoute ro
     const bool fillFeedsBackground =
         (style.kind == BackgroundImage || style.kind == BackgroundBlurred) && style.image.isNull();
     if (aroundOpaque && effectiveCrop == state.baseImage.rect() && !overlay && !fillFeedsBackground)
-        return composeInPlace(state, geometry, error);
+        return composeWholeOpaque(state, geometry, error);
 
     // Whatever the base image's format, the work continues in straight ARGB32.
     bool opaque = false;

@@ -1,5 +1,7 @@
 #include "document/ImageFilters.h"
 
+#include "document/ParallelWork.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -77,15 +79,27 @@ quint32* rowOf(uchar* bits, const QImage& image, int y)
 // 0..count-1, summed in O(min(radius, count)) whatever the radius; then the
 // window slides by adding the entering and removing the leaving pixel.
 
-template <bool AlphaOnly>
-bool horizontalPass(const QImage& source, QImage& destination, int radius, const WindowDivisor& divide)
+// How many parts a pass over this many pixels is split into: small images
+// are not worth a second thread.
+int partsFor(qint64 pixels)
 {
-    uchar* bits = destination.bits();
-    if (!bits)
-        return false;
+    constexpr qint64 pixelsPerPart = 256 * 1024;
+    return int(std::clamp<qint64>(pixels / pixelsPerPart, 1, maxParallelParts));
+}
+
+// The part of [0, count) that part `part` of `parts` covers.
+std::pair<int, int> share(int count, int part, int parts)
+{
+    return {int(qint64(count) * part / parts), int(qint64(count) * (part + 1) / parts)};
+}
+
+template <bool AlphaOnly>
+void horizontalRows(const QImage& source, uchar* bits, const QImage& destination, int radius,
+    const WindowDivisor& divide, int firstRow, int endRow)
+{
     const int width = source.width();
     const int inside = std::min(radius, width - 1);
-    for (int y = 0; y < source.height(); ++y) {
+    for (int y = firstRow; y < endRow; ++y) {
         const quint32* in = rowOf(source, y);
         quint32* out = rowOf(bits, destination, y);
         WindowSum<AlphaOnly> sum;
@@ -98,7 +112,32 @@ bool horizontalPass(const QImage& source, QImage& destination, int radius, const
             sum.slide(in[std::min(x + radius + 1, width - 1)], in[std::max(x - radius, 0)]);
         }
     }
+}
+
+// Writes destination through band(bits, first, end) over [0, count), the rows
+// or columns of source, which are independent: large images go in parallel
+// bands. False when the destination's pixels cannot be had.
+template <typename Band>
+bool inBands(const QImage& source, QImage& destination, int count, Band band)
+{
+    uchar* bits = destination.bits();
+    if (!bits)
+        return false;
+    const int parts = partsFor(qint64(source.width()) * source.height());
+    runInParallel(parts, [&](int part) {
+        const auto [first, end] = share(count, part, parts);
+        if (first < end)
+            band(bits, first, end);
+    });
     return true;
+}
+
+template <bool AlphaOnly>
+bool horizontalPass(const QImage& source, QImage& destination, int radius, const WindowDivisor& divide)
+{
+    return inBands(source, destination, source.height(), [&](uchar* bits, int first, int end) {
+        horizontalRows<AlphaOnly>(source, bits, destination, radius, divide, first, end);
+    });
 }
 
 // One accumulator per column, kept channel by channel and advanced row by
@@ -112,6 +151,7 @@ public:
     {
     }
 
+    // row: the pixels of this accumulator's first column.
     void add(const quint32* row, quint32 times)
     {
         quint32* a = m_sums.data();
@@ -159,23 +199,29 @@ private:
 };
 
 template <bool AlphaOnly>
+void verticalColumns(const QImage& source, uchar* bits, const QImage& destination, int radius,
+    const WindowDivisor& divide, int firstColumn, int endColumn)
+{
+    const int height = source.height();
+    ColumnSums<AlphaOnly> sums(endColumn - firstColumn);
+    const auto in = [&](int y) { return rowOf(source, y) + firstColumn; };
+    const int inside = std::min(radius, height - 1);
+    sums.add(in(0), quint32(radius) + 1);
+    for (int y = 1; y <= inside; ++y)
+        sums.add(in(y), 1);
+    sums.add(in(height - 1), quint32(radius - inside));
+    for (int y = 0; y < height; ++y) {
+        sums.writeAndSlide(rowOf(bits, destination, y) + firstColumn, in(std::min(y + radius + 1, height - 1)),
+            in(std::max(y - radius, 0)), divide);
+    }
+}
+
+template <bool AlphaOnly>
 bool verticalPass(const QImage& source, QImage& destination, int radius, const WindowDivisor& divide)
 {
-    uchar* bits = destination.bits();
-    if (!bits)
-        return false;
-    const int height = source.height();
-    ColumnSums<AlphaOnly> sums(source.width());
-    const int inside = std::min(radius, height - 1);
-    sums.add(rowOf(source, 0), quint32(radius) + 1);
-    for (int y = 1; y <= inside; ++y)
-        sums.add(rowOf(source, y), 1);
-    sums.add(rowOf(source, height - 1), quint32(radius - inside));
-    for (int y = 0; y < height; ++y) {
-        sums.writeAndSlide(rowOf(bits, destination, y), rowOf(source, std::min(y + radius + 1, height - 1)),
-            rowOf(source, std::max(y - radius, 0)), divide);
-    }
-    return true;
+    return inBands(source, destination, source.width(), [&](uchar* bits, int first, int end) {
+        verticalColumns<AlphaOnly>(source, bits, destination, radius, divide, first, end);
+    });
 }
 
 template <bool AlphaOnly>
@@ -227,6 +273,40 @@ int clampedToInt(qint64 value)
 
 } // namespace
 
+namespace {
+
+// Replaces the tiles of one row of tiles of area, the one at top, by their means.
+void pixelateTileRow(uchar* bits, const QImage& image, QRect area, QSize block, int top)
+{
+    const int bottom = std::min(top + block.height() - 1, area.bottom());
+    for (int left = area.left(); left <= area.right(); left += block.width()) {
+        const int right = std::min(left + block.width() - 1, area.right());
+        // 64 bits: a whole 32768 x 32768 image may form one tile.
+        quint64 sumA = 0, sumR = 0, sumG = 0, sumB = 0;
+        for (int y = top; y <= bottom; ++y) {
+            const quint32* row = rowOf(bits, image, y);
+            for (int x = left; x <= right; ++x) {
+                const quint64 pixel = row[x];
+                const quint64 alpha = pixel >> 24;
+                sumA += alpha;
+                sumR += ((pixel >> 16) & 0xff) * alpha;
+                sumG += ((pixel >> 8) & 0xff) * alpha;
+                sumB += (pixel & 0xff) * alpha;
+            }
+        }
+        quint32 mean = 0;
+        if (sumA != 0) {
+            const quint64 count = quint64(bottom - top + 1) * quint64(right - left + 1);
+            mean = quint32(((sumA / count) & 0xff) << 24 | ((sumR / sumA) & 0xff) << 16
+                | ((sumG / sumA) & 0xff) << 8 | ((sumB / sumA) & 0xff));
+        }
+        for (int y = top; y <= bottom; ++y)
+            std::fill(rowOf(bits, image, y) + left, rowOf(bits, image, y) + right + 1, mean);
+    }
+}
+
+} // namespace
+
 void pixelateRegion(QImage& image, QRect area, QSize block)
 {
     area = area.intersected(image.rect());
@@ -243,33 +323,16 @@ void pixelateRegion(QImage& image, QRect area, QSize block)
         return;
     block = block.boundedTo(area.size());
 
-    for (int top = area.top(); top <= area.bottom(); top += block.height()) {
-        const int bottom = std::min(top + block.height() - 1, area.bottom());
-        for (int left = area.left(); left <= area.right(); left += block.width()) {
-            const int right = std::min(left + block.width() - 1, area.right());
-            // 64 bits: a whole 32768 x 32768 image may form one tile.
-            quint64 sumA = 0, sumR = 0, sumG = 0, sumB = 0;
-            for (int y = top; y <= bottom; ++y) {
-                const quint32* row = rowOf(bits, image, y);
-                for (int x = left; x <= right; ++x) {
-                    const quint64 pixel = row[x];
-                    const quint64 alpha = pixel >> 24;
-                    sumA += alpha;
-                    sumR += ((pixel >> 16) & 0xff) * alpha;
-                    sumG += ((pixel >> 8) & 0xff) * alpha;
-                    sumB += (pixel & 0xff) * alpha;
-                }
-            }
-            quint32 mean = 0;
-            if (sumA != 0) {
-                const quint64 count = quint64(bottom - top + 1) * quint64(right - left + 1);
-                mean = quint32(((sumA / count) & 0xff) << 24 | ((sumR / sumA) & 0xff) << 16
-                    | ((sumG / sumA) & 0xff) << 8 | ((sumB / sumA) & 0xff));
-            }
-            for (int y = top; y <= bottom; ++y)
-                std::fill(rowOf(bits, image, y) + left, rowOf(bits, image, y) + right + 1, mean);
+    // Rows of tiles are independent: large areas are split into bands of them.
+    const int tileRows = (area.height() + block.height() - 1) / block.height();
+    const int parts = std::min(tileRows, partsFor(qint64(area.width()) * area.height()));
+    runInParallel(parts, [&](int part) {
+        const auto [firstTileRow, endTileRow] = share(tileRows, part, parts);
+        for (int tileRow = firstTileRow; tileRow < endTileRow; ++tileRow) {
+            const int top = area.top() + tileRow * block.height();
+            pixelateTileRow(bits, image, area, block, top);
         }
-    }
+    });
 }
 
 void blurRegion(QImage& image, QRect area, QSize strength, bool coarse)

@@ -1,6 +1,7 @@
 #include "ocr/QrCodeReader.h"
 
 #include "document/ImagePixels.h"
+#include "document/ParallelWork.h"
 #include "ocr/OcrImageLimits.h"
 #include "ocr/QrSymbolSearch.h"
 
@@ -29,6 +30,23 @@ bool readableAsPremultiplied(const QImage& image)
         || (format == QImage::Format_ARGB32 && isOpaque(image));
 }
 
+// An 8-bit grey image of the size, whose pixels the calls on one thread
+// reuse: a fresh buffer costs a page fault per 4 KiB on every call. The image
+// handed out is a view on them, valid until the next call on the thread.
+// Larger buffers than a 4K screenshot's are not kept.
+QImage reusedGreyBuffer(QSize size)
+{
+    constexpr qint64 kKeptBytes = qint64(3840) * 2400;
+    if (qint64(size.width()) * size.height() > kKeptBytes)
+        return QImage(size, QImage::Format_Grayscale8);
+    thread_local QImage kept;
+    if (kept.size() != size)
+        kept = QImage(size, QImage::Format_Grayscale8);
+    if (kept.isNull())
+        return {};
+    return QImage(kept.bits(), kept.width(), kept.height(), kept.bytesPerLine(), QImage::Format_Grayscale8);
+}
+
 // The image as 8-bit grey on white: transparent parts read as white, as if
 // the image were drawn onto a white canvas.
 QImage greyOnWhite(const QImage& image)
@@ -37,7 +55,7 @@ QImage greyOnWhite(const QImage& image)
     if (!readableAsPremultiplied(image))
         source = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                                 : QImage::Format_RGB32);
-    QImage grey(image.size(), QImage::Format_Grayscale8);
+    QImage grey = reusedGreyBuffer(image.size());
     if (source.isNull() || grey.isNull())
         return {};
     // Premultiplied source-over onto white adds (255 - alpha) to each channel,
@@ -45,15 +63,25 @@ QImage greyOnWhite(const QImage& image)
     // 32. RGB32 has an opaque alpha byte. Read byte by byte (blue, green, red,
     // alpha in memory), which vectorizes better than unpacking each QRgb.
     static_assert(std::endian::native == std::endian::little, "pixel bytes are read in little-endian order");
+    // Rows on their own: bands of them convert in parallel, through pointers
+    // taken here, since taking an image's pixels on several threads races.
     const int width = source.width();
-    for (int y = 0; y < source.height(); ++y) {
-        const uchar* in = source.constScanLine(y);
-        uchar* out = grey.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const uint16_t blue = in[4 * x], green = in[4 * x + 1], red = in[4 * x + 2], alpha = in[4 * x + 3];
-            out[x] = uchar((uint16_t(red * 11 + green * 16 + blue * 5) >> 5) + 255 - alpha);
+    const int height = source.height();
+    const uchar* const inBits = source.constBits();
+    uchar* const outBits = grey.bits();
+    const qsizetype inStride = source.bytesPerLine();
+    const qsizetype outStride = grey.bytesPerLine();
+    const int parts = int(std::clamp<qint64>(qint64(width) * height / (512 * 1024), 1, maxParallelParts));
+    runInParallel(parts, [&](int part) {
+        for (int y = int(qint64(height) * part / parts); y < int(qint64(height) * (part + 1) / parts); ++y) {
+            const uchar* in = inBits + y * inStride;
+            uchar* out = outBits + y * outStride;
+            for (int x = 0; x < width; ++x) {
+                const uint16_t blue = in[4 * x], green = in[4 * x + 1], red = in[4 * x + 2], alpha = in[4 * x + 3];
+                out[x] = uchar((uint16_t(red * 11 + green * 16 + blue * 5) >> 5) + 255 - alpha);
+            }
         }
-    }
+    });
     return grey;
 }
 

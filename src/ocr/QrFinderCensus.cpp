@@ -1,5 +1,7 @@
 #include "ocr/QrFinderCensus.h"
 
+#include "document/ParallelWork.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -420,10 +422,11 @@ QList<QrFinderCandidate> findQrFinderCandidates(const QImage& grey)
     if (grey.isNull() || grey.format() != QImage::Format_Grayscale8)
         return {};
     const BlockStatistics blocks(grey);
-    QList<QrFinderCandidate> candidates;
-    collectFinders(Binarizer(grey, blocks, false), false, &candidates);
-    collectFinders(Binarizer(grey, blocks, true), true, &candidates);
-    return candidates;
+    // The two kinds only read the image and the blocks: they are looked for
+    // side by side, and listed dark-centred first.
+    QList<QrFinderCandidate> kinds[2];
+    runInParallel(2, [&](int kind) { collectFinders(Binarizer(grey, blocks, kind == 1), kind == 1, &kinds[kind]); });
+    return kinds[0] + kinds[1];
 }
 
 } // namespace orvanthelix

@@ -3,6 +3,8 @@
 #include "ocr/QrCodeReader.h"
 #include "ocr/QrSymbolReader.h"
 
+#include "document/ParallelWork.h"
+
 #include <QLineF>
 #include <QPainter>
 
@@ -43,8 +45,16 @@ QList<QrHit> QrSymbolSearch::run()
 {
     if (m_buffer.isNull() || m_maxHits < 1)
         return {};
-    m_finders = findQrFinderCandidates(m_buffer);
-    searchPass(false);
+    // The census and the first library call both only read the grey image:
+    // they run side by side where the pool has a free thread.
+    QList<QrSymbol> first;
+    runInParallel(2, [&](int part) {
+        if (part == 0)
+            first = readQrSymbols(m_buffer, m_buffer.rect(), false, m_maxHits);
+        else
+            m_finders = findQrFinderCandidates(m_buffer);
+    });
+    searchPass(false, &first);
     if (!full() && !hiddenCodeFinders(true).isEmpty()) {
         m_buffer.invertPixels();
         for (const QPolygonF& corners : std::as_const(m_decoded))
@@ -54,13 +64,14 @@ QList<QrHit> QrSymbolSearch::run()
     return m_hits;
 }
 
-void QrSymbolSearch::searchPass(bool lightCentre)
+void QrSymbolSearch::searchPass(bool lightCentre, const QList<QrSymbol>* firstScan)
 {
     const QRect whole = m_buffer.rect();
     // The hidden finders change only when a scan decodes something.
     QList<QrFinderCandidate> hidden;
     while (!full()) {
-        bool progress = scan(whole, false);
+        bool progress = firstScan ? accept(*firstScan) : scan(whole, false);
+        firstScan = nullptr;
         if (!progress) {
             hidden = hiddenCodeFinders(lightCentre);
             progress = !hidden.isEmpty() && scan(whole, true);

@@ -35,7 +35,9 @@ public:
     QList<QrHit> run();
 
 private:
-    void searchPass(bool lightCentre);
+    // firstScan: the result of the pass's first library call over the whole
+    // image, when it was made already.
+    void searchPass(bool lightCentre, const QList<QrSymbol>* firstScan = nullptr);
     bool scan(const QRect& region, bool mirrored);
     bool accept(const QList<QrSymbol>& symbols);
     bool decoded(const QPointF& point) const; // inside a code read before

@@ -3,12 +3,17 @@
 #include "ArchiveFixture.h"
 #include "ArchiveSignalLog.h"
 
+#include "archive/ArchiveListingCache.h"
 #include "archive/ArchiveSidecar.h"
 #include "archive/CaptureArchive.h"
+#include "capture/identity/CompactJson.h"
 
 #include <QLocale>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -130,6 +135,130 @@ private Q_SLOTS:
         CaptureArchive archive(m_root);
         QVERIFY(archive.entries().isEmpty());
         QCOMPARE(archive.totalSize(), 0);
+    }
+
+    // Entries of every shape among decoys, in the order the directory gives:
+    // the listing shows exactly the generated entries, newest first, with
+    // their sizes and sidecars, and after changes on disk what is on disk.
+    void generatedArchiveIsListedAsGenerated()
+    {
+        struct Expected {
+            QString id;
+            QDateTime created;
+            qint64 projectSize = 0;
+            qint64 thumbnailSize = -1; // -1: none shown
+            qint64 sidecarSize = 0;
+            QStringList tags;
+            qint64 size() const { return projectSize + std::max<qint64>(thumbnailSize, 0) + sidecarSize; }
+        };
+        QList<Expected> expected;
+        for (int i = 0; i < 120; ++i) {
+            Expected entry;
+            entry.created = at(1 + i % 28, i % 24, i);
+            entry.id = entryIdAt(entry.created);
+            const QByteArray bytes(1 + i * 7 % 50, 'p');
+            QVERIFY(writeFile(project(entry.id), bytes));
+            entry.projectSize = bytes.size();
+            if (i % 3 != 0) {
+                QVERIFY(writeFile(archiveFilePath(m_root, entry.id, ".png"), QByteArray(i % 11 + 1, 't')));
+                entry.thumbnailSize = i % 11 + 1;
+            } else if (i % 2 == 0) {
+                QVERIFY(QDir().mkpath(archiveFilePath(m_root, entry.id, ".png"))); // a folder is no thumbnail
+            }
+            if (i % 4 == 1) {
+                entry.tags = {QStringLiteral("Tag %1").arg(i)};
+                const QByteArray sidecar = compactJson({{"version", 1}, {"tags", QJsonArray{entry.tags[0]}}});
+                QVERIFY(writeFile(sidecarPath(m_root, entry.id), sidecar));
+                entry.sidecarSize = sidecar.size();
+            } else if (i % 4 == 2) {
+                QVERIFY(QDir().mkpath(sidecarPath(m_root, entry.id))); // a folder is no sidecar
+            }
+            expected.append(entry);
+        }
+        QVERIFY(mkfifo(QFile::encodeName(project(entryIdAt(at(2, 3, 999)))).constData(), 0600) == 0);
+        QVERIFY(QDir().mkpath(project(entryIdAt(at(2, 4, 999)))));
+        QVERIFY(writeFile(m_root + "/.hidden.orvanthelix", "hidden"));
+        QVERIFY(writeFile(project(entryIdAt(at(2, 5, 999))) + ".orvanthelix", "double suffix"));
+        QVERIFY(writeFile(project(entryIdAt(at(2, 6, 999)).toUpper()), "upper-case id"));
+        std::sort(expected.begin(), expected.end(), [](const Expected& a, const Expected& b) { return a.id > b.id; });
+
+        CaptureArchive archive(m_root);
+        const auto check = [&] {
+            const QList<CaptureArchiveEntry> entries = archive.entries();
+            QCOMPARE(entries.size(), expected.size());
+            for (qsizetype i = 0; i < entries.size(); ++i) {
+                const Expected& want = expected[i];
+                QCOMPARE(entries[i].id, want.id);
+                QCOMPARE(entries[i].created, want.created);
+                QCOMPARE(entries[i].kind, CaptureArchiveEntryKind::Image);
+                QCOMPARE(entries[i].filePath, project(want.id));
+                QCOMPARE(entries[i].thumbnailPath,
+                    want.thumbnailSize >= 0 ? archiveFilePath(m_root, want.id, ".png") : QString());
+                QCOMPARE(entries[i].sizeBytes, want.size());
+                QCOMPARE(entries[i].tags, want.tags);
+                QCOMPARE(entries[i].label, QLocale().toString(entries[i].created.toLocalTime(), QLocale::ShortFormat));
+            }
+        };
+        check();
+        if (QTest::currentTestFailed())
+            return;
+
+        // Changes in place keep the inode: a sidecar of the same size, a
+        // shorter project; a new sidecar; a thumbnail replaced by a link.
+        Expected& retagged =
+            *std::find_if(expected.begin(), expected.end(), [](const Expected& e) { return !e.tags.isEmpty(); });
+        retagged.tags = {QString(retagged.tags[0]).replace(QLatin1String("Tag"), QLatin1String("Neu"))};
+        QVERIFY(writeFile(sidecarPath(m_root, retagged.id),
+            compactJson({{"version", 1}, {"tags", QJsonArray{retagged.tags[0]}}})));
+        Expected& shortened = expected[5];
+        QVERIFY(writeFile(project(shortened.id), "p"));
+        shortened.projectSize = 1;
+        Expected& linked =
+            *std::find_if(expected.begin(), expected.end(), [](const Expected& e) { return e.thumbnailSize >= 0; });
+        const QString thumb = archiveFilePath(m_root, linked.id, ".png");
+        linked.thumbnailSize = -1;
+        QVERIFY(QFile::remove(thumb));
+        QVERIFY(QFile::link(project(linked.id), thumb));
+        Expected& emptied = expected[7];
+        QVERIFY(writeFile(project(emptied.id), QByteArray()));
+        expected.removeAt(7);
+        check();
+    }
+
+    // The cache keeps an entry only while its files are unchanged and had
+    // settled when the listing began, and only for the listings that ask.
+    void listingCacheKeepsSettledUnchangedEntries()
+    {
+        const qint64 second = ArchiveListingCache::SettleNs;
+        const QByteArray id = entryIdAt(at(1)).toLatin1();
+        ArchiveListingCache::Sources sources;
+        sources.project = {1, 2, 7, 10 * second, 10 * second};
+        CaptureArchiveEntry entry;
+        entry.id = QString::fromLatin1(id);
+        ArchiveListingCache cache;
+        {
+            ArchiveListingCache::Listing listing(cache, 10 * second + second / 2); // not settled yet
+            listing.keep(id, sources, entry);
+            QVERIFY(!listing.find(id, sources));
+        }
+        {
+            ArchiveListingCache::Listing listing(cache, 12 * second);
+            listing.keep(id, sources, entry);
+            QVERIFY(listing.find(id, sources));
+        }
+        {
+            ArchiveListingCache::Listing listing(cache, 13 * second);
+            ArchiveListingCache::Sources changed = sources;
+            changed.sidecar = FileVersion{1, 3, 20, 9 * second, 9 * second};
+            QVERIFY(!listing.find(id, changed));
+            changed = sources;
+            changed.project.changedNs += 1;
+            QVERIFY(!listing.find(id, changed));
+            QCOMPARE(listing.find(id, sources)->id, entry.id);
+        }
+        { ArchiveListingCache::Listing unused(cache, 14 * second); } // forgets what it did not ask for
+        ArchiveListingCache::Listing listing(cache, 15 * second);
+        QVERIFY(!listing.find(id, sources));
     }
 
     void linkedThumbnailIsNotShown()

@@ -182,6 +182,14 @@ private Q_SLOTS:
         const QImage wide = test::sampleCapture(QSize(2300, 40));
         const StyleEdit none = [](BackgroundStyle&) {};
         QTest::newRow("gradient, shadow, rounded") << capture << none << 1.0;
+        // Large enough for the background to be painted in parallel bands of rows.
+        const QImage large = test::sampleCapture(QSize(2600, 1400));
+        QTest::newRow("large, in bands") << large << none << 1.0;
+        QTest::newRow("large, translucent picture background in bands") << large << StyleEdit([](BackgroundStyle& s) {
+            s.kind = BackgroundImage;
+            s.image = test::noiseImage(QSize(37, 23), 4);
+            s.padding = 200;
+        }) << 1.0;
         QTest::newRow("wide, right aligned") << wide << StyleEdit([](BackgroundStyle& s) {
             s.alignment = Qt::AlignRight | Qt::AlignVCenter;
             s.padding = 8;

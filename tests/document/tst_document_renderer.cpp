@@ -9,6 +9,7 @@
 #include "document/RasterExport.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QtConcurrent/QtConcurrentRun>
 
 using namespace orvanthelix;
@@ -51,6 +52,44 @@ QImage noise(QSize size, bool opaque)
         }
     }
     return image;
+}
+
+// A document of random objects of every kind on an opaque picture large
+// enough for the filters and the spotlight to run in parallel parts, with a
+// random background; the same seed gives the same document.
+DocumentState randomDocument(quint32 seed)
+{
+    QRandomGenerator random(seed);
+    DocumentState state = test::documentOf(test::opaqueNoiseImage(QSize(1400, 900), seed));
+    state.background.enabled = random.bounded(4) != 0;
+    state.background.kind = random.bounded(2) == 0 ? BackgroundGradient : BackgroundSolid;
+    state.background.shadow = random.bounded(2) * 60;
+    state.background.radius = random.bounded(3) * 12;
+    const int kinds[] = {AnnotationArrow, AnnotationLine, AnnotationRectangle, AnnotationEllipse, AnnotationText,
+        AnnotationHighlight, AnnotationRedaction, AnnotationPixelate, AnnotationStep, AnnotationBlur,
+        AnnotationBlurSmooth, AnnotationSpotlight, AnnotationDimension};
+    for (int i = 0; i < 40; ++i) {
+        const int kind = kinds[random.bounded(int(std::size(kinds)))];
+        const QPointF at(random.bounded(1300), random.bounded(800));
+        const QSizeF size(40 + random.bounded(760), 30 + random.bounded(560));
+        Annotation object = test::annotation(kind, QRectF(at, size), QStringLiteral("object-%1").arg(i));
+        object.points = {at, at + QPointF(size.width(), size.height()), at + QPointF(size.width() / 2, -20)};
+        if (kind == AnnotationDimension)
+            object.points = {at, at + QPointF(size.width(), 0), at + QPointF(0, -30)};
+        else if (kind != AnnotationArrow || random.bounded(2) == 0)
+            object.points.removeLast();
+        object.curvedArrow = kind == AnnotationArrow && object.points.size() == 3;
+        object.rotationDegrees = random.bounded(3) == 0 ? random.bounded(90) : 0;
+        object.opacity = random.bounded(3) == 0 && kind != AnnotationRedaction ? 0.6 : 1;
+        object.strokeWidth = 2 + random.bounded(8);
+        object.blockSize = 4 + random.bounded(20);
+        object.text = QStringLiteral("Zufall %1").arg(i);
+        object.sequenceValue = i + 1;
+        object.stepAppearance = kind == AnnotationStep ? random.bounded(3) : 0;
+        object.fill = QColor::fromRgb(random.generate() | 0xff000000u);
+        state.annotations.append(object);
+    }
+    return state;
 }
 
 QString outputFolder()
@@ -282,6 +321,30 @@ private Q_SLOTS:
         QVERIFY(!straight.isNull());
         QCOMPARE(fast.format(), straight.format());
         QCOMPARE(fast, straight);
+    }
+
+    // Random documents give the same bytes through the shortcuts, with the
+    // background painted beside the objects and the filters in parallel
+    // parts, as the straight way.
+    void randomDocumentsGiveTheStraightBytes_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed = 1; seed <= 6; ++seed)
+            QTest::addRow("seed %u", seed) << seed;
+    }
+
+    void randomDocumentsGiveTheStraightBytes()
+    {
+        QFETCH(quint32, seed);
+        const DocumentState state = randomDocument(seed);
+        QString error;
+        QVERIFY2(validateDocumentState(state, &error), qPrintable(error));
+        QVERIFY(!renderDocument(state, nullptr, RenderRoute::Straight).isNull()); // settles the glyph caches
+        const QImage straight = renderDocument(state, nullptr, RenderRoute::Straight);
+        QVERIFY(!straight.isNull());
+        QCOMPARE(renderDocument(state), straight);
+        // Again, now with every outline kept from the render before.
+        QCOMPARE(renderDocument(state), straight);
     }
 
     void renderingIsTheSameOnEveryThread()

@@ -85,6 +85,8 @@ private Q_SLOTS:
         QTest::newRow("one pixel wide") << QSize(1, 12) << 2;
         QTest::newRow("one pixel high") << QSize(12, 1) << 4;
         QTest::newRow("single pixel") << QSize(1, 1) << 1024;
+        // Large enough for the passes to run in bands of rows and columns.
+        QTest::newRow("split into parts") << QSize(701, 419) << 5;
     }
 
     void boxBlurMatchesTheWindowedMeans()
@@ -210,6 +212,39 @@ private Q_SLOTS:
             }
             QCOMPARE(image.pixel(x, 0), qRgba(sum / count, 0, 0, 255));
         }
+    }
+
+    // Large areas are pixelated in bands of tile rows; every tile still
+    // becomes the alpha-weighted mean of exactly its own pixels.
+    void largeAreasPixelateTileByTile()
+    {
+        QImage image = test::noiseImage(QSize(900, 700), 5);
+        const QImage before = image.copy();
+        const QRect area(3, 2, 890, 691);
+        const QSize block(7, 5);
+        pixelateRegion(image, area, block);
+        for (int top = area.top(); top <= area.bottom(); top += block.height()) {
+            for (int left = area.left(); left <= area.right(); left += block.width()) {
+                const QRect tile = QRect(QPoint(left, top), block) & area;
+                quint64 sumA = 0, sumR = 0, sumG = 0, sumB = 0;
+                for (int y = tile.top(); y <= tile.bottom(); ++y) {
+                    for (int x = tile.left(); x <= tile.right(); ++x) {
+                        const QRgb pixel = before.pixel(x, y);
+                        sumA += quint64(qAlpha(pixel));
+                        sumR += quint64(qRed(pixel) * qAlpha(pixel));
+                        sumG += quint64(qGreen(pixel) * qAlpha(pixel));
+                        sumB += quint64(qBlue(pixel) * qAlpha(pixel));
+                    }
+                }
+                const quint64 count = quint64(tile.width()) * quint64(tile.height());
+                const QRgb mean = sumA == 0 ? 0
+                    : qRgba(int(sumR / sumA), int(sumG / sumA), int(sumB / sumA), int(sumA / count));
+                for (const QPoint corner : {tile.topLeft(), tile.bottomRight()})
+                    QCOMPARE(image.pixel(corner), mean);
+            }
+        }
+        QCOMPARE(image.pixel(0, 0), before.pixel(0, 0));
+        QCOMPARE(image.pixel(899, 699), before.pixel(899, 699));
     }
 
     void pixelationConvertsOtherFormats()

@@ -4,6 +4,7 @@
 #include "support/TestMain.h"
 
 #include <QBuffer>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QPainter>
 
 using namespace orvanthelix;
@@ -93,6 +94,33 @@ private Q_SLOTS:
                                                         {code("oben"), QPoint(400, 560)},
                                                     });
         QCOMPARE(scanQrCodes(image), (QStringList{"oben", "links", "rechts", "unten"}));
+    }
+
+    // Each thread reuses its grey buffer from call to call: scans on many
+    // threads at once, of pictures of the same and of other sizes, each read
+    // their own codes, also when light codes need the inverted pass or the
+    // picture is large enough for its parts to be done in parallel.
+    void concurrentScansReadTheirOwnCodes()
+    {
+        QList<QImage> images;
+        QList<QStringList> expected;
+        for (int i = 0; i < 12; ++i) {
+            const QString text = QStringLiteral("Faden %1").arg(i);
+            const QSize size = i % 3 == 0 ? QSize(300, 300) : QSize(360 + 40 * (i % 2), 320);
+            images.append(sheet(size, {{i % 4 == 1 ? lightOnDark(text) : code(text), QPoint(20 + i, 30)}},
+                i % 4 == 1 ? Qt::black : Qt::white));
+            expected.append({text});
+        }
+        // Large enough to be turned grey in bands, with a code across their border.
+        images.append(sheet(QSize(1500, 900), {{code("quer über die Bänder", 6), QPoint(700, 380)}}));
+        expected.append({"quer über die Bänder"});
+        const QList<QStringList> read = QtConcurrent::blockingMapped(images, [](const QImage& image) {
+            QStringList texts;
+            for (int round = 0; round < 3; ++round)
+                texts = scanQrCodes(image);
+            return texts;
+        });
+        QCOMPARE(read, expected);
     }
 
     void readsDarkAndLightCodes_data()

@@ -1,6 +1,7 @@
 // Screen grabs and isolated window frames of the X11 backend, each against
-// a bare xcb_get_image of the same pixels in the same run. Needs an X server
-// at least 3840 x 2160, for example:
+// a bare shared-memory xcb_shm_get_image of the same pixels plus the one copy
+// into an image that the backend makes too, in the same run. Needs an X
+// server at least 3840 x 2160, for example:
 //
 //   xvfb-run -a -s "-screen 0 3840x2160x24" build/bench/bin/bench_platform_os_x11_capture
 
@@ -8,6 +9,7 @@
 #include "platform/windows/ScreenGrab.h"
 #include "platform/windows/WindowCaptureSession.h"
 #include "platform/windows/WindowIdentity.h"
+#include "support/BenchmarkRatios.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,9 +19,14 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <benchmark/benchmark.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 
 using namespace orvanthelix;
 
@@ -28,29 +35,50 @@ namespace {
 const QRect kScreenRect(0, 0, 3840, 2160);
 const QRect kWindowRect(0, 0, 1920, 1080);
 
-// What the backend has to beat: one plain request for the same pixels.
-void bareGetImage(benchmark::State& state, const QRect& rect)
+// What the backend has to beat: one shared-memory request for the same
+// pixels and one copy of them into an image, the least a grab that hands
+// out an image can do.
+void bareShmGetImage(benchmark::State& state, const QRect& rect)
 {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const std::size_t bytes = std::size_t(rect.width()) * std::size_t(rect.height()) * 4;
+    const int fd = memfd_create("bench-x11-image", MFD_CLOEXEC);
+    void* address = fd >= 0 && ftruncate(fd, off_t(bytes)) == 0
+        ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
+        : MAP_FAILED;
+    const xcb_shm_seg_t segment = xcb_generate_id(connection);
+    xcb_generic_error_t* attachError =
+        address != MAP_FAILED ? xcb_request_check(connection, xcb_shm_attach_fd_checked(connection, segment, fd, 0))
+                              : nullptr;
+    if (address == MAP_FAILED || attachError) {
+        state.SkipWithError("no shared-memory segment");
+        std::free(attachError);
+        xcb_disconnect(connection);
+        return;
+    }
     for (auto _ : state) {
-        xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(
             connection,
-            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, qint16(rect.x()), qint16(rect.y()),
-                          quint16(rect.width()), quint16(rect.height()), 0xffffffffu),
+            xcb_shm_get_image(connection, root, qint16(rect.x()), qint16(rect.y()), quint16(rect.width()),
+                quint16(rect.height()), 0xffffffffu, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
             nullptr);
         if (!reply) {
-            state.SkipWithError("xcb_get_image failed");
+            state.SkipWithError("xcb_shm_get_image failed");
             break;
         }
-        benchmark::DoNotOptimize(xcb_get_image_data(reply));
         std::free(reply);
+        QImage image(rect.size(), QImage::Format_RGB32);
+        std::memcpy(image.bits(), address, bytes);
+        benchmark::DoNotOptimize(image.constBits());
     }
+    xcb_shm_detach(connection, segment);
+    munmap(address, bytes);
     xcb_disconnect(connection);
 }
 
-void BM_BareGetImage_3840x2160(benchmark::State& state) { bareGetImage(state, kScreenRect); }
-BENCHMARK(BM_BareGetImage_3840x2160)->Unit(benchmark::kMillisecond);
+void BM_BareShmGetImage_3840x2160(benchmark::State& state) { bareShmGetImage(state, kScreenRect); }
+BENCHMARK(BM_BareShmGetImage_3840x2160)->Unit(benchmark::kMillisecond);
 
 void BM_GrabScreenRect_3840x2160(benchmark::State& state)
 {
@@ -65,8 +93,8 @@ void BM_GrabScreenRect_3840x2160(benchmark::State& state)
 }
 BENCHMARK(BM_GrabScreenRect_3840x2160)->Unit(benchmark::kMillisecond);
 
-void BM_BareGetImage_1920x1080(benchmark::State& state) { bareGetImage(state, kWindowRect); }
-BENCHMARK(BM_BareGetImage_1920x1080)->Unit(benchmark::kMillisecond);
+void BM_BareShmGetImage_1920x1080(benchmark::State& state) { bareShmGetImage(state, kWindowRect); }
+BENCHMARK(BM_BareShmGetImage_1920x1080)->Unit(benchmark::kMillisecond);
 
 // A window that draws something new on every repaint.
 class BusyWindow : public QWidget {
@@ -150,8 +178,12 @@ int main(int argc, char** argv)
         std::fputs("bench_platform_os_x11_capture needs an X server (DISPLAY).\n", stderr);
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarksWithRatios(argc, argv,
+        {{"grabScreenRect / shared-memory request and copy, 3840x2160", "BM_GrabScreenRect_3840x2160",
+             "BM_BareShmGetImage_3840x2160"},
+            {"isolated window frame / shared-memory request and copy, 1920x1080", "BM_IsolatedWindowFrame_1920x1080",
+                "BM_BareShmGetImage_1920x1080"},
+            {"isolated window frame / the window's own repaint, 1920x1080", "BM_IsolatedWindowFrame_1920x1080",
+                "BM_WindowRepaint_1920x1080"}});
     return 0;
 }

@@ -126,9 +126,12 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     installDesktop();
-    bench::runBenchmarksWithRatios(argc, argv, {
-        {"full-screen capture / captureDesktop (goal <= 1.2)", "BM_FullScreenCapture",
-         "BM_CaptureDesktop/withoutWindows:0"},
-    });
+    bench::runBenchmarksWithRatios(argc, argv,
+        {{"full-screen capture / captureDesktop (goal <= 1.2)", "BM_FullScreenCapture",
+             "BM_CaptureDesktop/withoutWindows:0"},
+            {"captureDesktop with windows / grabbing the monitors", "BM_CaptureDesktop/withoutWindows:0",
+                "BM_GrabMonitors"},
+            {"captureDesktop without windows / grabbing the monitors", "BM_CaptureDesktop/withoutWindows:1",
+                "BM_GrabMonitors"}});
     return 0;
 }

@@ -1,0 +1,72 @@
+#include "archive/ArchiveFolderScan.h"
+
+#include "document/ParallelWork.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace orvanthelix {
+namespace {
+
+qint64 nanoseconds(const statx_timestamp& time)
+{
+    return qint64(time.tv_sec) * 1'000'000'000 + qint64(time.tv_nsec);
+}
+
+FolderItem::Type typeOf(quint16 mode)
+{
+    if (S_ISREG(mode))
+        return FolderItem::Type::File;
+    if (S_ISDIR(mode))
+        return FolderItem::Type::Folder;
+    return FolderItem::Type::Other;
+}
+
+} // namespace
+
+// The names come from one readdir pass; the status queries, the bulk of the
+// time, run in parallel parts, each on the folder's open descriptor.
+QList<FolderItem> scanFolder(const QString& folder)
+{
+    DIR* directory = ::opendir(QFile::encodeName(folder).constData());
+    if (!directory)
+        return {};
+    QList<FolderItem> items;
+    while (const dirent* found = ::readdir(directory)) {
+        if (found->d_name[0] == '.') // ".", ".." and hidden items
+            continue;
+        FolderItem item;
+        item.name = QByteArray(found->d_name);
+        items.append(std::move(item));
+    }
+    const int descriptor = ::dirfd(directory);
+    constexpr qsizetype partSize = 2048;
+    const int parts = int(std::min<qsizetype>(maxParallelParts, (items.size() + partSize - 1) / partSize));
+    FolderItem* const first = items.data();
+    const qsizetype count = items.size();
+    runInParallel(parts, [&](int part) {
+        constexpr unsigned mask = STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME;
+        for (qsizetype i = count * part / parts; i < count * (part + 1) / parts; ++i) {
+            FolderItem& item = first[i];
+            struct statx status {};
+            if (::statx(descriptor, item.name.constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, mask, &status)
+                != 0) {
+                item.name.clear(); // vanished meanwhile
+                continue;
+            }
+            item.type = typeOf(status.stx_mode);
+            item.version = {quint64(status.stx_dev_major) << 32 | status.stx_dev_minor, status.stx_ino,
+                qint64(status.stx_size), nanoseconds(status.stx_mtime), nanoseconds(status.stx_ctime)};
+        }
+    });
+    ::closedir(directory);
+    items.removeIf([](const FolderItem& item) { return item.name.isEmpty(); });
+    return items;
+}
+
+} // namespace orvanthelix
