@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveFiles.h"
 #include "archive/ArchiveSidecar.h"
+#include "archive/ArchiveStaging.h"
 #include "archive/ArchiveVideoEntry.h"
 
 #include <QDir>
@@ -29,7 +30,9 @@ CaptureArchive::CaptureArchive(const QString& root, QObject* parent)
     : QObject(parent)
     , m_root(QDir::cleanPath(QDir(root).absolutePath()))
 {
-    openArchiveRoot(m_root, &m_lastError);
+    // What a write cut short by a crash or a kill left behind goes now.
+    if (openArchiveRoot(m_root, &m_lastError))
+        reclaimStagingFolders(m_root);
     adoptEntriesOnDisk();
 }
 
