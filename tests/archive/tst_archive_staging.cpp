@@ -105,7 +105,8 @@ private Q_SLOTS:
     void openingReclaimsOnlyAbandonedStagingFolders_data();
     void openingReclaimsOnlyAbandonedStagingFolders();
     void aSaveNeedsRoomForOneCopy();
-    void aSaveOverTheFileSizeLimitKeepsTheOldRevision();
+    void aSaveOutOfRoomKeepsTheOldRevisionAndSaysWhy_data();
+    void aSaveOutOfRoomKeepsTheOldRevisionAndSaysWhy();
 };
 
 void ArchiveStagingTest::initTestCase()
@@ -203,8 +204,7 @@ void ArchiveStagingTest::openingReclaimsOnlyAbandonedStagingFolders()
 }
 
 // Publishing by rename costs the new revision once: on a file system with
-// room for one and a half projects a save succeeds, and one with no room
-// left keeps the stored revision and says why.
+// room for one and a half projects a save succeeds.
 void ArchiveStagingTest::aSaveNeedsRoomForOneCopy()
 {
     if (!m_noMounts.isEmpty())
@@ -233,36 +233,52 @@ void ArchiveStagingTest::aSaveNeedsRoomForOneCopy()
     QVERIFY(qint64(fileSystemInfo.f_blocks) * fileSystemInfo.f_bsize < 2 * project + thumbnail);
     QCOMPARE(projectRevision(root, id), 1);
     QCOMPARE(thumbnailRevision(root, id), 1);
+}
 
-    log.lines.clear();
-    QVERIFY(archive.updateImage(id, revisionDocument(2, QSize(1800, 500)), 2, QString(), QString()));
+void ArchiveStagingTest::aSaveOutOfRoomKeepsTheOldRevisionAndSaysWhy_data()
+{
+    QTest::addColumn<int>("reason");
+    QTest::addRow("file system full") << ENOSPC;
+    QTest::addRow("file size limit") << EFBIG;
+}
+
+void ArchiveStagingTest::aSaveOutOfRoomKeepsTheOldRevisionAndSaysWhy()
+{
+    QFETCH(int, reason);
+    constexpr qint64 Room = 1024 * 1024; // for the first revision, not the second
+    QString root = m_root;
+    std::optional<SmallFileSystem> fileSystem;
+    if (reason == ENOSPC) {
+        if (!m_noMounts.isEmpty())
+            QSKIP(qPrintable(m_noMounts));
+        const QString mountPoint = m_base->base() + "/small";
+        QVERIFY(QDir().mkdir(mountPoint));
+        fileSystem.emplace(mountPoint, Room);
+        if (!fileSystem->isMounted())
+            QSKIP(qPrintable(QStringLiteral("a small tmpfs cannot be mounted here: %1").arg(qt_error_string(errno))));
+        root = mountPoint + "/archive";
+    }
+
+    CaptureArchive archive(root);
+    const QString id = archive.addImage(revisionDocument(1, QSize(200, 200)), 1, QString(), QString());
     QVERIFY(waitUntilIdle(archive));
-    const QString failure = "failed " + id + " 2 " + Incomplete + " (" + qt_error_string(ENOSPC) + ")";
+    QCOMPARE(projectRevision(root, id), 1);
+
+    ArchiveSignalLog log(archive);
+    {
+        std::optional<FileSizeLimit> limit;
+        if (reason == EFBIG) {
+            limit.emplace(Room);
+            QVERIFY(limit->isActive());
+        }
+        QVERIFY(archive.updateImage(id, revisionDocument(2, QSize(800, 500)), 2, QString(), QString()));
+        QVERIFY(waitUntilIdle(archive));
+    }
+    const QString failure = "failed " + id + " 2 " + Incomplete + " (" + qt_error_string(reason) + ")";
     QCOMPARE(log.lines, (QStringList{"idle false", failure, "idle true"}));
     QCOMPARE(projectRevision(root, id), 1);
     QCOMPARE(thumbnailRevision(root, id), 1);
     QCOMPARE(stagingFolders(root), QStringList());
-}
-
-void ArchiveStagingTest::aSaveOverTheFileSizeLimitKeepsTheOldRevision()
-{
-    CaptureArchive archive(m_root);
-    const QString id = archive.addImage(revisionDocument(1, QSize(200, 200)), 1, QString(), QString());
-    QVERIFY(waitUntilIdle(archive));
-    QCOMPARE(projectRevision(m_root, id), 1);
-
-    ArchiveSignalLog log(archive);
-    {
-        const FileSizeLimit limit(1024 * 1024);
-        QVERIFY(limit.isActive());
-        QVERIFY(archive.updateImage(id, revisionDocument(2, QSize(800, 500)), 2, QString(), QString()));
-        QVERIFY(waitUntilIdle(archive));
-    }
-    const QString failure = "failed " + id + " 2 " + Incomplete + " (" + qt_error_string(EFBIG) + ")";
-    QCOMPARE(log.lines, (QStringList{"idle false", failure, "idle true"}));
-    QCOMPARE(projectRevision(m_root, id), 1);
-    QCOMPARE(thumbnailRevision(m_root, id), 1);
-    QCOMPARE(stagingFolders(m_root), QStringList());
 }
 
 ORVANTHELIX_TEST_MAIN(ArchiveStagingTest)
