@@ -30,7 +30,6 @@ CaptureArchive::CaptureArchive(const QString& root, QObject* parent)
     : QObject(parent)
     , m_root(QDir::cleanPath(QDir(root).absolutePath()))
 {
-    // What a write cut short by a crash or a kill left behind goes now.
     if (openArchiveRoot(m_root, &m_lastError))
         reclaimStagingFolders(m_root);
     adoptEntriesOnDisk();
