@@ -89,7 +89,9 @@ void removeStagingFolder(int parent, const char* name, int folder)
 ArchiveStagingFolder::ArchiveStagingFolder(const QString& root, StagingKind kind)
 {
     // The root is held shared while the folder is made and locked; a reclaim
-    // holds it exclusively, so it never finds a folder not locked yet.
+    // holds it exclusively, so it never finds a folder not locked yet. Both
+    // locks are taken on a best-effort basis: where the file system has no
+    // locks, a reclaim cannot take them either and removes nothing.
     const os::FileDescriptor rootFolder(::open(QFile::encodeName(root).constData(), FolderFlags));
     if (!rootFolder.isOpen())
         return;
@@ -103,8 +105,6 @@ ArchiveStagingFolder::ArchiveStagingFolder(const QString& root, StagingKind kind
         ::rmdir(path.constData());
         return;
     }
-    // Without locks on this file system no reclaim can take the folder either,
-    // so a failed lock only means that it is not reclaimed when left behind.
     lockFolder(folder.get(), LOCK_EX | LOCK_NB);
     m_path = QFile::decodeName(path);
     m_folder = std::move(folder);
