@@ -37,6 +37,9 @@ function(orv_add_executable target)
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${target} PRIVATE ${ARG_DEPENDS})
     orv_apply_flags(${target})
+    if(ORVANTHELIX_SANITIZE)
+        target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/AsanDefaultOptions.cpp")
+    endif()
 endfunction()
 
 # orv_add_test(<name> SOURCES ... [DEPENDS ...] [LABELS ...] [ENVIRONMENT ...] [TIMEOUT s]

@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveFiles.h"
 #include "archive/CaptureArchive.h"
+#include "capture/identity/CompactJson.h"
 #include "document/ProjectWriter.h"
 
 #include <QDir>

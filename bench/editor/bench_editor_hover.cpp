@@ -3,14 +3,16 @@
 
 #include "support/BenchmarkRatios.h"
 
+#include "MixedObjects.h"
+
 #include "document/Document.h"
 #include "editor/AnnotationHitTester.h"
 #include "editor/EditorView.h"
+#include "MixedObjects.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QRandomGenerator>
-#include <QUuid>
 
 #include <cstdio>
 
@@ -22,42 +24,6 @@ namespace {
 
 const QSize documentSize(3840, 2160);
 
-// Objects of eight kinds spread over the picture, every fifth one rotated.
-QList<Annotation> mixedObjects(int count)
-{
-    QRandomGenerator random(7);
-    const auto coordinate = [&](int limit) { return random.bounded(limit); };
-    const int kinds[] = {AnnotationRectangle, AnnotationEllipse, AnnotationLine, AnnotationArrow, AnnotationText,
-        AnnotationStep, AnnotationHighlight, AnnotationRedaction};
-    QList<Annotation> objects;
-    objects.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        Annotation object;
-        object.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        object.kind = kinds[i % 8];
-        const QPointF origin(coordinate(documentSize.width() - 300), coordinate(documentSize.height() - 300));
-        const QSizeF size(20 + coordinate(280), 20 + coordinate(280));
-        object.bounds = QRectF(origin, size);
-        if (object.kind == AnnotationLine || object.kind == AnnotationArrow) {
-            object.points = {origin, origin + QPointF(size.width(), size.height())};
-        } else if (object.kind == AnnotationHighlight) {
-            for (int p = 0; p < 24; ++p)
-                object.points << origin + QPointF(size.width() * p / 23, (p % 2) * size.height());
-            object.fill = QColor(255, 225, 0);
-        } else if (object.kind == AnnotationRedaction) {
-            object.fill = QColor(Qt::black);
-        } else if (object.kind == AnnotationText) {
-            object.text = QStringLiteral("Hinweis %1").arg(i);
-        }
-        if (object.kind == AnnotationLine || object.kind == AnnotationArrow || object.kind == AnnotationHighlight)
-            object.bounds = EditorView::pointsBounds(object.points);
-        if (i % 5 == 0)
-            object.rotationDegrees = 30;
-        objects << object;
-    }
-    return objects;
-}
-
 struct Canvas {
     explicit Canvas(int count)
         : view(document)
@@ -66,7 +32,7 @@ struct Canvas {
         state.id = QStringLiteral("bench");
         state.baseImage = QImage(documentSize, QImage::Format_ARGB32);
         state.baseImage.fill(Qt::white);
-        state.annotations = mixedObjects(count);
+        state.annotations = bench::mixedObjects(documentSize, count);
         QObject::connect(&document, &Document::operationFailed, [](const QString& message) {
             std::fprintf(stderr, "document refused: %s\n", qPrintable(message));
         });
@@ -122,7 +88,7 @@ BENCHMARK(BM_annotationAt)->ArgName("objects")->Arg(1000)->Arg(10000)->Unit(benc
 // The first hit test after a document change reconciles the kept geometry.
 void BM_hitTestAfterChange(benchmark::State& state)
 {
-    const QList<Annotation> before = mixedObjects(int(state.range(0)));
+    const QList<Annotation> before = bench::mixedObjects(documentSize, int(state.range(0)));
     QList<Annotation> after = before;
     after[0].bounds.translate(5, 5);
     AnnotationHitTester tester;

@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -54,6 +55,23 @@ inline void defaultToOffscreenPlatform()
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+// Benchmarks that need several screens: the offscreen platform with this
+// configuration ({"screens": [...]}), written into folder, unless the caller
+// chose a platform. False when the file cannot be written.
+inline bool useOffscreenScreens(const char* screensJson, const QString& folder)
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return true;
+    const QByteArray config = QDir(folder).filePath(QStringLiteral("screens.json")).toLocal8Bit();
+    FILE* file = std::fopen(config.constData(), "w");
+    if (!file)
+        return false;
+    std::fputs(screensJson, file);
+    std::fclose(file);
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+    return true;
 }
 
 // Runs the benchmarks the command line selects, then prints the ratios. The

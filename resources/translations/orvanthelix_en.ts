@@ -1,1478 +1,1844 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="de_DE">
-<context>
-    <name>ProductInfo</name>
-    <message>
-        <source>Version %1</source>
-        <translation>Version %1</translation>
-    </message>
-    <message>
-        <source>Ein Produkt von Orvanthelix</source>
-        <translation>A product of Orvanthelix</translation>
-    </message>
-</context>
-<context>
-    <name>QObject</name>
-    <message>
-        <source>Ein Fenster oder einen Bereich für eine neue Aufnahme auswählen.</source>
-        <translation>Choose a window or an area for a new capture.</translation>
-    </message>
-    <message>
-        <source>Die laufende Aufnahme oder Texterkennung abbrechen.</source>
-        <translation>Cancel the running capture or text recognition.</translation>
-    </message>
-    <message>
-        <source>Eine gespeicherte Aufnahme oder ein bearbeitbares Projekt öffnen.</source>
-        <translation>Open a saved capture or an editable project.</translation>
-    </message>
-    <message>
-        <source>Gespeicherte Bilder und Videos im Archiv anzeigen und verwalten.</source>
-        <translation>Show and manage saved images and videos in the archive.</translation>
-    </message>
-    <message>
-        <source>Das fertige Bild oder Video als Datei speichern.</source>
-        <translation>Save the finished image or video as a file.</translation>
-    </message>
-    <message>
-        <source>Das bearbeitbare Projekt unter einem anderen Namen oder an einem anderen Ort speichern.</source>
-        <translation>Save the editable project under another name or in another place.</translation>
-    </message>
-    <message>
-        <source>Die sichtbare Bildkomposition als fertige PNG- oder JPEG-Datei exportieren.</source>
-        <translation>Export the visible image composition as a finished PNG or JPEG file.</translation>
-    </message>
-    <message>
-        <source>Die aktuelle Aufnahme in der Cloud teilen und den Freigabelink kopieren.</source>
-        <translation>Share the current capture in the cloud and copy the sharing link.</translation>
-    </message>
-    <message>
-        <source>Den letzten Bearbeitungsschritt rückgängig machen.</source>
-        <translation>Undo the last editing step.</translation>
-    </message>
-    <message>
-        <source>Den zuletzt rückgängig gemachten Bearbeitungsschritt wiederholen.</source>
-        <translation>Redo the editing step that was last undone.</translation>
-    </message>
-    <message>
-        <source>Das gesamte Bild in die verfügbare Arbeitsfläche einpassen.</source>
-        <translation>Fit the whole image into the available workspace.</translation>
-    </message>
-    <message>
-        <source>Das Bild in Originalgröße anzeigen: ein Bildpixel pro Bildschirmpixel.</source>
-        <translation>Show the image at its original size: one image pixel per screen pixel.</translation>
-    </message>
-    <message>
-        <source>Die Ansicht vergrößern, ohne die Bilddatei zu verändern.</source>
-        <translation>Zoom in without changing the image file.</translation>
-    </message>
-    <message>
-        <source>Die Ansicht verkleinern, ohne die Bilddatei zu verändern.</source>
-        <translation>Zoom out without changing the image file.</translation>
-    </message>
-    <message>
-        <source>Ein Objekt anklicken, verschieben oder an seinen Griffen vergrößern und verkleinern.</source>
-        <translation>Click an object, move it, or resize it by its handles.</translation>
-    </message>
-    <message>
-        <source>Ziehen, um einen Pfeil zu zeichnen. Umschalt richtet ihn waagerecht oder senkrecht aus.</source>
-        <translation>Drag to draw an arrow. Shift keeps it horizontal or vertical.</translation>
-    </message>
-    <message>
-        <source>Ziehen, um eine Linie zu zeichnen. Umschalt richtet sie waagerecht oder senkrecht aus.</source>
-        <translation>Drag to draw a line. Shift keeps it horizontal or vertical.</translation>
-    </message>
-    <message>
-        <source>Ziehen, um einen rechteckigen Rahmen oder eine gefüllte Fläche zu zeichnen.</source>
-        <translation>Drag to draw a rectangular frame or a filled area.</translation>
-    </message>
-    <message>
-        <source>Ziehen, um einen ovalen Rahmen oder eine gefüllte Ellipse zu zeichnen.</source>
-        <translation>Drag to draw an oval frame or a filled ellipse.</translation>
-    </message>
-    <message>
-        <source>Klicken oder einen Textbereich aufziehen. Vorhandenen Text mit Doppelklick bearbeiten.</source>
-        <translation>Click or drag out a text area. Double-click existing text to edit it.</translation>
-    </message>
-    <message>
-        <source>Pro Klick einen Kreis mit fortlaufender Nummer setzen: 1, 2, 3 …</source>
-        <translation>Place a circle with a running number on each click: 1, 2, 3 …</translation>
-    </message>
-    <message>
-        <source>Einen Bereich mit einer transparenten Farbfläche hervorheben.</source>
-        <translation>Highlight an area with a transparent colour.</translation>
-    </message>
-    <message>
-        <source>Einen Bereich mit einer deckenden Fläche verdecken. Die Originalpixel bleiben im bearbeitbaren Projekt erhalten.</source>
-        <translation>Cover an area with an opaque block. The original pixels stay in the editable project.</translation>
-    </message>
-    <message>
-        <source>Einen Bereich durch sichtbare Pixelblöcke unkenntlicher machen.</source>
-        <translation>Obscure an area with visible pixel blocks.</translation>
-    </message>
-    <message>
-        <source>Den Bildausschnitt durch Ziehen festlegen. Der Bereich außerhalb wird beim Bildexport weggelassen.</source>
-        <translation>Drag to set the image section. The area outside is left out of the image export.</translation>
-    </message>
-    <message>
-        <source>Hintergrund, Abstand, Schatten und Rundungen der Bildaufnahme gestalten.</source>
-        <translation>Design the background, padding, shadow and rounded corners of the screenshot.</translation>
-    </message>
-    <message>
-        <source>Die sichtbare Bildkomposition in die Zwischenablage kopieren.</source>
-        <translation>Copy the visible image composition to the clipboard.</translation>
-    </message>
-    <message>
-        <source>Text im aktuellen Bild lokal erkennen und als unformatierten Text kopieren.</source>
-        <translation>Recognise the text in the current image locally and copy it as plain text.</translation>
-    </message>
-    <message>
-        <source>Ein Bild aus der Zwischenablage als neue Bearbeitung öffnen.</source>
-        <translation>Open an image from the clipboard as a new edit.</translation>
-    </message>
-    <message>
-        <source>Das ausgewählte Zeichenobjekt entfernen. Rückgängig stellt es wieder her.</source>
-        <translation>Remove the selected drawing object. Undo brings it back.</translation>
-    </message>
-    <message>
-        <source>Den Videoclip an der aktuellen Abspielposition teilen.</source>
-        <translation>Split the video clip at the current playback position.</translation>
-    </message>
-    <message>
-        <source>Das ausgewählte Objekt eine Ebene nach vorne verschieben.</source>
-        <translation>Move the selected object one layer forward.</translation>
-    </message>
-    <message>
-        <source>Das ausgewählte Objekt eine Ebene nach hinten verschieben.</source>
-        <translation>Move the selected object one layer backward.</translation>
-    </message>
-    <message>
-        <source>Das ausgewählte Objekt in die oberste Ebene verschieben.</source>
-        <translation>Move the selected object to the top layer.</translation>
-    </message>
-    <message>
-        <source>Das ausgewählte Objekt in die unterste Ebene verschieben.</source>
-        <translation>Move the selected object to the bottom layer.</translation>
-    </message>
-    <message>
-        <source>Den Zuschnitt aufheben und wieder das vollständige Bild anzeigen.</source>
-        <translation>Remove the crop and show the whole image again.</translation>
-    </message>
-    <message>
-        <source>Erneut prüfen, welche Aufnahmemöglichkeiten verfügbar sind.</source>
-        <translation>Check again which capture options are available.</translation>
-    </message>
-    <message>
-        <source>Ein eigenes Beispielbild zum Ausprobieren der Zeichenwerkzeuge öffnen.</source>
-        <translation>Open a sample image of its own for trying out the drawing tools.</translation>
-    </message>
-    <message>
-        <source>Orvanthelix einschließlich des Aufnahmepanels vollständig beenden.</source>
-        <translation>Quit Orvanthelix completely, including the capture panel.</translation>
-    </message>
-    <message>
-        <source>Sprache, Aufnahme, Editor, Archiv und Export einstellen.</source>
-        <translation>Set up language, capture, editor, archive and export.</translation>
-    </message>
-    <message>
-        <source>Vorhandene Tags auswählen oder neue Tags für die Aufnahme anlegen.</source>
-        <translation>Choose existing tags or create new tags for the capture.</translation>
-    </message>
-    <message>
-        <source>Eine Videodatei zum Abspielen und Bearbeiten öffnen.</source>
-        <translation>Open a video file to play and edit it.</translation>
-    </message>
-    <message>
-        <source>Eine zuletzt geöffnete Datei erneut auswählen.</source>
-        <translation>Choose a recently opened file again.</translation>
-    </message>
-    <message>
-        <source>Ein Bild aus der Zwischenablage oder einer Datei als bearbeitbares Objekt einfügen.</source>
-        <translation>Insert an image from the clipboard or a file as an editable object.</translation>
-    </message>
-    <message>
-        <source>Bearbeitetes Bild als eigenes Fenster immer im Vordergrund zum Vergleichen anzeigen.</source>
-        <translation>Show the edited image in a window of its own, always on top, for comparing.</translation>
-    </message>
-    <message>
-        <source>Darstellung des aufgenommenen Mauszeigers im Video einstellen.</source>
-        <translation>Set how the recorded mouse pointer appears in the video.</translation>
-    </message>
-    <message>
-        <source>Position, Größe und Form der Webcam im Video einstellen.</source>
-        <translation>Set the position, size and shape of the webcam in the video.</translation>
-    </message>
-    <message>
-        <source>Einen Bereich aufziehen. Das Detail bleibt hell und die Umgebung wird abgedunkelt.</source>
-        <translation>Drag out an area. The detail stays bright and its surroundings are darkened.</translation>
-    </message>
-    <message>
-        <source>Zwei Messpunkte anklicken, dann Maßlinie und Maßzahl platzieren.</source>
-        <translation>Click two measuring points, then place the dimension line and its value.</translation>
-    </message>
-    <message>
-        <source>Das private Aufnahmearchiv kann nicht sicher geöffnet werden: %1</source>
-        <translation>The private capture archive cannot be opened safely: %1</translation>
-    </message>
-    <message>
-        <source>Die Aufnahme konnte nicht im privaten Archiv abgelegt werden.</source>
-        <translation>The capture could not be stored in the private archive.</translation>
-    </message>
-    <message>
-        <source>Die Archivdatei konnte nicht atomisch gespeichert werden: %1</source>
-        <translation>The archive file could not be saved atomically: %1</translation>
-    </message>
-    <message>
-        <source>Verknüpfte oder ungültige Archivziele werden nicht überschrieben.</source>
-        <translation>Linked or invalid archive destinations are not overwritten.</translation>
-    </message>
-    <message>
-        <source>Der Archivspeicher ist nicht beschreibbar.</source>
-        <translation>The archive storage is not writable.</translation>
-    </message>
-    <message>
-        <source>Die privaten Dateirechte konnten nicht gesetzt werden.</source>
-        <translation>The private file permissions could not be set.</translation>
-    </message>
-    <message>
-        <source>Die Videometadaten sind ungültig oder zu groß.</source>
-        <translation>The video metadata is invalid or too large.</translation>
-    </message>
-    <message>
-        <source>Das Video konnte nicht in das Archiv kopiert werden.</source>
-        <translation>The video could not be copied into the archive.</translation>
-    </message>
-    <message>
-        <source>Das Kopieren der Videodatei ist fehlgeschlagen.</source>
-        <translation>Copying the video file failed.</translation>
-    </message>
-    <message>
-        <source>Die Videodatei wurde während des Kopierens verändert oder konnte nicht vollständig geschrieben werden.</source>
-        <translation>The video file changed while it was being copied, or it could not be written completely.</translation>
-    </message>
-    <message>
-        <source>Die Videodatei ist nicht lesbar oder das Archivziel ist bereits vorhanden.</source>
-        <translation>The video file is not readable, or the archive destination already exists.</translation>
-    </message>
-    <message>
-        <source>Der private Videospeicher ist nicht beschreibbar.</source>
-        <translation>The private video storage is not writable.</translation>
-    </message>
-    <message>
-        <source>Die Videobearbeitung konnte nicht gespeichert werden.</source>
-        <translation>The video edit could not be saved.</translation>
-    </message>
-    <message>
-        <source>Das Video konnte nicht vollständig im Archiv veröffentlicht werden.</source>
-        <translation>The video could not be completely published to the archive.</translation>
-    </message>
-    <message>
-        <source>Die Videobearbeitung konnte nicht sicher gespeichert werden.</source>
-        <translation>The video edit could not be saved safely.</translation>
-    </message>
-    <message>
-        <source>Die Bildgröße für den Hintergrund ist ungültig.</source>
-        <translation>The image size for the background is invalid.</translation>
-    </message>
-    <message>
-        <source>Der Hintergrund überschreitet die Bildgrenzen (64 Millionen Pixel). Abstand oder Seitenverhältnis verkleinern.</source>
-        <translation>The background exceeds the image limits (64 million pixels). Reduce the padding or the aspect ratio.</translation>
-    </message>
-    <message>
-        <source>Der Maßstab der Bemaßung ist ungültig.</source>
-        <translation>The dimension scale is invalid.</translation>
-    </message>
-    <message>
-        <source>Nicht genügend Speicher für das Bild.</source>
-        <translation>Not enough memory for the image.</translation>
-    </message>
-    <message>
-        <source>Das eingefügte Bild ist leer oder überschreitet das Speicherbudget.</source>
-        <translation>The inserted image is empty or exceeds the memory budget.</translation>
-    </message>
-    <message>
-        <source>Das eingefügte Bild kann nicht innerhalb des Speicherbudgets eingebettet werden.</source>
-        <translation>The inserted image cannot be embedded within the memory budget.</translation>
-    </message>
-    <message>
-        <source>Das eingebettete Bild ist beschädigt oder überschreitet das Speicherbudget.</source>
-        <translation>The embedded image is damaged or exceeds the memory budget.</translation>
-    </message>
-    <message>
-        <source>Die Projektdaten sind zu tief verschachtelt oder beschädigt.</source>
-        <translation>The project data is nested too deeply or is damaged.</translation>
-    </message>
-    <message>
-        <source>Die Projektbeschreibung enthält kein gültiges JSON-Objekt.</source>
-        <translation>The project description does not contain a valid JSON object.</translation>
-    </message>
-    <message>
-        <source>Dieses Projektformat oder diese Projektversion wird nicht unterstützt.</source>
-        <translation>This project format or project version is not supported.</translation>
-    </message>
-    <message>
-        <source>Die Projektbeschreibung entspricht nicht dem Orvanthelix-Format.</source>
-        <translation>The project description does not match the Orvanthelix format.</translation>
-    </message>
-    <message>
-        <source>Projekte mit zusätzlichen Metadaten werden in diesem Entwicklungsstand noch nicht unterstützt.</source>
-        <translation>Projects with additional metadata are not supported in this version yet.</translation>
-    </message>
-    <message>
-        <source>Das Projekt enthält nicht zugeordnete Bildobjekte.</source>
-        <translation>The project contains unassigned image objects.</translation>
-    </message>
-    <message>
-        <source>Die Bildgröße oder Hintergrundfarbe im Projekt ist ungültig.</source>
-        <translation>The image size or background colour in the project is invalid.</translation>
-    </message>
-    <message>
-        <source>Dieser Entwicklungsstand unterstützt nur transparente Projekt-Hintergründe (#00000000).</source>
-        <translation>This version supports only transparent project backgrounds (#00000000).</translation>
-    </message>
-    <message>
-        <source>Das Projekt überschreitet das Pixelbudget.</source>
-        <translation>The project exceeds the pixel budget.</translation>
-    </message>
-    <message>
-        <source>Der Verweis auf das Basisbild ist ungültig.</source>
-        <translation>The reference to the base image is invalid.</translation>
-    </message>
-    <message>
-        <source>Die Prüfsumme des Basisbilds stimmt nicht. Das Projekt ist beschädigt.</source>
-        <translation>The checksum of the base image does not match. The project is damaged.</translation>
-    </message>
-    <message>
-        <source>Das Projekt enthält ein nicht zugeordnetes Hintergrundbild.</source>
-        <translation>The project contains an unassigned background image.</translation>
-    </message>
-    <message>
-        <source>Die Hintergrundeinstellungen sind ungültig.</source>
-        <translation>The background settings are invalid.</translation>
-    </message>
-    <message>
-        <source>Die Hintergrundeinstellungen sind unvollständig oder ungültig.</source>
-        <translation>The background settings are incomplete or invalid.</translation>
-    </message>
-    <message>
-        <source>Diese Hintergrundart wird nicht unterstützt.</source>
-        <translation>This type of background is not supported.</translation>
-    </message>
-    <message>
-        <source>Ungültige Hintergrundposition.</source>
-        <translation>Invalid background position.</translation>
-    </message>
-    <message>
-        <source>Das eingebettete Hintergrundbild ist ungültig oder beschädigt.</source>
-        <translation>The embedded background image is invalid or damaged.</translation>
-    </message>
-    <message>
-        <source>Das Hintergrundbild überschreitet das Speicherbudget oder hat eine falsche Größe.</source>
-        <translation>The background image exceeds the memory budget or has the wrong size.</translation>
-    </message>
-    <message>
-        <source>Das Hintergrundbild kann nicht gelesen werden.</source>
-        <translation>The background image cannot be read.</translation>
-    </message>
-    <message>
-        <source>Der Bildausschnitt muss ganzzahlig und vollständig innerhalb des Bilds liegen.</source>
-        <translation>The crop must use whole pixels and lie completely inside the image.</translation>
-    </message>
-    <message>
-        <source>Ein Annotationsobjekt ist ungültig.</source>
-        <translation>An annotation object is invalid.</translation>
-    </message>
-    <message>
-        <source>Die Eigenschaften einer Annotation sind ungültig.</source>
-        <translation>The properties of an annotation are invalid.</translation>
-    </message>
-    <message>
-        <source>Das Werkzeug „%1“ wird noch nicht unterstützt.</source>
-        <translation>The tool “%1” is not supported yet.</translation>
-    </message>
-    <message>
-        <source>Geometrie oder Stil einer Annotation ist ungültig.</source>
-        <translation>The geometry or style of an annotation is invalid.</translation>
-    </message>
-    <message>
-        <source>Die Bemaßung ist ungültig.</source>
-        <translation>The dimension is invalid.</translation>
-    </message>
-    <message>
-        <source>Ein gewöhnliches Zeichenobjekt enthält unzulässige Bilddaten.</source>
-        <translation>An ordinary drawing object contains disallowed image data.</translation>
-    </message>
-    <message>
-        <source>Das eingebettete Bildobjekt ist ungültig oder beschädigt.</source>
-        <translation>The embedded image object is invalid or damaged.</translation>
-    </message>
-    <message>
-        <source>Die eingebetteten Bilder überschreiten das gemeinsame Speicherbudget.</source>
-        <translation>The embedded images exceed the shared memory budget.</translation>
-    </message>
-    <message>
-        <source>Das eingebettete Bildobjekt kann nicht in der angegebenen Größe gelesen werden.</source>
-        <translation>The embedded image object cannot be read at the size given.</translation>
-    </message>
-    <message>
-        <source>Ungültiger Nummernstil.</source>
-        <translation>Invalid number style.</translation>
-    </message>
-    <message>
-        <source>Ungültiger Formstil.</source>
-        <translation>Invalid shape style.</translation>
-    </message>
-    <message>
-        <source>Ungültige Pfeilart.</source>
-        <translation>Invalid arrow type.</translation>
-    </message>
-    <message>
-        <source>Ungültiger Doppelpfeilmodus.</source>
-        <translation>Invalid double-headed arrow mode.</translation>
-    </message>
-    <message>
-        <source>Ungültiger Kurvenmodus des Pfeils.</source>
-        <translation>Invalid curve mode of the arrow.</translation>
-    </message>
-    <message>
-        <source>Ungültiger Drehwinkel des Bildobjekts.</source>
-        <translation>Invalid rotation angle of the object.</translation>
-    </message>
-    <message>
-        <source>Linie oder Pfeil enthält keine Punkte.</source>
-        <translation>The line or arrow contains no points.</translation>
-    </message>
-    <message>
-        <source>Die Punktliste einer Annotation ist ungültig.</source>
-        <translation>The point list of an annotation is invalid.</translation>
-    </message>
-    <message>
-        <source>Ein Linienpunkt ist ungültig.</source>
-        <translation>A line point is invalid.</translation>
-    </message>
-    <message>
-        <source>Eine Textannotation ist unvollständig.</source>
-        <translation>A text annotation is incomplete.</translation>
-    </message>
-    <message>
-        <source>Der Annotationstext ist ungültig oder zu lang.</source>
-        <translation>The annotation text is invalid or too long.</translation>
-    </message>
-    <message>
-        <source>Die Schriftfamilie ist ungültig.</source>
-        <translation>The font family is invalid.</translation>
-    </message>
-    <message>
-        <source>Die Schriftgröße ist ungültig.</source>
-        <translation>The font size is invalid.</translation>
-    </message>
-    <message>
-        <source>Die Textausrichtung ist ungültig.</source>
-        <translation>The text alignment is invalid.</translation>
-    </message>
-    <message>
-        <source>Der Zeilenabstand muss zwischen 25 und 400 Prozent liegen.</source>
-        <translation>The line spacing must be between 25 and 400 per cent.</translation>
-    </message>
-    <message>
-        <source>Die Schriftformatierung ist ungültig.</source>
-        <translation>The font formatting is invalid.</translation>
-    </message>
-    <message>
-        <source>Die Verpixelung enthält keine Blockgröße.</source>
-        <translation>The pixelation has no block size.</translation>
-    </message>
-    <message>
-        <source>Die Pixelblockgröße ist ungültig.</source>
-        <translation>The pixel block size is invalid.</translation>
-    </message>
-    <message>
-        <source>Ungültiger Koordinatenmodus des Bildobjekts.</source>
-        <translation>Invalid coordinate mode of the object.</translation>
-    </message>
-    <message>
-        <source>Der nummerierte Marker enthält keine Nummer.</source>
-        <translation>The numbered marker has no number.</translation>
-    </message>
-    <message>
-        <source>Die Markernummer muss zwischen 1 und 999999 liegen.</source>
-        <translation>The marker number must be between 1 and 999999.</translation>
-    </message>
-    <message>
-        <source>Die tatsächliche Bildgröße stimmt nicht mit dem Projekt überein.</source>
-        <translation>The actual image size does not match the project.</translation>
-    </message>
-    <message>
-        <source>Das Basisbild ist beschädigt oder überschreitet das Speicherbudget.</source>
-        <translation>The base image is damaged or exceeds the memory budget.</translation>
-    </message>
-    <message>
-        <source>Die Datei ist kein lesbares ZIP-Projektarchiv.</source>
-        <translation>The file is not a readable ZIP project archive.</translation>
-    </message>
-    <message>
-        <source>Das Projektarchiv ist beschädigt oder unvollständig.</source>
-        <translation>The project archive is damaged or incomplete.</translation>
-    </message>
-    <message>
-        <source>Es werden ausschließlich ZIP-Projektarchive unterstützt.</source>
-        <translation>Only ZIP project archives are supported.</translation>
-    </message>
-    <message>
-        <source>Das Projekt enthält unzulässige, doppelte, verlinkte oder verschlüsselte ZIP-Einträge.</source>
-        <translation>The project contains disallowed, duplicate, linked or encrypted ZIP entries.</translation>
-    </message>
-    <message>
-        <source>Das Projekt überschreitet das Datenbudget oder das zulässige ZIP-Entpackverhältnis.</source>
-        <translation>The project exceeds the data budget or the permitted ZIP decompression ratio.</translation>
-    </message>
-    <message>
-        <source>Ein ZIP-Eintrag ist beschädigt oder unvollständig.</source>
-        <translation>A ZIP entry is damaged or incomplete.</translation>
-    </message>
-    <message>
-        <source>Ein ZIP-Eintrag überschreitet seine deklarierte Größe oder das Datenbudget.</source>
-        <translation>A ZIP entry exceeds its declared size or the data budget.</translation>
-    </message>
-    <message>
-        <source>Die Projektdatei kann nicht gelesen werden.</source>
-        <translation>The project file cannot be read.</translation>
-    </message>
-    <message>
-        <source>Die Projektdatei überschreitet die zulässige Archivgröße oder ist leer.</source>
-        <translation>The project file exceeds the permitted archive size or is empty.</translation>
-    </message>
-    <message>
-        <source>Das eingebettete Hintergrundbild ist leer.</source>
-        <translation>The embedded background image is empty.</translation>
-    </message>
-    <message>
-        <source>Das Basisbild konnte nicht innerhalb des Speicherbudgets kodiert werden.</source>
-        <translation>The base image could not be encoded within the memory budget.</translation>
-    </message>
-    <message>
-        <source>Das Hintergrundbild kann nicht innerhalb des Speicherbudgets gespeichert werden.</source>
-        <translation>The background image cannot be saved within the memory budget.</translation>
-    </message>
-    <message>
-        <source>Die Projektdaten überschreiten das Speicherbudget.</source>
-        <translation>The project data exceeds the memory budget.</translation>
-    </message>
-    <message>
-        <source>Das Projektziel kann nicht geöffnet werden: %1</source>
-        <translation>The project destination cannot be opened: %1</translation>
-    </message>
-    <message>
-        <source>Das Projektarchiv konnte nicht vollständig geschrieben werden. Die bisherige Datei bleibt erhalten.</source>
-        <translation>The project archive could not be written completely. The previous file is kept.</translation>
-    </message>
-    <message>
-        <source>Ein eingebettetes Bildobjekt konnte nicht vollständig geschrieben werden.</source>
-        <translation>An embedded image object could not be written completely.</translation>
-    </message>
-    <message>
-        <source>Das Projektarchiv konnte nicht abgeschlossen werden.</source>
-        <translation>The project archive could not be finished.</translation>
-    </message>
-    <message>
-        <source>Das Projekt konnte nicht atomisch gespeichert werden: %1</source>
-        <translation>The project could not be saved atomically: %1</translation>
-    </message>
-    <message>
-        <source>Das fertige Bild konnte nicht für die Texterkennung vorbereitet werden.</source>
-        <translation>The finished image could not be prepared for text recognition.</translation>
-    </message>
-    <message>
-        <source>Die isolierte Windows-Fensteraufnahme konnte nicht gestartet werden.</source>
-        <translation>The isolated Windows window capture could not be started.</translation>
-    </message>
-    <message>
-        <source>Das isolierte Fensterbild ist nicht mehr stabil verfügbar.</source>
-        <translation>The isolated window image is no longer reliably available.</translation>
-    </message>
-    <message>
-        <source>Die getrennten Cursordaten sind beschädigt oder gehören nicht zu diesem Video.</source>
-        <translation>The separate cursor data is damaged or does not belong to this video.</translation>
-    </message>
-    <message>
-        <source>Ungültiger Maßstab für die Hintergrundvorschau.</source>
-        <translation>Invalid scale for the background preview.</translation>
-    </message>
-    <message>
-        <source>Nicht genügend Speicher für den Hintergrund.</source>
-        <translation>Not enough memory for the background.</translation>
-    </message>
-    <message>
-        <source>Nicht genügend Speicher für die Fensterrundung.</source>
-        <translation>Not enough memory for the rounded window corners.</translation>
-    </message>
-    <message>
-        <source>Das Hintergrundbild konnte nicht gerendert werden.</source>
-        <translation>The background image could not be rendered.</translation>
-    </message>
-    <message>
-        <source>Nicht genügend Speicher für den Schatten.</source>
-        <translation>Not enough memory for the shadow.</translation>
-    </message>
-    <message>
-        <source>Der Schatten konnte nicht gerendert werden.</source>
-        <translation>The shadow could not be rendered.</translation>
-    </message>
-    <message>
-        <source>Der Hintergrund enthält ungültige Einstellungen.</source>
-        <translation>The background contains invalid settings.</translation>
-    </message>
-    <message>
-        <source>Das Hintergrundbild fehlt oder überschreitet das Bildbudget.</source>
-        <translation>The background image is missing or exceeds the image budget.</translation>
-    </message>
-    <message>
-        <source>Ungültige Dokumentkennung.</source>
-        <translation>Invalid document ID.</translation>
-    </message>
-    <message>
-        <source>Das Basisbild ist leer oder überschreitet die Bildgrenzen (64 Millionen Pixel, 256 MiB).</source>
-        <translation>The base image is empty or exceeds the image limits (64 million pixels, 256 MiB).</translation>
-    </message>
-    <message>
-        <source>Bild und Hintergrund überschreiten zusammen das Speicherbudget (256 MiB).</source>
-        <translation>Image and background together exceed the memory budget (256 MiB).</translation>
-    </message>
-    <message>
-        <source>Der Zuschnitt muss vollständig innerhalb des Bildes liegen.</source>
-        <translation>The crop must lie completely inside the image.</translation>
-    </message>
-    <message>
-        <source>Zu viele Bildobjekte (höchstens 10.000).</source>
-        <translation>Too many objects (at most 10,000).</translation>
-    </message>
-    <message>
-        <source>Bildobjekte benötigen eindeutige Kennungen.</source>
-        <translation>Objects need unique IDs.</translation>
-    </message>
-    <message>
-        <source>Ein eingefügtes Bild ist leer oder überschreitet das gemeinsame Speicherbudget (256 MiB).</source>
-        <translation>An inserted image is empty or exceeds the shared memory budget (256 MiB).</translation>
-    </message>
-    <message>
-        <source>Nur Bildobjekte dürfen eingebettete Bilddaten enthalten.</source>
-        <translation>Only image objects may contain embedded image data.</translation>
-    </message>
-    <message>
-        <source>Ein Bildobjekt enthält ungültige Geometrie- oder Stilwerte.</source>
-        <translation>An object contains invalid geometry or style values.</translation>
-    </message>
-    <message>
-        <source>Ein gebogener Pfeil benötigt zwei Endpunkte und einen Kontrollpunkt.</source>
-        <translation>A curved arrow needs two end points and a control point.</translation>
-    </message>
-    <message>
-        <source>Der Stil passt nicht zum Bildobjekt.</source>
-        <translation>The style does not suit the object.</translation>
-    </message>
-    <message>
-        <source>Linien und Pfeile benötigen mindestens zwei Punkte.</source>
-        <translation>Lines and arrows need at least two points.</translation>
-    </message>
-    <message>
-        <source>Das Bildobjekt benötigt eine Fläche mit positiver Breite und Höhe.</source>
-        <translation>The object needs an area with a positive width and height.</translation>
-    </message>
-    <message>
-        <source>Ungültige Punktkoordinaten im Bildobjekt.</source>
-        <translation>Invalid point coordinates in the object.</translation>
-    </message>
-    <message>
-        <source>Text unterstützt linksbündige, zentrierte, rechtsbündige Ausrichtung oder Blocksatz.</source>
-        <translation>Text supports left, centred, right or justified alignment.</translation>
-    </message>
-    <message>
-        <source>Schwärzungen benötigen eine vollständig deckende Füllung und 100 % Deckkraft.</source>
-        <translation>Redactions need a completely opaque fill and 100% opacity.</translation>
-    </message>
-    <message>
-        <source>Für den Rasterexport werden PNG und JPEG unterstützt.</source>
-        <translation>Raster export supports PNG and JPEG.</translation>
-    </message>
-    <message>
-        <source>Der JPEG-Hintergrund muss vollständig deckend sein.</source>
-        <translation>The JPEG background must be completely opaque.</translation>
-    </message>
-    <message>
-        <source>Nicht genügend Speicher für den Rasterexport.</source>
-        <translation>Not enough memory for the raster export.</translation>
-    </message>
-    <message>
-        <source>Nicht genügend Speicher für den JPEG-Export.</source>
-        <translation>Not enough memory for the JPEG export.</translation>
-    </message>
-    <message>
-        <source>Die Exportdatei kann nicht geöffnet werden: %1</source>
-        <translation>The export file cannot be opened: %1</translation>
-    </message>
-    <message>
-        <source>Der Rasterexport konnte nicht vollständig geschrieben werden: %1</source>
-        <translation>The raster export could not be written completely: %1</translation>
-    </message>
-    <message>
-        <source>Die Exportdatei konnte nicht atomisch gespeichert werden: %1</source>
-        <translation>The export file could not be saved atomically: %1</translation>
-    </message>
-</context>
-<context>
-    <name>WindowsPlatform</name>
-    <message>
-        <source>Die Windows-Monitorgeometrie ist nicht eindeutig verfügbar.</source>
-        <translation>The Windows monitor geometry cannot be determined unambiguously.</translation>
-    </message>
-    <message>
-        <source>Die Aufnahmefläche konnte nicht eingabetransparent dargestellt werden.</source>
-        <translation>The capture surface could not be shown as transparent to input.</translation>
-    </message>
-    <message>
-        <source>Die Windows-Aufnahmefläche ist nicht verfügbar.</source>
-        <translation>The Windows capture surface is not available.</translation>
-    </message>
-    <message>
-        <source>Die transparente Aufnahmefläche ist nicht verfügbar.</source>
-        <translation>The transparent capture surface is not available.</translation>
-    </message>
-    <message>
-        <source>Die Monitoranordnung hat sich während der Aufnahme geändert. Bitte erneut aufnehmen.</source>
-        <translation>The monitor arrangement changed during the capture. Please capture again.</translation>
-    </message>
-    <message>
-        <source>Der Desktop überschreitet die Aufnahmegrößengrenze.</source>
-        <translation>The desktop exceeds the capture size limit.</translation>
-    </message>
-    <message>
-        <source>Für die Desktopaufnahme ist nicht genügend Speicher verfügbar.</source>
-        <translation>Not enough memory is available for the desktop capture.</translation>
-    </message>
-    <message>
-        <source>Windows konnte die sichtbaren Bildschirmpixel nicht lesen.</source>
-        <translation>Windows could not read the visible screen pixels.</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::BackgroundPanel</name>
-    <message>
-        <source>Abendlicht</source>
-        <translation>Evening light</translation>
-    </message>
-    <message>
-        <source>Ozean</source>
-        <translation>Ocean</translation>
-    </message>
-    <message>
-        <source>Lavendel</source>
-        <translation>Lavender</translation>
-    </message>
-    <message>
-        <source>Morgenrot</source>
-        <translation>Daybreak</translation>
-    </message>
-    <message>
-        <source>Nordlicht</source>
-        <translation>Northern lights</translation>
-    </message>
-    <message>
-        <source>Pfirsich</source>
-        <translation>Peach</translation>
-    </message>
-    <message>
-        <source>Mitternacht</source>
-        <translation>Midnight</translation>
-    </message>
-    <message>
-        <source>Eisblau</source>
-        <translation>Ice blue</translation>
-    </message>
-    <message>
-        <source>Sand</source>
-        <translation>Sand</translation>
-    </message>
-    <message>
-        <source>Wald</source>
-        <translation>Forest</translation>
-    </message>
-    <message>
-        <source>Beere</source>
-        <translation>Berry</translation>
-    </message>
-    <message>
-        <source>Graphit</source>
-        <translation>Graphite</translation>
-    </message>
-    <message>
-        <source>Sonnenaufgang</source>
-        <translation>Sunrise</translation>
-    </message>
-    <message>
-        <source>Polarlicht</source>
-        <translation>Aurora</translation>
-    </message>
-    <message>
-        <source>Lagune</source>
-        <translation>Lagoon</translation>
-    </message>
-    <message>
-        <source>Flieder</source>
-        <translation>Lilac</translation>
-    </message>
-    <message>
-        <source>Koralle</source>
-        <translation>Coral</translation>
-    </message>
-    <message>
-        <source>Smaragd</source>
-        <translation>Emerald</translation>
-    </message>
-    <message>
-        <source>Dämmerung</source>
-        <translation>Twilight</translation>
-    </message>
-    <message>
-        <source>Regenbogen</source>
-        <translation>Rainbow</translation>
-    </message>
-    <message>
-        <source>Diese Hintergrundgröße ist für die Aufnahme zu groß. Bitte kleinere Werte wählen.</source>
-        <translation>This background size is too large for the capture. Please choose smaller values.</translation>
-    </message>
-    <message>
-        <source>Hintergrundfarbe</source>
-        <translation>Background colour</translation>
-    </message>
-    <message>
-        <source>Hintergrundbild öffnen</source>
-        <translation>Open background image</translation>
-    </message>
-    <message>
-        <source>Bilder (*.png *.jpg *.jpeg *.webp *.bmp)</source>
-        <translation>Images (*.png *.jpg *.jpeg *.webp *.bmp)</translation>
-    </message>
-    <message>
-        <source>Das Hintergrundbild ist ungültig oder zu groß (höchstens 64 Millionen Pixel).</source>
-        <translation>The background image is invalid or too large (at most 64 million pixels).</translation>
-    </message>
-    <message>
-        <source>Das Hintergrundbild konnte nicht geöffnet werden.</source>
-        <translation>The background image could not be opened.</translation>
-    </message>
-    <message>
-        <source>Das Hintergrundbild konnte nicht übernommen werden.</source>
-        <translation>The background image could not be applied.</translation>
-    </message>
-    <message>
-        <source>Oben links</source>
-        <translation>Top left</translation>
-    </message>
-    <message>
-        <source>Oben mittig</source>
-        <translation>Top centre</translation>
-    </message>
-    <message>
-        <source>Oben rechts</source>
-        <translation>Top right</translation>
-    </message>
-    <message>
-        <source>Mittig links</source>
-        <translation>Centre left</translation>
-    </message>
-    <message>
-        <source>Zentriert</source>
-        <translation>Centred</translation>
-    </message>
-    <message>
-        <source>Mittig rechts</source>
-        <translation>Centre right</translation>
-    </message>
-    <message>
-        <source>Unten links</source>
-        <translation>Bottom left</translation>
-    </message>
-    <message>
-        <source>Unten mittig</source>
-        <translation>Bottom centre</translation>
-    </message>
-    <message>
-        <source>Unten rechts</source>
-        <translation>Bottom right</translation>
-    </message>
-    <message>
-        <source>Schwarz</source>
-        <translation>Black</translation>
-    </message>
-    <message>
-        <source>Weiß</source>
-        <translation>White</translation>
-    </message>
-    <message>
-        <source>Rot</source>
-        <translation>Red</translation>
-    </message>
-    <message>
-        <source>Orange</source>
-        <translation>Orange</translation>
-    </message>
-    <message>
-        <source>Gelb</source>
-        <translation>Yellow</translation>
-    </message>
-    <message>
-        <source>Grün</source>
-        <translation>Green</translation>
-    </message>
-    <message>
-        <source>Blau</source>
-        <translation>Blue</translation>
-    </message>
-    <message>
-        <source>Violett</source>
-        <translation>Violet</translation>
-    </message>
-    <message>
-        <source>Dunkelgrau</source>
-        <translation>Dark grey</translation>
-    </message>
-    <message>
-        <source>Grau</source>
-        <translation>Grey</translation>
-    </message>
-    <message>
-        <source>Rosa</source>
-        <translation>Pink</translation>
-    </message>
-    <message>
-        <source>Hellorange</source>
-        <translation>Light orange</translation>
-    </message>
-    <message>
-        <source>Hellgelb</source>
-        <translation>Light yellow</translation>
-    </message>
-    <message>
-        <source>Hellgrün</source>
-        <translation>Light green</translation>
-    </message>
-    <message>
-        <source>Hellblau</source>
-        <translation>Light blue</translation>
-    </message>
-    <message>
-        <source>Hellviolett</source>
-        <translation>Light violet</translation>
-    </message>
-    <message>
-        <source>Hintergrund</source>
-        <translation>Background</translation>
-    </message>
-    <message>
-        <source>Presets</source>
-        <translation>Presets</translation>
-    </message>
-    <message>
-        <source>Gespeicherten Hintergrund mit allen Einstellungen laden.</source>
-        <translation>Load a saved background with all its settings.</translation>
-    </message>
-    <message>
-        <source>Hintergrund-Presets</source>
-        <translation>Background presets</translation>
-    </message>
-    <message>
-        <source>Aktuellen Hintergrund als Preset speichern …</source>
-        <translation>Save the current background as a preset…</translation>
-    </message>
-    <message>
-        <source>Ausgewähltes Preset löschen; die aktuelle Gestaltung bleibt erhalten.</source>
-        <translation>Delete the selected preset; the current design is kept.</translation>
-    </message>
-    <message>
-        <source>Ohne Hintergrund</source>
-        <translation>No background</translation>
-    </message>
-    <message>
-        <source>Hintergrund entfernen und die ursprünglichen Bildmaße wiederherstellen.</source>
-        <translation>Remove the background and restore the original image dimensions.</translation>
-    </message>
-    <message>
-        <source>Farbverläufe</source>
-        <translation>Gradients</translation>
-    </message>
-    <message>
-        <source>Einfarbig</source>
-        <translation>Solid colours</translation>
-    </message>
-    <message>
-        <source>Transparent</source>
-        <translation>Transparent</translation>
-    </message>
-    <message>
-        <source>Den Außenbereich transparent lassen; PNG erhält die Transparenz.</source>
-        <translation>Leave the outer area transparent; PNG keeps the transparency.</translation>
-    </message>
-    <message>
-        <source>Eigene Farbe …</source>
-        <translation>Custom colour…</translation>
-    </message>
-    <message>
-        <source>Eine eigene Hintergrundfarbe auswählen.</source>
-        <translation>Choose a custom background colour.</translation>
-    </message>
-    <message>
-        <source>Bildhintergrund</source>
-        <translation>Image background</translation>
-    </message>
-    <message>
-        <source>Eigenes Bild öffnen …</source>
-        <translation>Open custom image…</translation>
-    </message>
-    <message>
-        <source>Ein Bild lokal öffnen. Es wird im Orvanthelix-Projekt eingebettet.</source>
-        <translation>Open a local image. It is embedded in the Orvanthelix project.</translation>
-    </message>
-    <message>
-        <source>Eigenes Bild weichzeichnen</source>
-        <translation>Blur custom image</translation>
-    </message>
-    <message>
-        <source>Das ausgewählte Hintergrundbild weichzeichnen.</source>
-        <translation>Blur the selected background image.</translation>
-    </message>
-    <message>
-        <source>Aufnahme weichzeichnen</source>
-        <translation>Blur the capture</translation>
-    </message>
-    <message>
-        <source>Die sichtbare, bearbeitete Aufnahme als weichgezeichneten Hintergrund verwenden.</source>
-        <translation>Use the visible, edited capture as a blurred background.</translation>
-    </message>
-    <message>
-        <source>Außenabstand</source>
-        <translation>Padding</translation>
-    </message>
-    <message>
-        <source> px</source>
-        <translation> px</translation>
-    </message>
-    <message>
-        <source>Außenabstand bei zentrierter Ausrichtung. Randpositionen verschieben die Aufnahme bündig an die Bildkante.</source>
-        <translation>Padding when centred. Edge positions move the capture flush against the image edge.</translation>
-    </message>
-    <message>
-        <source>Schatten</source>
-        <translation>Shadow</translation>
-    </message>
-    <message>
-        <source> %</source>
-        <translation>%</translation>
-    </message>
-    <message>
-        <source>Stärke des weichen Schattens unter der Aufnahme.</source>
-        <translation>Strength of the soft shadow beneath the capture.</translation>
-    </message>
-    <message>
-        <source>Ecken</source>
-        <translation>Corners</translation>
-    </message>
-    <message>
-        <source>Rundung der Aufnahme. Vorhandene transparente Bereiche bleiben erhalten.</source>
-        <translation>Rounding of the capture’s corners. Existing transparent areas are kept.</translation>
-    </message>
-    <message>
-        <source>Die Aufnahme verschieben. Überstehende Teile werden nur in der Ausgabe abgeschnitten.</source>
-        <translation>Move the capture. Parts that stick out are cut off only in the output.</translation>
-    </message>
-    <message>
-        <source>Verschiebung X</source>
-        <translation>Offset X</translation>
-    </message>
-    <message>
-        <source>Verschiebung Y</source>
-        <translation>Offset Y</translation>
-    </message>
-    <message>
-        <source>Horizontal zentrieren</source>
-        <translation>Centre horizontally</translation>
-    </message>
-    <message>
-        <source>Vertikal zentrieren</source>
-        <translation>Centre vertically</translation>
-    </message>
-    <message>
-        <source>Ausrichtung</source>
-        <translation>Alignment</translation>
-    </message>
-    <message>
-        <source>Seitenverhältnis</source>
-        <translation>Aspect ratio</translation>
-    </message>
-    <message>
-        <source>Das Format des fertigen Bildes. Die Aufnahme wird vollständig erhalten.</source>
-        <translation>The format of the finished image. The capture is kept in full.</translation>
-    </message>
-    <message>
-        <source>%1:%2</source>
-        <translation>%1:%2</translation>
-    </message>
-    <message>
-        <source>Automatisch</source>
-        <translation>Automatic</translation>
-    </message>
-    <message>
-        <source>Eigenes Bild ersetzen …</source>
-        <translation>Replace custom image…</translation>
-    </message>
-    <message>
-        <source>Die gespeicherten Presets konnten nicht gelesen werden. Die Datei bleibt unverändert.</source>
-        <translation>The saved presets could not be read. The file is left unchanged.</translation>
-    </message>
-    <message>
-        <source>Eigene Einstellung</source>
-        <translation>Custom</translation>
-    </message>
-    <message>
-        <source>Dieses Preset ist nicht mehr vorhanden.</source>
-        <translation>This preset no longer exists.</translation>
-    </message>
-    <message>
-        <source>Dieses Preset ist ungültig und wurde nicht angewendet.</source>
-        <translation>This preset is invalid and was not applied.</translation>
-    </message>
-    <message>
-        <source>Bitte einen Preset-Namen mit 1 bis 80 Zeichen eingeben.</source>
-        <translation>Please enter a preset name of 1 to 80 characters.</translation>
-    </message>
-    <message>
-        <source>Das Hintergrundbild konnte nicht im Preset gespeichert werden.</source>
-        <translation>The background image could not be saved in the preset.</translation>
-    </message>
-    <message>
-        <source>Das Preset konnte nicht gespeichert werden.</source>
-        <translation>The preset could not be saved.</translation>
-    </message>
-    <message>
-        <source>Die Presets werden gerade geändert. Bitte erneut versuchen.</source>
-        <translation>The presets are being changed right now. Please try again.</translation>
-    </message>
-    <message>
-        <source>Es können höchstens 32 Presets gespeichert werden.</source>
-        <translation>At most 32 presets can be saved.</translation>
-    </message>
-    <message>
-        <source>Das Preset konnte nicht gespeichert werden (höchstens 128 MB insgesamt).</source>
-        <translation>The preset could not be saved (at most 128 MB in total).</translation>
-    </message>
-    <message>
-        <source>Das Preset konnte nicht gelöscht werden.</source>
-        <translation>The preset could not be deleted.</translation>
-    </message>
-    <message>
-        <source>Hintergrund-Preset speichern</source>
-        <translation>Save background preset</translation>
-    </message>
-    <message>
-        <source>Name (bestehender Name ersetzt das Preset)</source>
-        <translation>Name (an existing name replaces that preset)</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::CaptureArchive</name>
-    <message>
-        <source>Der Eintrag gehört nicht zu diesem Aufnahmearchiv.</source>
-        <translation>The entry does not belong to this capture archive.</translation>
-    </message>
-    <message>
-        <source>Eine veraltete Bearbeitung wurde nicht über die neuere Archivfassung geschrieben.</source>
-        <translation>An outdated edit was not written over the newer archive version.</translation>
-    </message>
-    <message>
-        <source>Die Aufnahme wurde gespeichert, ihre Herkunft konnte nicht gespeichert werden.</source>
-        <translation>The capture was saved, but its origin could not be saved.</translation>
-    </message>
-    <message>
-        <source>Kein verwalteter Archiveintrag.</source>
-        <translation>Not a managed archive entry.</translation>
-    </message>
-    <message>
-        <source>Diese Aufnahme wird noch gespeichert. Bitte kurz warten.</source>
-        <translation>This capture is still being saved. Please wait a moment.</translation>
-    </message>
-    <message>
-        <source>Die Archivmetadaten sind nicht sicher löschbar.</source>
-        <translation>The archive metadata cannot be deleted safely.</translation>
-    </message>
-    <message>
-        <source>Der Archiveintrag ist nicht sicher löschbar.</source>
-        <translation>The archive entry cannot be deleted safely.</translation>
-    </message>
-    <message>
-        <source>Die Archivdatei konnte nicht gelöscht werden.</source>
-        <translation>The archive file could not be deleted.</translation>
-    </message>
-    <message>
-        <source>Die Aufnahme wurde gelöscht, ihr Vorschaubild konnte nicht gelöscht werden.</source>
-        <translation>The capture was deleted, but its thumbnail could not be deleted.</translation>
-    </message>
-    <message>
-        <source>Die Aufnahme wurde gelöscht, ihre Archivmetadaten konnten nicht gelöscht werden.</source>
-        <translation>The capture was deleted, but its archive metadata could not be deleted.</translation>
-    </message>
-    <message>
-        <source>Der Videoeintrag enthält unverwaltete oder verknüpfte Dateien und wurde nicht gelöscht.</source>
-        <translation>The video entry contains unmanaged or linked files and was not deleted.</translation>
-    </message>
-    <message>
-        <source>Eine private Archivdatei konnte nicht gelöscht werden.</source>
-        <translation>A private archive file could not be deleted.</translation>
-    </message>
-    <message>
-        <source>Der leere Videoarchivordner konnte nicht entfernt werden.</source>
-        <translation>The empty video archive folder could not be removed.</translation>
-    </message>
-    <message>
-        <source>Bitte höchstens 64 Tags mit jeweils maximal 128 Zeichen ohne Steuerzeichen verwenden.</source>
-        <translation>Please use at most 64 tags of up to 128 characters each, without control characters.</translation>
-    </message>
-    <message>
-        <source>Das private Archiv ist nicht sicher verfügbar.</source>
-        <translation>The private archive is not safely available.</translation>
-    </message>
-    <message>
-        <source>Die Auswahl enthält eine nicht verfügbare Archivdatei.</source>
-        <translation>The selection contains an archive file that is not available.</translation>
-    </message>
-    <message>
-        <source>Verknüpfte oder ungültige Archivmetadaten werden nicht überschrieben.</source>
-        <translation>Linked or invalid archive metadata is not overwritten.</translation>
-    </message>
-    <message>
-        <source>Vorhandene Archivmetadaten sind beschädigt oder haben eine unbekannte Version.</source>
-        <translation>Existing archive metadata is damaged or has an unknown version.</translation>
-    </message>
-    <message>
-        <source>Die Archivmetadaten sind zu groß.</source>
-        <translation>The archive metadata is too large.</translation>
-    </message>
-    <message>
-        <source>Die Tags konnten nicht vollständig gespeichert werden. Bitte die Auswahl prüfen.</source>
-        <translation>The tags could not all be saved. Please check the selection.</translation>
-    </message>
-    <message>
-        <source>Der Videoeintrag kann gerade nicht im Archiv gespeichert werden.</source>
-        <translation>The video entry cannot be saved in the archive right now.</translation>
-    </message>
-    <message>
-        <source>Kein gespeicherter oder gerade importierter Videoeintrag im Archiv.</source>
-        <translation>No saved or currently importing video entry in the archive.</translation>
-    </message>
-    <message>
-        <source>Die Videobearbeitung konnte nicht sicher gelesen werden.</source>
-        <translation>The video edit could not be read safely.</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::Document</name>
-    <message>
-        <source>Gib für das Referenzmaß eine positive Zahl mit optionaler Einheit ein.</source>
-        <translation>Enter a positive number with an optional unit for the reference measurement.</translation>
-    </message>
-    <message>
-        <source>Objekt hinzufügen</source>
-        <translation>Add object</translation>
-    </message>
-    <message>
-        <source>Das zu bearbeitende Objekt existiert nicht.</source>
-        <translation>The object to be edited does not exist.</translation>
-    </message>
-    <message>
-        <source>Objekt bearbeiten</source>
-        <translation>Edit object</translation>
-    </message>
-    <message>
-        <source>Das zu verschiebende Objekt existiert nicht.</source>
-        <translation>The object to be moved does not exist.</translation>
-    </message>
-    <message>
-        <source>Objektreihenfolge ändern</source>
-        <translation>Change object order</translation>
-    </message>
-    <message>
-        <source>Das zu löschende Objekt existiert nicht.</source>
-        <translation>The object to be deleted does not exist.</translation>
-    </message>
-    <message>
-        <source>Objekt löschen</source>
-        <translation>Delete object</translation>
-    </message>
-    <message>
-        <source>Hintergrund bearbeiten</source>
-        <translation>Edit background</translation>
-    </message>
-    <message>
-        <source>Bild zuschneiden</source>
-        <translation>Crop image</translation>
-    </message>
-    <message>
-        <source>Objektstile ändern</source>
-        <translation>Change object styles</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::EditorView</name>
-    <message>
-        <source>Eine positive Länge eingeben, bei Bedarf mit Einheit.</source>
-        <translation>Enter a positive length, with a unit if needed.</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::OcrService</name>
-    <message>
-        <source>Texterkennung hat das Zeitlimit überschritten.</source>
-        <translation>Text recognition timed out.</translation>
-    </message>
-    <message>
-        <source>Texterkennung läuft bereits.</source>
-        <translation>Text recognition is already running.</translation>
-    </message>
-    <message>
-        <source>Das Bild ist für die lokale Texterkennung leer oder zu groß (maximal 32 Millionen Pixel).</source>
-        <translation>The image is empty or too large for local text recognition (at most 32 million pixels).</translation>
-    </message>
-    <message>
-        <source>Texterkennung abgebrochen.</source>
-        <translation>Text recognition cancelled.</translation>
-    </message>
-    <message>
-        <source>QR-Code erkannt und als unformatierter Text kopiert.</source>
-        <translation>QR code recognised and copied as plain text.</translation>
-    </message>
-    <message>
-        <source>Tesseract ist nicht verfügbar. Bitte Tesseract mit den Sprachdaten Deutsch und Englisch installieren.</source>
-        <translation>Tesseract is not available. Please install Tesseract with the German and English language data.</translation>
-    </message>
-    <message>
-        <source>Lokale Texterkennung konnte nicht ausgeführt werden. Bitte Tesseract und die Sprachpakete Deutsch/Englisch prüfen.</source>
-        <translation>Local text recognition could not be run. Please check Tesseract and the German/English language packs.</translation>
-    </message>
-    <message>
-        <source>Das Bild konnte nicht an Tesseract übergeben werden.</source>
-        <translation>The image could not be passed to Tesseract.</translation>
-    </message>
-    <message>
-        <source>Die Textausgabe überschreitet die zulässige Größe.</source>
-        <translation>The text output exceeds the permitted size.</translation>
-    </message>
-    <message>
-        <source>Lokale Texterkennung ist fehlgeschlagen. Bitte die Sprachpakete Deutsch und Englisch prüfen.</source>
-        <translation>Local text recognition failed. Please check the German and English language packs.</translation>
-    </message>
-    <message>
-        <source>Tesseract hat keine gültige Textausgabe geliefert.</source>
-        <translation>Tesseract did not deliver valid text output.</translation>
-    </message>
-    <message>
-        <source>Kein Text erkannt. Die Zwischenablage bleibt unverändert.</source>
-        <translation>No text recognised. The clipboard is left unchanged.</translation>
-    </message>
-    <message>
-        <source>Text erkannt und als unformatierter Text kopiert.</source>
-        <translation>Text recognised and copied as plain text.</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::os::Backend</name>
-    <message>
-        <source>Die Verbindung zum X-Server ist abgebrochen.</source>
-        <translation>The connection to the X server was lost.</translation>
-    </message>
-    <message>
-        <source>Der Testdesktop „%1“ konnte nicht geladen werden: %2</source>
-        <translation>The test desktop “%1” could not be loaded: %2</translation>
-    </message>
-    <message>
-        <source>Unbekannte Desktopanbindung „%1“.</source>
-        <translation>Unknown desktop backend “%1”.</translation>
-    </message>
-    <message>
-        <source>Es ist kein X-Display angegeben (DISPLAY ist leer).</source>
-        <translation>No X display is given (DISPLAY is empty).</translation>
-    </message>
-    <message>
-        <source>Das X-Display „%1“ ist nicht erreichbar.</source>
-        <translation>The X display “%1” cannot be reached.</translation>
-    </message>
-    <message>
-        <source>Der X-Server hat den angegebenen Bildschirm nicht.</source>
-        <translation>The X server does not have the given screen.</translation>
-    </message>
-    <message>
-        <source>Der X-Server antwortet nicht.</source>
-        <translation>The X server is not responding.</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::os::FakeDesktop</name>
-    <message>
-        <source>unbekannter Schlüssel „%1“</source>
-        <translation>unknown key “%1”</translation>
-    </message>
-    <message>
-        <source>ganze Zahl von %1 bis %2 erwartet</source>
-        <translation>whole number from %1 to %2 expected</translation>
-    </message>
-    <message>
-        <source>true oder false erwartet</source>
-        <translation>true or false expected</translation>
-    </message>
-    <message>
-        <source>Text erwartet</source>
-        <translation>text expected</translation>
-    </message>
-    <message>
-        <source>Farbe wie „#336699“ erwartet</source>
-        <translation>colour such as “#336699” expected</translation>
-    </message>
-    <message>
-        <source>Fensterkennung als Hexadezimaltext ungleich 0 erwartet</source>
-        <translation>window ID expected as non-zero hexadecimal text</translation>
-    </message>
-    <message>
-        <source>[x, y, Breite, Höhe] erwartet</source>
-        <translation>[x, y, width, height] expected</translation>
-    </message>
-    <message>
-        <source>Objekt erwartet</source>
-        <translation>object expected</translation>
-    </message>
-    <message>
-        <source>Liste erwartet</source>
-        <translation>list expected</translation>
-    </message>
-    <message>
-        <source>Liste mit höchstens %1 Einträgen erwartet</source>
-        <translation>list of at most %1 entries expected</translation>
-    </message>
-    <message>
-        <source>[x, y] erwartet</source>
-        <translation>[x, y] expected</translation>
-    </message>
-    <message>
-        <source>Kein gültiges JSON: %1</source>
-        <translation>Not valid JSON: %1</translation>
-    </message>
-    <message>
-        <source>Ein JSON-Objekt wird erwartet.</source>
-        <translation>A JSON object is expected.</translation>
-    </message>
-    <message>
-        <source>„%1“ ist nicht lesbar.</source>
-        <translation>“%1” is not readable.</translation>
-    </message>
-    <message>
-        <source>„%1“ ist größer als 16 MiB.</source>
-        <translation>“%1” is larger than 16 MiB.</translation>
-    </message>
-</context>
+    <context>
+        <name>ProductInfo</name>
+        <message>
+            <source>Version %1</source>
+            <translation>Version %1</translation>
+        </message>
+        <message>
+            <source>Ein Produkt von Orvanthelix</source>
+            <translation>A product of Orvanthelix</translation>
+        </message>
+    </context>
+    <context>
+        <name>QObject</name>
+        <message>
+            <source>Ein Fenster oder einen Bereich für eine neue Aufnahme auswählen.</source>
+            <translation>Choose a window or an area for a new capture.</translation>
+        </message>
+        <message>
+            <source>Die laufende Aufnahme oder Texterkennung abbrechen.</source>
+            <translation>Cancel the running capture or text recognition.</translation>
+        </message>
+        <message>
+            <source>Eine gespeicherte Aufnahme oder ein bearbeitbares Projekt öffnen.</source>
+            <translation>Open a saved capture or an editable project.</translation>
+        </message>
+        <message>
+            <source>Gespeicherte Bilder und Videos im Archiv anzeigen und verwalten.</source>
+            <translation>Show and manage saved images and videos in the archive.</translation>
+        </message>
+        <message>
+            <source>Das fertige Bild oder Video als Datei speichern.</source>
+            <translation>Save the finished image or video as a file.</translation>
+        </message>
+        <message>
+            <source>Das bearbeitbare Projekt unter einem anderen Namen oder an einem anderen Ort speichern.</source>
+            <translation>Save the editable project under another name or in another place.</translation>
+        </message>
+        <message>
+            <source>Die sichtbare Bildkomposition als fertige PNG- oder JPEG-Datei exportieren.</source>
+            <translation>Export the visible image composition as a finished PNG or JPEG file.</translation>
+        </message>
+        <message>
+            <source>Die aktuelle Aufnahme in der Cloud teilen und den Freigabelink kopieren.</source>
+            <translation>Share the current capture in the cloud and copy the sharing link.</translation>
+        </message>
+        <message>
+            <source>Den letzten Bearbeitungsschritt rückgängig machen.</source>
+            <translation>Undo the last editing step.</translation>
+        </message>
+        <message>
+            <source>Den zuletzt rückgängig gemachten Bearbeitungsschritt wiederholen.</source>
+            <translation>Redo the editing step that was last undone.</translation>
+        </message>
+        <message>
+            <source>Das gesamte Bild in die verfügbare Arbeitsfläche einpassen.</source>
+            <translation>Fit the whole image into the available workspace.</translation>
+        </message>
+        <message>
+            <source>Das Bild in Originalgröße anzeigen: ein Bildpixel pro Bildschirmpixel.</source>
+            <translation>Show the image at its original size: one image pixel per screen pixel.</translation>
+        </message>
+        <message>
+            <source>Die Ansicht vergrößern, ohne die Bilddatei zu verändern.</source>
+            <translation>Zoom in without changing the image file.</translation>
+        </message>
+        <message>
+            <source>Die Ansicht verkleinern, ohne die Bilddatei zu verändern.</source>
+            <translation>Zoom out without changing the image file.</translation>
+        </message>
+        <message>
+            <source>Ein Objekt anklicken, verschieben oder an seinen Griffen vergrößern und verkleinern.</source>
+            <translation>Click an object, move it, or resize it by its handles.</translation>
+        </message>
+        <message>
+            <source>Ziehen, um einen Pfeil zu zeichnen. Umschalt richtet ihn waagerecht oder senkrecht aus.</source>
+            <translation>Drag to draw an arrow. Shift keeps it horizontal or vertical.</translation>
+        </message>
+        <message>
+            <source>Ziehen, um eine Linie zu zeichnen. Umschalt richtet sie waagerecht oder senkrecht aus.</source>
+            <translation>Drag to draw a line. Shift keeps it horizontal or vertical.</translation>
+        </message>
+        <message>
+            <source>Ziehen, um einen rechteckigen Rahmen oder eine gefüllte Fläche zu zeichnen.</source>
+            <translation>Drag to draw a rectangular frame or a filled area.</translation>
+        </message>
+        <message>
+            <source>Ziehen, um einen ovalen Rahmen oder eine gefüllte Ellipse zu zeichnen.</source>
+            <translation>Drag to draw an oval frame or a filled ellipse.</translation>
+        </message>
+        <message>
+            <source>Klicken oder einen Textbereich aufziehen. Vorhandenen Text mit Doppelklick bearbeiten.</source>
+            <translation>Click or drag out a text area. Double-click existing text to edit it.</translation>
+        </message>
+        <message>
+            <source>Pro Klick einen Kreis mit fortlaufender Nummer setzen: 1, 2, 3 …</source>
+            <translation>Place a circle with a running number on each click: 1, 2, 3 …</translation>
+        </message>
+        <message>
+            <source>Einen Bereich mit einer transparenten Farbfläche hervorheben.</source>
+            <translation>Highlight an area with a transparent colour.</translation>
+        </message>
+        <message>
+            <source>Einen Bereich mit einer deckenden Fläche verdecken. Die Originalpixel bleiben im bearbeitbaren Projekt erhalten.</source>
+            <translation>Cover an area with an opaque block. The original pixels stay in the editable project.</translation>
+        </message>
+        <message>
+            <source>Einen Bereich durch sichtbare Pixelblöcke unkenntlicher machen.</source>
+            <translation>Obscure an area with visible pixel blocks.</translation>
+        </message>
+        <message>
+            <source>Den Bildausschnitt durch Ziehen festlegen. Der Bereich außerhalb wird beim Bildexport weggelassen.</source>
+            <translation>Drag to set the image section. The area outside is left out of the image export.</translation>
+        </message>
+        <message>
+            <source>Hintergrund, Abstand, Schatten und Rundungen der Bildaufnahme gestalten.</source>
+            <translation>Design the background, padding, shadow and rounded corners of the screenshot.</translation>
+        </message>
+        <message>
+            <source>Die sichtbare Bildkomposition in die Zwischenablage kopieren.</source>
+            <translation>Copy the visible image composition to the clipboard.</translation>
+        </message>
+        <message>
+            <source>Text im aktuellen Bild lokal erkennen und als unformatierten Text kopieren.</source>
+            <translation>Recognise the text in the current image locally and copy it as plain text.</translation>
+        </message>
+        <message>
+            <source>Ein Bild aus der Zwischenablage als neue Bearbeitung öffnen.</source>
+            <translation>Open an image from the clipboard as a new edit.</translation>
+        </message>
+        <message>
+            <source>Das ausgewählte Zeichenobjekt entfernen. Rückgängig stellt es wieder her.</source>
+            <translation>Remove the selected drawing object. Undo brings it back.</translation>
+        </message>
+        <message>
+            <source>Den Videoclip an der aktuellen Abspielposition teilen.</source>
+            <translation>Split the video clip at the current playback position.</translation>
+        </message>
+        <message>
+            <source>Das ausgewählte Objekt eine Ebene nach vorne verschieben.</source>
+            <translation>Move the selected object one layer forward.</translation>
+        </message>
+        <message>
+            <source>Das ausgewählte Objekt eine Ebene nach hinten verschieben.</source>
+            <translation>Move the selected object one layer backward.</translation>
+        </message>
+        <message>
+            <source>Das ausgewählte Objekt in die oberste Ebene verschieben.</source>
+            <translation>Move the selected object to the top layer.</translation>
+        </message>
+        <message>
+            <source>Das ausgewählte Objekt in die unterste Ebene verschieben.</source>
+            <translation>Move the selected object to the bottom layer.</translation>
+        </message>
+        <message>
+            <source>Den Zuschnitt aufheben und wieder das vollständige Bild anzeigen.</source>
+            <translation>Remove the crop and show the whole image again.</translation>
+        </message>
+        <message>
+            <source>Erneut prüfen, welche Aufnahmemöglichkeiten verfügbar sind.</source>
+            <translation>Check again which capture options are available.</translation>
+        </message>
+        <message>
+            <source>Ein eigenes Beispielbild zum Ausprobieren der Zeichenwerkzeuge öffnen.</source>
+            <translation>Open a sample image of its own for trying out the drawing tools.</translation>
+        </message>
+        <message>
+            <source>Orvanthelix einschließlich des Aufnahmepanels vollständig beenden.</source>
+            <translation>Quit Orvanthelix completely, including the capture panel.</translation>
+        </message>
+        <message>
+            <source>Sprache, Aufnahme, Editor, Archiv und Export einstellen.</source>
+            <translation>Set up language, capture, editor, archive and export.</translation>
+        </message>
+        <message>
+            <source>Vorhandene Tags auswählen oder neue Tags für die Aufnahme anlegen.</source>
+            <translation>Choose existing tags or create new tags for the capture.</translation>
+        </message>
+        <message>
+            <source>Eine Videodatei zum Abspielen und Bearbeiten öffnen.</source>
+            <translation>Open a video file to play and edit it.</translation>
+        </message>
+        <message>
+            <source>Eine zuletzt geöffnete Datei erneut auswählen.</source>
+            <translation>Choose a recently opened file again.</translation>
+        </message>
+        <message>
+            <source>Ein Bild aus der Zwischenablage oder einer Datei als bearbeitbares Objekt einfügen.</source>
+            <translation>Insert an image from the clipboard or a file as an editable object.</translation>
+        </message>
+        <message>
+            <source>Bearbeitetes Bild als eigenes Fenster immer im Vordergrund zum Vergleichen anzeigen.</source>
+            <translation>Show the edited image in a window of its own, always on top, for comparing.</translation>
+        </message>
+        <message>
+            <source>Darstellung des aufgenommenen Mauszeigers im Video einstellen.</source>
+            <translation>Set how the recorded mouse pointer appears in the video.</translation>
+        </message>
+        <message>
+            <source>Position, Größe und Form der Webcam im Video einstellen.</source>
+            <translation>Set the position, size and shape of the webcam in the video.</translation>
+        </message>
+        <message>
+            <source>Einen Bereich aufziehen. Das Detail bleibt hell und die Umgebung wird abgedunkelt.</source>
+            <translation>Drag out an area. The detail stays bright and its surroundings are darkened.</translation>
+        </message>
+        <message>
+            <source>Zwei Messpunkte anklicken, dann Maßlinie und Maßzahl platzieren.</source>
+            <translation>Click two measuring points, then place the dimension line and its value.</translation>
+        </message>
+        <message>
+            <source>Das private Aufnahmearchiv kann nicht sicher geöffnet werden: %1</source>
+            <translation>The private capture archive cannot be opened safely: %1</translation>
+        </message>
+        <message>
+            <source>Die Aufnahme konnte nicht im privaten Archiv abgelegt werden.</source>
+            <translation>The capture could not be stored in the private archive.</translation>
+        </message>
+        <message>
+            <source>Die Archivdatei konnte nicht atomisch gespeichert werden: %1</source>
+            <translation>The archive file could not be saved atomically: %1</translation>
+        </message>
+        <message>
+            <source>Verknüpfte oder ungültige Archivziele werden nicht überschrieben.</source>
+            <translation>Linked or invalid archive destinations are not overwritten.</translation>
+        </message>
+        <message>
+            <source>Der Archivspeicher ist nicht beschreibbar.</source>
+            <translation>The archive storage is not writable.</translation>
+        </message>
+        <message>
+            <source>Die privaten Dateirechte konnten nicht gesetzt werden.</source>
+            <translation>The private file permissions could not be set.</translation>
+        </message>
+        <message>
+            <source>Die Videometadaten sind ungültig oder zu groß.</source>
+            <translation>The video metadata is invalid or too large.</translation>
+        </message>
+        <message>
+            <source>Das Video konnte nicht in das Archiv kopiert werden.</source>
+            <translation>The video could not be copied into the archive.</translation>
+        </message>
+        <message>
+            <source>Das Kopieren der Videodatei ist fehlgeschlagen.</source>
+            <translation>Copying the video file failed.</translation>
+        </message>
+        <message>
+            <source>Die Videodatei wurde während des Kopierens verändert oder konnte nicht vollständig geschrieben werden.</source>
+            <translation>The video file changed while it was being copied, or it could not be written completely.</translation>
+        </message>
+        <message>
+            <source>Die Videodatei ist nicht lesbar oder das Archivziel ist bereits vorhanden.</source>
+            <translation>The video file is not readable, or the archive destination already exists.</translation>
+        </message>
+        <message>
+            <source>Der private Videospeicher ist nicht beschreibbar.</source>
+            <translation>The private video storage is not writable.</translation>
+        </message>
+        <message>
+            <source>Die Videobearbeitung konnte nicht gespeichert werden.</source>
+            <translation>The video edit could not be saved.</translation>
+        </message>
+        <message>
+            <source>Das Video konnte nicht vollständig im Archiv veröffentlicht werden.</source>
+            <translation>The video could not be completely published to the archive.</translation>
+        </message>
+        <message>
+            <source>Die Videobearbeitung konnte nicht sicher gespeichert werden.</source>
+            <translation>The video edit could not be saved safely.</translation>
+        </message>
+        <message>
+            <source>Die Bildgröße für den Hintergrund ist ungültig.</source>
+            <translation>The image size for the background is invalid.</translation>
+        </message>
+        <message>
+            <source>Der Hintergrund überschreitet die Bildgrenzen (64 Millionen Pixel). Abstand oder Seitenverhältnis verkleinern.</source>
+            <translation>The background exceeds the image limits (64 million pixels). Reduce the padding or the aspect ratio.</translation>
+        </message>
+        <message>
+            <source>Der Maßstab der Bemaßung ist ungültig.</source>
+            <translation>The dimension scale is invalid.</translation>
+        </message>
+        <message>
+            <source>Nicht genügend Speicher für das Bild.</source>
+            <translation>Not enough memory for the image.</translation>
+        </message>
+        <message>
+            <source>Das eingefügte Bild ist leer oder überschreitet das Speicherbudget.</source>
+            <translation>The inserted image is empty or exceeds the memory budget.</translation>
+        </message>
+        <message>
+            <source>Das eingefügte Bild kann nicht innerhalb des Speicherbudgets eingebettet werden.</source>
+            <translation>The inserted image cannot be embedded within the memory budget.</translation>
+        </message>
+        <message>
+            <source>Das eingebettete Bild ist beschädigt oder überschreitet das Speicherbudget.</source>
+            <translation>The embedded image is damaged or exceeds the memory budget.</translation>
+        </message>
+        <message>
+            <source>Die Projektdaten sind zu tief verschachtelt oder beschädigt.</source>
+            <translation>The project data is nested too deeply or is damaged.</translation>
+        </message>
+        <message>
+            <source>Die Projektbeschreibung enthält kein gültiges JSON-Objekt.</source>
+            <translation>The project description does not contain a valid JSON object.</translation>
+        </message>
+        <message>
+            <source>Dieses Projektformat oder diese Projektversion wird nicht unterstützt.</source>
+            <translation>This project format or project version is not supported.</translation>
+        </message>
+        <message>
+            <source>Die Projektbeschreibung entspricht nicht dem Orvanthelix-Format.</source>
+            <translation>The project description does not match the Orvanthelix format.</translation>
+        </message>
+        <message>
+            <source>Projekte mit zusätzlichen Metadaten werden in diesem Entwicklungsstand noch nicht unterstützt.</source>
+            <translation>Projects with additional metadata are not supported in this version yet.</translation>
+        </message>
+        <message>
+            <source>Das Projekt enthält nicht zugeordnete Bildobjekte.</source>
+            <translation>The project contains unassigned image objects.</translation>
+        </message>
+        <message>
+            <source>Die Bildgröße oder Hintergrundfarbe im Projekt ist ungültig.</source>
+            <translation>The image size or background colour in the project is invalid.</translation>
+        </message>
+        <message>
+            <source>Dieser Entwicklungsstand unterstützt nur transparente Projekt-Hintergründe (#00000000).</source>
+            <translation>This version supports only transparent project backgrounds (#00000000).</translation>
+        </message>
+        <message>
+            <source>Das Projekt überschreitet das Pixelbudget.</source>
+            <translation>The project exceeds the pixel budget.</translation>
+        </message>
+        <message>
+            <source>Der Verweis auf das Basisbild ist ungültig.</source>
+            <translation>The reference to the base image is invalid.</translation>
+        </message>
+        <message>
+            <source>Die Prüfsumme des Basisbilds stimmt nicht. Das Projekt ist beschädigt.</source>
+            <translation>The checksum of the base image does not match. The project is damaged.</translation>
+        </message>
+        <message>
+            <source>Das Projekt enthält ein nicht zugeordnetes Hintergrundbild.</source>
+            <translation>The project contains an unassigned background image.</translation>
+        </message>
+        <message>
+            <source>Die Hintergrundeinstellungen sind ungültig.</source>
+            <translation>The background settings are invalid.</translation>
+        </message>
+        <message>
+            <source>Die Hintergrundeinstellungen sind unvollständig oder ungültig.</source>
+            <translation>The background settings are incomplete or invalid.</translation>
+        </message>
+        <message>
+            <source>Diese Hintergrundart wird nicht unterstützt.</source>
+            <translation>This type of background is not supported.</translation>
+        </message>
+        <message>
+            <source>Ungültige Hintergrundposition.</source>
+            <translation>Invalid background position.</translation>
+        </message>
+        <message>
+            <source>Das eingebettete Hintergrundbild ist ungültig oder beschädigt.</source>
+            <translation>The embedded background image is invalid or damaged.</translation>
+        </message>
+        <message>
+            <source>Das Hintergrundbild überschreitet das Speicherbudget oder hat eine falsche Größe.</source>
+            <translation>The background image exceeds the memory budget or has the wrong size.</translation>
+        </message>
+        <message>
+            <source>Das Hintergrundbild kann nicht gelesen werden.</source>
+            <translation>The background image cannot be read.</translation>
+        </message>
+        <message>
+            <source>Der Bildausschnitt muss ganzzahlig und vollständig innerhalb des Bilds liegen.</source>
+            <translation>The crop must use whole pixels and lie completely inside the image.</translation>
+        </message>
+        <message>
+            <source>Ein Annotationsobjekt ist ungültig.</source>
+            <translation>An annotation object is invalid.</translation>
+        </message>
+        <message>
+            <source>Die Eigenschaften einer Annotation sind ungültig.</source>
+            <translation>The properties of an annotation are invalid.</translation>
+        </message>
+        <message>
+            <source>Das Werkzeug „%1“ wird noch nicht unterstützt.</source>
+            <translation>The tool “%1” is not supported yet.</translation>
+        </message>
+        <message>
+            <source>Geometrie oder Stil einer Annotation ist ungültig.</source>
+            <translation>The geometry or style of an annotation is invalid.</translation>
+        </message>
+        <message>
+            <source>Die Bemaßung ist ungültig.</source>
+            <translation>The dimension is invalid.</translation>
+        </message>
+        <message>
+            <source>Ein gewöhnliches Zeichenobjekt enthält unzulässige Bilddaten.</source>
+            <translation>An ordinary drawing object contains disallowed image data.</translation>
+        </message>
+        <message>
+            <source>Das eingebettete Bildobjekt ist ungültig oder beschädigt.</source>
+            <translation>The embedded image object is invalid or damaged.</translation>
+        </message>
+        <message>
+            <source>Die eingebetteten Bilder überschreiten das gemeinsame Speicherbudget.</source>
+            <translation>The embedded images exceed the shared memory budget.</translation>
+        </message>
+        <message>
+            <source>Das eingebettete Bildobjekt kann nicht in der angegebenen Größe gelesen werden.</source>
+            <translation>The embedded image object cannot be read at the size given.</translation>
+        </message>
+        <message>
+            <source>Ungültiger Nummernstil.</source>
+            <translation>Invalid number style.</translation>
+        </message>
+        <message>
+            <source>Ungültiger Formstil.</source>
+            <translation>Invalid shape style.</translation>
+        </message>
+        <message>
+            <source>Ungültige Pfeilart.</source>
+            <translation>Invalid arrow type.</translation>
+        </message>
+        <message>
+            <source>Ungültiger Doppelpfeilmodus.</source>
+            <translation>Invalid double-headed arrow mode.</translation>
+        </message>
+        <message>
+            <source>Ungültiger Kurvenmodus des Pfeils.</source>
+            <translation>Invalid curve mode of the arrow.</translation>
+        </message>
+        <message>
+            <source>Ungültiger Drehwinkel des Bildobjekts.</source>
+            <translation>Invalid rotation angle of the object.</translation>
+        </message>
+        <message>
+            <source>Linie oder Pfeil enthält keine Punkte.</source>
+            <translation>The line or arrow contains no points.</translation>
+        </message>
+        <message>
+            <source>Die Punktliste einer Annotation ist ungültig.</source>
+            <translation>The point list of an annotation is invalid.</translation>
+        </message>
+        <message>
+            <source>Ein Linienpunkt ist ungültig.</source>
+            <translation>A line point is invalid.</translation>
+        </message>
+        <message>
+            <source>Eine Textannotation ist unvollständig.</source>
+            <translation>A text annotation is incomplete.</translation>
+        </message>
+        <message>
+            <source>Der Annotationstext ist ungültig oder zu lang.</source>
+            <translation>The annotation text is invalid or too long.</translation>
+        </message>
+        <message>
+            <source>Die Schriftfamilie ist ungültig.</source>
+            <translation>The font family is invalid.</translation>
+        </message>
+        <message>
+            <source>Die Schriftgröße ist ungültig.</source>
+            <translation>The font size is invalid.</translation>
+        </message>
+        <message>
+            <source>Die Textausrichtung ist ungültig.</source>
+            <translation>The text alignment is invalid.</translation>
+        </message>
+        <message>
+            <source>Der Zeilenabstand muss zwischen 25 und 400 Prozent liegen.</source>
+            <translation>The line spacing must be between 25 and 400 per cent.</translation>
+        </message>
+        <message>
+            <source>Die Schriftformatierung ist ungültig.</source>
+            <translation>The font formatting is invalid.</translation>
+        </message>
+        <message>
+            <source>Die Verpixelung enthält keine Blockgröße.</source>
+            <translation>The pixelation has no block size.</translation>
+        </message>
+        <message>
+            <source>Die Pixelblockgröße ist ungültig.</source>
+            <translation>The pixel block size is invalid.</translation>
+        </message>
+        <message>
+            <source>Ungültiger Koordinatenmodus des Bildobjekts.</source>
+            <translation>Invalid coordinate mode of the object.</translation>
+        </message>
+        <message>
+            <source>Der nummerierte Marker enthält keine Nummer.</source>
+            <translation>The numbered marker has no number.</translation>
+        </message>
+        <message>
+            <source>Die Markernummer muss zwischen 1 und 999999 liegen.</source>
+            <translation>The marker number must be between 1 and 999999.</translation>
+        </message>
+        <message>
+            <source>Die tatsächliche Bildgröße stimmt nicht mit dem Projekt überein.</source>
+            <translation>The actual image size does not match the project.</translation>
+        </message>
+        <message>
+            <source>Das Basisbild ist beschädigt oder überschreitet das Speicherbudget.</source>
+            <translation>The base image is damaged or exceeds the memory budget.</translation>
+        </message>
+        <message>
+            <source>Die Datei ist kein lesbares ZIP-Projektarchiv.</source>
+            <translation>The file is not a readable ZIP project archive.</translation>
+        </message>
+        <message>
+            <source>Das Projektarchiv ist beschädigt oder unvollständig.</source>
+            <translation>The project archive is damaged or incomplete.</translation>
+        </message>
+        <message>
+            <source>Es werden ausschließlich ZIP-Projektarchive unterstützt.</source>
+            <translation>Only ZIP project archives are supported.</translation>
+        </message>
+        <message>
+            <source>Das Projekt enthält unzulässige, doppelte, verlinkte oder verschlüsselte ZIP-Einträge.</source>
+            <translation>The project contains disallowed, duplicate, linked or encrypted ZIP entries.</translation>
+        </message>
+        <message>
+            <source>Das Projekt überschreitet das Datenbudget oder das zulässige ZIP-Entpackverhältnis.</source>
+            <translation>The project exceeds the data budget or the permitted ZIP decompression ratio.</translation>
+        </message>
+        <message>
+            <source>Ein ZIP-Eintrag ist beschädigt oder unvollständig.</source>
+            <translation>A ZIP entry is damaged or incomplete.</translation>
+        </message>
+        <message>
+            <source>Ein ZIP-Eintrag überschreitet seine deklarierte Größe oder das Datenbudget.</source>
+            <translation>A ZIP entry exceeds its declared size or the data budget.</translation>
+        </message>
+        <message>
+            <source>Die Projektdatei kann nicht gelesen werden.</source>
+            <translation>The project file cannot be read.</translation>
+        </message>
+        <message>
+            <source>Die Projektdatei überschreitet die zulässige Archivgröße oder ist leer.</source>
+            <translation>The project file exceeds the permitted archive size or is empty.</translation>
+        </message>
+        <message>
+            <source>Das eingebettete Hintergrundbild ist leer.</source>
+            <translation>The embedded background image is empty.</translation>
+        </message>
+        <message>
+            <source>Das Basisbild konnte nicht innerhalb des Speicherbudgets kodiert werden.</source>
+            <translation>The base image could not be encoded within the memory budget.</translation>
+        </message>
+        <message>
+            <source>Das Hintergrundbild kann nicht innerhalb des Speicherbudgets gespeichert werden.</source>
+            <translation>The background image cannot be saved within the memory budget.</translation>
+        </message>
+        <message>
+            <source>Die Projektdaten überschreiten das Speicherbudget.</source>
+            <translation>The project data exceeds the memory budget.</translation>
+        </message>
+        <message>
+            <source>Das Projektziel kann nicht geöffnet werden: %1</source>
+            <translation>The project destination cannot be opened: %1</translation>
+        </message>
+        <message>
+            <source>Das Projektarchiv konnte nicht vollständig geschrieben werden. Die bisherige Datei bleibt erhalten.</source>
+            <translation>The project archive could not be written completely. The previous file is kept.</translation>
+        </message>
+        <message>
+            <source>Ein eingebettetes Bildobjekt konnte nicht vollständig geschrieben werden.</source>
+            <translation>An embedded image object could not be written completely.</translation>
+        </message>
+        <message>
+            <source>Das Projektarchiv konnte nicht abgeschlossen werden.</source>
+            <translation>The project archive could not be finished.</translation>
+        </message>
+        <message>
+            <source>Das Projekt konnte nicht atomisch gespeichert werden: %1</source>
+            <translation>The project could not be saved atomically: %1</translation>
+        </message>
+        <message>
+            <source>Das fertige Bild konnte nicht für die Texterkennung vorbereitet werden.</source>
+            <translation>The finished image could not be prepared for text recognition.</translation>
+        </message>
+        <message>
+            <source>Die isolierte Windows-Fensteraufnahme konnte nicht gestartet werden.</source>
+            <translation>The isolated Windows window capture could not be started.</translation>
+        </message>
+        <message>
+            <source>Das isolierte Fensterbild ist nicht mehr stabil verfügbar.</source>
+            <translation>The isolated window image is no longer reliably available.</translation>
+        </message>
+        <message>
+            <source>Die getrennten Cursordaten sind beschädigt oder gehören nicht zu diesem Video.</source>
+            <translation>The separate cursor data is damaged or does not belong to this video.</translation>
+        </message>
+        <message>
+            <source>Ungültiger Maßstab für die Hintergrundvorschau.</source>
+            <translation>Invalid scale for the background preview.</translation>
+        </message>
+        <message>
+            <source>Nicht genügend Speicher für den Hintergrund.</source>
+            <translation>Not enough memory for the background.</translation>
+        </message>
+        <message>
+            <source>Nicht genügend Speicher für die Fensterrundung.</source>
+            <translation>Not enough memory for the rounded window corners.</translation>
+        </message>
+        <message>
+            <source>Das Hintergrundbild konnte nicht gerendert werden.</source>
+            <translation>The background image could not be rendered.</translation>
+        </message>
+        <message>
+            <source>Nicht genügend Speicher für den Schatten.</source>
+            <translation>Not enough memory for the shadow.</translation>
+        </message>
+        <message>
+            <source>Der Schatten konnte nicht gerendert werden.</source>
+            <translation>The shadow could not be rendered.</translation>
+        </message>
+        <message>
+            <source>Der Hintergrund enthält ungültige Einstellungen.</source>
+            <translation>The background contains invalid settings.</translation>
+        </message>
+        <message>
+            <source>Das Hintergrundbild fehlt oder überschreitet das Bildbudget.</source>
+            <translation>The background image is missing or exceeds the image budget.</translation>
+        </message>
+        <message>
+            <source>Ungültige Dokumentkennung.</source>
+            <translation>Invalid document ID.</translation>
+        </message>
+        <message>
+            <source>Das Basisbild ist leer oder überschreitet die Bildgrenzen (64 Millionen Pixel, 256 MiB).</source>
+            <translation>The base image is empty or exceeds the image limits (64 million pixels, 256 MiB).</translation>
+        </message>
+        <message>
+            <source>Bild und Hintergrund überschreiten zusammen das Speicherbudget (256 MiB).</source>
+            <translation>Image and background together exceed the memory budget (256 MiB).</translation>
+        </message>
+        <message>
+            <source>Der Zuschnitt muss vollständig innerhalb des Bildes liegen.</source>
+            <translation>The crop must lie completely inside the image.</translation>
+        </message>
+        <message>
+            <source>Zu viele Bildobjekte (höchstens 10.000).</source>
+            <translation>Too many objects (at most 10,000).</translation>
+        </message>
+        <message>
+            <source>Bildobjekte benötigen eindeutige Kennungen.</source>
+            <translation>Objects need unique IDs.</translation>
+        </message>
+        <message>
+            <source>Ein eingefügtes Bild ist leer oder überschreitet das gemeinsame Speicherbudget (256 MiB).</source>
+            <translation>An inserted image is empty or exceeds the shared memory budget (256 MiB).</translation>
+        </message>
+        <message>
+            <source>Nur Bildobjekte dürfen eingebettete Bilddaten enthalten.</source>
+            <translation>Only image objects may contain embedded image data.</translation>
+        </message>
+        <message>
+            <source>Ein Bildobjekt enthält ungültige Geometrie- oder Stilwerte.</source>
+            <translation>An object contains invalid geometry or style values.</translation>
+        </message>
+        <message>
+            <source>Ein gebogener Pfeil benötigt zwei Endpunkte und einen Kontrollpunkt.</source>
+            <translation>A curved arrow needs two end points and a control point.</translation>
+        </message>
+        <message>
+            <source>Der Stil passt nicht zum Bildobjekt.</source>
+            <translation>The style does not suit the object.</translation>
+        </message>
+        <message>
+            <source>Linien und Pfeile benötigen mindestens zwei Punkte.</source>
+            <translation>Lines and arrows need at least two points.</translation>
+        </message>
+        <message>
+            <source>Das Bildobjekt benötigt eine Fläche mit positiver Breite und Höhe.</source>
+            <translation>The object needs an area with a positive width and height.</translation>
+        </message>
+        <message>
+            <source>Ungültige Punktkoordinaten im Bildobjekt.</source>
+            <translation>Invalid point coordinates in the object.</translation>
+        </message>
+        <message>
+            <source>Text unterstützt linksbündige, zentrierte, rechtsbündige Ausrichtung oder Blocksatz.</source>
+            <translation>Text supports left, centred, right or justified alignment.</translation>
+        </message>
+        <message>
+            <source>Schwärzungen benötigen eine vollständig deckende Füllung und 100 % Deckkraft.</source>
+            <translation>Redactions need a completely opaque fill and 100% opacity.</translation>
+        </message>
+        <message>
+            <source>Für den Rasterexport werden PNG und JPEG unterstützt.</source>
+            <translation>Raster export supports PNG and JPEG.</translation>
+        </message>
+        <message>
+            <source>Der JPEG-Hintergrund muss vollständig deckend sein.</source>
+            <translation>The JPEG background must be completely opaque.</translation>
+        </message>
+        <message>
+            <source>Nicht genügend Speicher für den Rasterexport.</source>
+            <translation>Not enough memory for the raster export.</translation>
+        </message>
+        <message>
+            <source>Nicht genügend Speicher für den JPEG-Export.</source>
+            <translation>Not enough memory for the JPEG export.</translation>
+        </message>
+        <message>
+            <source>Die Exportdatei kann nicht geöffnet werden: %1</source>
+            <translation>The export file cannot be opened: %1</translation>
+        </message>
+        <message>
+            <source>Der Rasterexport konnte nicht vollständig geschrieben werden: %1</source>
+            <translation>The raster export could not be written completely: %1</translation>
+        </message>
+        <message>
+            <source>Die Exportdatei konnte nicht atomisch gespeichert werden: %1</source>
+            <translation>The export file could not be saved atomically: %1</translation>
+        </message>
+        <message>
+            <source>Das Schreiben der Archivdatei ist fehlgeschlagen: %1</source>
+            <translation>Writing the archive file failed: %1</translation>
+        </message>
+        <message>
+            <source>Videoobjekte unterstützen höchstens 64 Millionen Bildpixel.</source>
+            <translation>Video objects support at most 64 million image pixels.</translation>
+        </message>
+        <message>
+            <source>Ungültige Videoobjekt-Deckkraft.</source>
+            <translation>Invalid video object opacity.</translation>
+        </message>
+        <message>
+            <source>Ungültige Videoobjekt-Annotation.</source>
+            <translation>Invalid video object annotation.</translation>
+        </message>
+        <message>
+            <source>Ungültige Videodauer oder mehr als 128 Videoobjekte.</source>
+            <translation>Invalid video duration or more than 128 video objects.</translation>
+        </message>
+        <message>
+            <source>Ungültige Zeiten oder doppelte Videoobjekt-Kennungen.</source>
+            <translation>Invalid times or duplicate video object identifiers.</translation>
+        </message>
+        <message>
+            <source>Eingefügte Videobilder überschreiten das Speicherbudget (256 MiB Bilddaten, 2 MiB PNG je Bild).</source>
+            <translation>Inserted video images exceed the memory budget (256 MiB of image data, 2 MiB of PNG per image).</translation>
+        </message>
+        <message>
+            <source>Spotlight benötigt das aktuelle Videobild.</source>
+            <translation>A spotlight needs the current video frame.</translation>
+        </message>
+        <message>
+            <source>Bildfilter benötigen das aktuelle Videobild.</source>
+            <translation>Image filters need the current video frame.</translation>
+        </message>
+        <message>
+            <source>Unbekannte Videoobjekt-Eigenschaft.</source>
+            <translation>Unknown video object property.</translation>
+        </message>
+        <message>
+            <source>Ungültige Objektposition.</source>
+            <translation>Invalid object position.</translation>
+        </message>
+        <message>
+            <source>Ungültiger Videoobjektstil.</source>
+            <translation>Invalid video object style.</translation>
+        </message>
+        <message>
+            <source>Ungültiger ganzzahliger Objektstil.</source>
+            <translation>Invalid integer object style.</translation>
+        </message>
+        <message>
+            <source>Ungültige Video-Pfeilart.</source>
+            <translation>Invalid video arrow type.</translation>
+        </message>
+        <message>
+            <source>Ungültiger Video-Doppelpfeilmodus.</source>
+            <translation>Invalid video double-arrow mode.</translation>
+        </message>
+        <message>
+            <source>Ungültiger Drehwinkel des Videoobjekts.</source>
+            <translation>Invalid rotation angle of the video object.</translation>
+        </message>
+        <message>
+            <source>Ungültiger Video-Zeilenabstand.</source>
+            <translation>Invalid video line spacing.</translation>
+        </message>
+        <message>
+            <source>Ungültige Video-Schriftformatierung.</source>
+            <translation>Invalid video font formatting.</translation>
+        </message>
+        <message>
+            <source>Ein gewöhnliches Videoobjekt enthält unzulässige Bilddaten.</source>
+            <translation>An ordinary video object contains image data that is not allowed.</translation>
+        </message>
+        <message>
+            <source>Das eingebettete Video-Bildobjekt ist ungültig oder zu groß.</source>
+            <translation>The embedded video image object is invalid or too large.</translation>
+        </message>
+        <message>
+            <source>Das eingebettete Video-Bildobjekt enthält ungültige PNG-Daten.</source>
+            <translation>The embedded video image object contains invalid PNG data.</translation>
+        </message>
+        <message>
+            <source>Ungültiger Linienpunkt.</source>
+            <translation>Invalid line point.</translation>
+        </message>
+        <message>
+            <source>Ungültige Videoobjektliste.</source>
+            <translation>Invalid video object list.</translation>
+        </message>
+        <message>
+            <source>Ungültiges Videoobjekt.</source>
+            <translation>Invalid video object.</translation>
+        </message>
+        <message>
+            <source>Ungültige Videoobjektstruktur.</source>
+            <translation>Invalid video object structure.</translation>
+        </message>
+        <message>
+            <source>Ungültige Videoobjektzeit.</source>
+            <translation>Invalid video object time.</translation>
+        </message>
+        <message>
+            <source>Die Videoobjekte überschreiten das Speicherbudget (4 MiB).</source>
+            <translation>The video objects exceed the memory budget (4 MiB).</translation>
+        </message>
+    </context>
+    <context>
+        <name>WindowsPlatform</name>
+        <message>
+            <source>Die Windows-Monitorgeometrie ist nicht eindeutig verfügbar.</source>
+            <translation>The Windows monitor geometry cannot be determined unambiguously.</translation>
+        </message>
+        <message>
+            <source>Die Aufnahmefläche konnte nicht eingabetransparent dargestellt werden.</source>
+            <translation>The capture surface could not be shown as transparent to input.</translation>
+        </message>
+        <message>
+            <source>Die Windows-Aufnahmefläche ist nicht verfügbar.</source>
+            <translation>The Windows capture surface is not available.</translation>
+        </message>
+        <message>
+            <source>Die transparente Aufnahmefläche ist nicht verfügbar.</source>
+            <translation>The transparent capture surface is not available.</translation>
+        </message>
+        <message>
+            <source>Die Monitoranordnung hat sich während der Aufnahme geändert. Bitte erneut aufnehmen.</source>
+            <translation>The monitor arrangement changed during the capture. Please capture again.</translation>
+        </message>
+        <message>
+            <source>Der Desktop überschreitet die Aufnahmegrößengrenze.</source>
+            <translation>The desktop exceeds the capture size limit.</translation>
+        </message>
+        <message>
+            <source>Für die Desktopaufnahme ist nicht genügend Speicher verfügbar.</source>
+            <translation>Not enough memory is available for the desktop capture.</translation>
+        </message>
+        <message>
+            <source>Windows konnte die sichtbaren Bildschirmpixel nicht lesen.</source>
+            <translation>Windows could not read the visible screen pixels.</translation>
+        </message>
+        <message>
+            <source>Der benutzerbezogene Windows-Autostart konnte nicht gespeichert werden.</source>
+            <translation>The per-user Windows autostart could not be saved.</translation>
+        </message>
+        <message>
+            <source>Windows erkennt die zugeordnete Anwendung. Website-Erkennung ist noch nicht verfügbar; Website-Angaben bleiben leer.</source>
+            <translation>Windows detects the associated application. Website detection is not available yet; website details stay empty.</translation>
+        </message>
+        <message>
+            <source>Die Windows-Anwendungsauswahl wurde abgebrochen oder konnte nicht geöffnet werden.</source>
+            <translation>The Windows application chooser was cancelled or could not be opened.</translation>
+        </message>
+        <message>
+            <source>Der Monitor für das Aufnahmepanel ist nicht verfügbar.</source>
+            <translation>The monitor for the capture panel is not available.</translation>
+        </message>
+        <message>
+            <source>Ein Tastenkürzel ist ungültig oder bereits belegt. Es wurden keine fremden Kürzel geändert.</source>
+            <translation>A shortcut is invalid or already in use. No other program's shortcuts were changed.</translation>
+        </message>
+    </context>
+    <context>
+        <name>orvanthelix::BackgroundPanel</name>
+        <message>
+            <source>Abendlicht</source>
+            <translation>Evening light</translation>
+        </message>
+        <message>
+            <source>Ozean</source>
+            <translation>Ocean</translation>
+        </message>
+        <message>
+            <source>Lavendel</source>
+            <translation>Lavender</translation>
+        </message>
+        <message>
+            <source>Morgenrot</source>
+            <translation>Daybreak</translation>
+        </message>
+        <message>
+            <source>Nordlicht</source>
+            <translation>Northern lights</translation>
+        </message>
+        <message>
+            <source>Pfirsich</source>
+            <translation>Peach</translation>
+        </message>
+        <message>
+            <source>Mitternacht</source>
+            <translation>Midnight</translation>
+        </message>
+        <message>
+            <source>Eisblau</source>
+            <translation>Ice blue</translation>
+        </message>
+        <message>
+            <source>Sand</source>
+            <translation>Sand</translation>
+        </message>
+        <message>
+            <source>Wald</source>
+            <translation>Forest</translation>
+        </message>
+        <message>
+            <source>Beere</source>
+            <translation>Berry</translation>
+        </message>
+        <message>
+            <source>Graphit</source>
+            <translation>Graphite</translation>
+        </message>
+        <message>
+            <source>Sonnenaufgang</source>
+            <translation>Sunrise</translation>
+        </message>
+        <message>
+            <source>Polarlicht</source>
+            <translation>Aurora</translation>
+        </message>
+        <message>
+            <source>Lagune</source>
+            <translation>Lagoon</translation>
+        </message>
+        <message>
+            <source>Flieder</source>
+            <translation>Lilac</translation>
+        </message>
+        <message>
+            <source>Koralle</source>
+            <translation>Coral</translation>
+        </message>
+        <message>
+            <source>Smaragd</source>
+            <translation>Emerald</translation>
+        </message>
+        <message>
+            <source>Dämmerung</source>
+            <translation>Twilight</translation>
+        </message>
+        <message>
+            <source>Regenbogen</source>
+            <translation>Rainbow</translation>
+        </message>
+        <message>
+            <source>Diese Hintergrundgröße ist für die Aufnahme zu groß. Bitte kleinere Werte wählen.</source>
+            <translation>This background size is too large for the capture. Please choose smaller values.</translation>
+        </message>
+        <message>
+            <source>Hintergrundfarbe</source>
+            <translation>Background colour</translation>
+        </message>
+        <message>
+            <source>Hintergrundbild öffnen</source>
+            <translation>Open background image</translation>
+        </message>
+        <message>
+            <source>Bilder (*.png *.jpg *.jpeg *.webp *.bmp)</source>
+            <translation>Images (*.png *.jpg *.jpeg *.webp *.bmp)</translation>
+        </message>
+        <message>
+            <source>Das Hintergrundbild ist ungültig oder zu groß (höchstens 64 Millionen Pixel).</source>
+            <translation>The background image is invalid or too large (at most 64 million pixels).</translation>
+        </message>
+        <message>
+            <source>Das Hintergrundbild konnte nicht geöffnet werden.</source>
+            <translation>The background image could not be opened.</translation>
+        </message>
+        <message>
+            <source>Das Hintergrundbild konnte nicht übernommen werden.</source>
+            <translation>The background image could not be applied.</translation>
+        </message>
+        <message>
+            <source>Oben links</source>
+            <translation>Top left</translation>
+        </message>
+        <message>
+            <source>Oben mittig</source>
+            <translation>Top centre</translation>
+        </message>
+        <message>
+            <source>Oben rechts</source>
+            <translation>Top right</translation>
+        </message>
+        <message>
+            <source>Mittig links</source>
+            <translation>Centre left</translation>
+        </message>
+        <message>
+            <source>Zentriert</source>
+            <translation>Centred</translation>
+        </message>
+        <message>
+            <source>Mittig rechts</source>
+            <translation>Centre right</translation>
+        </message>
+        <message>
+            <source>Unten links</source>
+            <translation>Bottom left</translation>
+        </message>
+        <message>
+            <source>Unten mittig</source>
+            <translation>Bottom centre</translation>
+        </message>
+        <message>
+            <source>Unten rechts</source>
+            <translation>Bottom right</translation>
+        </message>
+        <message>
+            <source>Schwarz</source>
+            <translation>Black</translation>
+        </message>
+        <message>
+            <source>Weiß</source>
+            <translation>White</translation>
+        </message>
+        <message>
+            <source>Rot</source>
+            <translation>Red</translation>
+        </message>
+        <message>
+            <source>Orange</source>
+            <translation>Orange</translation>
+        </message>
+        <message>
+            <source>Gelb</source>
+            <translation>Yellow</translation>
+        </message>
+        <message>
+            <source>Grün</source>
+            <translation>Green</translation>
+        </message>
+        <message>
+            <source>Blau</source>
+            <translation>Blue</translation>
+        </message>
+        <message>
+            <source>Violett</source>
+            <translation>Violet</translation>
+        </message>
+        <message>
+            <source>Dunkelgrau</source>
+            <translation>Dark grey</translation>
+        </message>
+        <message>
+            <source>Grau</source>
+            <translation>Grey</translation>
+        </message>
+        <message>
+            <source>Rosa</source>
+            <translation>Pink</translation>
+        </message>
+        <message>
+            <source>Hellorange</source>
+            <translation>Light orange</translation>
+        </message>
+        <message>
+            <source>Hellgelb</source>
+            <translation>Light yellow</translation>
+        </message>
+        <message>
+            <source>Hellgrün</source>
+            <translation>Light green</translation>
+        </message>
+        <message>
+            <source>Hellblau</source>
+            <translation>Light blue</translation>
+        </message>
+        <message>
+            <source>Hellviolett</source>
+            <translation>Light violet</translation>
+        </message>
+        <message>
+            <source>Hintergrund</source>
+            <translation>Background</translation>
+        </message>
+        <message>
+            <source>Presets</source>
+            <translation>Presets</translation>
+        </message>
+        <message>
+            <source>Gespeicherten Hintergrund mit allen Einstellungen laden.</source>
+            <translation>Load a saved background with all its settings.</translation>
+        </message>
+        <message>
+            <source>Hintergrund-Presets</source>
+            <translation>Background presets</translation>
+        </message>
+        <message>
+            <source>Aktuellen Hintergrund als Preset speichern …</source>
+            <translation>Save the current background as a preset…</translation>
+        </message>
+        <message>
+            <source>Ausgewähltes Preset löschen; die aktuelle Gestaltung bleibt erhalten.</source>
+            <translation>Delete the selected preset; the current design is kept.</translation>
+        </message>
+        <message>
+            <source>Ohne Hintergrund</source>
+            <translation>No background</translation>
+        </message>
+        <message>
+            <source>Hintergrund entfernen und die ursprünglichen Bildmaße wiederherstellen.</source>
+            <translation>Remove the background and restore the original image dimensions.</translation>
+        </message>
+        <message>
+            <source>Farbverläufe</source>
+            <translation>Gradients</translation>
+        </message>
+        <message>
+            <source>Einfarbig</source>
+            <translation>Solid colours</translation>
+        </message>
+        <message>
+            <source>Transparent</source>
+            <translation>Transparent</translation>
+        </message>
+        <message>
+            <source>Den Außenbereich transparent lassen; PNG erhält die Transparenz.</source>
+            <translation>Leave the outer area transparent; PNG keeps the transparency.</translation>
+        </message>
+        <message>
+            <source>Eigene Farbe …</source>
+            <translation>Custom colour…</translation>
+        </message>
+        <message>
+            <source>Eine eigene Hintergrundfarbe auswählen.</source>
+            <translation>Choose a custom background colour.</translation>
+        </message>
+        <message>
+            <source>Bildhintergrund</source>
+            <translation>Image background</translation>
+        </message>
+        <message>
+            <source>Eigenes Bild öffnen …</source>
+            <translation>Open custom image…</translation>
+        </message>
+        <message>
+            <source>Ein Bild lokal öffnen. Es wird im Orvanthelix-Projekt eingebettet.</source>
+            <translation>Open a local image. It is embedded in the Orvanthelix project.</translation>
+        </message>
+        <message>
+            <source>Eigenes Bild weichzeichnen</source>
+            <translation>Blur custom image</translation>
+        </message>
+        <message>
+            <source>Das ausgewählte Hintergrundbild weichzeichnen.</source>
+            <translation>Blur the selected background image.</translation>
+        </message>
+        <message>
+            <source>Aufnahme weichzeichnen</source>
+            <translation>Blur the capture</translation>
+        </message>
+        <message>
+            <source>Die sichtbare, bearbeitete Aufnahme als weichgezeichneten Hintergrund verwenden.</source>
+            <translation>Use the visible, edited capture as a blurred background.</translation>
+        </message>
+        <message>
+            <source>Außenabstand</source>
+            <translation>Padding</translation>
+        </message>
+        <message>
+            <source> px</source>
+            <translation> px</translation>
+        </message>
+        <message>
+            <source>Außenabstand bei zentrierter Ausrichtung. Randpositionen verschieben die Aufnahme bündig an die Bildkante.</source>
+            <translation>Padding when centred. Edge positions move the capture flush against the image edge.</translation>
+        </message>
+        <message>
+            <source>Schatten</source>
+            <translation>Shadow</translation>
+        </message>
+        <message>
+            <source> %</source>
+            <translation>%</translation>
+        </message>
+        <message>
+            <source>Stärke des weichen Schattens unter der Aufnahme.</source>
+            <translation>Strength of the soft shadow beneath the capture.</translation>
+        </message>
+        <message>
+            <source>Ecken</source>
+            <translation>Corners</translation>
+        </message>
+        <message>
+            <source>Rundung der Aufnahme. Vorhandene transparente Bereiche bleiben erhalten.</source>
+            <translation>Rounding of the capture’s corners. Existing transparent areas are kept.</translation>
+        </message>
+        <message>
+            <source>Die Aufnahme verschieben. Überstehende Teile werden nur in der Ausgabe abgeschnitten.</source>
+            <translation>Move the capture. Parts that stick out are cut off only in the output.</translation>
+        </message>
+        <message>
+            <source>Verschiebung X</source>
+            <translation>Offset X</translation>
+        </message>
+        <message>
+            <source>Verschiebung Y</source>
+            <translation>Offset Y</translation>
+        </message>
+        <message>
+            <source>Horizontal zentrieren</source>
+            <translation>Centre horizontally</translation>
+        </message>
+        <message>
+            <source>Vertikal zentrieren</source>
+            <translation>Centre vertically</translation>
+        </message>
+        <message>
+            <source>Ausrichtung</source>
+            <translation>Alignment</translation>
+        </message>
+        <message>
+            <source>Seitenverhältnis</source>
+            <translation>Aspect ratio</translation>
+        </message>
+        <message>
+            <source>Das Format des fertigen Bildes. Die Aufnahme wird vollständig erhalten.</source>
+            <translation>The format of the finished image. The capture is kept in full.</translation>
+        </message>
+        <message>
+            <source>%1:%2</source>
+            <translation>%1:%2</translation>
+        </message>
+        <message>
+            <source>Automatisch</source>
+            <translation>Automatic</translation>
+        </message>
+        <message>
+            <source>Eigenes Bild ersetzen …</source>
+            <translation>Replace custom image…</translation>
+        </message>
+        <message>
+            <source>Die gespeicherten Presets konnten nicht gelesen werden. Die Datei bleibt unverändert.</source>
+            <translation>The saved presets could not be read. The file is left unchanged.</translation>
+        </message>
+        <message>
+            <source>Eigene Einstellung</source>
+            <translation>Custom</translation>
+        </message>
+        <message>
+            <source>Dieses Preset ist nicht mehr vorhanden.</source>
+            <translation>This preset no longer exists.</translation>
+        </message>
+        <message>
+            <source>Dieses Preset ist ungültig und wurde nicht angewendet.</source>
+            <translation>This preset is invalid and was not applied.</translation>
+        </message>
+        <message>
+            <source>Bitte einen Preset-Namen mit 1 bis 80 Zeichen eingeben.</source>
+            <translation>Please enter a preset name of 1 to 80 characters.</translation>
+        </message>
+        <message>
+            <source>Das Hintergrundbild konnte nicht im Preset gespeichert werden.</source>
+            <translation>The background image could not be saved in the preset.</translation>
+        </message>
+        <message>
+            <source>Das Preset konnte nicht gespeichert werden.</source>
+            <translation>The preset could not be saved.</translation>
+        </message>
+        <message>
+            <source>Die Presets werden gerade geändert. Bitte erneut versuchen.</source>
+            <translation>The presets are being changed right now. Please try again.</translation>
+        </message>
+        <message>
+            <source>Es können höchstens 32 Presets gespeichert werden.</source>
+            <translation>At most 32 presets can be saved.</translation>
+        </message>
+        <message>
+            <source>Das Preset konnte nicht gespeichert werden (höchstens 128 MB insgesamt).</source>
+            <translation>The preset could not be saved (at most 128 MB in total).</translation>
+        </message>
+        <message>
+            <source>Das Preset konnte nicht gelöscht werden.</source>
+            <translation>The preset could not be deleted.</translation>
+        </message>
+        <message>
+            <source>Hintergrund-Preset speichern</source>
+            <translation>Save background preset</translation>
+        </message>
+        <message>
+            <source>Name (bestehender Name ersetzt das Preset)</source>
+            <translation>Name (an existing name replaces that preset)</translation>
+        </message>
+    </context>
+    <context>
+        <name>orvanthelix::CaptureArchive</name>
+        <message>
+            <source>Der Eintrag gehört nicht zu diesem Aufnahmearchiv.</source>
+            <translation>The entry does not belong to this capture archive.</translation>
+        </message>
+        <message>
+            <source>Eine veraltete Bearbeitung wurde nicht über die neuere Archivfassung geschrieben.</source>
+            <translation>An outdated edit was not written over the newer archive version.</translation>
+        </message>
+        <message>
+            <source>Die Aufnahme wurde gespeichert, ihre Herkunft konnte nicht gespeichert werden.</source>
+            <translation>The capture was saved, but its origin could not be saved.</translation>
+        </message>
+        <message>
+            <source>Kein verwalteter Archiveintrag.</source>
+            <translation>Not a managed archive entry.</translation>
+        </message>
+        <message>
+            <source>Diese Aufnahme wird noch gespeichert. Bitte kurz warten.</source>
+            <translation>This capture is still being saved. Please wait a moment.</translation>
+        </message>
+        <message>
+            <source>Die Archivmetadaten sind nicht sicher löschbar.</source>
+            <translation>The archive metadata cannot be deleted safely.</translation>
+        </message>
+        <message>
+            <source>Der Archiveintrag ist nicht sicher löschbar.</source>
+            <translation>The archive entry cannot be deleted safely.</translation>
+        </message>
+        <message>
+            <source>Die Archivdatei konnte nicht gelöscht werden.</source>
+            <translation>The archive file could not be deleted.</translation>
+        </message>
+        <message>
+            <source>Die Aufnahme wurde gelöscht, ihr Vorschaubild konnte nicht gelöscht werden.</source>
+            <translation>The capture was deleted, but its thumbnail could not be deleted.</translation>
+        </message>
+        <message>
+            <source>Die Aufnahme wurde gelöscht, ihre Archivmetadaten konnten nicht gelöscht werden.</source>
+            <translation>The capture was deleted, but its archive metadata could not be deleted.</translation>
+        </message>
+        <message>
+            <source>Der Videoeintrag enthält unverwaltete oder verknüpfte Dateien und wurde nicht gelöscht.</source>
+            <translation>The video entry contains unmanaged or linked files and was not deleted.</translation>
+        </message>
+        <message>
+            <source>Eine private Archivdatei konnte nicht gelöscht werden.</source>
+            <translation>A private archive file could not be deleted.</translation>
+        </message>
+        <message>
+            <source>Der leere Videoarchivordner konnte nicht entfernt werden.</source>
+            <translation>The empty video archive folder could not be removed.</translation>
+        </message>
+        <message>
+            <source>Bitte höchstens 64 Tags mit jeweils maximal 128 Zeichen ohne Steuerzeichen verwenden.</source>
+            <translation>Please use at most 64 tags of up to 128 characters each, without control characters.</translation>
+        </message>
+        <message>
+            <source>Das private Archiv ist nicht sicher verfügbar.</source>
+            <translation>The private archive is not safely available.</translation>
+        </message>
+        <message>
+            <source>Die Auswahl enthält eine nicht verfügbare Archivdatei.</source>
+            <translation>The selection contains an archive file that is not available.</translation>
+        </message>
+        <message>
+            <source>Verknüpfte oder ungültige Archivmetadaten werden nicht überschrieben.</source>
+            <translation>Linked or invalid archive metadata is not overwritten.</translation>
+        </message>
+        <message>
+            <source>Vorhandene Archivmetadaten sind beschädigt oder haben eine unbekannte Version.</source>
+            <translation>Existing archive metadata is damaged or has an unknown version.</translation>
+        </message>
+        <message>
+            <source>Die Archivmetadaten sind zu groß.</source>
+            <translation>The archive metadata is too large.</translation>
+        </message>
+        <message>
+            <source>Die Tags konnten nicht vollständig gespeichert werden. Bitte die Auswahl prüfen.</source>
+            <translation>The tags could not all be saved. Please check the selection.</translation>
+        </message>
+        <message>
+            <source>Der Videoeintrag kann gerade nicht im Archiv gespeichert werden.</source>
+            <translation>The video entry cannot be saved in the archive right now.</translation>
+        </message>
+        <message>
+            <source>Kein gespeicherter oder gerade importierter Videoeintrag im Archiv.</source>
+            <translation>No saved or currently importing video entry in the archive.</translation>
+        </message>
+        <message>
+            <source>Die Videobearbeitung konnte nicht sicher gelesen werden.</source>
+            <translation>The video edit could not be read safely.</translation>
+        </message>
+    </context>
+    <context>
+        <name>orvanthelix::Document</name>
+        <message>
+            <source>Gib für das Referenzmaß eine positive Zahl mit optionaler Einheit ein.</source>
+            <translation>Enter a positive number with an optional unit for the reference measurement.</translation>
+        </message>
+        <message>
+            <source>Objekt hinzufügen</source>
+            <translation>Add object</translation>
+        </message>
+        <message>
+            <source>Das zu bearbeitende Objekt existiert nicht.</source>
+            <translation>The object to be edited does not exist.</translation>
+        </message>
+        <message>
+            <source>Objekt bearbeiten</source>
+            <translation>Edit object</translation>
+        </message>
+        <message>
+            <source>Das zu verschiebende Objekt existiert nicht.</source>
+            <translation>The object to be moved does not exist.</translation>
+        </message>
+        <message>
+            <source>Objektreihenfolge ändern</source>
+            <translation>Change object order</translation>
+        </message>
+        <message>
+            <source>Das zu löschende Objekt existiert nicht.</source>
+            <translation>The object to be deleted does not exist.</translation>
+        </message>
+        <message>
+            <source>Objekt löschen</source>
+            <translation>Delete object</translation>
+        </message>
+        <message>
+            <source>Hintergrund bearbeiten</source>
+            <translation>Edit background</translation>
+        </message>
+        <message>
+            <source>Bild zuschneiden</source>
+            <translation>Crop image</translation>
+        </message>
+        <message>
+            <source>Objektstile ändern</source>
+            <translation>Change object styles</translation>
+        </message>
+    </context>
+    <context>
+        <name>orvanthelix::EditorView</name>
+        <message>
+            <source>Eine positive Länge eingeben, bei Bedarf mit Einheit.</source>
+            <translation>Enter a positive length, with a unit if needed.</translation>
+        </message>
+        <message>
+            <source>Maß eingeben, z. B. 2,24 m</source>
+            <translation>Enter a length, e.g. 2.24 m</translation>
+        </message>
+    </context>
+    <context>
+        <name>orvanthelix::OcrService</name>
+        <message>
+            <source>Texterkennung hat das Zeitlimit überschritten.</source>
+            <translation>Text recognition timed out.</translation>
+        </message>
+        <message>
+            <source>Texterkennung läuft bereits.</source>
+            <translation>Text recognition is already running.</translation>
+        </message>
+        <message>
+            <source>Das Bild ist für die lokale Texterkennung leer oder zu groß (maximal 32 Millionen Pixel).</source>
+            <translation>The image is empty or too large for local text recognition (at most 32 million pixels).</translation>
+        </message>
+        <message>
+            <source>Texterkennung abgebrochen.</source>
+            <translation>Text recognition cancelled.</translation>
+        </message>
+        <message>
+            <source>QR-Code erkannt und als unformatierter Text kopiert.</source>
+            <translation>QR code recognised and copied as plain text.</translation>
+        </message>
+        <message>
+            <source>Tesseract ist nicht verfügbar. Bitte Tesseract mit den Sprachdaten Deutsch und Englisch installieren.</source>
+            <translation>Tesseract is not available. Please install Tesseract with the German and English language data.</translation>
+        </message>
+        <message>
+            <source>Lokale Texterkennung konnte nicht ausgeführt werden. Bitte Tesseract und die Sprachpakete Deutsch/Englisch prüfen.</source>
+            <translation>Local text recognition could not be run. Please check Tesseract and the German/English language packs.</translation>
+        </message>
+        <message>
+            <source>Das Bild konnte nicht an Tesseract übergeben werden.</source>
+            <translation>The image could not be passed to Tesseract.</translation>
+        </message>
+        <message>
+            <source>Die Textausgabe überschreitet die zulässige Größe.</source>
+            <translation>The text output exceeds the permitted size.</translation>
+        </message>
+        <message>
+            <source>Lokale Texterkennung ist fehlgeschlagen. Bitte die Sprachpakete Deutsch und Englisch prüfen.</source>
+            <translation>Local text recognition failed. Please check the German and English language packs.</translation>
+        </message>
+        <message>
+            <source>Tesseract hat keine gültige Textausgabe geliefert.</source>
+            <translation>Tesseract did not deliver valid text output.</translation>
+        </message>
+        <message>
+            <source>Kein Text erkannt. Die Zwischenablage bleibt unverändert.</source>
+            <translation>No text recognised. The clipboard is left unchanged.</translation>
+        </message>
+        <message>
+            <source>Text erkannt und als unformatierter Text kopiert.</source>
+            <translation>Text recognised and copied as plain text.</translation>
+        </message>
+    </context>
+    <context>
+        <name>orvanthelix::os::Backend</name>
+        <message>
+            <source>Die Verbindung zum X-Server ist abgebrochen.</source>
+            <translation>The connection to the X server was lost.</translation>
+        </message>
+        <message>
+            <source>Der Testdesktop „%1“ konnte nicht geladen werden: %2</source>
+            <translation>The test desktop “%1” could not be loaded: %2</translation>
+        </message>
+        <message>
+            <source>Unbekannte Desktopanbindung „%1“.</source>
+            <translation>Unknown desktop backend “%1”.</translation>
+        </message>
+        <message>
+            <source>Es ist kein X-Display angegeben (DISPLAY ist leer).</source>
+            <translation>No X display is given (DISPLAY is empty).</translation>
+        </message>
+        <message>
+            <source>Das X-Display „%1“ ist nicht erreichbar.</source>
+            <translation>The X display “%1” cannot be reached.</translation>
+        </message>
+        <message>
+            <source>Der X-Server hat den angegebenen Bildschirm nicht.</source>
+            <translation>The X server does not have the given screen.</translation>
+        </message>
+        <message>
+            <source>Der X-Server antwortet nicht.</source>
+            <translation>The X server is not responding.</translation>
+        </message>
+    </context>
+    <context>
+        <name>orvanthelix::os::FakeDesktop</name>
+        <message>
+            <source>unbekannter Schlüssel „%1“</source>
+            <translation>unknown key “%1”</translation>
+        </message>
+        <message>
+            <source>ganze Zahl von %1 bis %2 erwartet</source>
+            <translation>whole number from %1 to %2 expected</translation>
+        </message>
+        <message>
+            <source>true oder false erwartet</source>
+            <translation>true or false expected</translation>
+        </message>
+        <message>
+            <source>Text erwartet</source>
+            <translation>text expected</translation>
+        </message>
+        <message>
+            <source>Farbe wie „#336699“ erwartet</source>
+            <translation>colour such as “#336699” expected</translation>
+        </message>
+        <message>
+            <source>Fensterkennung als Hexadezimaltext ungleich 0 erwartet</source>
+            <translation>window ID expected as non-zero hexadecimal text</translation>
+        </message>
+        <message>
+            <source>[x, y, Breite, Höhe] erwartet</source>
+            <translation>[x, y, width, height] expected</translation>
+        </message>
+        <message>
+            <source>Objekt erwartet</source>
+            <translation>object expected</translation>
+        </message>
+        <message>
+            <source>Liste erwartet</source>
+            <translation>list expected</translation>
+        </message>
+        <message>
+            <source>Liste mit höchstens %1 Einträgen erwartet</source>
+            <translation>list of at most %1 entries expected</translation>
+        </message>
+        <message>
+            <source>[x, y] erwartet</source>
+            <translation>[x, y] expected</translation>
+        </message>
+        <message>
+            <source>Kein gültiges JSON: %1</source>
+            <translation>Not valid JSON: %1</translation>
+        </message>
+        <message>
+            <source>Ein JSON-Objekt wird erwartet.</source>
+            <translation>A JSON object is expected.</translation>
+        </message>
+        <message>
+            <source>„%1“ ist nicht lesbar.</source>
+            <translation>“%1” is not readable.</translation>
+        </message>
+        <message>
+            <source>„%1“ ist größer als 16 MiB.</source>
+            <translation>“%1” is larger than 16 MiB.</translation>
+        </message>
+    </context>
+    <context>
+        <name>orvanthelix::GamingEnvironment</name>
+        <message>
+            <source>Blackbox-Fensteraufnahme ist nicht verfügbar.</source>
+            <translation>Blackbox window recording is not available.</translation>
+        </message>
+    </context>
+    <context>
+        <name>orvanthelix::windows::WindowsCaptureService</name>
+        <message>
+            <source>Diese Windows-Aufnahmeart ist noch nicht verfügbar.</source>
+            <translation>This Windows capture mode is not available yet.</translation>
+        </message>
+    </context>
+    <context>
+        <name>orvanthelix::windows::WindowsGamingEnvironment</name>
+        <message>
+            <source>Gaming-Modus ist auf diesem System noch nicht verfügbar.</source>
+            <translation>Gaming mode is not available on this system yet.</translation>
+        </message>
+        <message>
+            <source>Die Speichertaste ist ungültig, reserviert oder bereits belegt. Vorhandene Kürzel bleiben erhalten.</source>
+            <translation>The save key is invalid, reserved or already in use. Existing shortcuts are kept.</translation>
+        </message>
+    </context>
+    <context>
+        <name>orvanthelix::windows::WindowsGamingRecorder</name>
+        <message>
+            <source>Gaming-Modus ist auf diesem System noch nicht verfügbar.</source>
+            <translation>Gaming mode is not available on this system yet.</translation>
+        </message>
+        <message>
+            <source>Ein gewähltes Gaminggerät oder die Quelle ist nicht verfügbar. Bitte Auswahl prüfen.</source>
+            <translation>A chosen gaming device or the source is not available. Please check your selection.</translation>
+        </message>
+        <message>
+            <source>Es ist noch keine Gaminghistorie verfügbar.</source>
+            <translation>No gaming history is available yet.</translation>
+        </message>
+    </context>
+    <context>
+        <name>VideoPresentation</name>
+        <message>
+            <source>Ungültige Videodarstellung oder Cursorgröße.</source>
+            <translation>Invalid video presentation or cursor size.</translation>
+        </message>
+        <message>
+            <source>Das Hintergrundbild ist zu groß für das Videoprojekt (maximal 2 MiB als PNG).</source>
+            <translation>The background image is too large for the video project (at most 2 MiB as PNG).</translation>
+        </message>
+        <message>
+            <source>Ungültiger oder überlappender Video-Zoombereich.</source>
+            <translation>Invalid or overlapping video zoom section.</translation>
+        </message>
+        <message>
+            <source>Ungültige gespeicherte Videodarstellung.</source>
+            <translation>Invalid saved video presentation.</translation>
+        </message>
+    </context>
+    <context>
+        <name>VideoWebcamStyle</name>
+        <message>
+            <source>Ungültige Webcam-Position, Form oder Bildausschnitt.</source>
+            <translation>Invalid webcam position, shape or crop.</translation>
+        </message>
+    </context>
+    <context>
+        <name>orvanthelix::VideoTimeline</name>
+        <message>
+            <source>Video</source>
+            <translation>Video</translation>
+        </message>
+        <message>
+            <source>Ungültiger oder nicht zur Videodatei passender Schnittstand.</source>
+            <translation>Invalid edit state, or one that does not belong to this video file.</translation>
+        </message>
+    </context>
+    <context>
+        <name>orvanthelix::CropControls</name>
+        <message>
+            <source>Seitenverhältnis</source>
+            <translation>Aspect ratio</translation>
+        </message>
+        <message>
+            <source>Frei</source>
+            <translation>Free</translation>
+        </message>
+        <message>
+            <source>Original</source>
+            <translation>Original</translation>
+        </message>
+        <message>
+            <source>Eigenes Format</source>
+            <translation>Custom</translation>
+        </message>
+        <message>
+            <source>Breite des Zuschnitts</source>
+            <translation>Crop width</translation>
+        </message>
+        <message>
+            <source>Höhe des Zuschnitts</source>
+            <translation>Crop height</translation>
+        </message>
+        <message>
+            <source>Breite und Höhe tauschen</source>
+            <translation>Swap width and height</translation>
+        </message>
+        <message>
+            <source>Original zurücksetzen</source>
+            <translation>Reset to original</translation>
+        </message>
+        <message>
+            <source>Den Auswahlrahmen wieder auf das vollständige Originalbild setzen.</source>
+            <translation>Set the selection back to the whole original picture.</translation>
+        </message>
+        <message>
+            <source>Abbrechen</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>Zuschnitt verwerfen (Esc)</source>
+            <translation>Discard the crop (Esc)</translation>
+        </message>
+        <message>
+            <source>Zuschneiden</source>
+            <translation>Crop</translation>
+        </message>
+        <message>
+            <source>Zuschnitt übernehmen (Enter)</source>
+            <translation>Apply the crop (Enter)</translation>
+        </message>
+        <message>
+            <source>Format</source>
+            <translation>Format</translation>
+        </message>
+        <message>
+            <source>Breite</source>
+            <translation>Width</translation>
+        </message>
+        <message>
+            <source>Höhe</source>
+            <translation>Height</translation>
+        </message>
+    </context>
+    <context>
+        <name>orvanthelix::CaptureSelectionOverlay</name>
+        <message>
+            <source>Für die Aufnahmeauswahl ist keine sichere Bildschirmpräsentation verfügbar.</source>
+            <translation>No secure screen presentation is available for the capture selection.</translation>
+        </message>
+        <message>
+            <source>Die Aufnahmeauswahl konnte auf den Bildschirmen nicht angezeigt werden.</source>
+            <translation>The capture selection could not be shown on the screens.</translation>
+        </message>
+    </context>
+    <context>
+        <name>orvanthelix::CaptureSelectionSurface</name>
+        <message>
+            <source>Orvanthelix – Aufnahmeauswahl</source>
+            <translation>Orvanthelix – Capture selection</translation>
+        </message>
+        <message>
+            <source>Im Editor öffnen</source>
+            <translation>Open in editor</translation>
+        </message>
+        <message>
+            <source>Im Editor öffnen (Enter)</source>
+            <translation>Open in editor (Enter)</translation>
+        </message>
+        <message>
+            <source>In die Zwischenablage kopieren</source>
+            <translation>Copy to clipboard</translation>
+        </message>
+        <message>
+            <source>Manuelle Scrollaufnahme</source>
+            <translation>Manual scrolling capture</translation>
+        </message>
+        <message>
+            <source>Video aufnehmen</source>
+            <translation>Record video</translation>
+        </message>
+        <message>
+            <source>Neu wählen</source>
+            <translation>Choose again</translation>
+        </message>
+        <message>
+            <source>Abbrechen</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>Abbrechen (Esc)</source>
+            <translation>Cancel (Esc)</translation>
+        </message>
+        <message>
+            <source>Fenster</source>
+            <translation>Window</translation>
+        </message>
+        <message>
+            <source>Das gesamte Fenster auswählen</source>
+            <translation>Select the whole window</translation>
+        </message>
+        <message>
+            <source>Browser ohne Tabs</source>
+            <translation>Browser without tabs</translation>
+        </message>
+        <message>
+            <source>Adressleiste und Webseiteninhalt ohne Tableiste auswählen</source>
+            <translation>Select the address bar and the web page content without the tab strip</translation>
+        </message>
+        <message>
+            <source>Webseite</source>
+            <translation>Web page</translation>
+        </message>
+        <message>
+            <source>Sichtbaren Webseiteninhalt ohne Browserleisten auswählen</source>
+            <translation>Select the visible web page content without the browser bars</translation>
+        </message>
+        <message>
+            <source>Element</source>
+            <translation>Element</translation>
+        </message>
+        <message>
+            <source>Bereich unter dem Mauszeiger automatisch erkennen</source>
+            <translation>Detect the area under the pointer automatically</translation>
+        </message>
+        <message>
+            <source>%1 × %2 Pixel</source>
+            <translation>%1 × %2 pixels</translation>
+        </message>
+        <message>
+            <source>Videoaufnahme ist nicht verfügbar</source>
+            <translation>Video recording is not available</translation>
+        </message>
+    </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "archive/ArchiveFiles.h"
 
+#include "capture/identity/CompactJson.h"
 #include "document/SaveFileCommit.h"
 #include "platform/os/BoundedFileRead.h"
 
@@ -244,11 +245,6 @@ bool copyInChunks(QFileDevice& source, QFileDevice& target, qint64* copied)
     if (copied)
         *copied = total;
     return complete;
-}
-
-QByteArray compactJson(const QJsonObject& object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
 } // namespace orvanthelix

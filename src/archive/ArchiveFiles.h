@@ -101,7 +101,4 @@ bool copiedUnchanged(const QFile& source, qint64 copied, const FileStamp& before
 // copied (when given) receives the number of bytes written.
 bool copyInChunks(QFileDevice& source, QFileDevice& target, qint64* copied = nullptr);
 
-// Compact JSON, the form every archive file is written and measured in.
-QByteArray compactJson(const QJsonObject& object);
-
 } // namespace orvanthelix

@@ -4,6 +4,7 @@
 
 #include "archive/ArchiveFiles.h"
 #include "archive/ArchiveVideoEntry.h"
+#include "capture/identity/CompactJson.h"
 
 #include "video/model/VideoEditState.h"
 
@@ -148,7 +149,8 @@ private:
 
 bool isAssetName(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^asset-[a-f0-9]{64}\\.media$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("asset-[a-f0-9]{64}\\.media")));
     return pattern.match(name).hasMatch();
 }
 

@@ -4,6 +4,7 @@
 #include "archive/ArchivePreviewGate.h"
 #include "archive/ArchiveVideoEntry.h"
 #include "archive/ArchiveVideoProject.h"
+#include "document/ErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,12 +13,6 @@
 
 namespace orvanthelix {
 namespace {
-
-void setError(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-}
 
 // Nothing is there any more afterwards.
 bool deleteIfPresent(const QString& path)
@@ -33,12 +28,10 @@ bool CaptureArchive::remove(const QString& id, QString* error)
         error->clear();
     adoptIfOnDisk(id);
     if (!m_managedIds.contains(id) || !isValidEntryId(id) || !isSafeArchiveRoot(m_root)) {
-        setError(error, tr("Kein verwalteter Archiveintrag."));
-        return false;
+        return fail(error, tr("Kein verwalteter Archiveintrag."));
     }
     if (m_running.id == id || m_pending.contains(id)) {
-        setError(error, tr("Diese Aufnahme wird noch gespeichert. Bitte kurz warten."));
-        return false;
+        return fail(error, tr("Diese Aufnahme wird noch gespeichert. Bitte kurz warten."));
     }
 
     Removal removal = Removal::Refused;
@@ -46,8 +39,7 @@ bool CaptureArchive::remove(const QString& id, QString* error)
         const PreviewGateLock gate;
         const QString sidecar = sidecarPath(m_root, id);
         if (!isLinkFreePath(sidecar) || !isPlainFileSlot(sidecar)) {
-            setError(error, tr("Die Archivmetadaten sind nicht sicher löschbar."));
-            return false;
+            return fail(error, tr("Die Archivmetadaten sind nicht sicher löschbar."));
         }
         const QJsonObject manifest = readVideoManifest(m_root, id);
         removal = manifest.isEmpty() ? removeImage(id, error) : removeVideo(id, manifest, error);
@@ -74,21 +66,21 @@ CaptureArchive::Removal CaptureArchive::removeImage(const QString& id, QString* 
     const QString file = filePath(id);
     const QString thumb = archiveFilePath(m_root, id, QStringLiteral(".png"));
     if (m_videoIds.contains(id) || file.isEmpty() || !isPlainFileSlot(thumb) || !QFileInfo(file).isFile()) {
-        setError(error, tr("Der Archiveintrag ist nicht sicher löschbar."));
+        fail(error, tr("Der Archiveintrag ist nicht sicher löschbar."));
         return Removal::Refused;
     }
     if (!QFile::remove(file)) {
-        setError(error, tr("Die Archivdatei konnte nicht gelöscht werden."));
+        fail(error, tr("Die Archivdatei konnte nicht gelöscht werden."));
         return Removal::Refused;
     }
     const bool thumbGone = deleteIfPresent(thumb);
     const bool sidecarGone = deleteIfPresent(sidecarPath(m_root, id));
     if (!thumbGone) {
-        setError(error, tr("Die Aufnahme wurde gelöscht, ihr Vorschaubild konnte nicht gelöscht werden."));
+        fail(error, tr("Die Aufnahme wurde gelöscht, ihr Vorschaubild konnte nicht gelöscht werden."));
         return Removal::PartlyRemoved;
     }
     if (!sidecarGone) {
-        setError(error, tr("Die Aufnahme wurde gelöscht, ihre Archivmetadaten konnten nicht gelöscht werden."));
+        fail(error, tr("Die Aufnahme wurde gelöscht, ihre Archivmetadaten konnten nicht gelöscht werden."));
         return Removal::PartlyRemoved;
     }
     return Removal::Removed;
@@ -110,7 +102,7 @@ CaptureArchive::Removal CaptureArchive::removeVideo(
     for (const QFileInfo& item : items) {
         if (!managed.contains(item.fileName()) || item.isSymLink() || !item.isFile()
             || !isLinkFreePath(item.absoluteFilePath())) {
-            setError(error, tr("Der Videoeintrag enthält unverwaltete oder verknüpfte Dateien und wurde nicht gelöscht."));
+            fail(error, tr("Der Videoeintrag enthält unverwaltete oder verknüpfte Dateien und wurde nicht gelöscht."));
             return Removal::Refused;
         }
     }
@@ -119,7 +111,7 @@ CaptureArchive::Removal CaptureArchive::removeVideo(
     for (const QString& name : std::as_const(managed)) {
         if (!deleteIfPresent(folder.filePath(name))) {
             if (name == mediaFile) {
-                setError(error, tr("Eine private Archivdatei konnte nicht gelöscht werden."));
+                fail(error, tr("Eine private Archivdatei konnte nicht gelöscht werden."));
                 return Removal::Refused;
             }
             failure = tr("Eine private Archivdatei konnte nicht gelöscht werden.");
@@ -132,7 +124,7 @@ CaptureArchive::Removal CaptureArchive::removeVideo(
         failure = tr("Die Aufnahme wurde gelöscht, ihre Archivmetadaten konnten nicht gelöscht werden.");
     if (failure.isEmpty())
         return Removal::Removed;
-    setError(error, failure);
+    fail(error, failure);
     return Removal::PartlyRemoved;
 }
 

@@ -3,6 +3,7 @@
 #include "archive/ArchiveFiles.h"
 #include "archive/ArchiveVideoEntry.h"
 #include "archive/ArchiveVideoProject.h"
+#include "document/ErrorText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -84,9 +85,8 @@ QJsonObject CaptureArchive::videoProject(const QString& id, QString* error) cons
 {
     if (error)
         error->clear();
-    const auto fail = [error] {
-        if (error)
-            *error = tr("Die Videobearbeitung konnte nicht sicher gelesen werden.");
+    const auto refuse = [error] {
+        fail(error, tr("Die Videobearbeitung konnte nicht sicher gelesen werden."));
         return QJsonObject();
     };
     const QString path = videoProjectPath(id);
@@ -94,12 +94,12 @@ QJsonObject CaptureArchive::videoProject(const QString& id, QString* error) cons
     if (!path.isEmpty())
         stored = readPrivateJsonFileBelow(m_root, QFileInfo(path), MaxVideoProjectBytes);
     if (!stored)
-        return fail();
+        return refuse();
     QJsonObject project = std::move(*stored);
     const QStringList names = archiveAssetNames(project);
     project.remove(QLatin1String("archiveAssets"));
     if (!resolveClipAssets(project, names, QFileInfo(path).absoluteDir()))
-        return fail();
+        return refuse();
     return project;
 }
 

@@ -1,6 +1,7 @@
 #include "document/BackgroundGeometry.h"
 
 #include "document/BackgroundValidation.h"
+#include "document/ErrorText.h"
 #include "document/ImageBudget.h"
 
 #include <QCoreApplication>
@@ -49,10 +50,8 @@ BackgroundGeometry backgroundGeometry(QSize imageSize, const BackgroundStyle& st
         height = ratioHeight * factor;
     }
     if (width > maxImageSide || height > maxImageSide || width * height > maxImagePixels) {
-        if (error) {
-            *error = QCoreApplication::translate("QObject",
-                "Der Hintergrund überschreitet die Bildgrenzen (64 Millionen Pixel). Abstand oder Seitenverhältnis verkleinern.");
-        }
+        fail(error, QCoreApplication::translate("QObject",
+            "Der Hintergrund überschreitet die Bildgrenzen (64 Millionen Pixel). Abstand oder Seitenverhältnis verkleinern."));
         return {};
     }
 

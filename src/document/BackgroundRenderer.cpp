@@ -1,6 +1,7 @@
 #include "document/BackgroundRenderer.h"
 
 #include "document/BackgroundGeometry.h"
+#include "document/ErrorText.h"
 #include "document/ImageBudget.h"
 #include "document/ImageFilters.h"
 #include "document/ImagePixels.h"
@@ -32,21 +33,16 @@ constexpr int shadowSide = 1024;
 constexpr int spanRun = 2048;
 constexpr int spanBlock = 64;
 
-QImage fail(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-    return {};
-}
-
 QImage noMemoryForCanvas(QString* error)
 {
-    return fail(error, QObject::tr("Nicht genügend Speicher für den Hintergrund."));
+    fail(error, QObject::tr("Nicht genügend Speicher für den Hintergrund."));
+    return {};
 }
 
 QImage noMemoryForCorners(QString* error)
 {
-    return fail(error, QObject::tr("Nicht genügend Speicher für die Fensterrundung."));
+    fail(error, QObject::tr("Nicht genügend Speicher für die Fensterrundung."));
+    return {};
 }
 
 // Drawing in pixels whatever ratio an outside image carries.
@@ -226,8 +222,10 @@ QImage shadowImage(const QImage& window, const BackgroundGeometry& geometry, con
 {
     const ShadowScale reduced = shadowScale(geometry.canvasSize, style, scale);
     QImage silhouette(reduced.size, QImage::Format_ARGB32_Premultiplied);
-    if (silhouette.isNull())
-        return fail(error, QObject::tr("Nicht genügend Speicher für den Schatten."));
+    if (silhouette.isNull()) {
+        fail(error, QObject::tr("Nicht genügend Speicher für den Schatten."));
+        return {};
+    }
     silhouette.fill(Qt::transparent);
     {
         QPainter painter(&silhouette);
@@ -239,8 +237,10 @@ QImage shadowImage(const QImage& window, const BackgroundGeometry& geometry, con
         painter.fillRect(QRect(QPoint(0, 0), geometry.canvasSize), QColor(0, 0, 0, int(std::lround(style.shadow * 1.8))));
     }
     QImage shadow = blurAlpha(silhouette, reduced.radius);
-    if (shadow.isNull())
-        return fail(error, QObject::tr("Der Schatten konnte nicht gerendert werden."));
+    if (shadow.isNull()) {
+        fail(error, QObject::tr("Der Schatten konnte nicht gerendert werden."));
+        return {};
+    }
     return shadow;
 }
 
@@ -349,8 +349,7 @@ bool canComposeAroundOpaquePicture(const BackgroundGeometry& geometry, const Bac
 QImage composeAroundOpaquePicture(const BackgroundGeometry& geometry, const BackgroundStyle& style, double scale,
     const OpaquePicture& picture, QString* error)
 {
-    if (error)
-        error->clear();
+    clearError(error);
     const QSize canvasSize = geometry.canvasSize;
     const QRect canvasRect(QPoint(0, 0), canvasSize);
     const QRect& frame = geometry.frameRect;
@@ -449,10 +448,11 @@ QImage renderBackground(const QImage& image, const BackgroundStyle& style, QStri
 QImage renderBackground(const QImage& image, const BackgroundStyle& style, QString* error, double scale,
     const QImage& fillSource, RenderRoute route)
 {
-    if (error)
-        error->clear();
-    if (!std::isfinite(scale) || scale <= 0 || scale > 1)
-        return fail(error, QObject::tr("Ungültiger Maßstab für die Hintergrundvorschau."));
+    clearError(error);
+    if (!std::isfinite(scale) || scale <= 0 || scale > 1) {
+        fail(error, QObject::tr("Ungültiger Maßstab für die Hintergrundvorschau."));
+        return {};
+    }
     const BackgroundGeometry geometry = backgroundGeometry(image.size(), style, error);
     if (geometry.canvasSize.isEmpty())
         return {};

@@ -18,27 +18,39 @@ namespace orvanthelix {
 // colorText; never "image". A free aspect is stored as 0 x 0.
 QJsonObject backgroundStyleJson(const BackgroundStyle& style, QString (*colorText)(const QColor&));
 
-// An integer key of the background object and its range.
+// An integer key of the background object and its range. Each range is
+// written here once: the readers, the style check and the editor's controls
+// all take it from these constants.
 struct BackgroundIntegerKey {
     const char* name;
     int minimum;
     int maximum;
+
+    constexpr bool contains(int value) const { return value >= minimum && value <= maximum; }
 };
+
+inline constexpr BackgroundIntegerKey backgroundPaddingKey{"padding", 0, 1024};
+inline constexpr BackgroundIntegerKey backgroundInsetKey{"inset", 0, 1024};
+inline constexpr BackgroundIntegerKey backgroundShadowKey{"shadow", 0, 100};
+inline constexpr BackgroundIntegerKey backgroundRadiusKey{"radius", 0, 1024};
+inline constexpr BackgroundIntegerKey backgroundAlignmentKey{"alignment", 0, 255};
+// 0 x 0 is the free aspect; any other ratio has both sides from 1.
+inline constexpr BackgroundIntegerKey backgroundAspectWidthKey{"aspectWidth", 0, 100};
+inline constexpr BackgroundIntegerKey backgroundAspectHeightKey{"aspectHeight", 0, 100};
+inline constexpr BackgroundIntegerKey backgroundOffsetXKey{"offsetX", -32768, 32768};
+inline constexpr BackgroundIntegerKey backgroundOffsetYKey{"offsetY", -32768, 32768};
 
 // Every integer key but the offsets, which older project files leave out.
 inline constexpr std::array<BackgroundIntegerKey, 7> backgroundIntegerKeys{{
-    {"padding", 0, 1024},
-    {"inset", 0, 1024},
-    {"shadow", 0, 100},
-    {"radius", 0, 1024},
-    {"alignment", 0, 255},
-    {"aspectWidth", 0, 100},
-    {"aspectHeight", 0, 100},
+    backgroundPaddingKey,
+    backgroundInsetKey,
+    backgroundShadowKey,
+    backgroundRadiusKey,
+    backgroundAlignmentKey,
+    backgroundAspectWidthKey,
+    backgroundAspectHeightKey,
 }};
-inline constexpr std::array<BackgroundIntegerKey, 2> backgroundOffsetKeys{{
-    {"offsetX", -32768, 32768},
-    {"offsetY", -32768, 32768},
-}};
+inline constexpr std::array<BackgroundIntegerKey, 2> backgroundOffsetKeys{{backgroundOffsetXKey, backgroundOffsetYKey}};
 
 // The key holds a whole number within its range.
 bool hasBackgroundInteger(const QJsonObject& json, const BackgroundIntegerKey& key);

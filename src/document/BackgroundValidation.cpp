@@ -1,17 +1,13 @@
 #include "document/BackgroundValidation.h"
 
+#include "document/BackgroundStyleJson.h"
+#include "document/ErrorText.h"
 #include "document/ImageBudget.h"
 
 #include <QObject>
 
 namespace orvanthelix {
 namespace {
-
-bool withinUnsigned(int value, unsigned limit)
-{
-    // Compared as unsigned so that negative values fail as well.
-    return static_cast<unsigned>(value) <= limit;
-}
 
 bool validAlignment(int alignment)
 {
@@ -29,33 +25,25 @@ bool validAspectRatio(QSize ratio)
 {
     if (ratio == QSize())
         return true;
-    return ratio.width() >= 1 && ratio.width() <= 100 && ratio.height() >= 1 && ratio.height() <= 100;
+    return ratio.width() >= 1 && backgroundAspectWidthKey.contains(ratio.width()) && ratio.height() >= 1
+        && backgroundAspectHeightKey.contains(ratio.height());
 }
 
 bool validSettings(const BackgroundStyle& style)
 {
     return !backgroundKindName(style.kind).isEmpty()
         && style.color.isValid() && style.color2.isValid() && style.color3.isValid()
-        && withinUnsigned(style.padding, 1024) && withinUnsigned(style.inset, 1024)
-        && withinUnsigned(style.radius, 1024) && withinUnsigned(style.shadow, 100)
-        && style.offsetX >= -32768 && style.offsetX <= 32768
-        && style.offsetY >= -32768 && style.offsetY <= 32768
+        && backgroundPaddingKey.contains(style.padding) && backgroundInsetKey.contains(style.inset)
+        && backgroundRadiusKey.contains(style.radius) && backgroundShadowKey.contains(style.shadow)
+        && backgroundOffsetXKey.contains(style.offsetX) && backgroundOffsetYKey.contains(style.offsetY)
         && validAlignment(style.alignment) && validAspectRatio(style.aspectRatio);
-}
-
-bool fail(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-    return false;
 }
 
 } // namespace
 
 bool validateBackgroundStyle(const BackgroundStyle& style, QString* error)
 {
-    if (error)
-        error->clear();
+    clearError(error);
     if (!validSettings(style))
         return fail(error, QObject::tr("Der Hintergrund enthält ungültige Einstellungen."));
     const bool imageFits = style.image.isNull() || fitsImageBudget(style.image);

@@ -4,6 +4,7 @@
 #include "document/BackgroundGeometry.h"
 #include "document/BackgroundRenderer.h"
 #include "document/DocumentValidation.h"
+#include "document/ErrorText.h"
 #include "document/ImagePixels.h"
 
 #include <QCoreApplication>
@@ -16,8 +17,7 @@ namespace {
 
 QImage outOfMemory(QString* error)
 {
-    if (error)
-        *error = QCoreApplication::translate("QObject", "Nicht genügend Speicher für das Bild.");
+    fail(error, QCoreApplication::translate("QObject", "Nicht genügend Speicher für das Bild."));
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "document/BackgroundGeometry.h"
 #include "document/Dimension.h"
+#include "document/ErrorText.h"
 #include "document/ImageBudget.h"
 
 #include <QObject>
@@ -17,13 +18,6 @@ constexpr qsizetype maxTextLength = 100'000;
 constexpr qsizetype maxDimensionTextLength = 350;
 constexpr qsizetype maxFontFamilyLength = 200;
 constexpr qsizetype maxPoints = 100'000;
-
-bool fail(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
 
 bool validIdentity(const QString& id)
 {
@@ -96,8 +90,7 @@ bool validTextAlignment(int alignment)
 
 bool validateDocumentState(const DocumentState& state, QString* error)
 {
-    if (error)
-        error->clear();
+    clearError(error);
     if (!validIdentity(state.id))
         return fail(error, QObject::tr("Ungültige Dokumentkennung."));
     if (!fitsImageBudget(state.baseImage))

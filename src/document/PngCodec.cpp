@@ -1,5 +1,7 @@
 #include "document/PngCodec.h"
 
+#include "document/ErrorText.h"
+#include "document/ImageBudget.h"
 #include "document/LimitedBuffer.h"
 
 #include <QBuffer>
@@ -13,22 +15,6 @@
 
 namespace orvanthelix {
 namespace {
-
-constexpr int MaxSide = 32768;
-constexpr qint64 MaxPixels = 64'000'000;
-constexpr qint64 MaxBytes = 268'435'456;
-
-void setError(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-}
-
-bool withinImageLimits(int width, int height)
-{
-    return width >= 1 && height >= 1 && width <= MaxSide && height <= MaxSide
-        && qint64(width) * height <= MaxPixels;
-}
 
 // Copies the rows of a 32-bit image into a newly allocated one, so that only
 // the pixels travel: device pixel ratio 1, no colour space, no text keys.
@@ -99,11 +85,10 @@ QSize pngHeaderSize(const QByteArray& png)
 
 QByteArray annotationImagePng(const QImage& image, qint64 byteLimit, QString* error)
 {
-    if (error)
-        error->clear();
-    if (image.isNull() || !withinImageLimits(image.width(), image.height()) || image.sizeInBytes() > MaxBytes
+    clearError(error);
+    if (image.isNull() || !fitsPixelBudget(image.size()) || image.sizeInBytes() > maxImageBytes
         || byteLimit <= 0) {
-        setError(error, QObject::tr("Das eingefügte Bild ist leer oder überschreitet das Speicherbudget."));
+        fail(error, QObject::tr("Das eingefügte Bild ist leer oder überschreitet das Speicherbudget."));
         return {};
     }
 
@@ -112,26 +97,25 @@ QByteArray annotationImagePng(const QImage& image, qint64 byteLimit, QString* er
     QImage fresh = plainPixels(image.convertToFormat(QImage::Format_ARGB32));
     if (fresh.isNull()) {
         // Out of memory for the copy: as much a budget failure as an oversized PNG.
-        setError(error, overBudget);
+        fail(error, overBudget);
         return {};
     }
     clearImageResolution(fresh);
 
     const QByteArray png = encodePng(fresh, byteLimit);
     if (png.isEmpty())
-        setError(error, overBudget);
+        fail(error, overBudget);
     return png;
 }
 
 QImage decodeAnnotationImagePng(const QByteArray& png, qint64 byteLimit, QString* error)
 {
-    if (error)
-        error->clear();
+    clearError(error);
     const auto refuse = [error] {
-        setError(error, QObject::tr("Das eingebettete Bild ist beschädigt oder überschreitet das Speicherbudget."));
+        fail(error, QObject::tr("Das eingebettete Bild ist beschädigt oder überschreitet das Speicherbudget."));
         return QImage();
     };
-    if (png.isEmpty() || png.size() > MaxBytes || byteLimit <= 0)
+    if (png.isEmpty() || png.size() > maxImageBytes || byteLimit <= 0)
         return refuse();
 
     QBuffer buffer;
@@ -144,8 +128,8 @@ QImage decodeAnnotationImagePng(const QByteArray& png, qint64 byteLimit, QString
     // The header alone decides whether decoding may start: a small file may
     // announce a picture far larger than the caller's budget.
     const QSize size = reader.size();
-    if (!withinImageLimits(size.width(), size.height())
-        || 4 * qint64(size.width()) * size.height() > std::min(byteLimit, MaxBytes))
+    if (!fitsPixelBudget(size)
+        || 4 * qint64(size.width()) * size.height() > std::min(byteLimit, maxImageBytes))
         return refuse();
 
     QImage decoded = reader.read();

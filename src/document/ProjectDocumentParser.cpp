@@ -4,6 +4,7 @@
 #include "document/BackgroundValidation.h"
 #include "document/Dimension.h"
 #include "document/DocumentValidation.h"
+#include "document/ErrorText.h"
 #include "document/PngCodec.h"
 #include "document/ProjectFormat.h"
 #include "document/ProjectJson.h"
@@ -96,12 +97,7 @@ public:
     std::optional<DocumentState> parse(const QByteArray& json);
 
 private:
-    bool refuse(const QString& message)
-    {
-        if (m_error)
-            *m_error = message;
-        return false;
-    }
+    bool refuse(const QString& message) { return fail(m_error, message); }
 
     bool parseCanvasAndBase(const QJsonObject& root);
     bool parseDimensionScale(const QJsonObject& root);
@@ -594,8 +590,7 @@ bool DocumentJsonParser::recomputeDimensionBounds()
 std::optional<DocumentState> parseDocumentJson(const QByteArray& json, const QByteArray& basePng,
     const QByteArray& backgroundPng, const QMap<QString, QByteArray>& objectPngs, QString* error)
 {
-    if (error)
-        error->clear();
+    clearError(error);
     return DocumentJsonParser(basePng, backgroundPng, objectPngs, error).parse(json);
 }
 

@@ -1,5 +1,6 @@
 #include "document/ProjectReader.h"
 
+#include "document/ErrorText.h"
 #include "document/ProjectDocumentParser.h"
 #include "document/DocumentValidation.h"
 #include "document/ProjectFormat.h"
@@ -76,13 +77,6 @@ bool isPlainRegularEntry(archive_entry* entry)
         && !archive_entry_is_encrypted(entry) && archive_entry_size_is_set(entry);
 }
 
-bool fail(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
-
 quint64 littleEndian(const QByteArray& bytes, qsizetype at, int width)
 {
     quint64 value = 0;
@@ -95,9 +89,16 @@ quint64 littleEndian(const QByteArray& bytes, qsizetype at, int width)
 // with a short name. libarchive's seeking ZIP reader indexes the whole central
 // directory before it hands out the first entry, so a hostile directory of
 // millions of entries would cost seconds and gigabytes before any entry check
-// could refuse it: the end records are checked first. Every end record found
-// in the file's tail must stay within these bounds (a project has no comment,
-// so there is exactly one).
+// could refuse it: the end record it will use is checked first.
+//
+// That is the end record nearest the end of the file whose directory fits
+// before it, or which a ZIP64 locator precedes; bytes that only look like an
+// end record (inside a member's data, say) are neither used nor checked. The
+// reader walks the directory from its start up to the end record, whatever
+// the counts say: a plain record's directory starts its size before the
+// record, a ZIP64 one at the offset its record gives. Where both apply both
+// are checked, as the reader falls back to the plain record when it refuses
+// the ZIP64 one. The search covers the longest comment a record can have.
 bool centralDirectoryFitsProject(QFile& file)
 {
     constexpr quint64 maxEntries = 4 + quint64(maxDocumentObjects);
@@ -111,26 +112,36 @@ bool centralDirectoryFitsProject(QFile& file)
     if (!file.seek(tailStart))
         return false;
     const QByteArray tail = file.read(size - tailStart);
-    bool fits = true;
-    for (qsizetype at = tail.size() - endRecordBytes; fits && at >= 0; --at) {
+    for (qsizetype at = tail.size() - endRecordBytes; at >= 0; --at) {
         if (littleEndian(tail, at, 4) != 0x06054b50)
             continue;
-        quint64 entries = littleEndian(tail, at + 10, 2);
-        quint64 directoryBytes = littleEndian(tail, at + 12, 4);
-        if ((entries == 0xffff || directoryBytes == 0xffffffff) && at >= locatorBytes
-            && littleEndian(tail, at - locatorBytes, 4) == 0x07064b50) {
-            const qint64 recordAt = qint64(std::min<quint64>(littleEndian(tail, at - locatorBytes + 8, 8), quint64(size)));
-            if (!file.seek(recordAt))
-                return false;
-            const QByteArray record = file.read(zip64RecordBytes);
-            if (record.size() == zip64RecordBytes && littleEndian(record, 0, 4) == 0x06064b50) {
-                entries = littleEndian(record, 32, 8);
-                directoryBytes = littleEndian(record, 40, 8);
-            }
+        const quint64 recordAt = quint64(tailStart + at);
+        const quint64 entries = littleEndian(tail, at + 10, 2);
+        const quint64 directoryBytes = littleEndian(tail, at + 12, 4);
+        const bool directoryFits = littleEndian(tail, at + 16, 4) + directoryBytes <= recordAt;
+
+        QByteArray zip64Record;
+        if (at >= locatorBytes && littleEndian(tail, at - locatorBytes, 4) == 0x07064b50) {
+            const quint64 zip64At = littleEndian(tail, at - locatorBytes + 8, 8);
+            if (size >= zip64RecordBytes && zip64At <= quint64(size - zip64RecordBytes) && file.seek(qint64(zip64At)))
+                zip64Record = file.read(zip64RecordBytes);
+            if (zip64Record.size() != zip64RecordBytes)
+                zip64Record.clear();
         }
-        fits = entries <= maxEntries && directoryBytes <= maxDirectoryBytes;
+        if (!directoryFits && zip64Record.isEmpty())
+            continue;
+
+        bool fits = true;
+        if (directoryFits) // with a ZIP64 record its count holds, the plain one may be a placeholder
+            fits = directoryBytes <= maxDirectoryBytes && (!zip64Record.isEmpty() || entries <= maxEntries);
+        if (!zip64Record.isEmpty()) {
+            const quint64 directoryAt = littleEndian(zip64Record, 48, 8);
+            fits = fits && littleEndian(zip64Record, 32, 8) <= maxEntries && directoryAt <= recordAt
+                && recordAt - directoryAt <= maxDirectoryBytes;
+        }
+        return file.seek(0) && fits;
     }
-    return file.seek(0) && fits;
+    return file.seek(0);
 }
 
 // The members of a project, read from the ZIP container under its budgets.
@@ -251,8 +262,7 @@ bool ProjectContainerReader::readMemberData(archive* zip, qint64 declared, QByte
 
 std::optional<DocumentState> readProject(const QString& path, QString* error)
 {
-    if (error)
-        error->clear();
+    clearError(error);
     ProjectReadSource source;
     source.file.setFileName(path);
     if (!QFileInfo(path).isFile() || !source.file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {

@@ -2,6 +2,7 @@
 
 #include "document/Dimension.h"
 #include "document/DocumentValidation.h"
+#include "document/ErrorText.h"
 #include "document/PngCodec.h"
 #include "document/ProjectDocumentJson.h"
 #include "document/ProjectFormat.h"
@@ -19,13 +20,6 @@
 
 namespace orvanthelix {
 namespace {
-
-bool fail(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
 
 // The write callback's client: the project file, and the system's reason for
 // the first block that could not be written. Qt 6.4 reports a short write
@@ -82,8 +76,7 @@ bool writeZipEntry(archive* zip, const QString& name, const QByteArray& bytes)
 
 bool writeProject(const QString& path, const DocumentState& state, QString* error)
 {
-    if (error)
-        error->clear();
+    clearError(error);
     if (!validateDocumentState(state, error))
         return false;
     if (!hasValidDimensionScale(state))

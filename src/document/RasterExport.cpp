@@ -1,5 +1,6 @@
 #include "document/RasterExport.h"
 
+#include "document/ErrorText.h"
 #include "document/SaveFileCommit.h"
 
 #include "document/DocumentRenderer.h"
@@ -15,20 +16,12 @@ namespace {
 
 constexpr int jpegQuality = 95;
 
-bool fail(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
-
 } // namespace
 
 bool exportRasterImage(const QString& path, const DocumentState& state, const QByteArray& format,
     const QColor& jpegBackground, QString* error)
 {
-    if (error)
-        error->clear();
+    clearError(error);
     const QByteArray name = format.toLower();
     const bool jpeg = name == "jpeg" || name == "jpg";
     if (!jpeg && name != "png")

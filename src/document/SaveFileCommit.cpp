@@ -1,5 +1,7 @@
 #include "document/SaveFileCommit.h"
 
+#include "document/ErrorText.h"
+
 #include <QSaveFile>
 
 namespace orvanthelix {
@@ -7,16 +9,12 @@ namespace orvanthelix {
 bool commitSaveFile(QSaveFile& file, QString* reason)
 {
     if (!file.flush()) {
-        if (reason)
-            *reason = file.errorString();
+        fail(reason, file.errorString());
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
-        if (reason)
-            *reason = file.errorString();
-        return false;
-    }
+    if (!file.commit())
+        return fail(reason, file.errorString());
     return true;
 }
 

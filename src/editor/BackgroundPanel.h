@@ -29,6 +29,7 @@ class BackgroundPrompts;
 class Document;
 class SwatchButton;
 class TransientErrorLabel;
+struct BackgroundIntegerKey;
 
 // The side panel that lays the document's picture on a styled background and
 // keeps named presets. Every finished change is one Document::setBackground
@@ -99,11 +100,12 @@ private:
 
     void buildControls();
     QLabel* addSectionLabel(QVBoxLayout* layout, const QString& text);
-    void addNumber(QVBoxLayout* layout, const QString& label, const char* objectName, int maximum,
+    void addNumber(QVBoxLayout* layout, const QString& label, const char* objectName, const BackgroundIntegerKey& range,
         const QString& suffix, int BackgroundStyle::*field, const QString& toolTip);
-    // A caption and a spin box on one line that sets field.
+    // A caption and a spin box on one line that sets field, within range.
     QSpinBox* addValueBox(QBoxLayout* layout, const QString& label, const QString& objectName,
-        int BackgroundStyle::*field, int minimum, int maximum, const QString& suffix, int width, const QString& toolTip);
+        int BackgroundStyle::*field, const BackgroundIntegerKey& range, const QString& suffix, int width,
+        const QString& toolTip);
     void refreshTheme();
     void fillPresetBox(const QJsonArray& presets);
     void syncPresetBox();

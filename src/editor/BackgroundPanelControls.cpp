@@ -3,6 +3,7 @@
 
 #include "editor/BackgroundPanel.h"
 
+#include "document/BackgroundStyleJson.h"
 #include "document/Document.h"
 #include "editor/BackgroundGradients.h"
 #include "editor/CircleSwatchLayout.h"
@@ -144,17 +145,17 @@ QLabel* BackgroundPanel::addSectionLabel(QVBoxLayout* layout, const QString& tex
     return label;
 }
 
-void BackgroundPanel::addNumber(QVBoxLayout* layout, const QString& label, const char* objectName, int maximum,
-    const QString& suffix, int BackgroundStyle::*field, const QString& toolTip)
+void BackgroundPanel::addNumber(QVBoxLayout* layout, const QString& label, const char* objectName,
+    const BackgroundIntegerKey& range, const QString& suffix, int BackgroundStyle::*field, const QString& toolTip)
 {
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
     QSpinBox* spinBox = addValueBox(
-        column, label, QLatin1String(objectName) + QStringLiteral("Value"), field, 0, maximum, suffix, 86, toolTip);
+        column, label, QLatin1String(objectName) + QStringLiteral("Value"), field, range, suffix, 86, toolTip);
 
     auto* slider = new WheelSafeSlider(Qt::Horizontal);
     slider->setObjectName(QLatin1String(objectName));
-    slider->setRange(0, maximum);
+    slider->setRange(range.minimum, range.maximum);
     slider->setToolTip(toolTip);
     slider->setAccessibleName(label);
     column->addWidget(slider);
@@ -168,13 +169,14 @@ void BackgroundPanel::addNumber(QVBoxLayout* layout, const QString& label, const
 }
 
 QSpinBox* BackgroundPanel::addValueBox(QBoxLayout* layout, const QString& label, const QString& objectName,
-    int BackgroundStyle::*field, int minimum, int maximum, const QString& suffix, int width, const QString& toolTip)
+    int BackgroundStyle::*field, const BackgroundIntegerKey& range, const QString& suffix, int width,
+    const QString& toolTip)
 {
     auto* line = new QHBoxLayout;
     auto* caption = new QLabel(label);
     auto* spinBox = new QSpinBox;
     spinBox->setObjectName(objectName);
-    spinBox->setRange(minimum, maximum);
+    spinBox->setRange(range.minimum, range.maximum);
     spinBox->setSuffix(suffix);
     // A typed number is applied once, on Return or when the box loses focus.
     spinBox->setKeyboardTracking(false);
@@ -358,18 +360,19 @@ void BackgroundPanel::buildControls()
     auto* settings = new QVBoxLayout(m_settingsGroup);
     settings->setContentsMargins(0, 8, 0, 0);
     settings->setSpacing(12);
-    addNumber(settings, tr("Außenabstand"), "backgroundPadding", 1024, tr(" px"), &BackgroundStyle::padding,
+    addNumber(settings, tr("Außenabstand"), "backgroundPadding", backgroundPaddingKey, tr(" px"),
+        &BackgroundStyle::padding,
         tr("Außenabstand bei zentrierter Ausrichtung. Randpositionen verschieben die Aufnahme bündig an die Bildkante."));
-    addNumber(settings, tr("Schatten"), "backgroundShadow", 100, tr(" %"), &BackgroundStyle::shadow,
+    addNumber(settings, tr("Schatten"), "backgroundShadow", backgroundShadowKey, tr(" %"), &BackgroundStyle::shadow,
         tr("Stärke des weichen Schattens unter der Aufnahme."));
-    addNumber(settings, tr("Ecken"), "backgroundRadius", 1024, tr(" px"), &BackgroundStyle::radius,
+    addNumber(settings, tr("Ecken"), "backgroundRadius", backgroundRadiusKey, tr(" px"), &BackgroundStyle::radius,
         tr("Rundung der Aufnahme. Vorhandene transparente Bereiche bleiben erhalten."));
 
     const QString offsetTip = tr("Die Aufnahme verschieben. Überstehende Teile werden nur in der Ausgabe abgeschnitten.");
     m_offsetX = addValueBox(settings, tr("Verschiebung X"), QStringLiteral("backgroundOffsetX"), &BackgroundStyle::offsetX,
-        -32768, 32768, tr(" px"), 106, offsetTip);
+        backgroundOffsetXKey, tr(" px"), 106, offsetTip);
     m_offsetY = addValueBox(settings, tr("Verschiebung Y"), QStringLiteral("backgroundOffsetY"), &BackgroundStyle::offsetY,
-        -32768, 32768, tr(" px"), 106, offsetTip);
+        backgroundOffsetYKey, tr(" px"), 106, offsetTip);
 
     auto* centring = new QHBoxLayout;
     centring->setSpacing(6);

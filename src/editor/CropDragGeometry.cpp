@@ -1,6 +1,5 @@
 #include "editor/CropDragGeometry.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -108,6 +107,28 @@ QRect roundedCropRect(const QRectF& rect)
 {
     return QRect(roundAway(rect.x()), roundAway(rect.y()), std::max(1, roundAway(rect.width())),
         std::max(1, roundAway(rect.height())));
+}
+
+QRect sizedCropRect(QSize imageSize, const QRect& selection, QSize requested, double ratio)
+{
+    const int imageWidth = imageSize.width();
+    const int imageHeight = imageSize.height();
+    double width = requested.width();
+    double height = requested.height();
+    if (ratio > 0) {
+        if (selection.width() == requested.width())
+            width = ratio * height;
+        else
+            height = width / ratio;
+        const double fit = std::min({1.0, imageWidth / width, imageHeight / height});
+        width *= fit;
+        height *= fit;
+    }
+    const int sizedWidth = std::clamp(roundAway(width), 1, std::max(1, imageWidth));
+    const int sizedHeight = std::clamp(roundAway(height), 1, std::max(1, imageHeight));
+    const int left = std::clamp(selection.left(), 0, std::max(0, imageWidth - sizedWidth));
+    const int top = std::clamp(selection.top(), 0, std::max(0, imageHeight - sizedHeight));
+    return QRect(left, top, sizedWidth, sizedHeight);
 }
 
 } // namespace orvanthelix

@@ -3,6 +3,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
+#include <QSize>
 
 namespace orvanthelix {
 
@@ -27,5 +28,12 @@ QRectF resizedCropRect(const QRectF& image, const QRectF& atPress, int handle, Q
 // Each of x, y, width and height rounded half away from zero; the size at
 // least 1 x 1.
 QRect roundedCropRect(const QRectF& rect);
+
+// The selection resized to the requested size (both sides at least 1) inside
+// an image of imageSize. With a ratio the edited side wins: the height when
+// the width is the selection's own, else the width; the pair then shrinks to
+// fit the image. The top-left corner stays unless the new size would leave
+// the image, which pushes the rectangle back inside.
+QRect sizedCropRect(QSize imageSize, const QRect& selection, QSize requested, double ratio);
 
 } // namespace orvanthelix

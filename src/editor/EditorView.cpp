@@ -3,11 +3,13 @@
 #include "document/BackgroundGeometry.h"
 #include "document/Document.h"
 #include "document/DocumentRenderer.h"
+#include "editor/CropDragGeometry.h"
 #include "editor/InlineTextItem.h"
 
 #include <QEnterEvent>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QLineEdit>
 #include <QTextDocument>
 #include <QPolygonF>
 #include <QTimer>
@@ -39,15 +41,8 @@ EditorView::EditorView(Document& document, QWidget* parent)
     // not move stale copies of them along with the picture.
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
 
-    backgroundPreviewTimer = new QTimer(this);
-    backgroundPreviewTimer->setObjectName(QStringLiteral("backgroundPreviewTimer"));
-    backgroundPreviewTimer->setSingleShot(true);
-    backgroundPreviewTimer->setInterval(16);
-    connect(backgroundPreviewTimer, &QTimer::timeout, this, &EditorView::startBackgroundPreview);
-    annotationPreviewTimer = new QTimer(this);
-    annotationPreviewTimer->setSingleShot(true);
-    annotationPreviewTimer->setInterval(16);
-    connect(annotationPreviewTimer, &QTimer::timeout, this, &EditorView::startAnnotationPreview);
+    connect(backgroundPreview.schedule.timer(), &QTimer::timeout, this, &EditorView::startBackgroundPreview);
+    connect(annotationPreview.schedule.timer(), &QTimer::timeout, this, &EditorView::startAnnotationPreview);
 
     connect(&document, &Document::changed, this, &EditorView::handleDocumentChanged);
     handleDocumentChanged();
@@ -55,10 +50,15 @@ EditorView::EditorView(Document& document, QWidget* parent)
 
 EditorView::~EditorView()
 {
-    // The editor item dies with the scene; it must not call back into this view.
+    // The editors die with the scene and the viewport; they must not call
+    // back into this view, whose focus moves away while it is destroyed.
     if (textEditor) {
         textEditor->finishCallback = nullptr;
         disconnect(textEditor->document(), nullptr, this, nullptr);
+    }
+    if (dimensionInput) {
+        dimensionInput->removeEventFilter(this);
+        disconnect(dimensionInput, nullptr, this, nullptr);
     }
 }
 
@@ -69,11 +69,10 @@ QImage EditorView::composeForDisplay(const DocumentState& state) const
     return orvanthelix::renderDocument(state, nullptr);
 }
 
-void EditorView::renderDocument(const DocumentState& state)
+DocumentState EditorView::shownState(const DocumentState& state) const
 {
-    const bool cropping = isCropSelectionActive();
     DocumentState shown = state;
-    if (cropping) {
+    if (isCropSelectionActive()) {
         // The whole uncropped picture, without background, while cropping.
         shown.crop = QRect();
         shown.background.enabled = false;
@@ -81,40 +80,53 @@ void EditorView::renderDocument(const DocumentState& state)
     if (textEditor) {
         // Only the inline editor shows the text being edited.
         for (Annotation& object : shown.annotations) {
-            if (object.id == textEditAnnotation.id)
+            if (object.id == textEdit.annotation.id)
                 object.text.clear();
         }
     }
-    const QImage image = composeForDisplay(shown);
+    return shown;
+}
+
+void EditorView::renderDocument(const DocumentState& state)
+{
+    const bool cropping = isCropSelectionActive();
+    QImage image = composeForDisplay(shownState(state));
+    const QSize imageSize = image.size();
 
     imageTransform = imageTransformHook ? imageTransformHook() : QTransform();
     pixmapItem->setTransform(QTransform());
-    pixmapItem->setPixmap(QPixmap::fromImage(image));
+    // Handed over whole, never copied. A host's frames are not scanned for
+    // transparency either (playback speed); our own composite is, because an
+    // opaque one becomes an RGB32 pixmap that paints without Qt's pooled
+    // scaling, which would otherwise wait behind busy preview renders.
+    pixmapItem->setPixmap(
+        QPixmap::fromImage(std::move(image), renderHook ? Qt::NoOpaqueDetection : Qt::AutoColor));
 
     const QRect source = cropping || state.crop.isEmpty() ? state.baseImage.rect() : state.crop;
     QPointF itemPos = source.topLeft();
     QRectF newSceneRect(source);
-    if (!cropping && !renderHook && state.background.enabled && !image.isNull()) {
+    const bool shown = !imageSize.isEmpty();
+    if (!cropping && !renderHook && state.background.enabled && shown) {
         // The canvas stays put in the scene; the offsets move the picture on it.
         const BackgroundGeometry geometry = backgroundGeometry(source.size(), state.background);
         const QPoint offset(state.background.offsetX, state.background.offsetY);
         itemPos -= QPointF(geometry.imageRect.topLeft() - offset);
         imageTransform = QTransform::fromTranslate(offset.x(), offset.y());
-        newSceneRect = QRectF(itemPos, QSizeF(image.size()));
+        newSceneRect = QRectF(itemPos, QSizeF(imageSize));
     }
-    if (displaySizeHook && !image.isNull()) {
+    if (displaySizeHook && shown) {
         const QSize size = displaySizeHook();
         if (size.isValid()) {
             itemPos = QPointF(0, 0);
             newSceneRect = QRectF(QPointF(0, 0), QSizeF(size));
-            pixmapItem->setTransform(
-                QTransform::fromScale(double(size.width()) / image.width(), double(size.height()) / image.height()));
+            pixmapItem->setTransform(QTransform::fromScale(
+                double(size.width()) / imageSize.width(), double(size.height()) / imageSize.height()));
         }
     }
     pixmapItem->setPos(itemPos);
     const bool sceneRectChanged = newSceneRect != sceneRect();
     setSceneRect(newSceneRect);
-    if (sceneRectChanged && zoomMode == QLatin1String("fit") && !image.isNull())
+    if (sceneRectChanged && zoomMode == QLatin1String("fit") && shown)
         fitToWindow();
 
     if (interactionMode != ElementMove && interactionMode != ElementResize) {
@@ -497,20 +509,7 @@ QPointF EditorView::clampToInteractionBounds(QPointF imagePos) const
 bool EditorView::canInteractWithPresentationElement() const
 {
     return elementRectHook && isEnabled() && elementInteractive && tool == Select && interactionMode == Idle
-        && !textEditor && colorPickImage.isNull();
-}
-
-void EditorView::cancelColorPick()
-{
-    if (colorPickImage.isNull())
-        return;
-    colorPickImage = QImage();
-    colorPickRect = QRectF();
-    setViewportCursor(tool == Select ? Qt::ArrowCursor : Qt::CrossCursor);
-    renderDocument(document.state());
-    if (pointerInside)
-        updateHover(lastPointerPos);
-    Q_EMIT colorPickCancelled();
+        && !textEditor && !colorPick.isActive();
 }
 
 // Crop selection -----------------------------------------------------------
@@ -560,6 +559,34 @@ void EditorView::setCropAspectRatio(double ratio)
         return;
     }
     Q_EMIT cropSelectionChanged(cropSelection);
+}
+
+double EditorView::currentCropAspectRatio() const
+{
+    return cropAspectRatio;
+}
+
+QSize EditorView::imageSize() const
+{
+    return document.state().baseImage.size();
+}
+
+void EditorView::resetCropSelection()
+{
+    if (!isCropSelectionActive())
+        return;
+    cropAspectRatio = 0;
+    cropSelection = document.state().baseImage.rect();
+    viewport()->update();
+    // Also when nothing changed: the crop bar learns the free ratio.
+    Q_EMIT cropSelectionChanged(cropSelection);
+}
+
+void EditorView::setCropSize(QSize size)
+{
+    if (!isCropSelectionActive() || size.width() < 1 || size.height() < 1)
+        return;
+    setCropRect(sizedCropRect(imageSize(), cropSelection, size, cropAspectRatio));
 }
 
 void EditorView::setCropRect(QRect rectangle)

@@ -5,29 +5,39 @@
 #include "document/DocumentEnums.h"
 #include "document/DocumentState.h"
 #include "editor/AnnotationHitTester.h"
+#include "editor/CanvasColorPick.h"
+#include "editor/DimensionPlacement.h"
+#include "editor/LivePreview.h"
+#include "editor/TextEditSession.h"
 
 #include <QGraphicsView>
 #include <QImage>
-#include <QLineF>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QTransform>
 
 #include <functional>
+#include <initializer_list>
 
 class QGraphicsPixmapItem;
 class QLineEdit;
 class QSinglePointEvent;
-class QTimer;
 class QUndoStack;
+class QWheelEvent;
+template <typename T>
+class QFutureWatcher;
 
 namespace orvanthelix {
 
 class Document;
 class InlineTextItem;
+struct AnnotationPreviewResult;
+struct BackgroundPreviewResult;
+struct StyleChange;
 
 // The annotation canvas of the image editor. The scene holds one pixmap item
 // showing the rendered document; outlines, handles, the crop shade, guides and
@@ -75,14 +85,8 @@ public:
     };
     Q_ENUM(InteractionMode)
 
-    enum class DimensionPhase : int {
-        Idle = 0,
-        EndPoint = 1,
-        LinePlacement = 2,
-        LabelPlacement = 3,
-        ValueInput = 4,
-    };
-    Q_ENUM(DimensionPhase)
+    // The steps of the Dimension tool.
+    using DimensionPhase = orvanthelix::DimensionPhase;
 
     // The handle id of the rotation handle.
     static constexpr int RotationHandle = 100;
@@ -137,6 +141,12 @@ public:
     void cancelCrop();
     void setCropAspectRatio(double ratio);
     void setCropRect(QRect rectangle);
+    // The whole image with a free ratio.
+    void resetCropSelection();
+    void setCropSize(QSize size);
+    double currentCropAspectRatio() const;
+    // The size of the document's base image, which bounds the selection.
+    QSize imageSize() const;
 
     // Zoom.
     void zoomToActualSize();
@@ -149,6 +159,53 @@ public:
 
     // Inline editors: false when one refused to close.
     bool commitPendingEdits();
+
+    // Colour pick from the shown picture, or from the host's colour pick
+    // source: false when nothing can be sampled.
+    bool startColorPick();
+    void cancelColorPick();
+    bool isColorPickActive() const;
+
+    // The style of the next object and of the selected one: each call edits
+    // the selected object with one command, none when nothing changes.
+    void setArrowHead(int headStyle, bool doubleHeaded);
+    void setBlockSize(int size);
+    void setSequenceValue(int value);
+    void setShapeAppearance(int appearance);
+    void setStepAppearance(int appearance);
+    void setStepDiameter(double diameter);
+    void setAnnotationStyle(QColor stroke, QColor fill, double strokeWidth, double opacity);
+    void setTextFormat(int alignment, double lineHeightPercent, bool bold, bool italic, bool underline, bool strikeOut);
+    void setAnnotationFont(const QString& family, double size);
+    void setDimensionLabelBackground(bool enabled, const QColor& color);
+    void setDimensionStyle(int style, bool shortWitnessLines);
+    // What the next object is drawn with.
+    const Annotation& nextObjectStyle() const;
+    double nextStepDiameter() const;
+
+    // Hooks of a host that shows its own picture under the objects (the video
+    // editor). They are installed once; an empty hook means the canvas's own
+    // behaviour.
+    void setRenderHooks(
+        std::function<QImage(const DocumentState&)> render, std::function<bool(const QString&)> selectable);
+    void setDisplayGeometryHooks(std::function<QTransform()> imageToScene, std::function<QSize()> displaySize,
+        std::function<QRectF()> cropBounds);
+    void setInteractionGeometryProvider(std::function<EditorView::InteractionGeometry()> provider);
+    void setColorPickSource(std::function<QImage()> source);
+    void setBackgroundHooks(std::function<BackgroundStyle()> current,
+        std::function<void(const BackgroundStyle&, bool)> apply, std::function<void()> restore);
+    void setPresentationElementHooks(std::function<QRectF()> elementRect, std::function<bool()> precedence,
+        bool rectInSceneCoordinates, std::function<bool(QPointF, const QRectF&)> hitTest);
+    void setPresentationElementInteractive(bool interactive);
+    // The stack the Undo and Redo keys drive instead of the document's own; null for the document's.
+    void setExternalUndoStack(QUndoStack* stack);
+    // Shows the host's picture again after it changed, unless a gesture, a
+    // colour pick or a background preview holds the display.
+    void refresh();
+    // Renders through the render hook at once; false without one or during a colour pick.
+    bool refreshExternalRender();
+    // Ends an element or background drag as if released at its last position.
+    void finishPendingDrag();
 
 public Q_SLOTS:
     void previewBackground(const BackgroundStyle& style);
@@ -196,7 +253,6 @@ private:
     bool toolGrabsHandles(const Annotation& object) const;
     void setViewportCursor(Qt::CursorShape shape);
     void setSelectedId(const QString& id);
-    void cancelColorPick();
 
     // Hover.
     void updateHover(QPoint viewportPos);
@@ -246,7 +302,7 @@ private:
     void cancelBackgroundPreview();
     // A background preview is on screen, or its end has not been shown yet;
     // the canvas takes no object input meanwhile.
-    bool backgroundPreviewShown() const { return backgroundPreviewActive || backgroundPreviewEnding; }
+    bool backgroundPreviewShown() const { return backgroundPreview.active || backgroundPreview.ending; }
 
     // Inline editors.
     void beginTextEdit(Annotation annotation, bool isNew);
@@ -257,15 +313,28 @@ private:
     void cancelDimensionDraft();
     void positionDimensionInput();
 
+    // Colour pick, style setters and hooks.
+    // The state as the canvas shows it: uncropped without background while cropping, without the edited text.
+    DocumentState shownState(const DocumentState& state) const;
+    // Commits the open editors first when asked; false while the setter must not act.
+    bool styleEditAllowed(bool commitsEditors, bool refusedDuringColorPick);
+    // One command for the selected object, none when edited equals it.
+    void editSelectedObject(const Annotation& edited);
+    // Edits the selected object where its kind has these properties; false when nothing is selected.
+    bool editSelectedStyle(std::initializer_list<StyleChange> changes);
+    // A left press during the pick: takes the colour under scenePos, if any.
+    void pickColorAt(QPointF scenePos);
+    void updateHoverAfterHookChange();
+
     QRect cropSelection;
     QRect cropSelectionAtPress;
     double cropAspectRatio = 0;
     Document& document;
     QUndoStack* externalUndoStack = nullptr;
     std::function<QImage(const DocumentState&)> renderHook;
-    QImage colorPickImage;
-    QRectF colorPickRect;
-    bool colorPickPressSeen = false;
+    std::function<QImage()> colorPickSource;
+    std::function<EditorView::InteractionGeometry()> interactionGeometryProvider;
+    CanvasColorPick colorPick;
     std::function<bool(const QString&)> selectableFilter;
     std::function<QTransform()> imageTransformHook;
     std::function<QSize()> displaySizeHook;
@@ -286,14 +355,6 @@ private:
     QPointF lastDragPos;
     QTransform imageTransform;
     QGraphicsPixmapItem* pixmapItem = nullptr;
-    QTimer* backgroundPreviewTimer = nullptr;
-    bool backgroundPreviewActive = false;
-    bool backgroundPreviewEnding = false;
-    quint64 backgroundPreviewGeneration = 0;
-    DocumentState backgroundPreviewState;
-    BackgroundStyle backgroundPreviewStyle;
-    QTimer* annotationPreviewTimer = nullptr;
-    DocumentState annotationPreviewState;
     Tool tool = Select;
     InteractionMode interactionMode = Idle;
     QString selectedId;
@@ -318,19 +379,57 @@ private:
     bool actualSizeZoom = false;
     QString zoomMode = QStringLiteral("fit");
     double zoomFactor = 1.0;
-    DimensionPhase dimensionPhase = DimensionPhase::Idle;
-    Annotation dimensionDraft;
-    bool labelMoved = false;
-    bool dimensionDraftIsNew = false;
-    QLineF snapGuide;
-    bool snapGuideVisible = false;
     QLineEdit* dimensionInput = nullptr;
     InlineTextItem* textEditor = nullptr;
-    Annotation textEditAnnotation;
-    QString textEditDocumentId;
-    bool textEditIsNew = false;
 
     mutable AnnotationHitTester hitTester;
+
+    // Dimension tool, wheel zoom, canvas commands, live previews and the
+    // dimension value input ---------------------------------------------
+public:
+    // Commands on the selection; refused during a background preview.
+    void deleteSelection();
+    void sendBackward();
+    void bringForward();
+    void sendToBack();
+    void bringToFront();
+    // Centres the selected object on the canvas, else the presentation
+    // element when it takes precedence, else the picture on its background.
+    void centerHorizontally();
+    void centerVertically();
+    // The step of the Dimension tool.
+    DimensionPhase currentDimensionPhase() const;
+
+    // Whether the wheel zooms; the video editor switches it off right after
+    // making its view, and the wheel then scrolls.
+    bool wheelZoomEnabled = true;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    // Keeps Escape in the value input from reaching window shortcuts.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void dimensionClick(QPointF imagePos, Qt::KeyboardModifiers modifiers);
+    void updateDimensionDraft(QPointF imagePos, Qt::KeyboardModifiers modifiers);
+    // Starts a label drag when the press lies on a dimension's label.
+    bool pressDimensionLabel(QPointF imagePos);
+    void dragDimensionLabel(QPointF imagePos, Qt::KeyboardModifiers modifiers);
+    void beginDimensionInput(Annotation dimension, bool isNew);
+    void centerOnCanvas(bool horizontal);
+    void reorderSelection(int delta);
+    // The scale at which the picture fits the largest viewport.
+    double fitScale() const;
+    void applyAnnotationPreviewResult(QFutureWatcher<AnnotationPreviewResult>* watcher,
+        PreviewSchedule::Ticket ticket);
+    void applyBackgroundPreviewResult(QFutureWatcher<BackgroundPreviewResult>* watcher,
+        PreviewSchedule::Ticket ticket, const DocumentState& state, const BackgroundStyle& style);
+
+    DimensionPlacement dimensionPlacement;
+    TextEditSession textEdit;
+    AnnotationPreview annotationPreview {this};
+    BackgroundPreview backgroundPreview {this};
+    bool wheelZoomInProgress = false;
 };
 
 } // namespace orvanthelix

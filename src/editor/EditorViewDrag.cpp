@@ -3,6 +3,7 @@
 #include "editor/EditorView.h"
 
 #include "document/ArrowPath.h"
+#include "document/BackgroundStyleJson.h"
 #include "document/Document.h"
 #include "editor/CropDragGeometry.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 constexpr double maxStepDiameter = 32768;
 constexpr double maxFontSize = 2048;
-constexpr int maxBackgroundOffset = 32768;
 constexpr double rotationSnapStep = 45;
 constexpr double rotationSnapReach = 4;
 
@@ -66,8 +66,10 @@ bool EditorView::shiftConstrainsDraft() const
 
 void EditorView::updateDrag(QPointF imagePos, Qt::KeyboardModifiers modifiers)
 {
-    if (interactionMode == DimensionLabel)
-        return; // label drags belong to the Dimension tool
+    if (interactionMode == DimensionLabel) {
+        dragDimensionLabel(imagePos, modifiers);
+        return;
+    }
     rawDragImagePos = imagePos;
     dragImagePos = imagePos;
     // Resizing works in the unrotated frame of the object.
@@ -311,17 +313,17 @@ void EditorView::dragBackground(QPointF scenePos, bool finished)
 {
     lastDragPos = scenePos;
     BackgroundStyle style = backgroundAtPress;
-    const auto offset = [](int atPress, double travel) {
-        return int(std::clamp<double>(std::round(atPress + travel), -maxBackgroundOffset, maxBackgroundOffset));
+    const auto offset = [](int atPress, double travel, const BackgroundIntegerKey& range) {
+        return int(std::clamp<double>(std::round(atPress + travel), range.minimum, range.maximum));
     };
-    style.offsetX = offset(backgroundAtPress.offsetX, scenePos.x() - backgroundPressScenePos.x());
-    style.offsetY = offset(backgroundAtPress.offsetY, scenePos.y() - backgroundPressScenePos.y());
+    style.offsetX = offset(backgroundAtPress.offsetX, scenePos.x() - backgroundPressScenePos.x(), backgroundOffsetXKey);
+    style.offsetY = offset(backgroundAtPress.offsetY, scenePos.y() - backgroundPressScenePos.y(), backgroundOffsetYKey);
     dragChanged = style.offsetX != backgroundAtPress.offsetX || style.offsetY != backgroundAtPress.offsetY;
     if (finished)
         interactionMode = Idle;
     if (backgroundApplyHook) {
         backgroundApplyHook(style, finished);
-        renderDocument(document.state());
+        refresh();
         return;
     }
     if (finished) {
@@ -335,11 +337,33 @@ void EditorView::dragBackground(QPointF scenePos, bool finished)
 void EditorView::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
+    // Alt switches the snapping of dimension lines and labels off at once.
+    if (interactionMode == DimensionLabel && (key == Qt::Key_Escape || (key == Qt::Key_Alt && pointerInside))) {
+        if (key == Qt::Key_Escape)
+            cancelInteraction();
+        else
+            dragDimensionLabel(viewportToImage(lastPointerPos), event->modifiers() | Qt::AltModifier);
+        event->accept();
+        return;
+    }
+    if (dimensionPlacement.phase != DimensionPhase::Idle) {
+        if (key == Qt::Key_Escape) {
+            cancelDimensionDraft();
+            event->accept();
+            return;
+        }
+        if (key == Qt::Key_Alt && pointerInside && dimensionPlacement.placesLineOrLabel()) {
+            updateDimensionDraft(clampToInteractionBounds(viewportToImage(lastPointerPos)),
+                event->modifiers() | Qt::AltModifier);
+            event->accept();
+            return;
+        }
+    }
     if (textEditor) {
         QGraphicsView::keyPressEvent(event);
         return;
     }
-    if (!colorPickImage.isNull()) {
+    if (colorPick.isActive()) {
         if (key == Qt::Key_Escape)
             cancelColorPick();
         event->accept();
@@ -390,8 +414,7 @@ void EditorView::keyPressEvent(QKeyEvent* event)
     if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
         cancelDimensionDraft();
         cancelInteraction();
-        if (!backgroundPreviewShown() && !selectedId.isEmpty())
-            document.removeObject(selectedId);
+        deleteSelection();
         event->accept();
         return;
     }
@@ -413,11 +436,20 @@ void EditorView::keyPressEvent(QKeyEvent* event)
 void EditorView::keyReleaseEvent(QKeyEvent* event)
 {
     const int key = event->key();
+    if (key == Qt::Key_Alt && pointerInside && (interactionMode == DimensionLabel || dimensionPlacement.placesLineOrLabel())) {
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::AltModifier;
+        if (interactionMode == DimensionLabel)
+            dragDimensionLabel(viewportToImage(lastPointerPos), modifiers);
+        else
+            updateDimensionDraft(clampToInteractionBounds(viewportToImage(lastPointerPos)), modifiers);
+        event->accept();
+        return;
+    }
     if (textEditor) {
         QGraphicsView::keyReleaseEvent(event);
         return;
     }
-    if (!colorPickImage.isNull()) {
+    if (colorPick.isActive()) {
         event->accept();
         return;
     }

@@ -199,7 +199,7 @@ void EditorView::updateHover(QPoint viewportPos)
         setViewportCursor(Qt::ClosedHandCursor);
         return;
     }
-    if (!colorPickImage.isNull()) {
+    if (colorPick.isActive()) {
         setViewportCursor(Qt::CrossCursor);
         return;
     }
@@ -230,7 +230,7 @@ void EditorView::updateHover(QPoint viewportPos)
     }
     if (backgroundPreviewShown())
         return;
-    if (tool == Dimension && dimensionPhase != DimensionPhase::Idle) {
+    if (tool == Dimension && dimensionPlacement.phase != DimensionPhase::Idle) {
         setViewportCursor(Qt::CrossCursor);
         hoveredId.clear();
         viewport()->update();

@@ -8,6 +8,7 @@
 
 #include <QFontMetrics>
 #include <QGraphicsScene>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTextBlockFormat>
 #include <QTextCursor>
@@ -18,6 +19,11 @@
 #include <cmath>
 
 namespace orvanthelix {
+namespace {
+
+constexpr int maxDimensionInputLength = 128;
+
+} // namespace
 
 bool EditorView::commitPendingEdits()
 {
@@ -28,28 +34,29 @@ void EditorView::beginTextEdit(Annotation annotation, bool isNew)
 {
     if (!commitPendingEdits())
         return;
-    textEditAnnotation = std::move(annotation);
-    textEditDocumentId = document.state().id;
-    textEditIsNew = isNew;
+    textEdit.annotation = std::move(annotation);
+    textEdit.documentId = document.state().id;
+    textEdit.isNew = isNew;
+    const Annotation& edited = textEdit.annotation;
 
     textEditor = new InlineTextItem;
     textEditor->setTextInteractionFlags(Qt::TextEditorInteraction);
-    textEditor->setDefaultTextColor(textEditAnnotation.stroke);
-    textEditor->setOpacity(textEditAnnotation.opacity);
-    QFont font(textEditAnnotation.fontFamily);
-    font.setPixelSize(int(std::round(textEditAnnotation.fontSize)));
-    font.setWeight(textEditAnnotation.bold ? QFont::Bold : QFont::Normal);
-    font.setItalic(textEditAnnotation.italic);
-    font.setUnderline(textEditAnnotation.underline);
-    font.setStrikeOut(textEditAnnotation.strikeOut);
+    textEditor->setDefaultTextColor(edited.stroke);
+    textEditor->setOpacity(edited.opacity);
+    QFont font(edited.fontFamily);
+    font.setPixelSize(int(std::round(edited.fontSize)));
+    font.setWeight(edited.bold ? QFont::Bold : QFont::Normal);
+    font.setItalic(edited.italic);
+    font.setUnderline(edited.underline);
+    font.setStrikeOut(edited.strikeOut);
     textEditor->setFont(font);
     textEditor->document()->setDocumentMargin(0);
-    textEditor->setPlainText(textEditAnnotation.text);
+    textEditor->setPlainText(edited.text);
     QTextCursor whole(textEditor->document());
     whole.select(QTextCursor::Document);
     QTextBlockFormat format;
-    format.setAlignment(Qt::Alignment(textEditAnnotation.textAlignment));
-    format.setLineHeight(textEditAnnotation.lineHeight, QTextBlockFormat::ProportionalHeight);
+    format.setAlignment(Qt::Alignment(edited.textAlignment));
+    format.setLineHeight(edited.lineHeight, QTextBlockFormat::ProportionalHeight);
     whole.mergeBlockFormat(format);
     textEditor->setTextWidth(-1);
     scene()->addItem(textEditor);
@@ -59,7 +66,7 @@ void EditorView::beginTextEdit(Annotation annotation, bool isNew)
     connect(textEditor->document(), &QTextDocument::contentsChanged, this, &EditorView::syncInlineText);
 
     hoveredId.clear();
-    setSelectedId(isNew ? QString() : textEditAnnotation.id);
+    setSelectedId(isNew ? QString() : edited.id);
     syncInlineText();
     renderDocument(document.state());
 
@@ -72,17 +79,16 @@ void EditorView::beginTextEdit(Annotation annotation, bool isNew)
 
 void EditorView::updateTextEditorTransform()
 {
-    textEditor->setTransform(QTransform::fromTranslate(textEditAnnotation.bounds.left(), textEditAnnotation.bounds.top())
-        * annotationTransform(textEditAnnotation) * imageTransform);
+    const Annotation& edited = textEdit.annotation;
+    textEditor->setTransform(QTransform::fromTranslate(edited.bounds.left(), edited.bounds.top())
+        * annotationTransform(edited) * imageTransform);
 }
 
 void EditorView::syncInlineText()
 {
     if (!textEditor)
         return;
-    textEditAnnotation.text = textEditor->toPlainText();
-    const QRectF box = textEditor->boundingRect();
-    textEditAnnotation.bounds.setSize(QSizeF(std::max(12.0, box.width()), std::max(12.0, box.height())));
+    textEdit.takeText(textEditor->toPlainText(), textEditor->boundingRect().size());
     updateTextEditorTransform();
     viewport()->update();
 }
@@ -92,22 +98,27 @@ bool EditorView::finishTextEdit(bool commit)
     if (!textEditor)
         return true;
     syncInlineText();
-    const Annotation edited = textEditAnnotation;
-    const bool sameDocument = document.state().id == textEditDocumentId;
+    const Annotation edited = textEdit.annotation;
+    const bool isNew = textEdit.isNew;
+    const bool sameDocument = document.state().id == textEdit.documentId;
     InlineTextItem* editor = textEditor;
     textEditor = nullptr;
 
     if (commit && sameDocument) {
         bool stored = true;
-        const Annotation* existing = findAnnotation(edited.id);
-        if (edited.text.trimmed().isEmpty()) {
-            // Clearing an existing text deletes the object.
-            if (!textEditIsNew && existing)
-                stored = document.removeObject(edited.id);
-        } else if (textEditIsNew) {
+        switch (textEdit.storeOnCommit(findAnnotation(edited.id))) {
+        case TextEditSession::Store::Nothing:
+            break;
+        case TextEditSession::Store::Add:
             stored = document.addObject(edited);
-        } else if (existing && existing->text != edited.text) {
+            break;
+        case TextEditSession::Store::Edit:
             stored = document.editObject(edited.id, edited);
+            break;
+        case TextEditSession::Store::Remove:
+            // Clearing an existing text deletes the object.
+            stored = document.removeObject(edited.id);
+            break;
         }
         if (!stored) {
             // The document said why; the editor keeps the text for a correction.
@@ -122,7 +133,7 @@ bool EditorView::finishTextEdit(bool commit)
     scene()->removeItem(editor);
     editor->deleteLater();
     if (commit && sameDocument && findAnnotation(edited.id)) {
-        if (textEditIsNew)
+        if (isNew)
             selectInsertedAnnotation(edited);
         else
             setSelectedId(edited.id);
@@ -131,12 +142,44 @@ bool EditorView::finishTextEdit(bool commit)
     return true;
 }
 
+void EditorView::beginDimensionInput(Annotation dimension, bool isNew)
+{
+    if (dimensionInput)
+        return;
+    setSelectedId(isNew ? QString() : dimension.id);
+    hoveredId.clear();
+    dimensionPlacement.draft = std::move(dimension);
+    dimensionPlacement.phase = DimensionPhase::ValueInput;
+    dimensionPlacement.draftIsNew = isNew;
+
+    auto* input = new QLineEdit(viewport());
+    input->setObjectName(QStringLiteral("dimensionValueInput"));
+    const QString placeholder = tr("Maß eingeben, z. B. 2,24 m");
+    input->setPlaceholderText(placeholder);
+    input->setAccessibleName(placeholder);
+    input->setMaxLength(maxDimensionInputLength);
+    if (!isNew)
+        input->setText(dimensionPlacement.draft.text);
+    input->installEventFilter(this);
+    connect(input, &QLineEdit::editingFinished, this, [this, input] {
+        if (input == dimensionInput)
+            finishDimensionInput(true);
+    });
+    dimensionInput = input;
+    positionDimensionInput();
+    input->show();
+    input->setFocus(Qt::OtherFocusReason);
+    input->selectAll();
+    viewport()->update();
+}
+
 bool EditorView::finishDimensionInput(bool commit)
 {
     if (!dimensionInput)
         return true;
     const QString typed = dimensionInput->text().trimmed();
-    const bool changed = dimensionDraftIsNew || typed != dimensionDraft.text;
+    const bool isNew = dimensionPlacement.draftIsNew;
+    const bool changed = isNew || typed != dimensionPlacement.draft.text;
     if (commit && changed && !isValidReferenceMeasure(typed)) {
         const QString hint = tr("Eine positive Länge eingeben, bei Bedarf mit Einheit.");
         dimensionInput->setToolTip(hint);
@@ -144,12 +187,13 @@ bool EditorView::finishDimensionInput(bool commit)
         dimensionInput->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    Annotation dimension = dimensionDraft;
+    Annotation dimension = dimensionPlacement.draft;
     QLineEdit* input = dimensionInput;
+    // The document change of the command below must not close the input a second time.
     dimensionInput = nullptr;
     if (commit && changed) {
         dimension.input = typed;
-        const bool stored = dimensionDraftIsNew ? document.addObject(dimension) : document.editObject(dimension.id, dimension);
+        const bool stored = isNew ? document.addObject(dimension) : document.editObject(dimension.id, dimension);
         if (!stored) {
             dimensionInput = input;
             return false;
@@ -159,10 +203,8 @@ bool EditorView::finishDimensionInput(bool commit)
     input->setObjectName(QString());
     input->hide();
     input->deleteLater();
-    dimensionDraft = Annotation();
-    dimensionPhase = DimensionPhase::Idle;
-    snapGuideVisible = false;
-    if (commit && dimensionDraftIsNew)
+    dimensionPlacement.reset();
+    if (commit && isNew)
         selectInsertedAnnotation(dimension);
     viewport()->update();
     return true;
@@ -170,12 +212,10 @@ bool EditorView::finishDimensionInput(bool commit)
 
 void EditorView::cancelDimensionDraft()
 {
-    if (dimensionPhase == DimensionPhase::Idle)
+    if (dimensionPlacement.phase == DimensionPhase::Idle)
         return;
     finishDimensionInput(false);
-    dimensionDraft = Annotation();
-    dimensionPhase = DimensionPhase::Idle;
-    snapGuideVisible = false;
+    dimensionPlacement.reset();
     viewport()->update();
 }
 
@@ -183,7 +223,7 @@ void EditorView::positionDimensionInput()
 {
     if (!dimensionInput)
         return;
-    const QRectF label = imageToViewport().mapRect(dimensionLabelRect(dimensionDraft));
+    const QRectF label = imageToViewport().mapRect(dimensionLabelRect(dimensionPlacement.draft));
     const int viewportWidth = viewport()->width();
     const int viewportHeight = viewport()->height();
     const int placeholderWidth = QFontMetrics(dimensionInput->font()).horizontalAdvance(dimensionInput->placeholderText());
@@ -192,6 +232,21 @@ void EditorView::positionDimensionInput()
     const int x = std::clamp(int(std::round(label.center().x())) - width / 2, 0, std::max(0, viewportWidth - width));
     const int y = std::clamp(int(std::round(label.center().y())) - height / 2, 0, std::max(0, viewportHeight - height));
     dimensionInput->setGeometry(x, y, width, height);
+}
+
+bool EditorView::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (watched == dimensionInput && keyEvent && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // Accepting the override keeps window shortcuts bound to Escape from firing.
+        event->accept();
+        if (event->type() == QEvent::KeyPress) {
+            cancelDimensionDraft();
+            setFocus(Qt::OtherFocusReason);
+        }
+        return true;
+    }
+    return QGraphicsView::eventFilter(watched, event);
 }
 
 } // namespace orvanthelix

@@ -37,7 +37,7 @@ QPen outlinePen()
 void EditorView::drawForeground(QPainter* painter, const QRectF& rect)
 {
     Q_UNUSED(rect);
-    if (!colorPickImage.isNull() || backgroundPreviewShown())
+    if (colorPick.isActive() || backgroundPreviewShown())
         return;
     if (isCropSelectionActive()) {
         drawCropOverlay(painter);
@@ -45,7 +45,7 @@ void EditorView::drawForeground(QPainter* painter, const QRectF& rect)
     }
     if (interactionMode == DimensionLabel) {
         // Shows that the dragged label sits exactly in the middle.
-        if (labelMoved && dragDraft.labelFraction == 0.5) {
+        if (dimensionPlacement.labelMoved && dragDraft.labelFraction == 0.5) {
             painter->save();
             painter->setWorldTransform(imageTransform, true);
             drawLabelCentreGuide(painter, dragDraft);
@@ -75,7 +75,7 @@ void EditorView::drawObjectOverlay(QPainter* painter)
 {
     const Annotation* outlined = nullptr;
     if (textEditor) {
-        outlined = &textEditAnnotation;
+        outlined = &textEdit.annotation;
     } else if (interactionMode == Move || interactionMode == Resize || interactionMode == Rotate) {
         // The outline follows the drag, not the stored object.
         if (selectedAnnotation())
@@ -239,28 +239,31 @@ void EditorView::drawLabelCentreGuide(QPainter* painter, const Annotation& dimen
 
 void EditorView::drawDimensionOverlay(QPainter* painter)
 {
+    const DimensionPlacement& placement = dimensionPlacement;
+    const Annotation& draft = placement.draft;
     painter->save();
     painter->setWorldTransform(imageTransform, true);
     painter->setClipRect(interactionBounds());
     painter->setPen(cosmeticPen(palette().color(QPalette::Highlight), 1, Qt::DashLine));
     painter->setBrush(Qt::NoBrush);
-    const bool placing = dimensionPhase == DimensionPhase::LinePlacement
-        || dimensionPhase == DimensionPhase::LabelPlacement
-        || (dimensionPhase == DimensionPhase::ValueInput && dimensionDraftIsNew);
-    if (dimensionPhase == DimensionPhase::EndPoint && dimensionDraft.points.size() >= 2) {
-        painter->drawLine(dimensionDraft.points.at(0), dimensionDraft.points.at(1));
+    // An existing dimension whose value is typed is shown by the document.
+    const bool placing = placement.phase == DimensionPhase::LinePlacement
+        || placement.phase == DimensionPhase::LabelPlacement
+        || (placement.phase == DimensionPhase::ValueInput && placement.draftIsNew);
+    if (placement.phase == DimensionPhase::EndPoint && draft.points.size() >= 2) {
+        painter->drawLine(draft.points.at(0), draft.points.at(1));
     } else if (placing) {
-        if (snapGuideVisible)
-            painter->drawLine(snapGuide);
+        if (placement.snapGuideVisible)
+            painter->drawLine(placement.snapGuide);
         painter->save();
-        painter->setOpacity(dimensionDraft.opacity);
-        paintDimension(painter, dimensionDraft);
+        painter->setOpacity(draft.opacity);
+        paintDimension(painter, draft);
         painter->restore();
-        if (dimensionPhase == DimensionPhase::LabelPlacement && dimensionDraft.labelFraction == 0.5)
-            drawLabelCentreGuide(painter, dimensionDraft);
+        if (placement.phase == DimensionPhase::LabelPlacement && draft.labelFraction == 0.5)
+            drawLabelCentreGuide(painter, draft);
     }
     painter->restore();
-    if (dimensionPhase == DimensionPhase::Idle || dimensionPhase == DimensionPhase::EndPoint)
+    if (placement.phase == DimensionPhase::Idle || placement.phase == DimensionPhase::EndPoint)
         drawLoupe(painter);
 }
 

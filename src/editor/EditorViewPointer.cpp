@@ -2,6 +2,7 @@
 
 #include "editor/EditorView.h"
 
+#include "document/Dimension.h"
 #include "document/Document.h"
 #include "editor/InlineTextItem.h"
 
@@ -190,27 +191,12 @@ void EditorView::mousePressEvent(QMouseEvent* event)
             return;
         }
     }
-    if (!colorPickImage.isNull()) {
-        colorPickPressSeen = true;
-        if (event->button() == Qt::RightButton) {
+    if (colorPick.isActive()) {
+        colorPick.notePress();
+        if (event->button() == Qt::RightButton)
             cancelColorPick();
-        } else if (event->button() == Qt::LeftButton) {
-            const QPointF scenePos = mapToScene(pos);
-            const QRectF& rect = colorPickRect;
-            if (scenePos.x() >= rect.left() && scenePos.y() >= rect.top() && scenePos.x() < rect.right()
-                && scenePos.y() < rect.bottom()) {
-                const int column = std::clamp(int(std::floor(colorPickImage.width() * (scenePos.x() - rect.x()) / rect.width())),
-                    0, colorPickImage.width() - 1);
-                const int row = std::clamp(int(std::floor(colorPickImage.height() * (scenePos.y() - rect.y()) / rect.height())),
-                    0, colorPickImage.height() - 1);
-                const QColor color = colorPickImage.pixelColor(column, row);
-                colorPickImage = QImage();
-                colorPickRect = QRectF();
-                renderDocument(document.state());
-                updateHover(lastPointerPos);
-                Q_EMIT colorPicked(color);
-            }
-        }
+        else if (event->button() == Qt::LeftButton)
+            pickColorAt(mapToScene(pos));
         event->accept();
         return;
     }
@@ -235,10 +221,16 @@ void EditorView::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::OtherFocusReason);
     const QPointF imagePos = viewportToImage(pos);
     const bool inBounds = interactionBounds().contains(imagePos);
-    if (tool == Dimension && !renderHook && inBounds) {
-        // Clicks of the Dimension tool belong to its own placement steps only.
-        event->accept();
-        return;
+    if (!renderHook && (tool == Dimension || tool == Select) && inBounds) {
+        // A dimension's label is dragged or clicked in both tools; every other
+        // press of the Dimension tool is one of its placement clicks.
+        const bool labelPressed = dimensionPlacement.phase == DimensionPhase::Idle && pressDimensionLabel(imagePos);
+        if (labelPressed || tool == Dimension) {
+            if (!labelPressed)
+                dimensionClick(imagePos, event->modifiers());
+            event->accept();
+            return;
+        }
     }
 
     if (isCropSelectionActive()) {
@@ -318,7 +310,7 @@ void EditorView::mouseMoveEvent(QMouseEvent* event)
         QGraphicsView::mouseMoveEvent(event);
         return;
     }
-    if (!colorPickImage.isNull()) {
+    if (colorPick.isActive()) {
         setViewportCursor(Qt::CrossCursor);
         event->accept();
         return;
@@ -336,7 +328,8 @@ void EditorView::mouseMoveEvent(QMouseEvent* event)
         if (backgroundPreviewShown())
             break;
         if (tool == Dimension && interactionMode == Idle) {
-            if (dimensionPhase == DimensionPhase::Idle)
+            updateDimensionDraft(clampToInteractionBounds(viewportToImage(pos)), event->modifiers());
+            if (dimensionPlacement.phase == DimensionPhase::Idle)
                 updateHover(pos);
             viewport()->update();
             break;
@@ -390,6 +383,13 @@ void EditorView::releaseObjectGesture(QMouseEvent* event, QPoint viewportPos)
     interactionMode = Idle;
     cancelAnnotationPreview();
 
+    if (finished == DimensionLabel && !dimensionPlacement.labelMoved) {
+        // A click on the label opens its value.
+        if (dimensionLabelRect(dragOriginal).contains(viewportToImage(viewportPos)))
+            beginDimensionInput(dragOriginal, false);
+        event->accept();
+        return;
+    }
     if (finished == Draw) {
         bool added = false;
         if (dragChanged || tool == Text || tool == Step) {
@@ -429,10 +429,9 @@ void EditorView::mouseReleaseEvent(QMouseEvent* event)
         QGraphicsView::mouseReleaseEvent(event);
         return;
     }
-    if ((tool == Dimension && interactionMode == Idle) || dimensionInput || !colorPickImage.isNull()
-        || colorPickPressSeen) {
-        // Dimension clicks and colour picks act on the press only.
-        colorPickPressSeen = false;
+    // Dimension clicks and colour picks act on the press only.
+    const bool pressOfAColorPick = colorPick.takePress() || colorPick.isActive();
+    if ((tool == Dimension && interactionMode == Idle) || dimensionInput || pressOfAColorPick) {
         event->accept();
         return;
     }
@@ -505,7 +504,7 @@ void EditorView::mouseReleaseEvent(QMouseEvent* event)
 
 void EditorView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (dimensionInput || (tool == Dimension && dimensionPhase != DimensionPhase::Idle)) {
+    if (dimensionInput || (tool == Dimension && dimensionPlacement.phase != DimensionPhase::Idle)) {
         mousePressEvent(event);
         return;
     }
@@ -513,7 +512,7 @@ void EditorView::mouseDoubleClickEvent(QMouseEvent* event)
         QGraphicsView::mouseDoubleClickEvent(event);
         return;
     }
-    if (!colorPickImage.isNull() || colorPickPressSeen || backgroundPreviewShown()) {
+    if (colorPick.isActive() || colorPick.pressSeen() || backgroundPreviewShown()) {
         event->accept();
         return;
     }

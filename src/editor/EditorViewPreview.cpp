@@ -1,14 +1,29 @@
-// Live previews of object drags and background styles. Both are rendered at
-// full size on the user-interface thread when their coalescing timer fires.
+// Live previews of object drags and background styles: reduced pictures
+// rendered on the global thread pool and shown when they come back.
 
 #include "editor/EditorView.h"
 
 #include "document/BackgroundGeometry.h"
 #include "document/Document.h"
+#include "editor/PreviewRendering.h"
 
+#include <QFutureWatcher>
+#include <QGraphicsPixmapItem>
+#include <QThreadPool>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace orvanthelix {
+namespace {
+
+// The gestures whose draft the object preview shows.
+bool showsObjectPreview(EditorView::InteractionMode mode)
+{
+    return mode == EditorView::Draw || mode == EditorView::Move || mode == EditorView::DimensionLabel
+        || mode == EditorView::Resize || mode == EditorView::Rotate;
+}
+
+} // namespace
 
 void EditorView::requestAnnotationPreview()
 {
@@ -28,31 +43,57 @@ void EditorView::requestAnnotationPreview()
         }
     }
     if (renderHook) {
+        // The host's picture is rendered at once, without the pool.
         renderDocument(state);
         return;
     }
-    annotationPreviewState = std::move(state);
-    if (!annotationPreviewTimer->isActive())
-        annotationPreviewTimer->start();
+    annotationPreview.state = std::move(state);
+    annotationPreview.schedule.request();
     viewport()->update();
 }
 
 void EditorView::startAnnotationPreview()
 {
-    if (annotationPreviewState.baseImage.isNull())
+    PreviewSchedule& schedule = annotationPreview.schedule;
+    if (schedule.running() || annotationPreview.state.baseImage.isNull())
         return;
-    const InteractionMode mode = interactionMode;
-    if (mode != Draw && mode != Move && mode != DimensionLabel && mode != Resize && mode != Rotate)
-        return;
+    const PreviewSchedule::Ticket ticket = schedule.begin();
+    auto* watcher = new QFutureWatcher<AnnotationPreviewResult>(this);
+    watcher->setObjectName(QStringLiteral("annotationPreviewWatcher"));
+    connect(watcher, &QFutureWatcherBase::finished, this,
+        [this, watcher, ticket] { applyAnnotationPreviewResult(watcher, ticket); });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &renderAnnotationPreview,
+        annotationPreview.state, dragDraft.id, annotationPreview.base));
     Q_EMIT annotationPreviewStarted();
-    renderDocument(annotationPreviewState);
-    Q_EMIT annotationPreviewDisplayed();
+}
+
+void EditorView::applyAnnotationPreviewResult(QFutureWatcher<AnnotationPreviewResult>* watcher,
+    PreviewSchedule::Ticket ticket)
+{
+    const AnnotationPreviewResult result = watcher->result();
+    watcher->deleteLater();
+    PreviewSchedule& schedule = annotationPreview.schedule;
+    if (schedule.finish(ticket) && showsObjectPreview(interactionMode)) {
+        annotationPreview.base = result.base;
+        if (!result.image.isNull()) {
+            // The reduced picture covers the whole scene rectangle.
+            const QRectF scene = sceneRect();
+            pixmapItem->setPixmap(QPixmap::fromImage(result.image));
+            pixmapItem->setTransform(QTransform::fromScale(
+                scene.width() / result.image.width(), scene.height() / result.image.height()));
+            viewport()->update();
+            Q_EMIT annotationPreviewDisplayed();
+        }
+    }
+    if (!annotationPreview.state.baseImage.isNull())
+        schedule.followUp(ticket);
 }
 
 void EditorView::cancelAnnotationPreview()
 {
-    annotationPreviewTimer->stop();
-    annotationPreviewState = DocumentState();
+    annotationPreview.schedule.cancel();
+    annotationPreview.state = DocumentState();
+    annotationPreview.base = QImage();
 }
 
 void EditorView::previewBackground(const BackgroundStyle& style)
@@ -65,55 +106,99 @@ void EditorView::previewBackground(const BackgroundStyle& style)
     const QSize contentSize = state.crop.isEmpty() ? state.baseImage.size() : state.crop.size();
     if (backgroundGeometry(contentSize, style).canvasSize.isEmpty())
         return; // a style that cannot be composed is not shown
-    if (!backgroundPreviewActive) {
+    if (!backgroundPreview.active) {
         cancelBackgroundPreview();
         cancelAnnotationPreview();
-        backgroundPreviewActive = true;
-        backgroundPreviewState = state;
+        backgroundPreview.active = true;
+        backgroundPreview.state = state;
         if (interactionMode != BackgroundDrag)
             interactionMode = Idle;
         hoveredId.clear();
         viewport()->update();
     }
-    backgroundPreviewStyle = style;
-    if (!backgroundPreviewTimer->isActive())
-        backgroundPreviewTimer->start();
+    backgroundPreview.style = style;
+    backgroundPreview.schedule.request();
 }
 
 void EditorView::startBackgroundPreview()
 {
-    if (!backgroundPreviewActive)
+    PreviewSchedule& schedule = backgroundPreview.schedule;
+    if (!backgroundPreview.active || schedule.running())
         return;
+    const PreviewSchedule::Ticket ticket = schedule.begin();
+    const DocumentState state = backgroundPreview.state;
+    const BackgroundStyle style = backgroundPreview.style;
+    auto* watcher = new QFutureWatcher<BackgroundPreviewResult>(this);
+    watcher->setObjectName(QStringLiteral("backgroundPreviewWatcher"));
+    connect(watcher, &QFutureWatcherBase::finished, this,
+        [this, watcher, ticket, state, style] { applyBackgroundPreviewResult(watcher, ticket, state, style); });
+    watcher->setFuture(QtConcurrent::run(
+        QThreadPool::globalInstance(), &renderBackgroundPreview, state, backgroundPreview.content, style));
     Q_EMIT backgroundPreviewStarted();
-    DocumentState state = backgroundPreviewState;
-    state.background = backgroundPreviewStyle;
-    renderDocument(state);
-    Q_EMIT backgroundPreviewDisplayed();
+}
+
+void EditorView::applyBackgroundPreviewResult(QFutureWatcher<BackgroundPreviewResult>* watcher,
+    PreviewSchedule::Ticket ticket, const DocumentState& state, const BackgroundStyle& style)
+{
+    const BackgroundPreviewResult result = watcher->result();
+    watcher->deleteLater();
+    PreviewSchedule& schedule = backgroundPreview.schedule;
+    bool displayed = false;
+    if (schedule.finish(ticket) && backgroundPreview.active) {
+        if (!result.content.isNull())
+            backgroundPreview.content = result.content;
+        if (!result.image.isNull()) {
+            // The canvas stays put in the scene while the offsets move the
+            // picture on it, as the full render places it. A disabled style
+            // shows the picture alone, where the offsets do not apply.
+            const QRect content = state.crop.isEmpty() ? state.baseImage.rect() : state.crop;
+            const BackgroundGeometry geometry = backgroundGeometry(content.size(), style);
+            const QPoint offset = style.enabled ? QPoint(style.offsetX, style.offsetY) : QPoint();
+            const QPointF position = content.topLeft() - geometry.imageRect.topLeft() + offset;
+            const QSizeF canvas(geometry.canvasSize);
+            imageTransform = QTransform::fromTranslate(offset.x(), offset.y());
+            pixmapItem->setPixmap(QPixmap::fromImage(result.image));
+            pixmapItem->setTransform(QTransform::fromScale(
+                canvas.width() / result.image.width(), canvas.height() / result.image.height()));
+            pixmapItem->setPos(position);
+            const QRectF newSceneRect(position, canvas);
+            const bool sceneRectChanged = newSceneRect != sceneRect();
+            setSceneRect(newSceneRect);
+            if (sceneRectChanged && zoomMode == QLatin1String("fit"))
+                fitToWindow();
+            viewport()->update();
+            displayed = true;
+        }
+    }
+    if (backgroundPreview.active)
+        schedule.followUp(ticket);
+    if (displayed)
+        Q_EMIT backgroundPreviewDisplayed();
 }
 
 void EditorView::endBackgroundPreview()
 {
-    if (!backgroundPreviewActive)
+    if (!backgroundPreview.active)
         return;
     cancelBackgroundPreview();
-    backgroundPreviewEnding = true;
-    const quint64 generation = backgroundPreviewGeneration;
+    backgroundPreview.ending = true;
+    const PreviewSchedule::Ticket ended = backgroundPreview.schedule.ticket();
     // A new preview that arrives before the next event-loop pass skips the re-render.
-    QTimer::singleShot(0, this, [this, generation] {
-        if (generation != backgroundPreviewGeneration || backgroundPreviewActive)
+    QTimer::singleShot(0, this, [this, ended] {
+        if (backgroundPreview.schedule.cancelledSince(ended) || backgroundPreview.active)
             return;
-        backgroundPreviewEnding = false;
+        backgroundPreview.ending = false;
         renderDocument(document.state());
     });
 }
 
 void EditorView::cancelBackgroundPreview()
 {
-    ++backgroundPreviewGeneration;
-    backgroundPreviewActive = false;
-    backgroundPreviewEnding = false;
-    backgroundPreviewTimer->stop();
-    backgroundPreviewState = DocumentState();
+    backgroundPreview.schedule.cancel();
+    backgroundPreview.active = false;
+    backgroundPreview.ending = false;
+    backgroundPreview.state = DocumentState();
+    backgroundPreview.content = QImage();
 }
 
 } // namespace orvanthelix

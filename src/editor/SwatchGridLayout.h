@@ -1,25 +1,17 @@
 #pragma once
 
-#include <QLayout>
-#include <QList>
+#include "editor/ItemListLayout.h"
 
 namespace orvanthelix {
 
 // Square cells in rows of a fixed column count: the first and the last
 // column touch the inner edges and the others are spaced evenly between
 // them. Subclasses choose the cell side and the row gap.
-class SwatchGridLayout : public QLayout {
+class SwatchGridLayout : public ItemListLayout {
     Q_OBJECT
 
 public:
-    ~SwatchGridLayout() override;
-
     int columns() const { return m_columns; }
-
-    void addItem(QLayoutItem* item) override;
-    int count() const override;
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
 
     Qt::Orientations expandingDirections() const override;
     bool hasHeightForWidth() const override;
@@ -34,7 +26,6 @@ protected:
     void placeCells(const QRect& inner, int side, int rowGap) const;
 
 private:
-    QList<QLayoutItem*> m_items;
     int m_columns;
 };
 

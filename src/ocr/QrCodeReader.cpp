@@ -68,6 +68,36 @@ QString decodeUtf8(const QByteArray& bytes, bool* invalid, bool dropIncompleteEn
     return text;
 }
 
+bool isHighByte(char c)
+{
+    return uchar(c) > 127;
+}
+
+// Without an ECI a QR code's bytes are Latin-1 by default, yet writers put
+// UTF-8 there as well: complete UTF-8 is UTF-8, anything else not UTF-8 is
+// Latin-1. An incomplete sequence at the very end is either a UTF-8 text cut
+// off in its last character or a Latin-1 text whose last letter looks like a
+// lead byte ("Kä" is 4B E4): when the bytes before it already hold a
+// multi-byte sequence the text is UTF-8 and the end is dropped, after plain
+// ASCII it is Latin-1 and the letter is kept.
+QString textWithoutEci(const QByteArray& bytes)
+{
+    bool invalid = false;
+    const QString complete = decodeUtf8(bytes, &invalid, false);
+    if (!invalid)
+        return complete;
+    const QString cutOff = decodeUtf8(bytes, &invalid, true);
+    if (!invalid) {
+        // Only the end is incomplete; its sequence starts at the last lead byte.
+        qsizetype lead = bytes.size() - 1;
+        while (lead > 0 && (uchar(bytes.at(lead)) & 0xC0) != 0xC0)
+            --lead;
+        if (std::any_of(bytes.cbegin(), bytes.cbegin() + lead, isHighByte))
+            return cutOff;
+    }
+    return QString::fromLatin1(bytes);
+}
+
 bool isPlainText(const QString& text)
 {
     return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
@@ -87,7 +117,7 @@ QString qrPayloadText(const QrPayload& payload)
     bool invalid = false;
     switch (payload.eci) {
     case 27: // ASCII, which Latin-1 holds
-        if (std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) > 127; }))
+        if (std::any_of(bytes.cbegin(), bytes.cend(), isHighByte))
             return {};
         [[fallthrough]];
     case 1:
@@ -98,15 +128,7 @@ QString qrPayloadText(const QrPayload& payload)
         text = decodeUtf8(bytes, &invalid, true);
         break;
     case 0:
-        // Without an ECI a QR code's bytes are Latin-1 by default, and a
-        // Latin-1 text may well end in a byte that looks like the start of a
-        // UTF-8 sequence ("Kä" is 4B E4): anything that is not complete UTF-8
-        // is read as Latin-1, so that last letter is never dropped.
-        text = decodeUtf8(bytes, &invalid, false);
-        if (invalid) {
-            text = QString::fromLatin1(bytes);
-            invalid = false;
-        }
+        text = textWithoutEci(bytes);
         break;
     default:
         return {};

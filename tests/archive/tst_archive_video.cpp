@@ -410,6 +410,25 @@ private Q_SLOTS:
         QCOMPARE(readFile(folder + "/project.json"), before);
     }
 
+    void assetNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("valid");
+        const QString digest(64, 'a');
+        QTest::newRow("valid") << "asset-" + digest + ".media" << true;
+        QTest::newRow("upper-case hex") << "asset-" + digest.toUpper() + ".media" << false;
+        QTest::newRow("short digest") << "asset-" + digest.left(63) + ".media" << false;
+        QTest::newRow("trailing line feed") << "asset-" + digest + ".media\n" << false;
+        QTest::newRow("path part") << "../asset-" + digest + ".media" << false;
+    }
+
+    void assetNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, valid);
+        QCOMPARE(isAssetName(name), valid);
+    }
+
     void storedEditsMustNameOwnedAssets()
     {
         CaptureArchive archive(m_root);

@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
 #include "DocumentFixtures.h"
+#include "ImageFixtures.h"
 #include "ProjectFixtures.h"
 #include "TestFiles.h"
 
@@ -14,7 +15,9 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtConcurrent>
+#include <QtEndian>
 
+#include <algorithm>
 #include <functional>
 
 using namespace orvanthelix;
@@ -190,6 +193,82 @@ std::optional<DocumentState> parseSample(const QByteArray& json, QString* error)
     return parseDocumentJson(json, base, background, objects, error);
 }
 
+// A ZIP end record without a comment, for a directory of entries entries
+// and directoryBytes bytes that starts at directoryAt.
+QByteArray zipEndRecord(quint16 entries, quint32 directoryBytes, quint32 directoryAt)
+{
+    QByteArray record(22, '\0');
+    qToLittleEndian<quint32>(0x06054b50, record.data());
+    qToLittleEndian<quint16>(entries, record.data() + 8);
+    qToLittleEndian<quint16>(entries, record.data() + 10);
+    qToLittleEndian<quint32>(directoryBytes, record.data() + 12);
+    qToLittleEndian<quint32>(directoryAt, record.data() + 16);
+    return record;
+}
+
+// Bytes that look like the end record of a directory no project can have
+// (10,005 entries, 16 MiB), as they may stand anywhere inside a member.
+QByteArray endRecordLookalike()
+{
+    return zipEndRecord(10'005, 16 << 20, 0);
+}
+
+// A ZIP64 end record at recordAt for that directory, and its locator.
+QByteArray zip64EndRecords(quint64 entries, quint64 directoryBytes, quint64 directoryAt, quint64 recordAt)
+{
+    QByteArray records(56 + 20, '\0');
+    char* record = records.data();
+    qToLittleEndian<quint32>(0x06064b50, record);
+    qToLittleEndian<quint64>(44, record + 4); // the bytes after this field
+    qToLittleEndian<quint16>(45, record + 12);
+    qToLittleEndian<quint16>(45, record + 14);
+    qToLittleEndian<quint64>(entries, record + 24);
+    qToLittleEndian<quint64>(entries, record + 32);
+    qToLittleEndian<quint64>(directoryBytes, record + 40);
+    qToLittleEndian<quint64>(directoryAt, record + 48);
+    char* locator = record + 56;
+    qToLittleEndian<quint32>(0x07064b50, locator);
+    qToLittleEndian<quint64>(recordAt, locator + 8);
+    qToLittleEndian<quint32>(1, locator + 16); // one disk in all
+    return records;
+}
+
+// Inserts the ZIP64 end records before the plain end record that closes zip.
+QByteArray withZip64EndRecords(const QByteArray& zip, quint64 directoryAt)
+{
+    const qsizetype end = zip.size() - 22;
+    const quint64 entries = qFromLittleEndian<quint16>(zip.constData() + end + 10);
+    const quint64 directoryBytes = qFromLittleEndian<quint32>(zip.constData() + end + 12);
+    return zip.left(end) + zip64EndRecords(entries, directoryBytes, directoryAt, quint64(end)) + zip.mid(end);
+}
+
+// The sample with a private chunk holding the look-alike in its base
+// picture, which it stores last, so that the chunk is near the file's end.
+QByteArray sampleWithPrivateBaseChunk()
+{
+    QList<ZipMember> members = sampleMembers();
+    const auto base = std::find_if(members.begin(), members.end(),
+        [](const ZipMember& member) { return member.name == QLatin1String("raster/original.png"); });
+    ZipMember picture = *base;
+    members.erase(base);
+    picture.bytes.insert(33, pngChunk("prVt", endRecordLookalike())); // after the signature and the header
+    members.first().bytes = setKey(QStringLiteral("baseImage/sha256"), sha256Hex(picture.bytes))(members.first().bytes);
+    members.append(picture);
+    return zipBytes(members);
+}
+
+// The picture with the first 16 bytes of the look-alike in four pixels near
+// its end, in the order a PNG stores them (red, green, blue, alpha).
+QImage withEndRecordPixels(QImage image)
+{
+    const QByteArray run = endRecordLookalike().left(16);
+    const auto byte = [&](int at) { return quint8(run.at(at)); };
+    for (int pixel = 0; pixel < 4; ++pixel)
+        image.setPixel(image.width() / 2 + pixel, image.height() - 8,
+            qRgba(byte(4 * pixel), byte(4 * pixel + 1), byte(4 * pixel + 2), byte(4 * pixel + 3)));
+    return image;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(JsonEdit)
@@ -204,6 +283,7 @@ private Q_SLOTS:
     void refusedContainers_data();
     void refusedContainers();
     void refusedFiles();
+    void readsPicturesHoldingEndRecordBytes();
     void nestingScan_data();
     void nestingScan();
     void documentChecks_data();
@@ -228,6 +308,11 @@ void ProjectReaderTest::acceptedContainers_data()
     QTest::newRow("with a preview") << zipBytes(withMember(sampleMembers(), {QStringLiteral("preview.png"), "any bytes"}));
     const QList<ZipMember> members = sampleMembers();
     QTest::newRow("members in another order") << zipBytes(QList<ZipMember>(members.crbegin(), members.crend()));
+    // Only the end record that closes the file counts, not bytes in a member that look like one.
+    QTest::newRow("preview ending in an end record look-alike")
+        << zipBytes(withMember(members, {QStringLiteral("preview.png"), "any bytes" + endRecordLookalike()}));
+    QTest::newRow("private chunk holding an end record look-alike") << sampleWithPrivateBaseChunk();
+    QTest::newRow("ZIP64 end records") << withZip64EndRecords(sampleFile(), quint64(zipRecord(sampleFile(), QStringLiteral("document.json"))->centralHeader));
 }
 
 void ProjectReaderTest::acceptedContainers()
@@ -274,6 +359,19 @@ void ProjectReaderTest::refusedContainers_data()
     crowded[endRecord + 10] = char(0x15); // 10005 entries in all
     crowded[endRecord + 11] = char(0x27);
     QTest::newRow("more entries than a project can have") << crowded << entriesMessage;
+    // A small record that fits no directory, after the real one: the real one is checked.
+    QByteArray trailed = crowded;
+    trailed[endRecord + 20] = char(22); // the comment, which holds the small record
+    trailed += zipEndRecord(1, 46, 0x7fffffff);
+    QTest::newRow("small bogus record after a crowded one") << trailed << entriesMessage;
+    // Directories that would reach back over an 11 MiB preview.
+    const QByteArray large = zipBytes(withMember(members, {QStringLiteral("preview.png"), QByteArray(11 << 20, '\0')}));
+    const qsizetype largeEnd = large.size() - 22;
+    QByteArray wholeFile = large;
+    qToLittleEndian<quint32>(quint32(largeEnd), wholeFile.data() + largeEnd + 12);
+    qToLittleEndian<quint32>(0, wholeFile.data() + largeEnd + 16);
+    QTest::newRow("directory as large as the file") << wholeFile << entriesMessage;
+    QTest::newRow("ZIP64 directory starting at the file's start") << withZip64EndRecords(large, 0) << entriesMessage;
     QTest::newRow("unreferenced object member") << zipBytes(withMember(members, {QStringLiteral("raster/objects/7.png"), "x"}))
                                                 << QStringLiteral("Das Projekt enthält nicht zugeordnete Bildobjekte.");
     QTest::newRow("empty background member")
@@ -343,6 +441,26 @@ void ProjectReaderTest::refusedFiles()
     QVERIFY(file.resize((qint64(512) << 20) + 1));
     QVERIFY(!readProject(path, &error));
     QCOMPARE(error, size);
+}
+
+// Noise hardly compresses, so the PNG writer keeps many rows of a noise
+// picture as they are, and the base picture is the last member before the
+// central directory: about every second such file holds the run near its end.
+void ProjectReaderTest::readsPicturesHoldingEndRecordBytes()
+{
+    const QString path = m_dir.filePath(QStringLiteral("pixels.orvanthelix"));
+    int holding = 0;
+    for (quint32 seed = 1; seed <= 20; ++seed) {
+        const DocumentState state = documentOf(withEndRecordPixels(noiseImage(QSize(128, 128), seed)));
+        QVERIFY(writeProject(path, state));
+        if (readFile(path).right(22 + 65535).contains(endRecordLookalike().left(16)))
+            ++holding;
+        QString error;
+        const std::optional<DocumentState> read = readProject(path, &error);
+        QVERIFY2(read, qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(error)));
+        QVERIFY(*read == state);
+    }
+    QVERIFY2(holding > 0, "no picture's PNG kept the run as it is");
 }
 
 void ProjectReaderTest::nestingScan_data()

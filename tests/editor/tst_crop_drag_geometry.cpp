@@ -34,6 +34,37 @@ private Q_SLOTS:
         QCOMPARE(resizedCropRect(QRectF(0, 0, 1000, 1000), QRectF(100, 100, 400, 200), handle, point, ratio), expected);
     }
 
+    void size_data()
+    {
+        QTest::addColumn<QSize>("image");
+        QTest::addColumn<QRect>("selection");
+        QTest::addColumn<QSize>("requested");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("free, pushed back inside")
+            << QSize(1920, 1080) << QRect(1500, 900, 300, 100) << QSize(800, 600) << 0.0 << QRect(1120, 480, 800, 600);
+        QTest::newRow("free, clamped to the image")
+            << QSize(1000, 1000) << QRect(10, 10, 100, 100) << QSize(5000, 50) << 0.0 << QRect(0, 10, 1000, 50);
+        QTest::newRow("1:1, the width edited")
+            << QSize(1920, 1080) << QRect(100, 100, 300, 300) << QSize(500, 300) << 1.0 << QRect(100, 100, 500, 500);
+        QTest::newRow("1:1, the height edited")
+            << QSize(1920, 1080) << QRect(100, 100, 300, 300) << QSize(300, 400) << 1.0 << QRect(100, 100, 400, 400);
+        QTest::newRow("2:1, shrunk into the image")
+            << QSize(1000, 1000) << QRect(0, 0, 1000, 1000) << QSize(4000, 2000) << 2.0 << QRect(0, 0, 1000, 500);
+        QTest::newRow("2:1, half a pixel rounds up")
+            << QSize(1000, 1000) << QRect(0, 0, 100, 100) << QSize(301, 100) << 2.0 << QRect(0, 0, 301, 151);
+    }
+
+    void size()
+    {
+        QFETCH(QSize, image);
+        QFETCH(QRect, selection);
+        QFETCH(QSize, requested);
+        QFETCH(double, ratio);
+        QFETCH(QRect, expected);
+        QCOMPARE(sizedCropRect(image, selection, requested, ratio), expected);
+    }
+
     void createAndMove()
     {
         const QRectF image(0, 0, 1000, 1000);

@@ -544,64 +544,6 @@ private Q_SLOTS:
         QCOMPARE(canvas.view.currentTool(), EditorView::Select);
         QCOMPARE(canvas.undo()->count(), 1);
     }
-
-    void textToolCommitsTypedText()
-    {
-        CanvasFixture canvas;
-        canvas.view.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&canvas.view));
-        canvas.view.setTool(EditorView::Text);
-        canvas.driver.click(QPointF(50, 60));
-        QCOMPARE(canvas.undo()->count(), 0);
-        QTest::keyClicks(&canvas.view, QStringLiteral("Hallo"));
-        canvas.driver.keyClick(Qt::Key_Return, Qt::ControlModifier);
-
-        QCOMPARE(canvas.undo()->count(), 1);
-        QCOMPARE(canvas.undo()->text(0), QStringLiteral("Objekt hinzufügen"));
-        const Annotation& text = canvas.object(0);
-        QCOMPARE(text.kind, int(AnnotationText));
-        QCOMPARE(text.text, QStringLiteral("Hallo"));
-        QCOMPARE(text.bounds.topLeft(), QPointF(50, 60));
-        QVERIFY(text.bounds.width() >= 12 && text.bounds.height() >= 12);
-        QCOMPARE(canvas.view.selectedAnnotation()->id, text.id);
-
-        // An empty text adds nothing.
-        canvas.driver.click(QPointF(200, 200));
-        canvas.driver.keyClick(Qt::Key_Return, Qt::ControlModifier);
-        QCOMPARE(canvas.undo()->count(), 1);
-
-        // Disabling the view stores what was typed.
-        canvas.driver.click(QPointF(200, 200));
-        QTest::keyClicks(&canvas.view, QStringLiteral("Zwei"));
-        canvas.view.setEnabled(false);
-        QCOMPARE(canvas.undo()->count(), 2);
-        QCOMPARE(canvas.object(1).text, QStringLiteral("Zwei"));
-        QVERIFY(!canvas.view.hoveredAnnotation());
-    }
-
-    void aDocumentChangeKeepsTypedText()
-    {
-        CanvasFixture canvas;
-        canvas.view.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&canvas.view));
-        canvas.view.setTool(EditorView::Text);
-        canvas.driver.click(QPointF(50, 60));
-        QTest::keyClicks(&canvas.view, QStringLiteral("Notiz"));
-
-        BackgroundStyle style;
-        style.enabled = true;
-        canvas.document.setBackground(style);
-
-        QCOMPARE(canvas.document.state().annotations.size(), 1);
-        QCOMPARE(canvas.object(0).text, QStringLiteral("Notiz"));
-        QVERIFY(canvas.document.state().background.enabled);
-        QVERIFY(canvas.view.commitPendingEdits());
-        QCOMPARE(canvas.undo()->count(), 2);
-
-        // The view also goes away safely with an editor open.
-        canvas.driver.click(QPointF(200, 200));
-        QTest::keyClicks(&canvas.view, QStringLiteral("offen"));
-    }
 };
 
 ORVANTHELIX_TEST_MAIN(EditorViewGesturesTest)

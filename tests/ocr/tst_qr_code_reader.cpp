@@ -207,6 +207,8 @@ private Q_SLOTS:
         QTest::newRow("unknown ECI") << QByteArray("abc") << 20 << QString();
         QTest::newRow("Latin-1 ending in a lead byte") << QByteArray("K\xE4") << 0 << "Kä";
         QTest::newRow("only a lead byte") << QByteArray("\xC3") << 0 << "Ã";
+        QTest::newRow("ASCII ending in a lead byte") << QByteArray("abc\xC3") << 0 << "abcÃ";
+        QTest::newRow("UTF-8 with its last character cut off") << QByteArray("K\xC3\xA4se \xE2\x82") << 0 << "Käse ";
         QTest::newRow("incomplete last character, ECI 26") << QByteArray("abc\xC3") << 26 << "abc";
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" "abc") << 0 << "abc";
         QTest::newRow("DEL") << QByteArray("a\x7F") << 0 << QString();

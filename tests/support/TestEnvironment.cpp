@@ -108,4 +108,15 @@ QString writeTemporaryFile(const QString& name, const QByteArray& contents)
     return path;
 }
 
+QString installStandInProgram(const QString& program, const QString& scriptPath)
+{
+    const QString folder = QString::fromStdString(privateRoot()) + QStringLiteral("/stand-ins");
+    const QString installed = folder + QLatin1Char('/') + program;
+    if (!QDir().mkpath(folder) || !QFile::copy(sourceDir() + QLatin1Char('/') + scriptPath, installed)
+        || !QFile::setPermissions(installed, QFile::ReadOwner | QFile::ExeOwner))
+        return {};
+    qputenv("PATH", QFile::encodeName(folder) + ':' + qgetenv("PATH"));
+    return folder;
+}
+
 } // namespace orvanthelix::test

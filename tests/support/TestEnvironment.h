@@ -25,4 +25,9 @@ QString settingsPath();
 // A file with the given text, in this process's private folder; returns its path.
 QString writeTemporaryFile(const QString& name, const QByteArray& contents);
 
+// Puts the script at scriptPath (relative to the checkout) into this
+// process's private folder as an executable named program, found first on
+// PATH from now on; returns the folder it lies in, empty on failure.
+QString installStandInProgram(const QString& program, const QString& scriptPath);
+
 } // namespace orvanthelix::test

@@ -2,6 +2,8 @@
 // at 200 % beside two 1920 x 1080 at 100 %) with 512 windows, against the
 // raw monitor grabs it is built from.
 
+#include "support/BenchmarkRatios.h"
+
 #include "platform/os/ActiveBackend.h"
 #include "platform/os/fake/FakeBackend.h"
 #include "platform/windows/DesktopSnapshot.h"
@@ -12,8 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 using namespace orvanthelix;
@@ -91,14 +91,9 @@ BENCHMARK(BM_CaptureDesktop)->ArgName("withoutWindows")->Arg(0)->Arg(1)->Unit(be
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    FILE* file = std::fopen(config.toLocal8Bit().constData(), "w");
-    if (!file)
+    const QTemporaryDir dir;
+    if (!bench::useOffscreenScreens(kScreens, dir.path()))
         return 1;
-    std::fputs(kScreens, file);
-    std::fclose(file);
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
 
     QApplication app(argc, argv);
     installDesktop();

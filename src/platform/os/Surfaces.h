@@ -26,6 +26,9 @@ public:
     // and keeps the window from ever taking the focus; true only when both
     // read back so afterwards.
     virtual bool makeClickThrough(quint64 window) = 0;
+    // Asks the window manager to draw the window's frame in its dark or its
+    // light variant; false when the system refused.
+    virtual bool setDarkDecoration(quint64 window, bool dark) = 0;
 };
 
 } // namespace orvanthelix::os

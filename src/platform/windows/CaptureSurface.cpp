@@ -16,16 +16,6 @@ QString clickThroughFailedText()
         "Die Aufnahmefläche konnte nicht eingabetransparent dargestellt werden.");
 }
 
-// The native window of a surface, created when missing. Changing the flags of
-// a created widget may give it a new native window while QWidget::winId()
-// still names the old one; its QWindow knows the current one.
-quint64 nativeHandle(QWidget* surface)
-{
-    const WId created = surface->winId();
-    const QWindow* window = surface->windowHandle();
-    return quint64(window ? window->winId() : created);
-}
-
 // Changing the flags of a shown window hides it, so only missing ones are set.
 void addWindowFlag(QWidget* surface, Qt::WindowType flag)
 {
@@ -34,6 +24,13 @@ void addWindowFlag(QWidget* surface, Qt::WindowType flag)
 }
 
 } // namespace
+
+quint64 surfaceHandle(QWidget* surface)
+{
+    const WId created = surface->winId();
+    const QWindow* window = surface->windowHandle();
+    return quint64(window ? window->winId() : created);
+}
 
 QString presentCaptureSurface(QWidget* surface, QScreen* screen, const QRect& geometry, bool activate,
                               bool excludeFromCapture)
@@ -44,7 +41,7 @@ QString presentCaptureSurface(QWidget* surface, QScreen* screen, const QRect& ge
     surface->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     addWindowFlag(surface, Qt::WindowStaysOnTopHint);
 
-    quint64 handle = nativeHandle(surface);
+    quint64 handle = surfaceHandle(surface);
     if (QWindow* window = surface->windowHandle())
         window->setScreen(screen);
     surface->setGeometry(geometry);
@@ -55,7 +52,7 @@ QString presentCaptureSurface(QWidget* surface, QScreen* screen, const QRect& ge
     if (excludeFromCapture)
         system.excludeFromCapture(handle);
     surface->show();
-    handle = nativeHandle(surface);
+    handle = surfaceHandle(surface);
 
     if (surface->objectName() == QLatin1String("videoRecordingCorners")) {
         const bool excluded = system.excludeFromCapture(handle) && system.isExcludedFromCapture(handle);
@@ -83,13 +80,13 @@ QString presentClickThroughSurface(QWidget* surface, QScreen* screen, const QRec
     addWindowFlag(surface, Qt::WindowDoesNotAcceptFocus);
 
     os::Surfaces& system = os::activeBackend().surfaces();
-    if (!system.makeClickThrough(nativeHandle(surface)))
+    if (!system.makeClickThrough(surfaceHandle(surface)))
         return clickThroughFailedText();
     const QString error = presentCaptureSurface(surface, screen, geometry, false, false);
     if (!error.isEmpty())
         return error;
     // Showing may have renewed the native window's state: apply it again.
-    if (!system.makeClickThrough(nativeHandle(surface)))
+    if (!system.makeClickThrough(surfaceHandle(surface)))
         return clickThroughFailedText();
     return {};
 }

@@ -8,6 +8,11 @@ class QWidget;
 
 namespace orvanthelix::windows {
 
+// The native window of a widget, created when missing. Changing the flags of
+// a created widget may give it a new native window while QWidget::winId()
+// still names the old one; its QWindow knows the current one.
+quint64 surfaceHandle(QWidget* surface);
+
 // Shows a window the program lays over the desktop during a capture: on
 // screen at geometry (global logical coordinates of that screen), above
 // every other window, taking the focus only when activate is set, and kept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/SnapshotWindow.h"
 #include "capture/identity/WindowIdentity.h"
 #include "platform/windows/MonitorLayout.h"
 
@@ -13,12 +14,6 @@
 #include <QString>
 
 namespace orvanthelix::windows {
-
-// A capturable top-level window of a snapshot.
-struct SnapshotWindow {
-    QString id;
-    QRectF logicalFrame; // global logical coordinates
-};
 
 // The frozen desktop a selection is made on. A value: nothing changes it
 // after captureDesktop() returns.

@@ -1,7 +1,10 @@
 #include "video/model/CursorSidecar.h"
 
+#include "document/ErrorText.h"
 #include "document/SaveFileCommit.h"
 #include "platform/os/BoundedFileRead.h"
+#include "video/model/VideoPresentation.h"
+#include "video/model/VideoTime.h"
 
 #include <QObject>
 #include <QCryptographicHash>
@@ -13,15 +16,13 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace orvanthelix {
 namespace {
 
 constexpr qint64 MaxSidecarBytes = 33'554'432;
-constexpr qint64 MaxDurationMs = 86'400'000;
-constexpr int MaxSide = 16384;
-constexpr qint64 MaxPixels = 64'000'000;
 constexpr qsizetype MaxFileSamples = 216'000;
 constexpr qsizetype MaxFileEvents = 100'000;
 constexpr qint64 DurationToleranceMs = 200;
@@ -31,13 +32,6 @@ constexpr qint64 MaxModifiers = 503'316'480;
 QString damagedMessage()
 {
     return QObject::tr("Die getrennten Cursordaten sind beschädigt oder gehören nicht zu diesem Video.");
-}
-
-bool fail(QString* error)
-{
-    if (error)
-        *error = damagedMessage();
-    return false;
 }
 
 // A JSON number that is finite, whole and inside [low, high].
@@ -150,9 +144,10 @@ bool parseSidecar(const QString& videoPath, QSize expectedSourceSize, qint64 exp
     const qint64 version = wholeNumber(root.value(QLatin1String("version")), 1, 2).value_or(0);
     if (root.size() != (version == 2 ? 8 : 7))
         return false;
-    const auto width = wholeNumber(root.value(QLatin1String("sourceWidth")), 1, MaxSide);
-    const auto height = wholeNumber(root.value(QLatin1String("sourceHeight")), 1, MaxSide);
-    const auto durationMs = wholeNumber(root.value(QLatin1String("durationMs")), 1, MaxDurationMs);
+    // Any int here; the size rule of the video model bounds it below.
+    const auto width = wholeNumber(root.value(QLatin1String("sourceWidth")), 1, std::numeric_limits<int>::max());
+    const auto height = wholeNumber(root.value(QLatin1String("sourceHeight")), 1, std::numeric_limits<int>::max());
+    const auto durationMs = wholeNumber(root.value(QLatin1String("durationMs")), 1, kMaxVideoTimeMs);
     const QJsonValue visibleValue = root.value(QLatin1String("defaultVisible"));
     const QJsonValue samplesValue = root.value(QLatin1String("samples"));
     const QJsonValue digestValue = root.value(QLatin1String("sourceSha256"));
@@ -161,9 +156,7 @@ bool parseSidecar(const QString& videoPath, QSize expectedSourceSize, qint64 exp
         return false;
 
     const QSize size{int(*width), int(*height)};
-    if (expectedSourceSize.isValid() && expectedSourceSize != size)
-        return false;
-    if (*width * *height > MaxPixels)
+    if (!isValidVideoSize(size) || (expectedSourceSize.isValid() && expectedSourceSize != size))
         return false;
     if (expectedDurationMs > 0 && std::abs(*durationMs - expectedDurationMs) > DurationToleranceMs)
         return false;
@@ -201,7 +194,7 @@ bool readCursorSidecar(const QString& videoPath, QSize expectedSourceSize, qint6
 {
     ParsedSidecar parsed;
     if (!parseSidecar(videoPath, expectedSourceSize, expectedDurationMs, parsed))
-        return fail(error);
+        return fail(error, damagedMessage());
     if (parsed.bytes.isEmpty()) {
         if (track)
             *track = VideoCursorTrack();
@@ -210,7 +203,7 @@ bool readCursorSidecar(const QString& videoPath, QSize expectedSourceSize, qint6
         return true;
     }
     if (parsed.digest != sha256HexOfFile(videoPath))
-        return fail(error);
+        return fail(error, damagedMessage());
 
     if (expectedDurationMs > 0) {
         QList<VideoInputEvent>& events = parsed.track.inputEvents;
@@ -226,13 +219,21 @@ bool readCursorSidecar(const QString& videoPath, QSize expectedSourceSize, qint6
     return true;
 }
 
+bool loadCursorTrack(const QString& videoPath, QSize expectedSourceSize, qint64 expectedDurationMs,
+    VideoCursorTrack* track, bool* defaultVisible, QString* error)
+{
+    clearError(error);
+    if (!track || !defaultVisible)
+        return fail(error, damagedMessage());
+    return readCursorSidecar(videoPath, expectedSourceSize, expectedDurationMs, track, defaultVisible, nullptr, error);
+}
+
 bool copyCursorSidecar(const QString& sourceVideoPath, const QString& targetVideoPath, QString* error)
 {
-    if (error)
-        error->clear();
+    clearError(error);
     ParsedSidecar parsed;
     if (!parseSidecar(sourceVideoPath, QSize(), 0, parsed))
-        return fail(error);
+        return fail(error, damagedMessage());
     if (parsed.bytes.isEmpty())
         return true;
 
@@ -240,14 +241,14 @@ bool copyCursorSidecar(const QString& sourceVideoPath, const QString& targetVide
     // binds the sidecar to both; the source is not hashed a second time.
     const QString target = cursorSidecarPath(targetVideoPath);
     if (parsed.digest != sha256HexOfFile(targetVideoPath) || QFileInfo(target).isSymLink())
-        return fail(error);
+        return fail(error, damagedMessage());
 
     QSaveFile file(target);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)
         || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
         || file.write(parsed.bytes) != parsed.bytes.size() || !commitSaveFile(file))
-        return fail(error);
+        return fail(error, damagedMessage());
     return true;
 }
 

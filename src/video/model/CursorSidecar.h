@@ -25,6 +25,12 @@ QString cursorSidecarPath(const QString& videoPath);
 bool readCursorSidecar(const QString& videoPath, QSize expectedSourceSize, qint64 expectedDurationMs,
     VideoCursorTrack* track, bool* defaultVisible, QByteArray* rawJson, QString* error);
 
+// The cursor track of a video as the editor and the part merge load it:
+// readCursorSidecar without the raw bytes. error (may be null) is cleared
+// first; a null track or defaultVisible fails with the sidecar message.
+bool loadCursorTrack(const QString& videoPath, QSize expectedSourceSize, qint64 expectedDurationMs,
+    VideoCursorTrack* track, bool* defaultVisible, QString* error);
+
 // Copies the sidecar of sourceVideoPath unchanged beside targetVideoPath,
 // which must be a byte-identical copy of the source video: atomically, owner
 // read and write only, never through a symbolic link. No source sidecar: true

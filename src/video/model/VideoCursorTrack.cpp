@@ -1,15 +1,16 @@
 #include "video/model/VideoCursorTrack.h"
 
 #include "video/model/VideoPresentation.h"
+#include "video/model/VideoTime.h"
 
 #include <QRect>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvanthelix {
 namespace {
 
-constexpr qint64 MaxTimeMs = 86'400'000;
 constexpr qsizetype MaxSamples = 4'000'000;
 constexpr qsizetype MaxInputEvents = 100'000;
 constexpr int MaxShapeSide = 512;
@@ -17,7 +18,7 @@ constexpr double MaxCoordinate = 65536;
 
 bool isValidSample(const VideoCursorSample& sample)
 {
-    if (sample.timeMs < 0 || sample.timeMs > MaxTimeMs || !isValidCursorPosition(sample.position))
+    if (sample.timeMs < 0 || sample.timeMs > kMaxVideoTimeMs || !isValidCursorPosition(sample.position))
         return false;
     if (sample.shape.isNull())
         return true;
@@ -29,7 +30,7 @@ bool isValidSample(const VideoCursorSample& sample)
 
 bool isValidEvent(const VideoInputEvent& event, QSize sourceSize)
 {
-    if (event.timeMs < 0 || event.timeMs > MaxTimeMs - 1)
+    if (event.timeMs < 0 || event.timeMs > kMaxVideoTimeMs - 1)
         return false;
     if (event.button == 0)
         return isDisplayableShortcut(event.key, event.modifiers);
@@ -61,6 +62,18 @@ bool VideoCursorTrack::isValid() const
         previous = event.timeMs;
     }
     return true;
+}
+
+const VideoCursorSample* VideoCursorTrack::sampleAt(qint64 sourceTimeMs) const
+{
+    if (!isValidVideoSize(sourceSize) || samples.isEmpty())
+        return nullptr;
+    const auto later = std::upper_bound(samples.cbegin(), samples.cend(), sourceTimeMs,
+        [](qint64 time, const VideoCursorSample& sample) { return time < sample.timeMs; });
+    if (later == samples.cbegin())
+        return nullptr;
+    const VideoCursorSample* sample = &*std::prev(later);
+    return isValidCursorPosition(sample->position) ? sample : nullptr;
 }
 
 bool isValidCursorPosition(QPointF position)

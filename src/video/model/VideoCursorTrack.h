@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QMetaType>
 #include <QPoint>
 #include <QPointF>
 #include <QSize>
@@ -34,6 +35,11 @@ struct VideoCursorTrack {
     QList<VideoInputEvent> inputEvents; // non-decreasing times
 
     bool isValid() const;
+    // The sample in force at sourceTimeMs: the last one at or before it, found
+    // by binary search, however long ago it was taken. Null without a valid
+    // source size, before the first sample and when that sample's position is
+    // not a valid cursor position. Points into samples while they stay unchanged.
+    const VideoCursorSample* sampleAt(qint64 sourceTimeMs) const;
 };
 
 // Both coordinates finite and at most 65,536 away from 0.
@@ -43,3 +49,5 @@ bool isValidCursorPosition(QPointF position);
 bool isDisplayableShortcut(int key, int modifiers);
 
 } // namespace orvanthelix
+
+Q_DECLARE_METATYPE(orvanthelix::VideoCursorTrack)

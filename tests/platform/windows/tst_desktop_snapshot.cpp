@@ -1,6 +1,6 @@
 #include "support/TestMain.h"
 
-#include "DesktopFixture.h"
+#include "support/DesktopFixture.h"
 
 #include "platform/os/UnavailableBackend.h"
 #include "platform/windows/DesktopSnapshot.h"

@@ -203,6 +203,16 @@ private Q_SLOTS:
         QByteArray raw;
         QString error;
         QCOMPARE(readCursorSidecar(m_video, expectedSize, expectedDuration, &track, &visible, &raw, &error), accepted);
+
+        // The editor's loader accepts and refuses exactly the same.
+        VideoCursorTrack loaded;
+        bool loadedVisible = true;
+        QString loadError = QStringLiteral("stale");
+        QCOMPARE(loadCursorTrack(m_video, expectedSize, expectedDuration, &loaded, &loadedVisible, &loadError), accepted);
+        QCOMPARE(loadError, error);
+        QCOMPARE(loadedVisible, visible);
+        QCOMPARE(loaded.samples.size(), track.samples.size());
+        QCOMPARE(loaded.inputEvents.size(), track.inputEvents.size());
         if (!accepted) {
             QCOMPARE(error, Damaged);
             QVERIFY(raw.isEmpty());
@@ -214,6 +224,28 @@ private Q_SLOTS:
         QCOMPARE(track.sourceSize, QSize(1920, 1080));
         QCOMPARE(track.samples.size(), sidecar.value("samples").toArray().size());
         QCOMPARE(track.inputEvents.size(), events);
+    }
+
+    void loadRefusals()
+    {
+        VideoCursorTrack track;
+        bool visible = false;
+        QString error;
+        // Without a sidecar: an empty track that is shown by default.
+        QVERIFY(loadCursorTrack(m_video, QSize(1920, 1080), 10000, &track, &visible, &error));
+        QVERIFY(!track.sourceSize.isValid() && visible && error.isEmpty());
+
+        QVERIFY(!loadCursorTrack(m_video, QSize(), 0, nullptr, &visible, &error));
+        QCOMPARE(error, Damaged);
+        error.clear();
+        QVERIFY(!loadCursorTrack(m_video, QSize(), 0, &track, nullptr, &error));
+        QCOMPARE(error, Damaged);
+
+        const QString real = m_dir.filePath("load-elsewhere.json");
+        QVERIFY(writeFile(real, QJsonDocument(validSidecar()).toJson()));
+        QVERIFY(QFile::link(real, sidecarOf(m_video)));
+        QVERIFY(!loadCursorTrack(m_video, QSize(), 0, &track, &visible, &error));
+        QCOMPARE(error, Damaged);
     }
 
     void readMapsEventsAndSamples()

@@ -137,6 +137,44 @@ private Q_SLOTS:
         QFETCH(bool, displayable);
         QCOMPARE(isDisplayableShortcut(key, modifiers), displayable);
     }
+
+    void sampleAt_data()
+    {
+        QTest::addColumn<qint64>("time");
+        QTest::addColumn<int>("expected"); // index into the samples, -1 for none
+        QTest::newRow("before the first sample") << qint64(99) << -1;
+        QTest::newRow("exactly on the first") << qint64(100) << 0;
+        QTest::newRow("between two") << qint64(250) << 1;
+        QTest::newRow("exactly on a later one") << qint64(400) << 2;
+        QTest::newRow("one before a sample") << qint64(399) << 1;
+        QTest::newRow("long after the last") << qint64(86'400'000) << 3;
+        QTest::newRow("negative time") << qint64(-1) << -1;
+    }
+
+    void sampleAt()
+    {
+        QFETCH(qint64, time);
+        QFETCH(int, expected);
+        VideoCursorTrack track;
+        track.sourceSize = QSize(640, 480);
+        track.samples = {sample(100, QPointF(1, 1)), sample(200, QPointF(2, 2), false), sample(400, QPointF(3, 3)),
+            sample(900, QPointF(4, 4))};
+        const VideoCursorSample* found = track.sampleAt(time);
+        QCOMPARE(found, expected < 0 ? nullptr : &track.samples.at(expected));
+    }
+
+    void sampleAtWithoutData()
+    {
+        VideoCursorTrack track;
+        track.samples = {sample(0, QPointF(1, 1))};
+        QCOMPARE(track.sampleAt(10), nullptr); // no source size
+        track.sourceSize = QSize(640, 480);
+        QVERIFY(track.sampleAt(10));
+        track.samples[0].position = QPointF(qQNaN(), 1);
+        QCOMPARE(track.sampleAt(10), nullptr); // the sample in force has no valid position
+        track.samples.clear();
+        QCOMPARE(track.sampleAt(10), nullptr);
+    }
 };
 
 ORVANTHELIX_TEST_MAIN(CursorTrackTest)

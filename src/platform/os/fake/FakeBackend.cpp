@@ -210,6 +210,12 @@ public:
                       [&](FakeDesktopState& state) { state.surfaces[window].clickThrough = true; });
     }
 
+    bool setDarkDecoration(quint64 window, bool dark) override
+    {
+        return change(FakeCall::SetDarkDecoration,
+                      [&](FakeDesktopState& state) { state.surfaces[window].darkDecoration = dark; });
+    }
+
 private:
     bool change(FakeCall call, const std::function<void(FakeDesktopState&)>& apply)
     {

@@ -35,6 +35,7 @@ enum class FakeCall {
     BringToForeground,
     ExcludeFromCapture,
     MakeClickThrough,
+    SetDarkDecoration,
     WindowRect,
     OpenWindowStream,
     TakeWindowFrame,
@@ -60,6 +61,7 @@ struct FakeSurface {
     bool above = false;
     bool clickThrough = false;
     bool excluded = false;
+    std::optional<bool> darkDecoration; // the frame variant last asked for
 };
 
 // One picture of a captured window's content.

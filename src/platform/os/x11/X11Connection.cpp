@@ -28,6 +28,7 @@ constexpr const char* kAtomNames[] = {
     "_NET_CURRENT_DESKTOP",
     "_NET_FRAME_EXTENTS",
     "_GTK_FRAME_EXTENTS",
+    "_GTK_THEME_VARIANT",
     "_NET_WM_STATE",
     "_NET_WM_STATE_HIDDEN",
     "_NET_WM_STATE_ABOVE",
@@ -47,6 +48,7 @@ constexpr const char* kAtomNames[] = {
     "_NET_WM_WINDOW_TYPE_COMBO",
     "_NET_WM_WINDOW_TYPE_DND",
     "WM_STATE",
+    "UTF8_STRING",
 };
 static_assert(std::size(kAtomNames) == std::size_t(Atom::Count));
 

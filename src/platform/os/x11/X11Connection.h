@@ -35,6 +35,7 @@ enum class Atom {
     NetCurrentDesktop,
     NetFrameExtents,
     GtkFrameExtents,
+    GtkThemeVariant,
     NetWmState,
     NetWmStateHidden,
     NetWmStateAbove,
@@ -54,6 +55,7 @@ enum class Atom {
     NetWmWindowTypeCombo,
     NetWmWindowTypeDnd,
     WmState,
+    Utf8String,
     Count, // keep last
 };
 

@@ -139,4 +139,16 @@ bool X11Surfaces::makeClickThrough(quint64 handle)
            && ((*readHints)[0] & kWmHintsInput) && (*readHints)[1] == 0;
 }
 
+bool X11Surfaces::setDarkDecoration(quint64 handle, bool dark)
+{
+    syncQtConnection();
+    const auto lock = m_x.lock();
+    m_x.dropEvents();
+    // The variant GTK-based window managers and decorations read from the client.
+    const QByteArray variant = dark ? QByteArrayLiteral("dark") : QByteArrayLiteral("light");
+    return m_x.check(xcb_change_property_checked(m_x.get(), XCB_PROP_MODE_REPLACE, xcb_window_t(handle),
+                                                 m_x.atom(Atom::GtkThemeVariant), m_x.atom(Atom::Utf8String), 8,
+                                                 quint32(variant.size()), variant.constData()));
+}
+
 } // namespace orvanthelix::os::x11

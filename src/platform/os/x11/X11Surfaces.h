@@ -17,6 +17,7 @@ public:
     bool excludeFromCapture(quint64 window) override;
     bool isExcludedFromCapture(quint64 window) const override;
     bool makeClickThrough(quint64 window) override;
+    bool setDarkDecoration(quint64 window, bool dark) override;
 
 private:
     bool sendToWindowManager(xcb_window_t window, xcb_atom_t type, const quint32 (&data)[5]) const;

@@ -64,6 +64,21 @@ public:
         return found;
     }
 
+    // A property of type UTF8_STRING; empty when missing.
+    QByteArray utf8Property(quint64 window, const char* propertyName) const
+    {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, xcb_window_t(window), atom(propertyName), atom("UTF8_STRING"), 0, 64),
+            nullptr);
+        QByteArray value;
+        if (reply)
+            value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                               xcb_get_property_value_length(reply));
+        std::free(reply);
+        return value;
+    }
+
     // A real click, as the server's input devices would send it.
     void click(const QPoint& at) const
     {
@@ -151,6 +166,18 @@ private Q_SLOTS:
                  QString());
         QCOMPARE(corners.property("videoRecordingCornersExcluded"), QVariant(false));
         QVERIFY(!os::activeBackend().surfaces().isExcludedFromCapture(quint64(corners.winId())));
+    }
+
+    void frameVariantIsAskedForOnTheClient()
+    {
+        QWidget window;
+        window.show();
+        const quint64 handle = quint64(window.windowHandle()->winId());
+        os::Surfaces& surfaces = os::activeBackend().surfaces();
+        QVERIFY(surfaces.setDarkDecoration(handle, true));
+        QCOMPARE(m_server.utf8Property(handle, "_GTK_THEME_VARIANT"), QByteArray("dark"));
+        QVERIFY(surfaces.setDarkDecoration(handle, false));
+        QCOMPARE(m_server.utf8Property(handle, "_GTK_THEME_VARIANT"), QByteArray("light"));
     }
 
 private:

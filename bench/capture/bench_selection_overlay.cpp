@@ -1,0 +1,178 @@
+// The selection overlay on two 3840 x 2160 screens: a pointer move over a
+// window whose 1024 element regions are searched for the frames under the
+// pointer, against a move over a window without regions; and a start until
+// both surfaces are on screen, against showing two bare frameless widgets.
+// The repaint that follows a move runs later from the event loop and is
+// not part of a move. A start is mostly the cost of two 33 MB backing
+// stores: whether the system hands them out as fresh pages (page faults
+// dominate) or as memory at hand (painting dominates) varies from run to
+// run, so compare runs in which both sides took about the same time per
+// pixel; repetitions (--benchmark_repetitions) show the spread.
+
+#include "support/BenchmarkRatios.h"
+
+#include "capture/CaptureSelectionOverlay.h"
+#include "capture/identity/AccessibleRegionKind.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QWindow>
+
+#include <memory>
+
+using namespace orvanthelix;
+
+namespace {
+
+constexpr char kScreens[] =
+    R"({"screens":[{"name":"A","x":0,"y":0,"width":3840,"height":2160,"dpr":1},)"
+    R"({"name":"B","x":3840,"y":0,"width":3840,"height":2160,"dpr":1}]})";
+
+const QRect kDesktop(0, 0, 7680, 2160);
+const QString kWindow = QStringLiteral("4c00012");
+const QRectF kFrame(200, 200, 2400, 1600);
+
+QImage frozenDesktop()
+{
+    QImage image(kDesktop.size(), QImage::Format_RGB32);
+    image.fill(QColor(40, 60, 90));
+    return image;
+}
+
+QString showSurface(QWidget* surface, QScreen* screen, bool activate)
+{
+    surface->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    surface->createWinId();
+    surface->windowHandle()->setScreen(screen);
+    surface->setGeometry(screen->geometry());
+    surface->show();
+    return {};
+}
+
+// A window laid out as an application would be: 16 panels of 8 groups of 7
+// controls, 1024 regions in all, nested three deep under most points.
+QList<ElementRegion> applicationRegions()
+{
+    QList<ElementRegion> regions;
+    const auto add = [&](const QRectF& rect) {
+        regions.append({QString::number(regions.size()), rect, int(AccessibleRegionKind::Element), QRect()});
+    };
+    for (int panel = 0; panel < 16 && regions.size() < 1024; ++panel) {
+        const QRectF panelRect(kFrame.x() + 10 + (panel % 4) * 595, kFrame.y() + 10 + (panel / 4) * 395, 585, 385);
+        add(panelRect);
+        for (int group = 0; group < 8 && regions.size() < 1024; ++group) {
+            const QRectF groupRect(panelRect.x() + 5 + (group % 2) * 290, panelRect.y() + 5 + (group / 2) * 95, 285, 90);
+            add(groupRect);
+            for (int control = 0; control < 7 && regions.size() < 1024; ++control)
+                add(QRectF(groupRect.x() + 2 + control * 40, groupRect.y() + 20, 38, 60));
+        }
+    }
+    return regions;
+}
+
+struct Selection {
+    explicit Selection(bool withRegions)
+    {
+        overlay.setSurfaceCallbacks(showSurface, [](QWidget*) {});
+        overlay.setRequiresWindowPreview(true);
+        overlay.start(frozenDesktop(), kDesktop, {{kWindow, kFrame}}, SelectionMode::Standard, QPointF(1000, 700));
+        while (!overlay.state().surfacesExposed)
+            QCoreApplication::processEvents();
+        overlay.setWindowPreview(kWindow, QImage(kFrame.size().toSize(), QImage::Format_RGB32), kFrame);
+        if (withRegions) {
+            overlay.setWindowRegions(kWindow, applicationRegions());
+            auto* element = overlay.surfaceWidgets().first()->findChild<QWidget*>(QStringLiteral("captureTargetElement"));
+            QMetaObject::invokeMethod(element, "click");
+        }
+        // Points all over the window, away from the target switcher.
+        for (int i = 0; i < 256; ++i)
+            positions.append(QPoint(int(kFrame.x()) + 20 + (i * 397) % 2300, int(kFrame.y()) + 20 + (i * 211) % 1300));
+    }
+
+    void moveTo(const QPoint& point)
+    {
+        QWidget* surface = overlay.surfaceWidgets().first();
+        QMouseEvent move(QEvent::MouseMove, QPointF(point), QPointF(point), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(surface, &move);
+    }
+
+    CaptureSelectionOverlay overlay;
+    QList<QPoint> positions;
+};
+
+void BM_PointerMove(benchmark::State& state)
+{
+    const bool withRegions = state.range(0) != 0;
+    Selection selection(withRegions);
+    const qsizetype frames = selection.overlay.state().candidates.size();
+    if (withRegions != (selection.overlay.state().target == SelectionTarget::Element))
+        state.SkipWithError("the element target was not taken");
+    qsizetype next = 0;
+    for (auto _ : state) {
+        selection.moveTo(selection.positions.at(next));
+        next = (next + 1) % selection.positions.size();
+    }
+    state.counters["frames"] = double(frames);
+}
+BENCHMARK(BM_PointerMove)->ArgName("regions")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void waitForDeletions()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_StartUntilExposed(benchmark::State& state)
+{
+    const QImage frozen = frozenDesktop();
+    CaptureSelectionOverlay overlay;
+    overlay.setSurfaceCallbacks(showSurface, [](QWidget*) {});
+    for (auto _ : state) {
+        overlay.start(frozen, kDesktop, {{kWindow, kFrame}}, SelectionMode::Standard, QPointF(1000, 700));
+        while (!overlay.state().surfacesExposed)
+            QCoreApplication::processEvents();
+        overlay.stop();
+        waitForDeletions();
+    }
+}
+BENCHMARK(BM_StartUntilExposed)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ShowBareWidgets(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::unique_ptr<QWidget> widgets[2];
+        for (int i = 0; i < 2; ++i) {
+            widgets[i] = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+            showSurface(widgets[i].get(), QGuiApplication::screens().at(i), i == 0);
+        }
+        while (!widgets[0]->windowHandle()->isExposed() || !widgets[1]->windowHandle()->isExposed())
+            QCoreApplication::processEvents();
+        for (auto& widget : widgets) {
+            widget->hide();
+            widget->close();
+            widget.release()->deleteLater();
+        }
+        waitForDeletions();
+    }
+}
+BENCHMARK(BM_ShowBareWidgets)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QTemporaryDir dir;
+    if (!bench::useOffscreenScreens(kScreens, dir.path()))
+        return 1;
+    QApplication app(argc, argv);
+    bench::runBenchmarksWithRatios(argc, argv, {
+        {"pointer move, 1024 regions / none (goal <= 2)", "BM_PointerMove/regions:1/real_time",
+         "BM_PointerMove/regions:0/real_time"},
+        {"start until exposed / two bare widgets (goal <= 1.5)", "BM_StartUntilExposed/real_time",
+         "BM_ShowBareWidgets/real_time"},
+    });
+    return 0;
+}

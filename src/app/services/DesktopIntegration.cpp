@@ -1,0 +1,12 @@
+#include "app/services/DesktopIntegration.h"
+
+namespace orvanthelix {
+
+DesktopIntegration::DesktopIntegration(QObject* parent)
+    : QObject(parent)
+{
+}
+
+DesktopIntegration::~DesktopIntegration() = default;
+
+} // namespace orvanthelix

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace orvanthelix::windows {
+
+// The second instance's end of the single-instance channel. Both block the
+// calling thread; neither needs an event loop.
+
+// Sends one request and waits for the whole reply; true only for "OK" and
+// its line feed. At most 500 ms to connect, 500 ms to write, 1000 ms for
+// the reply.
+bool sendActivationCommand(const QString& dataDir, const QString& command, const QString& path);
+
+// Sends "panel" until it is accepted or timeoutMs have passed on the
+// system's monotonic clock; at least one attempt, 40 ms apart.
+bool sendActivationPanelRequest(const QString& dataDir, int timeoutMs);
+
+} // namespace orvanthelix::windows

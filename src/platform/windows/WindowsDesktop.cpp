@@ -1,0 +1,154 @@
+#include "platform/windows/WindowsDesktop.h"
+
+#include "platform/os/ActiveBackend.h"
+#include "platform/os/OpenWithChooser.h"
+#include "platform/windows/ActivationClient.h"
+#include "platform/windows/CaptureSurface.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <utility>
+
+namespace orvanthelix::windows {
+
+WindowsDesktop::WindowsDesktop(QObject* parent)
+    : DesktopIntegration(parent)
+{
+    connect(&m_activation, &ActivationServer::requested, this, &DesktopIntegration::activationRequested);
+}
+
+WindowsDesktop::~WindowsDesktop() = default;
+
+WindowDecorationOption WindowsDesktop::windowDecorationOption() const
+{
+    return {};
+}
+
+WindowDecorationState WindowsDesktop::windowDecoration(bool) const
+{
+    return {false, QString()};
+}
+
+void WindowsDesktop::setDarkTitleBars(bool dark)
+{
+    os::Surfaces& system = os::activeBackend().surfaces();
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        // Windows without a native window yet are left for the next call.
+        if (window->testAttribute(Qt::WA_WState_Created))
+            system.setDarkDecoration(surfaceHandle(window), dark);
+    }
+}
+
+void WindowsDesktop::refreshOriginStatus()
+{
+    QTimer::singleShot(0, this, [this] {
+        Q_EMIT originStatusChanged(QCoreApplication::translate(
+            "WindowsPlatform",
+            "Windows erkennt die zugeordnete Anwendung. Website-Erkennung ist noch nicht verfügbar; Website-Angaben bleiben leer."));
+    });
+}
+
+bool WindowsDesktop::openWith(const QStringList& files, QWidget* parent, QString* error)
+{
+    if (files.isEmpty() || files.size() > kOpenWithLimit)
+        return false;
+    const quint64 parentWindow = parent ? surfaceHandle(parent->window()) : 0;
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        if (info.isRelative() || !info.isFile())
+            return false;
+        if (!os::openWithChooser(file, parentWindow)) {
+            if (error)
+                *error = QCoreApplication::translate(
+                    "WindowsPlatform", "Die Windows-Anwendungsauswahl wurde abgebrochen oder konnte nicht geöffnet werden.");
+            return false;
+        }
+    }
+    return true;
+}
+
+void WindowsDesktop::activateWindow(QWidget* window, const QString&)
+{
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    os::activeBackend().surfaces().bringToForeground(surfaceHandle(window));
+}
+
+bool WindowsDesktop::minimizeInsteadOfHide(QWindow*) const
+{
+    return false;
+}
+
+void WindowsDesktop::pinWindow(QWidget*)
+{
+    // A pinned window relies on its stay-on-top flag alone.
+}
+
+void WindowsDesktop::watchClipboard(QObject* context, std::function<void()> onChange)
+{
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, context, std::move(onChange));
+}
+
+void WindowsDesktop::copyText(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+void WindowsDesktop::copyImage(const QImage& image)
+{
+    QGuiApplication::clipboard()->setImage(image, QClipboard::Clipboard);
+}
+
+bool WindowsDesktop::panelSupported() const
+{
+    return os::activeBackend().isAvailable();
+}
+
+QString WindowsDesktop::placePanel(QWidget* panel, QScreen* screen, PanelEdge edge, double offset)
+{
+    if (!panel || !screen)
+        return QCoreApplication::translate("WindowsPlatform", "Der Monitor für das Aufnahmepanel ist nicht verfügbar.");
+    // The rule the panel itself expects, so a dropped panel lands where it was dropped.
+    const QRect geometry = panelGeometry(screen->geometry(), screen->availableGeometry(), panel->size(), edge, offset);
+    return presentCaptureSurface(panel, screen, geometry, false, false);
+}
+
+bool WindowsDesktop::sendCommand(const QString& dataDir, const QString& command, const QString& path)
+{
+    return sendActivationCommand(dataDir, command, path);
+}
+
+bool WindowsDesktop::sendPanelRequest(const QString& dataDir, int timeoutMs)
+{
+    return sendActivationPanelRequest(dataDir, timeoutMs);
+}
+
+bool WindowsDesktop::listen(const QString& dataDir)
+{
+    return m_activation.listen(dataDir);
+}
+
+void WindowsDesktop::setActivationAllowed(std::function<bool()> allowed)
+{
+    m_activation.setAllowed(std::move(allowed));
+}
+
+void WindowsDesktop::setActivationConnectionLimit(int ms)
+{
+    m_activation.setConnectionLimit(ms);
+}
+
+} // namespace orvanthelix::windows

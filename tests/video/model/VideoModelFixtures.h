@@ -1,0 +1,41 @@
+#pragma once
+
+#include "video/model/MediaTrack.h"
+#include "video/model/VideoOverlay.h"
+#include "video/model/VideoPresentation.h"
+#include "video/model/VideoTimeline.h"
+
+#include <QList>
+#include <QString>
+
+// Values of the video model for its tests and benchmarks.
+
+namespace orvanthelix::test {
+
+// A zoom section over [inMs, outMs); every other field at its default.
+VideoZoom zoomSection(const QString& id, qint64 inMs, qint64 outMs);
+
+// A clip at startMs showing [inMs, outMs) of the file at path (empty: the
+// recording), stream 0, gain 1, no display name.
+MediaClip mediaClip(const QString& id, qint64 startMs, qint64 inMs, qint64 outMs, const QString& path = QString());
+
+// An enabled track named "Video" or "Audio" after its kind.
+MediaTrack mediaTrack(const QString& id, int kind, QList<MediaClip> clips, bool enabled = true);
+
+// The annotation shown over [inMs, outMs) with the default fades.
+VideoOverlay videoOverlay(const Annotation& annotation, qint64 inMs, qint64 outMs);
+
+// A rectangle with a red fill and no outline over bounds.
+Annotation filledRectangle(const QString& id, QRectF bounds, QColor fill = Qt::red);
+
+// A timeline whose commit functions the tests call directly, as the edits
+// built on them do.
+class EditableTimeline : public VideoTimeline {
+public:
+    using VideoTimeline::VideoTimeline;
+    using VideoTimeline::commitEdit;
+    using VideoTimeline::commitState;
+    using VideoTimeline::commitTracks;
+};
+
+} // namespace orvanthelix::test
