@@ -719,10 +719,6 @@
             <translation>The export file could not be saved atomically: %1</translation>
         </message>
         <message>
-            <source>Das Schreiben der Archivdatei ist fehlgeschlagen: %1</source>
-            <translation>Writing the archive file failed: %1</translation>
-        </message>
-        <message>
             <source>Videoobjekte unterstützen höchstens 64 Millionen Bildpixel.</source>
             <translation>Video objects support at most 64 million image pixels.</translation>
         </message>
