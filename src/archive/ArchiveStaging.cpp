@@ -1,11 +1,12 @@
 #include "archive/ArchiveStaging.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDir>
 #include <QFile>
 #include <QList>
-#include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <utility>
@@ -21,10 +22,17 @@ namespace {
 
 constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
+// ".write-" or ".video-write-" and six letters or digits. Tested for every
+// name in the root when the archive opens, so without a regular expression.
 bool isStagingName(const QByteArray& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\.(video-)?write-[A-Za-z0-9]{6}$"));
-    return pattern.match(QString::fromLatin1(name)).hasMatch();
+    for (const QByteArrayView prefix : {QByteArrayView(".write-"), QByteArrayView(".video-write-")}) {
+        if (name.size() == prefix.size() + 6 && name.startsWith(prefix))
+            return std::all_of(name.cbegin() + prefix.size(), name.cend(), [](char c) {
+                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            });
+    }
+    return false;
 }
 
 // flock, repeated when a signal interrupts a wait.
