@@ -219,10 +219,6 @@
         <translation>The capture could not be stored in the private archive.</translation>
     </message>
     <message>
-        <source>Das Schreiben der Archivdatei ist fehlgeschlagen: %1</source>
-        <translation>Writing the archive file failed: %1</translation>
-    </message>
-    <message>
         <source>Die Archivdatei konnte nicht atomisch gespeichert werden: %1</source>
         <translation>The archive file could not be saved atomically: %1</translation>
     </message>

@@ -2,6 +2,7 @@
 
 #include "capture/identity/CompactJson.h"
 #include "document/SaveFileCommit.h"
+#include "platform/os/BoundedFileRead.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -17,9 +18,6 @@
 #include <optional>
 #include <string_view>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace orvanthelix {
 
@@ -130,35 +128,18 @@ bool openArchiveRoot(const QString& root, QString* error)
 
 namespace {
 
-// The object in a regular file that is no link itself. The file is opened
-// without following a link and checked on the open descriptor, so nothing can
-// swap it for a link between the check and the read; without blocking, so a
-// named pipe in its place cannot stall the caller. *fileSize, when given,
-// receives the size of a regular file (also one too large to read), else -1.
+// The object in a regular file that is no link itself, checked on the open
+// file so nothing can swap it for a link between the check and the read.
+// *fileSize, when given, receives the size of a regular file (also one too
+// large to read), else -1.
 std::optional<QJsonObject> readJsonObjectFile(const QFileInfo& info, qint64 maxBytes, qint64* fileSize = nullptr)
 {
+    const os::BoundedFileContents contents = os::readBoundedFile(info.filePath(), maxBytes, os::FinalLink::Refuse);
     if (fileSize)
-        *fileSize = -1;
-    const int descriptor =
-        ::open(QFile::encodeName(info.filePath()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0)
+        *fileSize = contents.fileSize;
+    if (!contents.isRead())
         return std::nullopt;
-    QFile file;
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return std::nullopt;
-    }
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    if (fileSize)
-        *fileSize = status.st_size;
-    if (status.st_size > maxBytes)
-        return std::nullopt;
-    const QByteArray bytes = file.read(maxBytes + 1);
-    if (bytes.size() > maxBytes)
-        return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    const QJsonDocument document = QJsonDocument::fromJson(contents.data);
     if (!document.isObject())
         return std::nullopt;
     return document.object();

@@ -1,39 +1,25 @@
 #include "archive/ArchiveFiles.h"
-
-#include "document/SaveFileCommit.h"
+#include "archive/ArchiveStaging.h"
 #include "archive/ArchiveVideoEntry.h"
 #include "archive/ArchiveWriteRequest.h"
 
 #include "document/DocumentRenderer.h"
 #include "document/ProjectWriter.h"
 
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
-#include <QSaveFile>
-#include <QTemporaryDir>
 
 #include <future>
 
 namespace orvanthelix {
 namespace {
 
-// Copies the finished temporary project over the target in one commit.
-QString publishProject(const QString& root, const QString& temp, const QString& target)
+// Deletes the thumbnail slot's file, if any; a linked slot is left alone (the
+// listing never shows it). False when a file there could not be deleted.
+bool removeThumbnail(const QString& thumb)
 {
-    QFile source(temp);
-    QSaveFile file(target);
-    file.setDirectWriteFallback(false);
-    if (!isSafeArchiveRoot(root) || !isPlainFileSlot(target) || !source.open(QIODevice::ReadOnly)
-        || !file.open(QIODevice::WriteOnly)
-        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return QObject::tr("Die Aufnahme konnte nicht im privaten Archiv abgelegt werden.");
-    if (!copyInChunks(source, file))
-        return QObject::tr("Das Schreiben der Archivdatei ist fehlgeschlagen: %1").arg(file.errorString());
-    QString reason;
-    if (!commitSaveFile(file, &reason))
-        return QObject::tr("Die Archivdatei konnte nicht atomisch gespeichert werden: %1").arg(reason);
-    return {};
+    return !isPlainFileSlot(thumb) || !QFileInfo::exists(thumb) || QFile::remove(thumb);
 }
 
 QString writeImageEntry(const QString& root, const ArchiveWriteRequest& request)
@@ -46,28 +32,36 @@ QString writeImageEntry(const QString& root, const ArchiveWriteRequest& request)
     if (!isPlainFileSlot(target))
         return QObject::tr("Verknüpfte oder ungültige Archivziele werden nicht überschrieben.");
 
-    // The thumbnail is rendered and encoded while the project is written; it
-    // is published only after the project file was committed.
+    // The thumbnail is rendered and encoded while the project is written.
     std::future<QByteArray> thumbnail = std::async(std::launch::async | std::launch::deferred,
         [state = request.state] { return thumbnailPng(renderDocument(state)); });
 
-    // Removes itself with everything in it, whatever the outcome.
-    const QTemporaryDir staging(QDir(root).filePath(QStringLiteral(".write-XXXXXX")));
+    // Both files are made in the staging folder and published by rename, so
+    // the new revision needs its own size once; the folder and whatever a
+    // failed write left in it go with it.
+    const ArchiveStagingFolder staging(root, StagingKind::Image);
     if (!staging.isValid())
         return QObject::tr("Der Archivspeicher ist nicht beschreibbar.");
-    const QString temp = staging.filePath(QStringLiteral("capture.orvanthelix"));
-    if (!writeProject(temp, request.state, &error))
+    const QString project = staging.filePath(QStringLiteral("capture.orvanthelix"));
+    if (!writeProject(project, request.state, &error))
         return error;
-    if (!QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (!QFile::setPermissions(project, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return QObject::tr("Die privaten Dateirechte konnten nicht gesetzt werden.");
-
-    error = publishProject(root, temp, target);
-    if (!error.isEmpty())
-        return error;
-    // The thumbnail of the new revision, or none: never one of an older revision.
+    const QString stagedThumb = staging.filePath(QStringLiteral("capture.png"));
     const QByteArray png = thumbnail.get();
-    if (isSafeArchiveRoot(root))
-        replaceArchiveThumbnail(thumb, png);
+    const bool thumbStaged = !png.isEmpty() && writePrivateFile(stagedThumb, png);
+
+    // The old thumbnail goes before the new project comes and the new one
+    // after it: a write cut short in between leaves an entry without a
+    // thumbnail, never one beside a project of another revision.
+    if (!isSafeArchiveRoot(root) || !isPlainFileSlot(target) || !removeThumbnail(thumb))
+        return QObject::tr("Die Aufnahme konnte nicht im privaten Archiv abgelegt werden.");
+    const QString reason = staging.publishFile(project, target);
+    if (!reason.isEmpty())
+        return QObject::tr("Die Archivdatei konnte nicht atomisch gespeichert werden: %1").arg(reason);
+    // A thumbnail that cannot be published is no failure: the entry has none.
+    if (thumbStaged && isSafeArchiveRoot(root) && isPlainFileSlot(thumb))
+        staging.publishFile(stagedThumb, thumb);
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "archive/ArchiveVideoEntry.h"
 
 #include "archive/ArchiveFiles.h"
+#include "archive/ArchiveStaging.h"
 #include "archive/ArchiveVideoProject.h"
 #include "capture/identity/CompactJson.h"
 
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
-#include <QTemporaryDir>
 
 namespace orvanthelix {
 namespace {
@@ -69,11 +69,9 @@ QString importVideo(const QString& root, const ArchiveWriteRequest& request)
         || !isArchiveVideoSuffix(suffix) || pathOccupied(folderPath))
         return QObject::tr("Die Videodatei ist nicht lesbar oder das Archivziel ist bereits vorhanden.");
 
-    // Removes itself with everything in it unless it was published.
-    QTemporaryDir staging(QDir(root).filePath(QStringLiteral(".video-write-XXXXXX")));
-    if (!staging.isValid()
-        || !QFile::setPermissions(staging.path(),
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+    // Owner-only; removes itself with everything in it unless it was published.
+    ArchiveStagingFolder staging(root, StagingKind::VideoImport);
+    if (!staging.isValid())
         return QObject::tr("Der private Videospeicher ist nicht beschreibbar.");
 
     const QString mediaFile = QStringLiteral("media.") + suffix;
@@ -97,10 +95,9 @@ QString importVideo(const QString& root, const ArchiveWriteRequest& request)
         {QLatin1String("label"), request.label.left(MaxLabelLength)},
     };
     const bool published = writePrivateJsonObject(stagingDir.filePath(ManifestName), manifest)
-        && isSafeArchiveRoot(root) && !pathOccupied(folderPath) && QDir().rename(staging.path(), folderPath);
+        && isSafeArchiveRoot(root) && !pathOccupied(folderPath) && staging.moveTo(folderPath);
     if (!published)
         return QObject::tr("Das Video konnte nicht vollständig im Archiv veröffentlicht werden.");
-    staging.setAutoRemove(false);
     return {};
 }
 

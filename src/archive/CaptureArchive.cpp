@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveFiles.h"
 #include "archive/ArchiveSidecar.h"
+#include "archive/ArchiveStaging.h"
 #include "archive/ArchiveVideoEntry.h"
 
 #include <QDir>
@@ -29,7 +30,8 @@ CaptureArchive::CaptureArchive(const QString& root, QObject* parent)
     : QObject(parent)
     , m_root(QDir::cleanPath(QDir(root).absolutePath()))
 {
-    openArchiveRoot(m_root, &m_lastError);
+    if (openArchiveRoot(m_root, &m_lastError))
+        reclaimStagingFolders(m_root);
     adoptEntriesOnDisk();
 }
 

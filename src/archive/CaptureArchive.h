@@ -33,6 +33,8 @@ public:
         QString error;
     };
 
+    // Opens (creates and secures) the root and removes the staging folders
+    // that writes cut short by a crash or a kill left in it.
     explicit CaptureArchive(const QString& root, QObject* parent = nullptr);
     // The folder "archive" in the per-user application-data location.
     explicit CaptureArchive(QObject* parent = nullptr);

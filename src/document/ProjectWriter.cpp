@@ -21,17 +21,31 @@
 namespace orvanthelix {
 namespace {
 
+// The write callback's client: the project file, and the system's reason for
+// the first block that could not be written. Qt 6.4 reports a short write
+// (a full disk, a file size limit) without an error text, so errno is read
+// right after the write.
+struct ProjectSink {
+    QSaveFile& file;
+    QString writeFailure;
+};
+
 la_ssize_t writeProjectBlock(archive* zip, void* client, const void* buffer, size_t length)
 {
-    auto* file = static_cast<QSaveFile*>(client);
+    auto* sink = static_cast<ProjectSink*>(client);
+    QSaveFile& file = sink->file;
     // Compared as a difference so that a huge block cannot overflow.
-    if (length > size_t(maxProjectFileBytes) || qint64(length) > maxProjectFileBytes - file->pos()) {
+    if (length > size_t(maxProjectFileBytes) || qint64(length) > maxProjectFileBytes - file.pos()) {
         archive_set_error(zip, EFBIG, "Project archive exceeds limit");
         return -1;
     }
-    const qint64 written = file->write(static_cast<const char*>(buffer), qint64(length));
-    if (written != qint64(length))
+    errno = 0;
+    const qint64 written = file.write(static_cast<const char*>(buffer), qint64(length));
+    if (written != qint64(length)) {
+        if (sink->writeFailure.isEmpty())
+            sink->writeFailure = errno != 0 ? qt_error_string(errno) : file.errorString();
         archive_set_error(zip, EIO, "Project write failed");
+    }
     return written;
 }
 
@@ -107,12 +121,15 @@ bool writeProject(const QString& path, const DocumentState& state, QString* erro
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(error, QObject::tr("Das Projektziel kann nicht geöffnet werden: %1").arg(file.errorString()));
 
+    ProjectSink sink{file, {}};
     // Freed before the file: freeing an unfinished archive still writes to it
     // (and fails, once the writing was cancelled).
     const std::unique_ptr<archive, decltype(&archive_write_free)> zip(archive_write_new(), archive_write_free);
+    // A file the system refused to take says why: a full disk reads as such.
     const auto cancel = [&](const QString& message) {
         file.cancelWriting();
-        return fail(error, message);
+        return fail(error, sink.writeFailure.isEmpty() ? message
+                                                       : QStringLiteral("%1 (%2)").arg(message, sink.writeFailure));
     };
     const QString incomplete = QObject::tr(
         "Das Projektarchiv konnte nicht vollständig geschrieben werden. Die bisherige Datei bleibt erhalten.");
@@ -121,7 +138,7 @@ bool writeProject(const QString& path, const DocumentState& state, QString* erro
         || archive_write_set_options(zip.get(), "zip:compression=store") != ARCHIVE_OK
         || archive_write_set_bytes_per_block(zip.get(), projectZipBlockBytes) != ARCHIVE_OK
         || archive_write_set_bytes_in_last_block(zip.get(), 1) != ARCHIVE_OK
-        || archive_write_open(zip.get(), &file, nullptr, writeProjectBlock, nullptr) != ARCHIVE_OK
+        || archive_write_open(zip.get(), &sink, nullptr, writeProjectBlock, nullptr) != ARCHIVE_OK
         || !writeZipEntry(zip.get(), projectDocumentMember, json))
         return cancel(incomplete);
     if (!writeZipEntry(zip.get(), projectOriginalMember, basePng)

@@ -1,6 +1,7 @@
 #include "editor/BackgroundPresetFile.h"
 
 #include "document/SaveFileCommit.h"
+#include "platform/os/BoundedFileRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,16 +72,12 @@ bool readBackgroundPresets(const QString& path, QJsonArray& presets)
     if (!QFileInfo::exists(path))
         return true;
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxBackgroundPresetFileBytes)
-        return false;
-    // One byte more than allowed tells a file that grew since the size check.
-    const QByteArray bytes = file.read(maxBackgroundPresetFileBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > maxBackgroundPresetFileBytes || !file.atEnd())
+    const os::BoundedFileContents contents = os::readBoundedFile(path, maxBackgroundPresetFileBytes);
+    if (!contents.isRead())
         return false;
 
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(contents.data, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
         return false;
     const QJsonObject top = document.object();

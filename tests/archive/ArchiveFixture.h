@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/ArchiveFiles.h"
+#include "archive/CaptureArchive.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -85,6 +86,12 @@ inline QStringList stagingFolders(const QString& root)
 {
     return QDir(root).entryList({QStringLiteral(".write-*"), QStringLiteral(".video-write-*")},
         QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// Runs the event loop until the archive's queue is idle.
+inline bool waitUntilIdle(CaptureArchive& archive)
+{
+    return QTest::qWaitFor([&] { return !archive.isBusy(); }, 60000);
 }
 
 } // namespace orvanthelix::test

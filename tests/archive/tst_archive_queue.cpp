@@ -64,11 +64,6 @@ private:
     bool m_open = false;
 };
 
-bool waitUntilIdle(CaptureArchive& archive)
-{
-    return QTest::qWaitFor([&] { return !archive.isBusy(); }, 30000);
-}
-
 } // namespace
 
 class ArchiveQueueTest : public QObject {

@@ -54,11 +54,6 @@ ino_t inode(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
-bool waitUntilIdle(CaptureArchive& archive)
-{
-    return QTest::qWaitFor([&] { return !archive.isBusy(); }, 60000);
-}
-
 } // namespace
 
 class ArchiveVideoTest : public QObject {

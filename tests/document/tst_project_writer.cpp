@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <functional>
 
 using namespace orvanthelix;
@@ -288,6 +289,8 @@ void ProjectWriterTest::failedWriteKeepsPreviousFile()
     QVERIFY2(error.startsWith(message), qPrintable(error));
     if (missingFolder)
         QVERIFY(error.size() > message.size());
+    if (!member.isEmpty()) // the size limit: the system's own reason, not an unknown error
+        QVERIFY2(error.endsWith(QStringLiteral(" (%1)").arg(qt_error_string(EFBIG))), qPrintable(error));
 
     const QStringList left = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     QCOMPARE(left, missingFolder ? QStringList() : QStringList{QStringLiteral("project.orvanthelix")});

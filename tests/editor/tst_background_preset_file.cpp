@@ -1,3 +1,4 @@
+#include "support/AllocationPeak.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestMain.h"
 
@@ -230,6 +231,22 @@ private Q_SLOTS:
         QCOMPARE(readBackgroundPresets(m_path, presets), readable);
         if (!readable)
             QVERIFY(presets.isEmpty());
+    }
+
+    // The cap is 128 MiB; a small file must cost only what it holds.
+    void readingASmallFileCostsItsSizeNotTheCap()
+    {
+        if (!test::AllocationPeak::isAvailable())
+            QSKIP("allocations are counted through the address sanitizer; this build has none");
+        QByteArray bytes = fileWith({test::presetEntry("Blau")});
+        QVERIFY(bytes.size() < 300);
+        bytes.append(300 - bytes.size(), ' ');
+        QVERIFY(test::writeFile(m_path, bytes));
+        QJsonArray presets;
+        const test::AllocationPeak peak;
+        QVERIFY(readBackgroundPresets(m_path, presets));
+        QVERIFY2(peak.largest() < 64 * 1024, qPrintable(QString::number(peak.largest())));
+        QCOMPARE(presets.size(), 1);
     }
 
     void writingIsCompactOwnerOnlyAndReplacesTheFile()

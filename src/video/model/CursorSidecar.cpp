@@ -2,6 +2,7 @@
 
 #include "document/ErrorText.h"
 #include "document/SaveFileCommit.h"
+#include "platform/os/BoundedFileRead.h"
 #include "video/model/VideoPresentation.h"
 #include "video/model/VideoTime.h"
 
@@ -131,16 +132,11 @@ bool parseSidecar(const QString& videoPath, QSize expectedSourceSize, qint64 exp
         return false;
     if (!info.exists())
         return true;
-    if (!info.isFile() || info.size() > MaxSidecarBytes)
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.read(MaxSidecarBytes + 1);
-    if (bytes.size() > MaxSidecarBytes || file.error() != QFileDevice::NoError)
+    const os::BoundedFileContents contents = os::readBoundedFile(path, MaxSidecarBytes, os::FinalLink::Refuse);
+    if (!contents.isRead())
         return false;
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(contents.data, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
         return false;
     const QJsonObject root = document.object();
@@ -186,7 +182,7 @@ bool parseSidecar(const QString& videoPath, QSize expectedSourceSize, qint64 exp
 
     parsed.track = std::move(track);
     parsed.defaultVisible = visibleValue.toBool();
-    parsed.bytes = bytes;
+    parsed.bytes = contents.data;
     parsed.digest = digest;
     return true;
 }

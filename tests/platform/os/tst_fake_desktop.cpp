@@ -1,3 +1,4 @@
+#include "support/AllocationPeak.h"
 #include "support/TestMain.h"
 
 #include "platform/os/fake/FakeBackend.h"
@@ -178,6 +179,22 @@ private Q_SLOTS:
         QVERIFY2(error.contains(QStringLiteral("16 MiB")), qPrintable(error));
         QVERIFY(!m_desktop->loadScriptFile(path + QStringLiteral(".missing"), &error));
         QVERIFY(error.contains(QStringLiteral(".missing")));
+    }
+
+    // The cap is 16 MiB; a small script must cost only what it holds.
+    void readingASmallScriptFileCostsItsSizeNotTheCap()
+    {
+        if (!test::AllocationPeak::isAvailable())
+            QSKIP("allocations are counted through the address sanitizer; this build has none");
+        QByteArray script = R"({"windows": [{"handle": "1a", "frame": [0, 0, 40, 30], "color": "#ff8800"}]})";
+        script.append(300 - script.size(), ' ');
+        const QString path = test::writeTemporaryFile(QStringLiteral("small.json"), script);
+        QVERIFY(!path.isEmpty());
+        QString error;
+        const test::AllocationPeak peak;
+        QVERIFY2(m_desktop->loadScriptFile(path, &error), qPrintable(error));
+        QVERIFY2(peak.largest() < 64 * 1024, qPrintable(QString::number(peak.largest())));
+        QCOMPARE(m_desktop->state().windows.size(), 1);
     }
 
     void countsCallsInjectsFailuresAndRunsHooks()

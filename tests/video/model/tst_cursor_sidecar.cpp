@@ -1,3 +1,4 @@
+#include "support/AllocationPeak.h"
 #include "support/TestMain.h"
 
 #include "video/model/CursorSidecar.h"
@@ -269,6 +270,22 @@ private Q_SLOTS:
         QCOMPARE(track.inputEvents[1].button, 0);
         QCOMPARE(track.inputEvents[1].key, int(Qt::Key_S));
         QCOMPARE(track.inputEvents[1].modifiers, int(Qt::ControlModifier));
+    }
+
+    // The cap is 32 MiB; a small sidecar must cost only what it holds.
+    void readingASmallSidecarCostsItsSizeNotTheCap()
+    {
+        if (!test::AllocationPeak::isAvailable())
+            QSKIP("allocations are counted through the address sanitizer; this build has none");
+        QByteArray bytes = QJsonDocument(validSidecar()).toJson(QJsonDocument::Compact);
+        QVERIFY(bytes.size() < 300);
+        bytes.append(300 - bytes.size(), ' ');
+        QVERIFY(writeFile(sidecarOf(m_video), bytes));
+        QByteArray raw;
+        const test::AllocationPeak peak;
+        QVERIFY(readCursorSidecar(m_video, QSize(1920, 1080), 10000, nullptr, nullptr, &raw, nullptr));
+        QVERIFY2(peak.largest() < 64 * 1024, qPrintable(QString::number(peak.largest())));
+        QCOMPARE(raw, bytes);
     }
 
     void missingSidecarIsAnEmptyTrack()

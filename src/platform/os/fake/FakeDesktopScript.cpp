@@ -25,8 +25,9 @@
 
 #include "platform/os/fake/FakeDesktop.h"
 
+#include "platform/os/BoundedFileRead.h"
+
 #include <QCoreApplication>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -345,20 +346,19 @@ bool FakeDesktop::loadScript(const QByteArray& json, QString* error)
 
 bool FakeDesktop::loadScriptFile(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const BoundedFileContents script = readBoundedFile(path, kMaxScriptBytes);
+    if (script.status == BoundedFileContents::Status::Unreadable) {
         if (error)
             *error = QCoreApplication::translate("orvanthelix::os::FakeDesktop", "„%1“ ist nicht lesbar.").arg(path);
         return false;
     }
-    const QByteArray json = file.read(kMaxScriptBytes + 1);
-    if (json.size() > kMaxScriptBytes) {
+    if (script.status == BoundedFileContents::Status::TooLarge) {
         if (error)
             *error = QCoreApplication::translate("orvanthelix::os::FakeDesktop",
                 "„%1“ ist größer als 16 MiB.").arg(path);
         return false;
     }
-    return loadScript(json, error);
+    return loadScript(script.data, error);
 }
 
 } // namespace orvanthelix::os

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Reading a whole file whose size has a cap, without reserving the cap: the
+// file's own size is checked before anything is read, and only that much is
+// allocated, so a small file costs its few bytes and a file over the cap
+// costs nothing. Re-entrant.
+
+namespace orvanthelix::os {
+
+struct BoundedFileContents {
+    enum class Status {
+        Read,       // data holds the whole file
+        Unreadable, // missing, not a regular file, a refused link, or a read error
+        TooLarge,   // refused before reading: more than the cap
+    };
+    Status status = Status::Unreadable;
+    QByteArray data;
+    qint64 fileSize = -1; // the size of the regular file found, also when TooLarge; else -1
+
+    bool isRead() const { return status == Status::Read; }
+};
+
+enum class FinalLink {
+    Follow, // a symbolic link at the path is read through
+    Refuse, // a symbolic link at the path is Unreadable, checked on the open file
+};
+
+// Opens without blocking (a named pipe in the file's place cannot stall the
+// caller) and reads only a regular file. A file that grows while it is read
+// is read on until its end or past the cap (TooLarge).
+BoundedFileContents readBoundedFile(const QString& path, qint64 maxBytes, FinalLink link = FinalLink::Follow);
+
+} // namespace orvanthelix::os
