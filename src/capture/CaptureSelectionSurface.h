@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/MagnifierLens.h"
 #include "capture/SurfacePointerLayout.h"
 
 #include <QImage>
@@ -109,6 +110,16 @@ private:
     QRectF toLocal(const QRectF& global) const;
     WindowImage windowImage() const;
     SceneKey sceneKey() const;
+    // A frozen image, a rectangle it shows and a screen to cover.
+    bool isDrawable() const;
+    // This screen's part of the frozen image, in its pixels.
+    QRectF snapshotSource() const;
+    // Keeps m_dimmedDesktop in step with the frozen image.
+    void refreshDimmedDesktop();
+    // What the frame shows within part; lens is the magnifier drawn ahead.
+    void paintFrame(QPainter& painter, const QRect& part, const SurfacePointerLayout& pointer,
+                    const QImage& lens) const;
+    // A badge over a non-empty global rectangle.
     void paintBadge(QPainter* painter, const QRectF& globalRect, const QString& text) const;
     // Records the ratio; true when an earlier one was seen and this differs.
     bool hasDevicePixelRatioChanged(double current);
@@ -131,6 +142,13 @@ private:
     QLabel* m_tooltipLabel = nullptr; // made when first shown
     QTimer* m_tooltipTimer = nullptr;
     QPointer<QPushButton> m_tooltipButton;
+    // This screen's part of the frozen desktop already dimmed, on black where
+    // the frozen image does not reach: made at the first paint and kept while
+    // the frozen image stays, so a repaint blits it instead of dimming anew.
+    QImage m_dimmedDesktop;
+    qint64 m_dimmedSnapshot = 0;
+    QRect m_dimmedPart; // of the frozen image
+    MagnifierLens m_lens;
     std::optional<SceneKey> m_requestedScene; // of the last repaint request
     QRegion m_requestedPointerArea;
     QPointer<CaptureSelectionOverlay> m_overlay;

@@ -6,8 +6,11 @@
 #include "capture/CaptureSelectionOverlay.h"
 
 #include <QMetaObject>
+#include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
+
+#include <algorithm>
+#include <utility>
 
 namespace orvanthelix {
 namespace {
@@ -16,13 +19,9 @@ const QColor kAccent(0xFE, 0xA4, 0x2E);
 const QColor kDimming(0, 0, 0, 110);
 const QColor kBadgeFill(0x07, 0x5b, 0x89);
 const QColor kBadgeOutline(0x69, 0xcf, 0xff);
-const QColor kMagnifierRing(0, 0, 0, 170);
-const QColor kMagnifierGround(24, 29, 36);
-const QColor kMagnifierGrid(0, 0, 0, 70);
 const QColor kLabelGround(15, 25, 40, 240);
 const QColor kBannerGround(15, 25, 40, 225);
 const QColor kScrollBandTint(50, 150, 255, 25);
-constexpr int kZoomPixels = 17;
 
 QPen accentPen(double width, Qt::PenStyle style)
 {
@@ -38,14 +37,65 @@ QFont boldFont(QFont font, int pixelSize)
     return font;
 }
 
-void paintCrosshair(QPainter& painter, const QPointF& c, const QSizeF& size)
+// The stretch of an axis-parallel dashed line that comes within reach, with
+// the pattern laid as if all of the line were drawn, begun phase pixels
+// before its start. The stroker handles a long dashed line slowly, and a
+// partial repaint needs a few pixels of it.
+void drawDashedStretch(QPainter& painter, QPen pen, const QLineF& line, double phase, const QRectF& reach)
 {
-    painter.setPen(accentPen(1, Qt::DashLine));
-    painter.drawLine(QPointF(0, c.y()), QPointF(c.x() - 19, c.y()));
-    painter.drawLine(QPointF(c.x() + 19, c.y()), QPointF(size.width(), c.y()));
-    painter.drawLine(QPointF(c.x(), 0), QPointF(c.x(), c.y() - 19));
-    painter.drawLine(QPointF(c.x(), c.y() + 19), QPointF(c.x(), size.height()));
+    const bool horizontal = line.dy() == 0;
+    const double across = horizontal ? line.y1() : line.x1();
+    const bool near = horizontal ? across >= reach.top() && across <= reach.bottom()
+                                 : across >= reach.left() && across <= reach.right();
+    const double step = horizontal ? line.dx() : line.dy();
+    if (!near || step == 0)
+        return;
+    // The stretch within reach, as fractions of the line.
+    const double start = horizontal ? line.x1() : line.y1();
+    double from = ((horizontal ? reach.left() : reach.top()) - start) / step;
+    double to = ((horizontal ? reach.right() : reach.bottom()) - start) / step;
+    if (from > to)
+        std::swap(from, to);
+    from = std::max(from, 0.0);
+    to = std::min(to, 1.0);
+    if (from >= to)
+        return;
+    pen.setDashOffset((phase + from * line.length()) / pen.widthF());
+    painter.setPen(pen);
+    painter.drawLine(line.pointAt(from), line.pointAt(to));
+}
+
+// The area a pen of that width may touch around part.
+QRectF reachOf(const QRectF& part, double penWidth)
+{
+    return part.adjusted(-2 * penWidth, -2 * penWidth, 2 * penWidth, 2 * penWidth);
+}
+
+// The dashed frame as drawRect lays it: clockwise from the top-left corner,
+// the pattern carried on around the corners.
+void paintDashedFrame(QPainter& painter, const QRectF& frame, const QRectF& part)
+{
+    const QPen pen = accentPen(1.5, Qt::DashLine);
+    const QPointF corners[] = {frame.topLeft(), frame.topRight(), frame.bottomRight(), frame.bottomLeft(),
+                               frame.topLeft()};
+    double travelled = 0;
+    for (int i = 0; i < 4; ++i) {
+        const QLineF edge(corners[i], corners[i + 1]);
+        drawDashedStretch(painter, pen, edge, travelled, reachOf(part, pen.widthF()));
+        travelled += edge.length();
+    }
+}
+
+void paintCrosshair(QPainter& painter, const QPointF& c, const QSizeF& size, const QRectF& part)
+{
+    const QPen dashed = accentPen(1, Qt::DashLine);
+    const QRectF reach = reachOf(part, 3);
+    for (const QLineF& line : {QLineF(0, c.y(), c.x() - 19, c.y()), QLineF(c.x() + 19, c.y(), size.width(), c.y()),
+                               QLineF(c.x(), 0, c.x(), c.y() - 19), QLineF(c.x(), c.y() + 19, c.x(), size.height())})
+        drawDashedStretch(painter, dashed, line, 0, reach);
     // The solid arms leave the pointer's own spot free.
+    if (!reach.intersects(QRectF(c - QPointF(17, 17), QSizeF(34, 34))))
+        return;
     painter.setPen(accentPen(3, Qt::SolidLine));
     painter.drawLine(QPointF(c.x() - 17, c.y()), QPointF(c.x() - 5, c.y()));
     painter.drawLine(QPointF(c.x() + 5, c.y()), QPointF(c.x() + 17, c.y()));
@@ -53,40 +103,9 @@ void paintCrosshair(QPainter& painter, const QPointF& c, const QSizeF& size)
     painter.drawLine(QPointF(c.x(), c.y() + 5), QPointF(c.x(), c.y() + 17));
 }
 
-void paintMagnifier(QPainter& painter, const QRectF& m, const QImage& zoom)
-{
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(kMagnifierRing, 7, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter.setBrush(kMagnifierGround);
-    painter.drawEllipse(m);
-    painter.save();
-    QPainterPath lens;
-    lens.addEllipse(m);
-    painter.setClipPath(lens, Qt::IntersectClip);
-    // One sharp block per pixel of the zoom image.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (!zoom.isNull())
-        painter.drawImage(m, zoom);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(kMagnifierGrid, 1));
-    for (int i = 1; i < kZoomPixels; ++i) {
-        const double x = m.left() + m.width() * i / kZoomPixels;
-        const double y = m.top() + m.height() * i / kZoomPixels;
-        painter.drawLine(QPointF(x, m.top()), QPointF(x, m.bottom()));
-        painter.drawLine(QPointF(m.left(), y), QPointF(m.right(), y));
-    }
-    painter.setPen(QPen(kAccent, 1));
-    painter.drawLine(QPointF(m.left(), m.center().y()), QPointF(m.right(), m.center().y()));
-    painter.drawLine(QPointF(m.center().x(), m.top()), QPointF(m.center().x(), m.bottom()));
-    painter.restore();
-    painter.setPen(QPen(Qt::white, 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(m);
-}
-
 } // namespace
 
-void CaptureSelectionSurface::paintEvent(QPaintEvent*)
+void CaptureSelectionSurface::paintEvent(QPaintEvent* event)
 {
     // Opaque: a surface that paints nothing keeps its last frame.
     if (!isLive())
@@ -96,53 +115,111 @@ void CaptureSelectionSurface::paintEvent(QPaintEvent*)
         QMetaObject::invokeMethod(
             m_overlay, [overlay = m_overlay] { if (overlay) overlay->handleScreenChange(); }, Qt::QueuedConnection);
     }
+    refreshDimmedDesktop();
+    const SurfacePointerLayout pointer = pointerLayout();
+    const QImage lens = pointer.magnifier.isNull()
+        ? QImage()
+        : m_lens.render(pointer.magnifier.width(), devicePixelRatioF(), pointer.zoom);
     QPainter painter(this);
-    const CaptureSelectionState& s = m_overlay->state();
-    const bool drawable = !s.snapshotImage.isNull() && !s.snapshotRect.isEmpty() && !m_screenGeometry.isEmpty();
-    // Black wherever the frozen desktop leaves anything uncovered; an opaque
-    // one covering the whole screen needs no ground.
-    if (!drawable || s.snapshotImage.hasAlphaChannel() || !s.snapshotRect.contains(m_screenGeometry))
-        painter.fillRect(rect(), Qt::black);
-    if (!drawable)
-        return;
+    // One rectangle of the changed area at a time: under a clip of one
+    // rectangle the raster engine blits directly, while a clip of several
+    // sends every operation through span lists handed to its thread pool,
+    // which costs far more than the few pixels a pointer move changes.
+    for (const QRect& part : event->region()) {
+        painter.save();
+        painter.setClipRect(part);
+        paintFrame(painter, part, pointer, lens);
+        painter.restore();
+    }
+}
 
+QRectF CaptureSelectionSurface::snapshotSource() const
+{
+    const CaptureSelectionState& s = m_overlay->state();
+    return mapRect(QRectF(m_screenGeometry), QRectF(s.snapshotRect),
+                   QRectF(0, 0, s.snapshotImage.width(), s.snapshotImage.height()));
+}
+
+bool CaptureSelectionSurface::isDrawable() const
+{
+    const CaptureSelectionState& s = m_overlay->state();
+    return !s.snapshotImage.isNull() && !s.snapshotRect.isEmpty() && !m_screenGeometry.isEmpty();
+}
+
+void CaptureSelectionSurface::refreshDimmedDesktop()
+{
+    const CaptureSelectionState& s = m_overlay->state();
+    if (!isDrawable()) {
+        m_dimmedDesktop = QImage();
+        return;
+    }
+    const QRect part = snapshotSource().toAlignedRect();
+    if (!m_dimmedDesktop.isNull() && m_dimmedSnapshot == s.snapshotImage.cacheKey() && m_dimmedPart == part)
+        return;
+    // Black where the frozen desktop leaves the screen uncovered.
+    QImage dimmed(part.size(), QImage::Format_RGB32);
+    dimmed.fill(Qt::black);
+    QPainter painter(&dimmed);
+    painter.drawImage(QPointF(0, 0), s.snapshotImage, QRectF(part));
+    painter.fillRect(dimmed.rect(), kDimming);
+    painter.end();
+    m_dimmedDesktop = dimmed;
+    m_dimmedSnapshot = s.snapshotImage.cacheKey();
+    m_dimmedPart = part;
+}
+
+void CaptureSelectionSurface::paintFrame(QPainter& painter, const QRect& part, const SurfacePointerLayout& pointer,
+                                         const QImage& lens) const
+{
+    const CaptureSelectionState& s = m_overlay->state();
+    if (m_dimmedDesktop.isNull()) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    // What lies outside the part is skipped: the painter would clip it
+    // anyway, but only after stroking and filling it in full.
+    const QRectF area(part);
+    const auto meets = [&area](const QRectF& bounds, double reach) {
+        return area.intersects(bounds.adjusted(-reach, -reach, reach, reach));
+    };
     // This screen's part of the frozen desktop, in image pixels.
-    const QRectF source = mapRect(QRectF(m_screenGeometry), QRectF(s.snapshotRect),
-                                  QRectF(0, 0, s.snapshotImage.width(), s.snapshotImage.height()));
+    const QRectF source = snapshotSource();
     const WindowImage window = windowImage();
     const QRectF local(rect());
-    painter.drawImage(local, s.snapshotImage, source);
-    if (s.scrollEdgeMode && window.shown)
-        painter.drawImage(toLocal(window.placement), window.image);
-    painter.fillRect(local, kDimming);
+    painter.drawImage(local, m_dimmedDesktop, source.translated(-QPointF(m_dimmedPart.topLeft())));
+    if (s.scrollEdgeMode && window.shown && meets(toLocal(window.placement), 0)) {
+        const QRectF placement = toLocal(window.placement);
+        painter.drawImage(placement, window.image);
+        painter.fillRect(placement, kDimming);
+    }
 
-    if (!s.selectionRect.isEmpty()) {
-        const QRectF selection = toLocal(s.selectionRect);
+    const QRectF selection = toLocal(s.selectionRect);
+    if (!s.selectionRect.isEmpty() && meets(selection, 1)) {
         painter.save();
-        painter.setClipRect(selection, Qt::ReplaceClip);
+        painter.setClipRect(selection, Qt::IntersectClip);
+        if (s.snapshotImage.hasAlphaChannel() || !s.snapshotRect.contains(m_screenGeometry))
+            painter.fillRect(selection, Qt::black);
         painter.drawImage(local, s.snapshotImage, source);
         // The window's own image shows what other windows covered.
         if (window.shown)
             painter.drawImage(toLocal(window.placement), window.image);
         painter.restore();
-        const QPen frame = accentPen(1.5, Qt::DashLine);
-        painter.setPen(frame);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(selection.adjusted(1.5, 1.5, -1.5, -1.5));
+        paintDashedFrame(painter, selection.adjusted(1.5, 1.5, -1.5, -1.5), area);
         if (s.scrollEdgeMode) {
+            painter.setPen(accentPen(1.5, Qt::DashLine));
             painter.fillRect(selection.adjusted(3, 3, -3, -3), kScrollBandTint);
             painter.drawLine(selection.topLeft(), selection.bottomLeft());
             painter.drawLine(selection.topRight(), selection.bottomRight());
         }
     }
 
-    const SurfacePointerLayout pointer = pointerLayout();
     if (pointer.crosshair) {
         painter.save();
-        paintCrosshair(painter, pointer.cursor, local.size());
-        if (!pointer.magnifier.isNull())
-            paintMagnifier(painter, pointer.magnifier, pointer.zoom);
-        if (!pointer.label.isNull()) {
+        paintCrosshair(painter, pointer.cursor, local.size(), area);
+        constexpr double reach = MagnifierLens::kReach;
+        if (!lens.isNull() && meets(pointer.magnifier, reach))
+            painter.drawImage(pointer.magnifier.topLeft() - QPointF(reach, reach), lens);
+        if (!pointer.label.isNull() && meets(pointer.label, 2)) {
             painter.setRenderHint(QPainter::Antialiasing, true);
             painter.setPen(Qt::NoPen);
             painter.setBrush(kLabelGround);
@@ -154,21 +231,27 @@ void CaptureSelectionSurface::paintEvent(QPaintEvent*)
         painter.restore();
     }
 
-    paintBadge(&painter, m_overlay->scrollBadgeRect(),
-               translated(QT_TRANSLATE_NOOP("orvanthelix::CaptureSelectionSurface", "↓ Scrollaufnahme")));
-    paintBadge(&painter, m_overlay->scrollRegionBadgeRect(),
-               translated(QT_TRANSLATE_NOOP("orvanthelix::CaptureSelectionSurface", "Scrollbereich wählen")));
+    const QRectF scrollBadge = m_overlay->scrollBadgeRect();
+    if (!scrollBadge.isEmpty() && meets(toLocal(scrollBadge), 2))
+        paintBadge(&painter, scrollBadge,
+                   translated(QT_TRANSLATE_NOOP("orvanthelix::CaptureSelectionSurface", "↓ Scrollaufnahme")));
+    const QRectF regionBadge = m_overlay->scrollRegionBadgeRect();
+    if (!regionBadge.isEmpty() && meets(toLocal(regionBadge), 2))
+        paintBadge(&painter, regionBadge,
+                   translated(QT_TRANSLATE_NOOP("orvanthelix::CaptureSelectionSurface", "Scrollbereich wählen")));
 
     if (s.selectionPending) {
         painter.setPen(accentPen(1, Qt::SolidLine));
         painter.setBrush(Qt::NoBrush);
         for (const QPointF& point : m_overlay->handlePoints()) {
             const QPointF p = toLocal(QRectF(point, QSizeF())).topLeft();
-            painter.drawRect(QRectF(p.x() - 3, p.y() - 3, 6, 6));
+            const QRectF handle(p.x() - 3, p.y() - 3, 6, 6);
+            if (meets(handle, 1))
+                painter.drawRect(handle);
         }
     }
 
-    if (!pointer.banner.isNull()) {
+    if (!pointer.banner.isNull() && meets(pointer.banner, 2)) {
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setPen(Qt::NoPen);
         painter.setBrush(kBannerGround);
@@ -181,8 +264,6 @@ void CaptureSelectionSurface::paintEvent(QPaintEvent*)
 
 void CaptureSelectionSurface::paintBadge(QPainter* painter, const QRectF& globalRect, const QString& text) const
 {
-    if (globalRect.isEmpty())
-        return;
     const QRectF badge = toLocal(globalRect);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);

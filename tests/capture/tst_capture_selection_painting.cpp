@@ -133,12 +133,12 @@ void CaptureSelectionPaintingTest::heldPreviewShowsInTheCutOutWhereAnotherWindow
 
 void CaptureSelectionPaintingTest::magnifierAndLabelOnlyOnThePointersScreen()
 {
-    // The pointer on A over a window of an unusual colour.
+    // The pointer on A at the left edge of a window of an unusual colour.
     const QColor tone(0x12, 0xab, 0xcd);
     const QPointF cursor(1500, 500);
     OverlayHarness harness;
     harness.overlay.setRequiresWindowPreview(false);
-    QVERIFY(harness.startExposed(test::bothScreens(), {{QStringLiteral("t"), QRectF(1400, 400, 300, 300)}},
+    QVERIFY(harness.startExposed(test::bothScreens(), {{QStringLiteral("t"), QRectF(1500, 400, 300, 300)}},
                                  SelectionMode::ColorPick, cursor, {tone}));
     CaptureSelectionSurface* a = surfaceOn(harness, QStringLiteral("A"));
     CaptureSelectionSurface* b = surfaceOn(harness, QStringLiteral("B"));
@@ -149,8 +149,14 @@ void CaptureSelectionPaintingTest::magnifierAndLabelOnlyOnThePointersScreen()
     const QImage shotA = grabLook(a, QStringLiteral("selection-surface-color-pick"));
     const QRect m = onA.magnifier.toRect();
     QVERIFY(sameColor(shotA.pixelColor(m.center().x(), m.top()), QColor(Qt::white), 40)); // the ring
-    // The block left of the centre line shows the picked pixel, undimmed.
-    QVERIFY(sameColor(shotA.pixelColor(m.center().x() - 2, m.center().y() - 2), tone, 0));
+    // 17 blocks of 8: the centre block and those right of it show the
+    // window, undimmed; the blocks left of it the desktop beside it.
+    const int block = m.width() / 17;
+    QCOMPARE(block, 8);
+    QVERIFY(sameColor(shotA.pixelColor(m.left() + 8 * block + 2, m.top() + 4 * block + 4), tone, 0));
+    QVERIFY(sameColor(shotA.pixelColor(m.left() + 12 * block + 2, m.top() + 4 * block + 4), tone, 0));
+    QVERIFY(sameColor(shotA.pixelColor(m.left() + 7 * block + 5, m.top() + 4 * block + 4), kGrey, 0));
+    QVERIFY(sameColor(shotA.pixelColor(m.left() + 4 * block + 5, m.top() + 4 * block + 4), kGrey, 0));
     QVERIFY(countColor(shotA, onA.label.adjusted(6, 2, -6, -2).toRect(), QColor(15, 25, 40), 25) > 100);
 
     const SurfacePointerLayout onB = b->pointerLayout();
