@@ -114,8 +114,14 @@ private:
     bool isDrawable() const;
     // This screen's part of the frozen image, in its pixels.
     QRectF snapshotSource() const;
-    // Keeps m_dimmedDesktop in step with the frozen image.
-    void refreshDimmedDesktop();
+    // Drops a dimmed copy that no longer matches the frozen image, and makes
+    // a fresh one when asked.
+    void refreshDimmedDesktop(bool make);
+    // Black must lie under the frozen desktop (it has alpha or does not
+    // cover the screen).
+    bool needsGround() const;
+    // The frozen desktop dimmed, under the painter's clip.
+    void paintDimmedDesktop(QPainter& painter, const WindowImage& window) const;
     // What the frame shows within part; lens is the magnifier drawn ahead.
     void paintFrame(QPainter& painter, const QRect& part, const SurfacePointerLayout& pointer,
                     const QImage& lens) const;
@@ -143,8 +149,9 @@ private:
     QTimer* m_tooltipTimer = nullptr;
     QPointer<QPushButton> m_tooltipButton;
     // This screen's part of the frozen desktop already dimmed, on black where
-    // the frozen image does not reach: made at the first paint and kept while
-    // the frozen image stays, so a repaint blits it instead of dimming anew.
+    // the frozen image does not reach: made at the first partial repaint and
+    // kept while the frozen image stays, so a repaint blits it instead of
+    // dimming anew.
     QImage m_dimmedDesktop;
     qint64 m_dimmedSnapshot = 0;
     QRect m_dimmedPart; // of the frozen image

@@ -8,8 +8,10 @@
 #include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace orvanthelix {
@@ -65,6 +67,14 @@ void drawDashedStretch(QPainter& painter, QPen pen, const QLineF& line, double p
     painter.drawLine(line.pointAt(from), line.pointAt(to));
 }
 
+// The pixels lying wholly inside r.
+QRect wholePixelsInside(const QRectF& r)
+{
+    const QPoint topLeft(int(std::ceil(r.left())), int(std::ceil(r.top())));
+    const QPoint end(int(std::floor(r.right())), int(std::floor(r.bottom())));
+    return end.x() > topLeft.x() && end.y() > topLeft.y() ? QRect(topLeft, end - QPoint(1, 1)) : QRect();
+}
+
 // The area a pen of that width may touch around part.
 QRectF reachOf(const QRectF& part, double penWidth)
 {
@@ -115,7 +125,9 @@ void CaptureSelectionSurface::paintEvent(QPaintEvent* event)
         QMetaObject::invokeMethod(
             m_overlay, [overlay = m_overlay] { if (overlay) overlay->handleScreenChange(); }, Qt::QueuedConnection);
     }
-    refreshDimmedDesktop();
+    // A first or whole frame paints straight from the frozen desktop; the
+    // dimmed copy pays off from the first partial repaint on.
+    refreshDimmedDesktop(event->region() != QRegion(rect()));
     const SurfacePointerLayout pointer = pointerLayout();
     const QImage lens = pointer.magnifier.isNull()
         ? QImage()
@@ -146,19 +158,21 @@ bool CaptureSelectionSurface::isDrawable() const
     return !s.snapshotImage.isNull() && !s.snapshotRect.isEmpty() && !m_screenGeometry.isEmpty();
 }
 
-void CaptureSelectionSurface::refreshDimmedDesktop()
+void CaptureSelectionSurface::refreshDimmedDesktop(bool make)
 {
     const CaptureSelectionState& s = m_overlay->state();
-    if (!isDrawable()) {
-        m_dimmedDesktop = QImage();
+    const QRect part = isDrawable() ? snapshotSource().toAlignedRect() : QRect();
+    const bool current = !m_dimmedDesktop.isNull() && m_dimmedSnapshot == s.snapshotImage.cacheKey()
+        && m_dimmedPart == part;
+    if (current)
         return;
-    }
-    const QRect part = snapshotSource().toAlignedRect();
-    if (!m_dimmedDesktop.isNull() && m_dimmedSnapshot == s.snapshotImage.cacheKey() && m_dimmedPart == part)
+    m_dimmedDesktop = QImage();
+    if (!make || part.isNull())
         return;
-    // Black where the frozen desktop leaves the screen uncovered.
     QImage dimmed(part.size(), QImage::Format_RGB32);
-    dimmed.fill(Qt::black);
+    if ((part & s.snapshotImage.rect()) != part || s.snapshotImage.hasAlphaChannel())
+        dimmed.fill(Qt::black); // where the frozen desktop leaves the screen uncovered
+
     QPainter painter(&dimmed);
     painter.drawImage(QPointF(0, 0), s.snapshotImage, QRectF(part));
     painter.fillRect(dimmed.rect(), kDimming);
@@ -168,11 +182,39 @@ void CaptureSelectionSurface::refreshDimmedDesktop()
     m_dimmedPart = part;
 }
 
+bool CaptureSelectionSurface::needsGround() const
+{
+    const CaptureSelectionState& s = m_overlay->state();
+    return s.snapshotImage.hasAlphaChannel() || !s.snapshotRect.contains(m_screenGeometry);
+}
+
+void CaptureSelectionSurface::paintDimmedDesktop(QPainter& painter, const WindowImage& window) const
+{
+    const CaptureSelectionState& s = m_overlay->state();
+    const QRectF local(rect());
+    const QRectF source = snapshotSource();
+    const bool copied = !m_dimmedDesktop.isNull();
+    if (copied) {
+        painter.drawImage(local, m_dimmedDesktop, source.translated(-QPointF(m_dimmedPart.topLeft())));
+    } else {
+        if (needsGround())
+            painter.fillRect(local, Qt::black);
+        painter.drawImage(local, s.snapshotImage, source);
+    }
+    const bool windowUnder = s.scrollEdgeMode && window.shown;
+    if (windowUnder)
+        painter.drawImage(toLocal(window.placement), window.image);
+    if (!copied)
+        painter.fillRect(local, kDimming);
+    else if (windowUnder)
+        painter.fillRect(toLocal(window.placement), kDimming);
+}
+
 void CaptureSelectionSurface::paintFrame(QPainter& painter, const QRect& part, const SurfacePointerLayout& pointer,
                                          const QImage& lens) const
 {
     const CaptureSelectionState& s = m_overlay->state();
-    if (m_dimmedDesktop.isNull()) {
+    if (!isDrawable()) {
         painter.fillRect(rect(), Qt::black);
         return;
     }
@@ -182,27 +224,34 @@ void CaptureSelectionSurface::paintFrame(QPainter& painter, const QRect& part, c
     const auto meets = [&area](const QRectF& bounds, double reach) {
         return area.intersects(bounds.adjusted(-reach, -reach, reach, reach));
     };
-    // This screen's part of the frozen desktop, in image pixels.
-    const QRectF source = snapshotSource();
     const WindowImage window = windowImage();
     const QRectF local(rect());
-    painter.drawImage(local, m_dimmedDesktop, source.translated(-QPointF(m_dimmedPart.topLeft())));
-    if (s.scrollEdgeMode && window.shown && meets(toLocal(window.placement), 0)) {
-        const QRectF placement = toLocal(window.placement);
-        painter.drawImage(placement, window.image);
-        painter.fillRect(placement, kDimming);
+    const QRectF selection = toLocal(s.selectionRect);
+    const bool cutOut = !s.selectionRect.isEmpty() && meets(selection, 1);
+
+    // The dimmed desktop around the cut-out: the pixels wholly inside it
+    // are drawn undimmed below.
+    const QRect inside = cutOut ? wholePixelsInside(selection) : QRect();
+    for (const QRect& band : QRegion(part).subtracted(inside)) {
+        painter.save();
+        painter.setClipRect(band, Qt::IntersectClip);
+        paintDimmedDesktop(painter, window);
+        painter.restore();
     }
 
-    const QRectF selection = toLocal(s.selectionRect);
-    if (!s.selectionRect.isEmpty() && meets(selection, 1)) {
+    if (cutOut) {
         painter.save();
         painter.setClipRect(selection, Qt::IntersectClip);
-        if (s.snapshotImage.hasAlphaChannel() || !s.snapshotRect.contains(m_screenGeometry))
-            painter.fillRect(selection, Qt::black);
-        painter.drawImage(local, s.snapshotImage, source);
-        // The window's own image shows what other windows covered.
+        // The window's own image shows what other windows covered; where it
+        // covers the whole cut-out the frozen desktop under it is not drawn.
+        const QRectF placement = toLocal(window.placement);
+        if (!window.shown || window.image.hasAlphaChannel() || !placement.contains(selection)) {
+            if (needsGround())
+                painter.fillRect(selection, Qt::black);
+            painter.drawImage(local, s.snapshotImage, snapshotSource());
+        }
         if (window.shown)
-            painter.drawImage(toLocal(window.placement), window.image);
+            painter.drawImage(placement, window.image);
         painter.restore();
         paintDashedFrame(painter, selection.adjusted(1.5, 1.5, -1.5, -1.5), area);
         if (s.scrollEdgeMode) {
