@@ -220,12 +220,7 @@ void CapturePanel::setPanelEnabled(bool enabled)
     if (enabled) {
         showAtEdge();
     } else {
-        m_notificationTimer->stop();
-        m_notificationLabel->hide();
-        m_collapseTimer->stop();
-        m_dragging = false;
-        if (m_menu)
-            m_menu->close();
+        endTransientState();
         if (!guard)
             return;
         snapExpanded(false);
@@ -249,14 +244,19 @@ void CapturePanel::setSuppressed(bool suppressed)
         schedulePlacement();
         return;
     }
+    endTransientState();
+    snapExpanded(false);
+    hide();
+}
+
+void CapturePanel::endTransientState()
+{
     m_notificationTimer->stop();
     m_notificationLabel->hide();
     m_collapseTimer->stop();
     m_dragging = false;
     if (m_menu)
         m_menu->close();
-    snapExpanded(false);
-    hide();
 }
 
 void CapturePanel::setNotificationDuration(int milliseconds)

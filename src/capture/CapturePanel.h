@@ -106,6 +106,9 @@ private:
                            const QString& toolTip);
     void readSettings();
     void refreshButtons();
+    // Ends what only a shown panel has: a notification, a pending collapse,
+    // a handle drag and the menu.
+    void endTransientState();
 
     // Placement.
     void schedulePlacement();

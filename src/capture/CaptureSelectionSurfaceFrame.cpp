@@ -7,7 +7,6 @@
 #include "capture/CaptureSelectionOverlay.h"
 #include "capture/SelectionGeometry.h"
 
-#include <QFont>
 #include <QFontMetricsF>
 
 namespace orvanthelix {
@@ -90,24 +89,19 @@ SurfacePointerLayout CaptureSelectionSurface::pointerLayout() const
                     const QSize pixels = m_overlay->selectedPixelSize();
                     layout.labelText = QStringLiteral("%1 × %2 px").arg(pixels.width()).arg(pixels.height());
                 }
-                QFont font = this->font();
-                font.setPixelSize(14);
-                font.setWeight(QFont::Bold);
-                layout.label = magnifierLabelRect(layout.magnifier,
-                                                  QFontMetricsF(font).horizontalAdvance(layout.labelText), area);
+                const QFontMetricsF metrics(boldPixelFont(font(), kLabelTextPixels));
+                layout.label = magnifierLabelRect(layout.magnifier, metrics.horizontalAdvance(layout.labelText), area);
             }
         }
     }
 
     layout.bannerText = statusText();
-    QFont font = this->font();
-    font.setPixelSize(16);
-    font.setWeight(QFont::Bold);
+    const QFontMetricsF metrics(boldPixelFont(font(), kBannerTextPixels));
     const QRectF avoid = onThisScreen && !s.interactionSuspended && !layout.magnifier.isNull()
         ? layout.magnifier.adjusted(-kBannerMagnifierMargin, -kBannerMagnifierMargin, kBannerMagnifierMargin,
                                     kBannerMagnifierMargin)
         : QRectF();
-    layout.banner = statusBannerRect(QFontMetricsF(font).horizontalAdvance(layout.bannerText), area, avoid);
+    layout.banner = statusBannerRect(metrics.horizontalAdvance(layout.bannerText), area, avoid);
     return layout;
 }
 

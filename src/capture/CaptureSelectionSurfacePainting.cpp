@@ -32,11 +32,19 @@ QPen accentPen(double width, Qt::PenStyle style)
     return pen;
 }
 
-QFont boldFont(QFont font, int pixelSize)
+// White bold text on a rounded plate: the label, the banner and the badges.
+void paintTextPlate(QPainter& painter, const QRectF& plate, double radius, const QColor& ground, const QPen& outline,
+                    int pixelSize, const QRectF& textArea, const QString& text)
 {
-    font.setPixelSize(pixelSize);
-    font.setWeight(QFont::Bold);
-    return font;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(outline);
+    painter.setBrush(ground);
+    painter.drawRoundedRect(plate, radius, radius);
+    painter.setFont(boldPixelFont(painter.font(), pixelSize));
+    painter.setPen(Qt::white);
+    painter.drawText(textArea, Qt::AlignCenter, text);
+    painter.restore();
 }
 
 // The stretch of an axis-parallel dashed line that comes within reach, with
@@ -172,7 +180,6 @@ void CaptureSelectionSurface::refreshDimmedDesktop(bool make)
     QImage dimmed(part.size(), QImage::Format_RGB32);
     if ((part & s.snapshotImage.rect()) != part || s.snapshotImage.hasAlphaChannel())
         dimmed.fill(Qt::black); // where the frozen desktop leaves the screen uncovered
-
     QPainter painter(&dimmed);
     painter.drawImage(QPointF(0, 0), s.snapshotImage, QRectF(part));
     painter.fillRect(dimmed.rect(), kDimming);
@@ -268,15 +275,9 @@ void CaptureSelectionSurface::paintFrame(QPainter& painter, const QRect& part, c
         constexpr double reach = MagnifierLens::kReach;
         if (!lens.isNull() && meets(pointer.magnifier, reach))
             painter.drawImage(pointer.magnifier.topLeft() - QPointF(reach, reach), lens);
-        if (!pointer.label.isNull() && meets(pointer.label, 2)) {
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(kLabelGround);
-            painter.drawRoundedRect(pointer.label, 5, 5);
-            painter.setPen(Qt::white);
-            painter.setFont(boldFont(font(), 14));
-            painter.drawText(pointer.label, Qt::AlignCenter, pointer.labelText);
-        }
+        if (!pointer.label.isNull() && meets(pointer.label, 2))
+            paintTextPlate(painter, pointer.label, 5, kLabelGround, Qt::NoPen, kLabelTextPixels, pointer.label,
+                           pointer.labelText);
         painter.restore();
     }
 
@@ -300,29 +301,16 @@ void CaptureSelectionSurface::paintFrame(QPainter& painter, const QRect& part, c
         }
     }
 
-    if (!pointer.banner.isNull() && meets(pointer.banner, 2)) {
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kBannerGround);
-        painter.drawRoundedRect(pointer.banner, 8, 8);
-        painter.setPen(Qt::white);
-        painter.setFont(boldFont(font(), 16));
-        painter.drawText(pointer.banner.adjusted(8, 0, -8, 0), Qt::AlignCenter, pointer.bannerText);
-    }
+    if (!pointer.banner.isNull() && meets(pointer.banner, 2))
+        paintTextPlate(painter, pointer.banner, 8, kBannerGround, Qt::NoPen, kBannerTextPixels,
+                       pointer.banner.adjusted(8, 0, -8, 0), pointer.bannerText);
 }
 
 void CaptureSelectionSurface::paintBadge(QPainter* painter, const QRectF& globalRect, const QString& text) const
 {
     const QRectF badge = toLocal(globalRect);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setBrush(kBadgeFill);
-    painter->setPen(QPen(kBadgeOutline, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter->drawRoundedRect(badge, 8, 8);
-    painter->setFont(boldFont(painter->font(), 16));
-    painter->setPen(Qt::white);
-    painter->drawText(badge, Qt::AlignCenter, text);
-    painter->restore();
+    paintTextPlate(*painter, badge, 8, kBadgeFill, QPen(kBadgeOutline, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin),
+                   kBannerTextPixels, badge, text);
 }
 
 } // namespace orvanthelix

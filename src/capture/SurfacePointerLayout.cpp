@@ -21,6 +21,13 @@ QRect covering(const QRectF& rect, double margin)
 
 } // namespace
 
+QFont boldPixelFont(QFont font, int pixelSize)
+{
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
 QRegion SurfacePointerLayout::area(const QSize& surface) const
 {
     QRegion region;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -28,6 +29,12 @@ struct SurfacePointerLayout {
     // for their pens and antialiasing.
     QRegion area(const QSize& surface) const;
 };
+
+// The texts are bold, the label's at 14 pixels, the banner's and the
+// badges' at 16.
+inline constexpr int kLabelTextPixels = 14;
+inline constexpr int kBannerTextPixels = 16;
+QFont boldPixelFont(QFont font, int pixelSize);
 
 // The label 8 below the magnifier, or 34 above it when it would come closer
 // than 8 to the bottom; textAdvance + 20 wide (at most the surface width less
