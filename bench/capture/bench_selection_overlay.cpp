@@ -1,16 +1,18 @@
-// The selection overlay on two 3840 x 2160 screens: a pointer move over a
-// window whose 1024 element regions are searched for the frames under the
-// pointer, against a move over a window without regions; a start until
-// both surfaces are on screen, against showing two bare frameless widgets;
-// and a pointer move over a hovered window together with the repaint it
-// asks of the surface, against drawing that surface's part of the frozen
-// desktop alone into an image of the screen's size (a whole frame of the
-// surface is measured too, for comparison). The first two measure a move
-// without the repaint that follows it from the event loop. A start is mostly the cost of two 33 MB backing
-// stores: whether the system hands them out as fresh pages (page faults
-// dominate) or as memory at hand (painting dominates) varies from run to
-// run, so compare runs in which both sides took about the same time per
-// pixel; repetitions (--benchmark_repetitions) show the spread.
+// The selection overlay on two 3840 x 2160 screens:
+// - a pointer move over a window whose 1024 element regions are searched for
+//   the frames under the pointer, against a move over a window without
+//   regions (the repaint that follows from the event loop not included);
+// - a start until both surfaces are on screen, against showing two bare
+//   frameless widgets. A start is mostly the cost of two 33 MB backing
+//   stores and of the first frames painted into them from the frozen
+//   desktop: whether the system hands the stores out as fresh pages (page
+//   faults dominate) or as memory at hand varies from run to run, so compare
+//   runs in which both sides took about the same time per pixel;
+// - a pointer move over a hovered window together with the repaint it asks
+//   of the surface, against drawing that surface's part of the frozen
+//   desktop alone into an image of the screen's size; a move with a whole
+//   frame of the surface is measured too, for comparison.
+// Repetitions (--benchmark_repetitions) show the spread.
 
 #include "support/BenchmarkRatios.h"
 
