@@ -306,16 +306,22 @@ void CaptureSelectionPaintingTest::pointerMoveRepaintsOnlyThePointersParts()
     QVERIFY(harness.startExposed(test::screenA()->geometry(), {{QStringLiteral("w"), frame}}, SelectionMode::Standard,
                                  QPointF(500, 400)));
     CaptureSelectionSurface* surface = harness.surface(0);
-    QTest::qWait(50);
+    // Every repaint asked for so far done; each later one is delivered at once.
+    const auto repaintNow = [surface] { QCoreApplication::sendPostedEvents(surface, QEvent::UpdateRequest); };
+    repaintNow();
+    QCoreApplication::processEvents();
     PaintRegions painted;
     surface->installEventFilter(&painted);
 
     const SurfacePointerLayout before = surface->pointerLayout();
     harness.move(QPointF(520, 430)); // inside the same window: the scene stays
     const SurfacePointerLayout after = surface->pointerLayout();
-    QTRY_COMPARE(painted.regions.size(), 1);
+    repaintNow();
+    QCOMPARE(painted.regions.size(), 1);
+    // The pointer's parts, old and new (Qt adds what lies under a child
+    // widget they cross), and little else.
     const QRegion expected = before.area(surface->size()) + after.area(surface->size());
-    QCOMPARE(painted.regions.first(), expected);
+    QCOMPARE(painted.regions.first().intersected(expected), expected);
     qint64 pixels = 0;
     for (const QRect& rect : painted.regions.first())
         pixels += qint64(rect.width()) * rect.height();
@@ -323,7 +329,8 @@ void CaptureSelectionPaintingTest::pointerMoveRepaintsOnlyThePointersParts()
 
     painted.regions.clear();
     harness.move(QPointF(1500, 900)); // off the window: the cut-out goes
-    QTRY_COMPARE(painted.regions.size(), 1);
+    repaintNow();
+    QCOMPARE(painted.regions.size(), 1);
     QCOMPARE(painted.regions.first(), QRegion(surface->rect()));
     surface->removeEventFilter(&painted);
 }
