@@ -1618,6 +1618,133 @@
     </message>
 </context>
 <context>
+    <name>orvanthelix::CapturePanel</name>
+    <message>
+        <source>Orvanthelix Aufnahmepanel</source>
+        <translation>Orvanthelix capture panel</translation>
+    </message>
+    <message>
+        <source>Zum gewünschten Rand ziehen und loslassen</source>
+        <translation>Drag to the edge you want and release</translation>
+    </message>
+    <message>
+        <source>Panel verschieben</source>
+        <translation>Move panel</translation>
+    </message>
+    <message>
+        <source>Aufnehmen</source>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>Ein Fenster oder einen Bereich auswählen und die Aufnahme bestätigen.</source>
+        <translation>Choose a window or an area and confirm the capture.</translation>
+    </message>
+    <message>
+        <source>Panel-Optionen</source>
+        <translation>Panel options</translation>
+    </message>
+    <message>
+        <source>Bildschirmrand und Monitor für das Aufnahmepanel wählen.</source>
+        <translation>Choose the screen edge and monitor for the capture panel.</translation>
+    </message>
+    <message>
+        <source>Editor anzeigen</source>
+        <translation>Show editor</translation>
+    </message>
+    <message>
+        <source>Editor öffnen</source>
+        <translation>Open the editor</translation>
+    </message>
+    <message>
+        <source>Farbe auswählen</source>
+        <translation>Pick colour</translation>
+    </message>
+    <message>
+        <source>Bereich messen</source>
+        <translation>Measure area</translation>
+    </message>
+    <message>
+        <source>Text direkt erkennen</source>
+        <translation>Recognise text directly</translation>
+    </message>
+    <message>
+        <source>Text kopieren</source>
+        <translation>Copy text</translation>
+    </message>
+    <message>
+        <source>Gaming-Modus</source>
+        <translation>Gaming mode</translation>
+    </message>
+    <message>
+        <source>Gaming-Aufnahme einrichten</source>
+        <translation>Set up gaming capture</translation>
+    </message>
+    <message>
+        <source>Farbe kopieren</source>
+        <translation>Copy colour</translation>
+    </message>
+    <message>
+        <source>Farbauswahl ist auf dieser Sitzung nicht verfügbar.</source>
+        <translation>Colour picking is not available in this session.</translation>
+    </message>
+    <message>
+        <source>Panel-Optionen · Blackbox aktiv</source>
+        <translation>Panel options · Blackbox active</translation>
+    </message>
+    <message>
+        <source>Bildschirmrand</source>
+        <translation>Screen edge</translation>
+    </message>
+    <message>
+        <source>Oben</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>Unten</source>
+        <translation>Bottom</translation>
+    </message>
+    <message>
+        <source>Links</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>Rechts</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>Monitor</source>
+        <translation>Monitor</translation>
+    </message>
+    <message>
+        <source>Primärer Bildschirm</source>
+        <translation>Primary screen</translation>
+    </message>
+    <message>
+        <source>%1 (derzeit nicht verbunden)</source>
+        <translation>%1 (currently not connected)</translation>
+    </message>
+    <message>
+        <source>Blackbox stoppen</source>
+        <translation>Stop Blackbox</translation>
+    </message>
+    <message>
+        <source>Aufnahmepanel ausblenden</source>
+        <translation>Hide capture panel</translation>
+    </message>
+    <message>
+        <source>Orvanthelix beenden</source>
+        <translation>Quit Orvanthelix</translation>
+    </message>
+    <message>
+        <source>Kein Bildschirm für das Aufnahmepanel verfügbar.</source>
+        <translation>No screen is available for the capture panel.</translation>
+    </message>
+    <message>
+        <source>Das Aufnahmepanel wird auf dieser Plattform nicht unterstützt.</source>
+        <translation>The capture panel is not supported on this platform.</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::CaptureSelectionOverlay</name>
     <message>
         <source>Für die Aufnahmeauswahl ist keine sichere Bildschirmpräsentation verfügbar.</source>
@@ -1705,6 +1832,50 @@
     <message>
         <source>Videoaufnahme ist nicht verfügbar</source>
         <translation>Video recording is not available</translation>
+    </message>
+    <message>
+        <source>Bildschirmkonfiguration wird geprüft … · Esc abbrechen</source>
+        <translation>Checking the screen configuration … · Esc cancels</translation>
+    </message>
+    <message>
+        <source>Fenster wird vorbereitet … · Bereiche bleiben wählbar · Esc abbrechen</source>
+        <translation>Preparing the window … · Areas remain selectable · Esc cancels</translation>
+    </message>
+    <message>
+        <source>Linken und rechten Rand wählen. Enter startet · Esc bricht ab</source>
+        <translation>Choose the left and right edges. Enter starts · Esc cancels</translation>
+    </message>
+    <message>
+        <source>Vorschau nicht verfügbar · anderes Fenster wählen · Esc abbrechen</source>
+        <translation>Preview not available · choose another window · Esc cancels</translation>
+    </message>
+    <message>
+        <source>Fenstervorschau wird geladen … · Esc abbrechen</source>
+        <translation>Loading the window preview … · Esc cancels</translation>
+    </message>
+    <message>
+        <source>Farbe anklicken · Esc: abbrechen</source>
+        <translation>Click a colour · Esc: cancel</translation>
+    </message>
+    <message>
+        <source>Klicken: erkannter Rahmen · Tab: nächster Rahmen · Ziehen: Bereich · Esc: abbrechen</source>
+        <translation>Click: detected frame · Tab: next frame · Drag: area · Esc: cancel</translation>
+    </message>
+    <message>
+        <source>Klicken: Fenster · Rand: Monitor · Ziehen: Bereich · Esc: abbrechen</source>
+        <translation>Click: window · Edge: monitor · Drag: area · Esc: cancel</translation>
+    </message>
+    <message>
+        <source>Bereich aufziehen · Esc abbrechen</source>
+        <translation>Drag out an area · Esc cancels</translation>
+    </message>
+    <message>
+        <source>↓ Scrollaufnahme</source>
+        <translation>↓ Scrolling capture</translation>
+    </message>
+    <message>
+        <source>Scrollbereich wählen</source>
+        <translation>Choose scroll area</translation>
     </message>
 </context>
 <context>

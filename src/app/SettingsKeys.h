@@ -17,6 +17,10 @@ namespace settingKeys {
 inline constexpr QLatin1StringView language{"preferences/language"};
 inline constexpr QLatin1StringView theme{"preferences/theme"};
 inline constexpr QLatin1StringView capturePanelEnabled{"capturePanel/enabled"};
+// Where the capture panel docks; the panel checks the ranges when it reads them.
+inline constexpr QLatin1StringView capturePanelEdge{"capturePanel/edge"};
+inline constexpr QLatin1StringView capturePanelOffset{"capturePanel/offset"};
+inline constexpr QLatin1StringView capturePanelScreen{"capturePanel/screen"};
 // Never stored: the shared autostart entry is its only record.
 inline constexpr QLatin1StringView autostartEnabled{"autostart/enabled"};
 inline constexpr QLatin1StringView hideDuringCapture{"hideDuringCapture"};
@@ -78,7 +82,7 @@ QList<QLatin1StringView> blackboxKeys();
 inline constexpr bool windowDecorationOptionDefault = true;
 
 // The one table of defaults: every key above with its typed default (bool,
-// int, QString or QByteArray). An unknown key gives an invalid QVariant.
+// int, double, QString or QByteArray). An unknown key gives an invalid QVariant.
 QVariant settingDefault(QAnyStringView key);
 const QVariantMap& settingDefaults();
 // The defaults of the given keys, for values maps of several keys.

@@ -26,6 +26,9 @@ private Q_SLOTS:
         row("preferences/language", QStringLiteral("de"));
         row("preferences/theme", QStringLiteral("light"));
         row("capturePanel/enabled", true);
+        row("capturePanel/edge", 0);
+        row("capturePanel/offset", 0.5);
+        row("capturePanel/screen", QString());
         row("autostart/enabled", false);
         row("hideDuringCapture", true);
         row("captureDelayIndex", 0);
@@ -87,7 +90,7 @@ private Q_SLOTS:
 
     void theTableHoldsEveryKeyOnce()
     {
-        QCOMPARE(settingDefaults().size(), 44);
+        QCOMPARE(settingDefaults().size(), 47);
         const QList<QLatin1StringView> dialog = settingKeys::dialogKeys();
         const QList<QLatin1StringView> blackbox = settingKeys::blackboxKeys();
         QCOMPARE(dialog.size(), 20);
