@@ -50,29 +50,30 @@ void paintTextPlate(QPainter& painter, const QRectF& plate, double radius, const
 // The stretch of an axis-parallel dashed line that comes within reach, with
 // the pattern laid as if all of the line were drawn, begun phase pixels
 // before its start. The stroker handles a long dashed line slowly, and a
-// partial repaint needs a few pixels of it.
+// partial repaint needs a few pixels of it. The stretch is cut along the
+// line's own axis, not by fractions of it: their rounding shifted the
+// pattern by a pixel now and then, which showed where two repaints met.
 void drawDashedStretch(QPainter& painter, QPen pen, const QLineF& line, double phase, const QRectF& reach)
 {
     const bool horizontal = line.dy() == 0;
     const double across = horizontal ? line.y1() : line.x1();
     const bool near = horizontal ? across >= reach.top() && across <= reach.bottom()
                                  : across >= reach.left() && across <= reach.right();
-    const double step = horizontal ? line.dx() : line.dy();
-    if (!near || step == 0)
-        return;
-    // The stretch within reach, as fractions of the line.
     const double start = horizontal ? line.x1() : line.y1();
-    double from = ((horizontal ? reach.left() : reach.top()) - start) / step;
-    double to = ((horizontal ? reach.right() : reach.bottom()) - start) / step;
-    if (from > to)
-        std::swap(from, to);
-    from = std::max(from, 0.0);
-    to = std::min(to, 1.0);
-    if (from >= to)
+    const double end = horizontal ? line.x2() : line.y2();
+    if (!near || start == end)
         return;
-    pen.setDashOffset((phase + from * line.length()) / pen.widthF());
+    const double low = horizontal ? reach.left() : reach.top();
+    const double high = horizontal ? reach.right() : reach.bottom();
+    const bool forward = end > start;
+    const double first = forward ? std::max(start, low) : std::min(start, high);
+    const double last = forward ? std::min(end, high) : std::max(end, low);
+    if (forward ? first >= last : first <= last)
+        return;
+    const auto point = [&](double along) { return horizontal ? QPointF(along, across) : QPointF(across, along); };
+    pen.setDashOffset((phase + std::abs(first - start)) / pen.widthF());
     painter.setPen(pen);
-    painter.drawLine(line.pointAt(from), line.pointAt(to));
+    painter.drawLine(point(first), point(last));
 }
 
 // The pixels lying wholly inside r.
