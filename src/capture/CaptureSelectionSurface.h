@@ -116,14 +116,11 @@ private:
     bool isDrawable() const;
     // This screen's part of the frozen image, in its pixels.
     QRectF snapshotSource() const;
-    // Drops a dimmed copy that no longer matches the frozen image, and makes
-    // a fresh one when asked.
-    void refreshDimmedDesktop(bool make);
     // Black must lie under the frozen desktop (it has alpha or does not
     // cover the screen).
     bool needsGround() const;
-    // The frozen desktop dimmed, under the painter's clip.
-    void paintDimmedDesktop(QPainter& painter, const WindowImage& window) const;
+    // The frozen desktop dimmed within band.
+    void paintDimmedDesktop(QPainter& painter, const QRect& band, const WindowImage& window) const;
     // What the frame shows within part; lens is the magnifier drawn ahead.
     void paintFrame(QPainter& painter, const QRect& part, const SurfacePointerLayout& pointer,
                     const QImage& lens) const;
@@ -150,13 +147,6 @@ private:
     QLabel* m_tooltipLabel = nullptr; // made when first shown
     QTimer* m_tooltipTimer = nullptr;
     QPointer<QPushButton> m_tooltipButton;
-    // This screen's part of the frozen desktop already dimmed, on black where
-    // the frozen image does not reach: made at the first partial repaint and
-    // kept while the frozen image stays, so a repaint blits it instead of
-    // dimming anew.
-    QImage m_dimmedDesktop;
-    qint64 m_dimmedSnapshot = 0;
-    QRect m_dimmedPart; // of the frozen image
     MagnifierLens m_lens;
     std::optional<SceneKey> m_requestedScene; // of the last repaint request
     QRegion m_requestedPointerArea;

@@ -32,6 +32,30 @@ QPen accentPen(double width, Qt::PenStyle style)
     return pen;
 }
 
+// Qt 6.4's raster engine hands a translucent fill of 96 device rows or more
+// to its global thread pool in parts and waits for them, also behind
+// whatever else keeps the pool busy; for fewer rows it fills on the painting
+// thread. So translucent layers are painted in strips of at most this many
+// rows, which also keeps a strip of the frozen desktop in the cache between
+// its copy and its dimming.
+constexpr int kStripDeviceRows = 64;
+
+// Runs paint once per strip of area, under the painter's clip narrowed to
+// the strip: the same pixels as painting all of area at once.
+template <typename Paint>
+void paintInStrips(QPainter& painter, const QRect& area, Paint paint)
+{
+    const double scale = std::max(1.0, std::abs(painter.deviceTransform().m22()));
+    const int rows = std::max(1, int(kStripDeviceRows / scale));
+    for (int top = area.top(); top <= area.bottom(); top += rows) {
+        painter.save();
+        painter.setClipRect(QRect(area.left(), top, area.width(), std::min(rows, area.bottom() + 1 - top)),
+                            Qt::IntersectClip);
+        paint();
+        painter.restore();
+    }
+}
+
 // White bold text on a rounded plate: the label, the banner and the badges.
 void paintTextPlate(QPainter& painter, const QRectF& plate, double radius, const QColor& ground, const QPen& outline,
                     int pixelSize, const QRectF& textArea, const QString& text)
@@ -134,9 +158,6 @@ void CaptureSelectionSurface::paintEvent(QPaintEvent* event)
         QMetaObject::invokeMethod(
             m_overlay, [overlay = m_overlay] { if (overlay) overlay->handleScreenChange(); }, Qt::QueuedConnection);
     }
-    // A first or whole frame paints straight from the frozen desktop; the
-    // dimmed copy pays off from the first partial repaint on.
-    refreshDimmedDesktop(event->region() != QRegion(rect()));
     const SurfacePointerLayout pointer = pointerLayout();
     const QImage lens = pointer.magnifier.isNull()
         ? QImage()
@@ -167,55 +188,30 @@ bool CaptureSelectionSurface::isDrawable() const
     return !s.snapshotImage.isNull() && !s.snapshotRect.isEmpty() && !m_screenGeometry.isEmpty();
 }
 
-void CaptureSelectionSurface::refreshDimmedDesktop(bool make)
-{
-    const CaptureSelectionState& s = m_overlay->state();
-    const QRect part = isDrawable() ? snapshotSource().toAlignedRect() : QRect();
-    const bool current = !m_dimmedDesktop.isNull() && m_dimmedSnapshot == s.snapshotImage.cacheKey()
-        && m_dimmedPart == part;
-    if (current)
-        return;
-    m_dimmedDesktop = QImage();
-    if (!make || part.isNull())
-        return;
-    QImage dimmed(part.size(), QImage::Format_RGB32);
-    if ((part & s.snapshotImage.rect()) != part || s.snapshotImage.hasAlphaChannel())
-        dimmed.fill(Qt::black); // where the frozen desktop leaves the screen uncovered
-    QPainter painter(&dimmed);
-    painter.drawImage(QPointF(0, 0), s.snapshotImage, QRectF(part));
-    painter.fillRect(dimmed.rect(), kDimming);
-    painter.end();
-    m_dimmedDesktop = dimmed;
-    m_dimmedSnapshot = s.snapshotImage.cacheKey();
-    m_dimmedPart = part;
-}
-
 bool CaptureSelectionSurface::needsGround() const
 {
     const CaptureSelectionState& s = m_overlay->state();
     return s.snapshotImage.hasAlphaChannel() || !s.snapshotRect.contains(m_screenGeometry);
 }
 
-void CaptureSelectionSurface::paintDimmedDesktop(QPainter& painter, const WindowImage& window) const
+void CaptureSelectionSurface::paintDimmedDesktop(QPainter& painter, const QRect& band, const WindowImage& window) const
 {
     const CaptureSelectionState& s = m_overlay->state();
     const QRectF local(rect());
     const QRectF source = snapshotSource();
-    const bool copied = !m_dimmedDesktop.isNull();
-    if (copied) {
-        painter.drawImage(local, m_dimmedDesktop, source.translated(-QPointF(m_dimmedPart.topLeft())));
-    } else {
-        if (needsGround())
+    const bool ground = needsGround();
+    // While scroll edges are chosen the window's own image lies under the
+    // dimming too.
+    const bool windowUnder = s.scrollEdgeMode && window.shown;
+    const QRectF placement = toLocal(window.placement);
+    paintInStrips(painter, band, [&] {
+        if (ground)
             painter.fillRect(local, Qt::black);
         painter.drawImage(local, s.snapshotImage, source);
-    }
-    const bool windowUnder = s.scrollEdgeMode && window.shown;
-    if (windowUnder)
-        painter.drawImage(toLocal(window.placement), window.image);
-    if (!copied)
+        if (windowUnder)
+            painter.drawImage(placement, window.image);
         painter.fillRect(local, kDimming);
-    else if (windowUnder)
-        painter.fillRect(toLocal(window.placement), kDimming);
+    });
 }
 
 void CaptureSelectionSurface::paintFrame(QPainter& painter, const QRect& part, const SurfacePointerLayout& pointer,
@@ -240,12 +236,8 @@ void CaptureSelectionSurface::paintFrame(QPainter& painter, const QRect& part, c
     // The dimmed desktop around the cut-out: the pixels wholly inside it
     // are drawn undimmed below.
     const QRect inside = cutOut ? wholePixelsInside(selection) : QRect();
-    for (const QRect& band : QRegion(part).subtracted(inside)) {
-        painter.save();
-        painter.setClipRect(band, Qt::IntersectClip);
-        paintDimmedDesktop(painter, window);
-        painter.restore();
-    }
+    for (const QRect& band : QRegion(part).subtracted(inside))
+        paintDimmedDesktop(painter, band, window);
 
     if (cutOut) {
         painter.save();
@@ -263,8 +255,8 @@ void CaptureSelectionSurface::paintFrame(QPainter& painter, const QRect& part, c
         painter.restore();
         paintDashedFrame(painter, selection.adjusted(1.5, 1.5, -1.5, -1.5), area);
         if (s.scrollEdgeMode) {
+            paintInStrips(painter, part, [&] { painter.fillRect(selection.adjusted(3, 3, -3, -3), kScrollBandTint); });
             painter.setPen(accentPen(1.5, Qt::DashLine));
-            painter.fillRect(selection.adjusted(3, 3, -3, -3), kScrollBandTint);
             painter.drawLine(selection.topLeft(), selection.bottomLeft());
             painter.drawLine(selection.topRight(), selection.bottomRight());
         }
