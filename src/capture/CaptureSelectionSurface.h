@@ -55,9 +55,11 @@ public:
     // The hovered window the switcher was last laid out for.
     QString switcherWindowId() const;
 
-    // Asks for a repaint of what changed since the last request: the whole
-    // surface when the selection, the images, the badges or the size changed,
-    // else only the pointer's parts where they were and where they go.
+    // Asks for a repaint of what changed since the last request (or since
+    // the first whole frame): the pointer's parts where they were and where
+    // they go, and when the scene changed, its parts before and after (the
+    // cut-out with its frame, handles and badges); the whole surface when the
+    // frozen desktop or the size changed.
     void scheduleRepaint();
     // What the pointer adds to the next frame.
     SurfacePointerLayout pointerLayout() const;
@@ -88,7 +90,8 @@ private:
         bool shown = false;
     };
     // Everything a frame shows apart from the pointer's parts; a frame whose
-    // key equals the last one differs from it only in those parts.
+    // key equals the last one differs from it only in those parts, and one
+    // on the same ground only in those and the scene's area.
     struct SceneKey {
         QSize size;
         qint64 snapshot = 0;
@@ -102,6 +105,8 @@ private:
         QRectF scrollBadge;
         QRectF regionBadge;
         bool operator==(const SceneKey&) const = default;
+        // The same frozen desktop over a surface of the same size.
+        bool sameGround(const SceneKey& other) const;
     };
 
     // A text of this class's translation context.
@@ -112,6 +117,8 @@ private:
     QRectF toLocal(const QRectF& global) const;
     WindowImage windowImage() const;
     SceneKey sceneKey() const;
+    // Where a frame of that scene differs from the dimmed desktop alone.
+    QRegion sceneArea(const SceneKey& scene) const;
     // A frozen image, a rectangle it shows and a screen to cover.
     bool isDrawable() const;
     // This screen's part of the frozen image, in its pixels.

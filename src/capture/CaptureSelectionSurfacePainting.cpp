@@ -173,6 +173,11 @@ void CaptureSelectionSurface::paintEvent(QPaintEvent* event)
         paintFrame(painter, part, pointer, lens);
         painter.restore();
     }
+    // A whole frame is what later requests repaint the differences from.
+    if (QRegion(rect()).subtracted(event->region()).isEmpty()) {
+        m_requestedScene = sceneKey();
+        m_requestedPointerArea = pointer.area(size());
+    }
 }
 
 QRectF CaptureSelectionSurface::snapshotSource() const
