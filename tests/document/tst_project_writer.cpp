@@ -113,6 +113,8 @@ void ProjectWriterTest::roundTrip()
     QString error;
     QVERIFY2(writeProject(path, state, &error), qPrintable(error));
     QVERIFY(error.isEmpty());
+    // The bytes handed out for a caller's own file are the file.
+    QCOMPARE(encodeProject(state, &error), readFile(path));
     const std::optional<DocumentState> read = readProject(path, &error);
     QVERIFY2(read, qPrintable(error));
 
@@ -288,6 +290,12 @@ void ProjectWriterTest::failedWriteKeepsPreviousFile()
     QVERIFY2(error.startsWith(message), qPrintable(error));
     if (missingFolder)
         QVERIFY(error.size() > message.size());
+    if (member.isEmpty() && !missingFolder) {
+        // Refused before any file: the bytes are refused alike.
+        QString encodeError;
+        QVERIFY(encodeProject(state, &encodeError).isEmpty());
+        QCOMPARE(encodeError, error);
+    }
 
     const QStringList left = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     QCOMPARE(left, missingFolder ? QStringList() : QStringList{QStringLiteral("project.orvanthelix")});
