@@ -52,7 +52,7 @@ QString newestRecoveryCopy(const QString& folder)
     if (!isLinkFreePath(folder))
         return {};
     const QFileInfoList copies = QDir(folder).entryInfoList(
-        {QStringLiteral("*.orvanthelix")}, QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Time);
+        {QStringLiteral("*.orvanthelix")}, QDir::Files | QDir::NoSymLinks, QDir::Time);
     return copies.isEmpty() ? QString() : copies.first().absoluteFilePath();
 }
 

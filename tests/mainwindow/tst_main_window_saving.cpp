@@ -72,6 +72,7 @@ private Q_SLOTS:
 
     void saveAsCompletesTheName_data();
     void saveAsCompletesTheName();
+    void foreignFileInTheArchiveRootIsRefused_data();
     void foreignFileInTheArchiveRootIsRefused();
     void aRunningRecoveryWriteRefusesTheSave();
     void anEditDuringTheSaveKeepsItModified();
@@ -126,12 +127,25 @@ void MainWindowSavingTest::saveAsCompletesTheName()
     QCOMPARE(fixture.window->isWindowModified(), asksWhenItExists);
 }
 
+void MainWindowSavingTest::foreignFileInTheArchiveRootIsRefused_data()
+{
+    QTest::addColumn<bool>("throughALink");
+    QTest::newRow("the root itself") << false;
+    QTest::newRow("the root through a linked folder") << true;
+}
+
 void MainWindowSavingTest::foreignFileInTheArchiveRootIsRefused()
 {
+    QFETCH(bool, throughALink);
     ArchiveWindow setup;
     QVERIFY(setup.fixture.loadImage());
     DoneRecorder done;
-    const QString foreign = setup.archive.rootPath() + QStringLiteral("/foreign.orvanthelix");
+    QString folder = setup.archive.rootPath();
+    if (throughALink) {
+        folder = setup.root.filePath(QStringLiteral("shortcut"));
+        QVERIFY(QFile::link(setup.archive.rootPath(), folder));
+    }
+    const QString foreign = folder + QStringLiteral("/foreign.orvanthelix");
     setup.fixture.window->saveProjectTo(foreign, done.callback());
     QCOMPARE(done.calls, QList<bool>{false});
     QVERIFY(!setup.fixture.window->isBusy());
