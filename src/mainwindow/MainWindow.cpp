@@ -6,9 +6,11 @@
 #include "app/SettingsKeys.h"
 #include "app/Theme.h"
 #include "app/services/DesktopIntegration.h"
+#include "archive/CaptureArchive.h"
 #include "capture/CaptureService.h"
 #include "editor/EditorView.h"
 #include "mainwindow/EditorStatusBar.h"
+#include "mainwindow/RecoveryCopies.h"
 #include "ocr/OcrService.h"
 
 #include <QAction>
@@ -62,6 +64,7 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     , m_captureCountdown(namedTimer(this, "captureCountdown"))
     , m_captureTransition(namedTimer(this, "captureTransition"))
     , m_recoveryTimer(namedTimer(this, "recoveryTimer"))
+    , m_quitRetryTimer(namedTimer(this, "quitRetryTimer"))
     , m_prompts(std::make_unique<DialogMainWindowPrompts>())
 {
     setObjectName(QStringLiteral("OrvanthelixEditor"));
@@ -119,8 +122,15 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     m_captureCountdown->setInterval(1000);
     m_captureTransition->setSingleShot(true);
     m_captureTransition->setInterval(200);
+    m_recoverySessionId = newRecoverySessionId();
+    connect(m_recoveryTimer, &QTimer::timeout, this, &MainWindow::recoverPeriodically);
     m_recoveryTimer->setInterval(30000);
     m_recoveryTimer->start();
+    m_quitRetryTimer->setSingleShot(true);
+    m_quitRetryTimer->setInterval(100);
+    connect(m_quitRetryTimer, &QTimer::timeout, this, &MainWindow::retryQuit);
+    if (m_archive)
+        connect(m_archive, &CaptureArchive::idleChanged, this, &MainWindow::continueAfterArchiveIdle);
 
     fillActionLists();
 
@@ -144,8 +154,10 @@ MainWindow::~MainWindow()
     m_captureService.setVideoPermission({});
     if (QCoreApplication* application = QCoreApplication::instance())
         application->removeEventFilter(this);
+    if (m_archive)
+        disconnect(m_archive, nullptr, this, nullptr);
     for (QTimer* timer : {m_automaticClipboardTimer, m_windowStateTimer, m_recoveryTimer, m_captureCountdown,
-             m_captureTransition}) {
+             m_captureTransition, m_quitRetryTimer}) {
         if (timer)
             timer->stop();
     }
@@ -184,6 +196,8 @@ void MainWindow::setBusy(bool requested)
     updateCaptureHints(m_captureService.capabilities());
     if (effective != wasBusy)
         Q_EMIT busyChanged(effective);
+    if (!effective)
+        scheduleQuitRetry();
 }
 
 void MainWindow::setGamingActive(bool active, bool blackbox)

@@ -501,6 +501,7 @@ void MainWindow::connectActions()
     connect(m_zoomOutAction, &QAction::triggered, this,
         [this] { onCanvasUnlessBusy([](EditorView& canvas) { canvas.zoomOut(); }); });
     connect(m_refreshCapabilitiesAction, &QAction::triggered, &m_captureService, &CaptureService::refreshCapabilities);
+    connectFileActions();
 }
 
 } // namespace orvanthelix

@@ -14,6 +14,7 @@ namespace orvanthelix {
 
 void MainWindow::handleDocumentChanged()
 {
+    ++m_documentRevision;
     refreshActions();
     refreshPropertiesPanel();
 }
@@ -37,7 +38,7 @@ void MainWindow::refreshActions()
         action->setEnabled(hasImage && free);
 
     QUndoStack* stack = activeUndoStack();
-    setWindowModified(!m_document.undoStack()->isClean());
+    setWindowModified(hasUnsavedChanges());
     m_undoAction->setEnabled(free && stack->canUndo());
     m_redoAction->setEnabled(free && stack->canRedo());
 
