@@ -63,6 +63,7 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     , m_captureErrorLabel(new QLabel(this))
     , m_hintLabel(new QLabel(this))
     , m_sizeLabel(new QLabel(this))
+    , m_propertyHeading(new QLabel(this))
     , m_captureCountdown(namedTimer(this, "captureCountdown"))
     , m_captureTransition(namedTimer(this, "captureTransition"))
     , m_recoveryTimer(namedTimer(this, "recoveryTimer"))

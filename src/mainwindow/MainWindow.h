@@ -236,6 +236,7 @@ private:
     QTimer* m_captureErrorTimer = nullptr;
     QLabel* m_hintLabel = nullptr;
     QLabel* m_sizeLabel = nullptr;
+    QLabel* m_propertyHeading = nullptr;
     QTimer* m_captureCountdown = nullptr;
     QTimer* m_captureTransition = nullptr;
     QTimer* m_recoveryTimer = nullptr;

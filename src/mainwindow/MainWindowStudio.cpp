@@ -353,6 +353,8 @@ void MainWindow::stylePropertiesDock()
         wrapFormField(form, field);
     }
     alignFormLayout(form);
+    m_propertyHeading->setObjectName(QStringLiteral("propertyHeading"));
+    m_propertyHeading->setMinimumHeight(40);
     if (auto* scroll = dock->findChild<QScrollArea*>(QStringLiteral("propertiesScroll")))
         scroll->setMinimumWidth(0);
 }
