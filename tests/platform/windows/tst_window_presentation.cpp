@@ -6,8 +6,8 @@
 
 #include "support/DesktopFixture.h"
 
-#include "capture/CaptureService.h"
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowFixture.h"
+
 #include "platform/os/UnavailableBackend.h"
 #include "platform/windows/WindowPresentation.h"
 #include "platform/windows/WindowsDesktop.h"
@@ -22,15 +22,6 @@ using namespace orvanthelix;
 namespace {
 
 const QString kCompact = QStringLiteral("QToolButton { min-height: 26px; padding-top: 4px; padding-bottom: 4px; }");
-
-class IdleCaptureService final : public CaptureService {
-public:
-    CaptureCapabilities capabilities() const override { return {}; }
-    void refreshCapabilities() override {}
-    void capture(const CaptureRequest&) override {}
-    void cancel(const QString&) override {}
-    bool isRecordingVideo() const override { return false; }
-};
 
 QList<QToolButton*> outlinedButtons(QWidget* cluster)
 {
@@ -77,7 +68,7 @@ void WindowPresentationTest::editorClusterIsCompactAndEndsWithOneGap()
 {
     windows::WindowsDesktop desktop;
     QVERIFY(desktop.findChild<windows::WindowPresentation*>());
-    IdleCaptureService service;
+    test::ScriptedCaptureService service;
     MainWindow window(service, nullptr, nullptr, nullptr, &desktop, nullptr, QString());
     auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("captureToolbar"));
     window.show();
