@@ -155,28 +155,23 @@ void WindowChrome::restoreCursor()
 
 bool WindowChrome::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!watched->isWidgetType() || !m_window)
-        return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != m_window)
-        return false;
-
+    // Most events of the application concern no pointer; they pass at once.
     switch (event->type()) {
     case QEvent::Hide:
     case QEvent::WindowDeactivate:
     case QEvent::WindowStateChange:
-        if (widget == m_window) {
+        if (m_window && watched == m_window) {
             m_dragPending = false;
             restoreCursor();
         }
         return false;
     case QEvent::Leave:
     case QEvent::HoverLeave:
-        if (widget == m_window || widget == m_cursorWidget)
+        if (m_window && (watched == m_window || watched == m_cursorWidget))
             restoreCursor();
         return false;
     case QEvent::HoverMove:
-        if (widget == m_window && !m_dragPending) {
+        if (m_window && watched == m_window && !m_dragPending) {
             const QPoint position = static_cast<QHoverEvent*>(event)->position().toPoint();
             QWidget* child = m_window->childAt(position);
             updateResizeCursor(child ? child : m_window.data(), position);
@@ -185,8 +180,12 @@ bool WindowChrome::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-        return handleMouse(widget, event);
+    case QEvent::MouseMove: {
+        if (!m_window || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        return widget->window() == m_window && handleMouse(widget, event);
+    }
     default:
         return false;
     }

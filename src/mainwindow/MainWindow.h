@@ -246,7 +246,6 @@ private:
 
     // Studio layout.
     QStackedWidget* m_workspaceStack = nullptr;
-    QWidget* m_canvasPage = nullptr;
     QWidget* m_mediaSidebar = nullptr;
     QDockWidget* m_propertiesDock = nullptr;
     BackgroundPanel* m_backgroundPanel = nullptr;

@@ -111,8 +111,7 @@ void MainWindow::buildStudioLayout()
 
     m_workspaceStack = new QStackedWidget(body);
     m_workspaceStack->setObjectName(QStringLiteral("mediaWorkspace"));
-    m_canvasPage = buildCanvasPage();
-    m_workspaceStack->addWidget(m_canvasPage);
+    m_workspaceStack->addWidget(buildCanvasPage());
     m_zoomToolbar->hide();
     bodyLayout->addWidget(m_workspaceStack, 1);
 
