@@ -5,20 +5,13 @@
 
 #include "support/BenchmarkRatios.h"
 
-#include "mainwindow/IdleCaptureService.h"
+#include "mainwindow/WindowBenchmark.h"
 
 #include "archive/GeneratedArchive.h"
 
 #include "archive/CaptureArchive.h"
-#include "document/Document.h"
 #include "mainwindow/MainWindow.h"
 
-#include <QApplication>
-#include <QSettings>
-#include <QTemporaryDir>
-
-#include <cstdio>
-#include <memory>
 
 using namespace orvanthelix;
 
@@ -57,8 +50,7 @@ void handleChanges(benchmark::State& state, CaptureArchive* archive)
     bench::IdleCaptureService service;
     MainWindow window(service, nullptr, archive, nullptr, nullptr, nullptr, QString());
     Document& document = window.document();
-    QObject::connect(&document, &Document::operationFailed,
-        [](const QString& message) { std::fprintf(stderr, "document refused: %s\n", qPrintable(message)); });
+    bench::reportRefusal(document);
     if (!document.setState(smallCapture()))
         state.SkipWithError("the document was refused");
     window.show();
@@ -94,17 +86,10 @@ BENCHMARK(BM_archiveListing)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    bench::defaultToOffscreenPlatform();
-    QApplication app(argc, argv);
-    // The window reads and writes its settings; keep them out of the user's.
-    QTemporaryDir settings;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    bench::runBenchmarksWithRatios(argc, argv, {
+    return bench::runWindowBenchmarks(argc, argv, {
         {"refresh with a 5,000-entry archive / without (goal <= 1.2)", "BM_refreshWithArchive/real_time",
             "BM_refreshWithoutArchive/real_time"},
         {"one archive listing / refresh without archive", "BM_archiveListing/real_time",
             "BM_refreshWithoutArchive/real_time"},
     });
-    return 0;
 }
