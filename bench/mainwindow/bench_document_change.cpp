@@ -12,6 +12,8 @@
 #include "editor/EditorView.h"
 #include "mainwindow/MainWindow.h"
 
+#include <QCoreApplication>
+
 using namespace orvanthelix;
 
 namespace {
@@ -42,8 +44,14 @@ void BM_windowHandlesChange(benchmark::State& state)
     bench::reportRefusal(document);
     if (!document.setState(bench::annotatedCapture(documentSize, 200)))
         state.SkipWithError("the document was refused");
-    window.editorView()->resize(viewSize);
+    // The canvas is laid out inside the studio: the window grows until the
+    // canvas has the standalone view's size.
     window.show();
+    QCoreApplication::processEvents();
+    window.resize(window.size() + viewSize - window.editorView()->size());
+    QCoreApplication::processEvents();
+    if (window.editorView()->size() != viewSize)
+        state.SkipWithError("the canvas did not get the view's size");
     window.editorView()->fitToWindow();
     for (auto _ : state)
         Q_EMIT document.changed();
