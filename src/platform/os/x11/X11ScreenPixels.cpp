@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-#include <cstring>
+#include <cstddef>
 
 namespace orvanthelix::os::x11 {
 namespace {
@@ -17,6 +17,20 @@ constexpr std::size_t kShmKeptBytes = std::size_t(2) * 3840 * 2160 * 4;
 int grabTimeoutMs(const QRect& rect)
 {
     return X11Connection::kReplyTimeoutMs + int(qint64(rect.width()) * rect.height() / 20000);
+}
+
+// Copies the server's pixel rows into image. The server leaves the top byte
+// of 24-bit pixels undefined, while Format_RGB32 promises 0xff there: code
+// that compares grabs with other pictures word by word relies on it.
+void copyOpaqueRows(QImage& image, const uchar* data, int bytesPerLine)
+{
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* from = reinterpret_cast<const quint32*>(data + std::size_t(y) * std::size_t(bytesPerLine));
+        auto* to = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            to[x] = from[x] | 0xff000000u;
+    }
 }
 
 } // namespace
@@ -103,7 +117,7 @@ QImage X11ScreenPixels::grabInsideRoot(const QRect& rect) const
             if (reply && reply->size >= bytes) {
                 image = QImage(rect.size(), QImage::Format_RGB32);
                 if (!image.isNull())
-                    std::memcpy(image.bits(), m_segment->data(), bytes);
+                    copyOpaqueRows(image, m_segment->data(), bytesPerLine);
             }
             if (m_segment->size() > kShmKeptBytes)
                 m_segment.reset();
@@ -119,9 +133,7 @@ QImage X11ScreenPixels::grabInsideRoot(const QRect& rect) const
     QImage image(rect.size(), QImage::Format_RGB32);
     if (image.isNull())
         return {};
-    const uchar* data = xcb_get_image_data(reply.get());
-    for (int y = 0; y < rect.height(); ++y)
-        std::memcpy(image.scanLine(y), data + std::size_t(y) * std::size_t(bytesPerLine), std::size_t(bytesPerLine));
+    copyOpaqueRows(image, xcb_get_image_data(reply.get()), bytesPerLine);
     return image;
 }
 
