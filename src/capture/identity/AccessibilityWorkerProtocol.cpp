@@ -13,12 +13,14 @@
 namespace orvanthelix {
 namespace {
 
-const QString kProtocolKey = QStringLiteral("protocol");
-const QString kWindowsKey = QStringLiteral("windows");
-const QString kIdentityKey = QStringLiteral("identity");
-const QString kRegionsKey = QStringLiteral("regions");
-const QString kWebsiteKey = QStringLiteral("website");
-const QString kViewportKey = QStringLiteral("viewport");
+// Constant-initialised: callers may build requests and replies while other
+// static objects are still being set up.
+constexpr QLatin1String kProtocolKey("protocol");
+constexpr QLatin1String kWindowsKey("windows");
+constexpr QLatin1String kIdentityKey("identity");
+constexpr QLatin1String kRegionsKey("regions");
+constexpr QLatin1String kWebsiteKey("website");
+constexpr QLatin1String kViewportKey("viewport");
 
 bool parseObject(const QByteArray& text, QJsonObject* object)
 {
