@@ -204,8 +204,10 @@ void WindowsCaptureService::windowHovered(const QString& windowId)
 
 bool WindowsCaptureService::previewAllowed(const QString& windowId) const
 {
+    // A drag in progress has stopped the preview; an answer arriving then
+    // does not start it again.
     return !m_activeRequest.id.isEmpty() && m_overlay.isActive() && !m_overlay.isSelectionPending()
-        && windowUnchanged(windowId);
+        && !m_overlay.state().regionDragging && windowUnchanged(windowId);
 }
 
 void WindowsCaptureService::startWindowPreview(const QString& windowId)
