@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -29,8 +30,10 @@ Q_ALWAYS_INLINE const quint32* row(const QImage& image, int y)
     return reinterpret_cast<const quint32*>(image.constScanLine(y));
 }
 
-// Whether pixels [from, to) of a row are all opaque.
-Q_ALWAYS_INLINE bool allOpaque(const quint32* line, int from, int to)
+// Whether pixels [from, to) of a row are all opaque. The row loops stay
+// functions of their own: inlined into their callers GCC no longer
+// vectorises them.
+Q_NEVER_INLINE bool allOpaque(const quint32* line, int from, int to)
 {
     quint32 alpha = 0xffffffffu;
     for (int x = from; x < to; ++x)
@@ -48,6 +51,8 @@ int cornerRadius(int width, int height, double scale)
 // The shape test over rows, with the columns' runs followed alongside.
 class ShapeCheck {
 public:
+    static constexpr int kChunk = 64;
+
     ShapeCheck(int width, int height, int radius)
         : m_width(width)
         , m_height(height)
@@ -85,11 +90,24 @@ public:
         return true;
     }
 
+    // Pixels [from, to) of row y: chunks that are wholly opaque at once, the
+    // others pixel by pixel.
     bool stepRange(const quint32* line, int from, int to, int y, RowRun& run)
     {
-        for (int x = from; x < to; ++x) {
-            if (!step(line[x], x, y, run))
-                return false;
+        for (int chunk = from; chunk < to; chunk += kChunk) {
+            const int end = std::min(to, chunk + kChunk);
+            if (allOpaque(line, chunk, end)) {
+                if (run.gap || !opaqueColumns(chunk, end))
+                    return false;
+                run.seen = true;
+                include(chunk, y);
+                include(end - 1, y);
+                continue;
+            }
+            for (int x = chunk; x < end; ++x) {
+                if (!step(line[x], x, y, run))
+                    return false;
+            }
         }
         return true;
     }
@@ -98,11 +116,12 @@ public:
     // columns: the same for every column it covers.
     bool opaqueColumns(int from, int to)
     {
-        for (int x = from; x < to; ++x) {
-            if (m_columnGap[size_t(x)])
-                return false;
-            m_columnSeen[size_t(x)] = 1;
-        }
+        quint8 gap = 0;
+        for (int x = from; x < to; ++x)
+            gap |= m_columnGap[size_t(x)];
+        if (gap)
+            return false;
+        std::memset(m_columnSeen.data() + from, 1, size_t(to - from));
         return true;
     }
 
@@ -172,15 +191,81 @@ OpaqueRuns opaqueRuns(const QImage& isolated)
     return runs;
 }
 
-} // namespace
-
-bool hasCornerOnlyTransparency(const QImage& isolated, double scale)
+// A row of Format_RGB32 as Format_ARGB32_Premultiplied: the alpha byte set.
+Q_NEVER_INLINE void copyOpaque(const quint32* from, quint32* to, int width)
 {
-    if (isolated.isNull() || isolated.format() != QImage::Format_ARGB32_Premultiplied || !std::isfinite(scale))
-        return false;
+    for (int x = 0; x < width; ++x)
+        to[x] = from[x] | 0xff000000u;
+}
+
+// The same, in one pass with the test that pixels [from, to) of the
+// window's row are all opaque.
+Q_NEVER_INLINE bool copyOpaqueOverOpaque(const quint32* raster, quint32* out, const quint32* window, int width,
+                                         int from, int to)
+{
+    copyOpaque(raster, out, from);
+    quint32 alpha = 0xffffffffu;
+    for (int x = from; x < to; ++x) {
+        out[x] = raster[x] | 0xff000000u;
+        alpha &= window[x];
+    }
+    copyOpaque(raster + to, out + to, width - to);
+    return isOpaque(alpha);
+}
+
+// The compose step for the pixels of one row near an edge. Its own object,
+// so the row loops work on values the stores cannot alias.
+struct EdgePixels {
+    const quint32* window; // the isolated picture's row
+    quint32* composed;     // the raster's row, converted
+    int y;
+    int width;
+    int height;
+    bool rasterMayBeTranslucent;
+    const OpaqueRuns& runs;
+
+    // Pixels [from, to): the window's own where it is not opaque; elsewhere
+    // the raster's, which must be opaque and, next to a transparent pixel,
+    // equal to the window's.
+    bool compose(int from, int to) const
+    {
+        // Most of an edge shows the window as it is; where both agree
+        // bitwise nothing changes and nothing can fail.
+        constexpr int kChunk = 64;
+        for (int chunk = from; chunk < to; chunk += kChunk) {
+            const int end = std::min(to, chunk + kChunk);
+            if (std::memcmp(window + chunk, composed + chunk, size_t(end - chunk) * 4) != 0
+                && !composeEach(chunk, end))
+                return false;
+        }
+        return true;
+    }
+
+    bool composeEach(int from, int to) const
+    {
+        for (int x = from; x < to; ++x) {
+            const quint32 pixel = window[x];
+            if (!isOpaque(pixel)) {
+                composed[x] = pixel;
+                continue;
+            }
+            const quint32 screen = composed[x];
+            if (rasterMayBeTranslucent && !isOpaque(screen))
+                return false;
+            if (screen != pixel && runs.transparentAround(x, y, width, height))
+                return false;
+        }
+        return true;
+    }
+};
+
+// The shape test of hasCornerOnlyTransparency for a radius; innerOpaque
+// says that the inner part (radius or more from every edge) was found
+// opaque already.
+bool hasCornerOnlyShape(const QImage& isolated, int radius, bool innerOpaque)
+{
     const int width = isolated.width();
     const int height = isolated.height();
-    const int radius = cornerRadius(width, height, scale);
     // Rows and columns closer than band to an edge may hold transparency;
     // the rest must be opaque. The radius is below half the shorter side, so
     // the inner part is never empty.
@@ -197,7 +282,7 @@ bool hasCornerOnlyTransparency(const QImage& isolated, double scale)
         }
         if (!check.stepRange(line, 0, band, y, run))
             return false;
-        if (!allOpaque(line, band, width - band) || run.gap)
+        if (run.gap || (!innerOpaque && !allOpaque(line, band, width - band)))
             return false;
         run.seen = true;
         check.include(band, y);
@@ -211,6 +296,15 @@ bool hasCornerOnlyTransparency(const QImage& isolated, double scale)
     return check.reachesEveryEdge();
 }
 
+} // namespace
+
+bool hasCornerOnlyTransparency(const QImage& isolated, double scale)
+{
+    if (isolated.isNull() || isolated.format() != QImage::Format_ARGB32_Premultiplied || !std::isfinite(scale))
+        return false;
+    return hasCornerOnlyShape(isolated, cornerRadius(isolated.width(), isolated.height(), scale), false);
+}
+
 QImage composeWindowWithCornerAlpha(const QImage& screenRaster, const QImage& isolated, const WindowIdentity& window)
 {
     if (window.handle == 0 || window.pid == 0 || window.tid == 0)
@@ -222,49 +316,55 @@ QImage composeWindowWithCornerAlpha(const QImage& screenRaster, const QImage& is
     if (window.frame.isEmpty() || qint64(size.width()) * size.height() > kMaxCapturePixels)
         return {};
     if (screenRaster.isNull() || isolated.isNull() || screenRaster.size() != size || isolated.size() != size
-        || isolated.format() != QImage::Format_ARGB32_Premultiplied || !hasCornerOnlyTransparency(isolated, scale))
-        return {};
-
-    // The raster's pixels wherever the window is opaque; the transparent
-    // corners are copied over below.
-    QImage out = screenRaster.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (out.isNull())
+        || isolated.format() != QImage::Format_ARGB32_Premultiplied)
         return {};
     const int width = size.width();
     const int height = size.height();
     const int radius = cornerRadius(width, height, scale);
+
+    // The raster's pixels wherever the window is opaque; the transparent
+    // corners are copied over below.
+    QImage out;
+    if (screenRaster.format() == QImage::Format_RGB32) {
+        // The frozen desktop's format, whose conversion only sets the alpha
+        // byte: done here, in the pass that also finds the window's inner
+        // part opaque, so the window is read once.
+        out = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        if (out.isNull())
+            return {};
+        const int band = std::max(0, radius);
+        for (int y = 0; y < height; ++y) {
+            const quint32* raster = row(screenRaster, y);
+            auto* converted = reinterpret_cast<quint32*>(out.scanLine(y));
+            if (y < band || y >= height - band)
+                copyOpaque(raster, converted, width);
+            else if (!copyOpaqueOverOpaque(raster, converted, row(isolated, y), width, band, width - band))
+                return {};
+        }
+        if (!hasCornerOnlyShape(isolated, radius, true))
+            return {};
+    } else {
+        if (!hasCornerOnlyShape(isolated, radius, false))
+            return {};
+        out = screenRaster.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (out.isNull())
+            return {};
+    }
     const bool rasterMayBeTranslucent = screenRaster.hasAlphaChannel();
     const OpaqueRuns runs = opaqueRuns(isolated);
 
     for (int y = 0; y < height; ++y) {
-        const quint32* from = row(isolated, y);
-        auto* to = reinterpret_cast<quint32*>(out.scanLine(y));
-        const auto composePixel = [&](int x) {
-            const quint32 pixel = from[x];
-            if (!isOpaque(pixel)) {
-                to[x] = pixel;
-                return true;
-            }
-            const quint32 screen = to[x];
-            if (rasterMayBeTranslucent && !isOpaque(screen))
-                return false;
-            return screen == pixel || !runs.transparentAround(x, y, width, height);
-        };
+        const quint32* window = row(isolated, y);
+        auto* composed = reinterpret_cast<quint32*>(out.scanLine(y));
         // Pixels at most radius from an edge are compared; inside them the
         // window is opaque, and only the raster's opacity needs a look.
         const bool edgeRow = y <= radius || height - 1 - y <= radius;
         const int innerFrom = edgeRow ? width : std::min(width, radius + 1);
         const int innerTo = edgeRow ? width : std::max(innerFrom, width - 1 - radius);
-        for (int x = 0; x < innerFrom; ++x) {
-            if (!composePixel(x))
-                return {};
-        }
-        if (rasterMayBeTranslucent && !allOpaque(to, innerFrom, innerTo))
+        const EdgePixels edge{window, composed, y, width, height, rasterMayBeTranslucent, runs};
+        if (!edge.compose(0, innerFrom) || !edge.compose(innerTo, width)
+            || (rasterMayBeTranslucent && !allOpaque(composed, innerFrom, innerTo)))
             return {};
-        for (int x = innerTo; x < width; ++x) {
-            if (!composePixel(x))
-                return {};
-        }
     }
     out.setDevicePixelRatio(1.0);
     return out;

@@ -109,8 +109,10 @@ void WindowsCaptureService::publishVisibleRegions(const QString& windowId)
         || m_overlay.isSelectionPending() || !windowUnchanged(windowId))
         return;
     const WindowIdentity identity = m_snapshot.identities.value(windowId);
+    // The overlay shows the window's still cut from the snapshot: the same
+    // pixels, without cutting them again.
     const QList<AccessibleRegion> visible =
-        visibleWindowRegions(m_elementRegions.value(windowId), identity, snapshotWindowImage(m_snapshot, windowId),
+        visibleWindowRegions(m_elementRegions.value(windowId), identity, m_overlay.windowPreviewImage(windowId),
                              m_liveFrame, m_windowListSnapshots);
     m_visibleRegions.insert(windowId, visible);
 
