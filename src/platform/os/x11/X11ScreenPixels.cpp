@@ -19,20 +19,6 @@ int grabTimeoutMs(const QRect& rect)
     return X11Connection::kReplyTimeoutMs + int(qint64(rect.width()) * rect.height() / 20000);
 }
 
-// Copies the server's pixel rows into image. The server leaves the top byte
-// of 24-bit pixels undefined, while Format_RGB32 promises 0xff there: code
-// that compares grabs with other pictures word by word relies on it.
-void copyOpaqueRows(QImage& image, const uchar* data, int bytesPerLine)
-{
-    const int width = image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* from = reinterpret_cast<const quint32*>(data + std::size_t(y) * std::size_t(bytesPerLine));
-        auto* to = reinterpret_cast<quint32*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            to[x] = from[x] | 0xff000000u;
-    }
-}
-
 } // namespace
 
 X11ScreenPixels::X11ScreenPixels(const X11Connection& connection)
@@ -114,11 +100,8 @@ QImage X11ScreenPixels::grabInsideRoot(const QRect& rect) const
                                                   XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment->id(), 0);
             const auto reply = m_x.reply<xcb_shm_get_image_reply_t>(cookie, grabTimeoutMs(rect));
             QImage image;
-            if (reply && reply->size >= bytes) {
-                image = QImage(rect.size(), QImage::Format_RGB32);
-                if (!image.isNull())
-                    copyOpaqueRows(image, m_segment->data(), bytesPerLine);
-            }
+            if (reply && reply->size >= bytes)
+                image = imageFromServerPixels(m_segment->data(), rect.size(), bytesPerLine);
             if (m_segment->size() > kShmKeptBytes)
                 m_segment.reset();
             return image;
@@ -130,10 +113,20 @@ QImage X11ScreenPixels::grabInsideRoot(const QRect& rect) const
     const auto reply = m_x.reply<xcb_get_image_reply_t>(cookie, grabTimeoutMs(rect));
     if (!reply || std::size_t(xcb_get_image_data_length(reply.get())) < bytes)
         return {};
-    QImage image(rect.size(), QImage::Format_RGB32);
+    return imageFromServerPixels(xcb_get_image_data(reply.get()), rect.size(), bytesPerLine);
+}
+
+QImage X11ScreenPixels::imageFromServerPixels(const uchar* data, const QSize& size, int bytesPerLine)
+{
+    QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
         return {};
-    copyOpaqueRows(image, xcb_get_image_data(reply.get()), bytesPerLine);
+    for (int y = 0; y < size.height(); ++y) {
+        const auto* from = reinterpret_cast<const quint32*>(data + std::size_t(y) * std::size_t(bytesPerLine));
+        auto* to = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            to[x] = from[x] | 0xff000000u;
+    }
     return image;
 }
 

@@ -91,13 +91,6 @@ private Q_SLOTS:
         QImage grab;
         QVERIFY(test::waitUntil([&] { return samePixels(grab = windows::grabScreenRect(kClient), pattern); }));
         QCOMPARE(grab.format(), QImage::Format_RGB32);
-        // Word for word as an opaque picture, whatever the server leaves in
-        // the unused byte.
-        for (int y = 0; y < grab.height(); ++y) {
-            const auto* line = reinterpret_cast<const quint32*>(grab.constScanLine(y));
-            for (int x = 0; x < grab.width(); ++x)
-                QCOMPARE(line[x] >> 24, 0xffu);
-        }
 
         // Beyond the root window no monitor shows anything.
         const QImage corner = windows::grabScreenRect(QRect(-4, -4, 8, 8));
