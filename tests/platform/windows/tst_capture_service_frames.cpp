@@ -113,6 +113,17 @@ void serveFrames(os::FakeDesktop& desktop, const QList<os::FakeWindow>& windows,
     });
 }
 
+// "a1" in the foreground, whose isolated frame the pre-grab takes before the
+// overlay opens; later streams find no frame.
+os::FakeWindow installPregrabbedWindow(CaptureServiceHarness& harness)
+{
+    const os::FakeWindow window = windowWithPicture(kWindowA, kFrameA, 1);
+    harness.desktop->setWindows({window});
+    harness.desktop->update([](os::FakeDesktopState& state) { state.foreground = kWindowA; });
+    setFrameSource(*harness.desktop, kWindowA, frameSource(kFrameA, {isolatedOf(window)}));
+    return window;
+}
+
 QTimer& pollTimer(const CaptureServiceHarness& harness)
 {
     return *harness.service->findChild<QTimer*>(QStringLiteral("pollTimer"));
@@ -304,10 +315,7 @@ void CaptureServiceFramesTest::gameDisplayComingBack()
 void CaptureServiceFramesTest::pregrabbedForegroundWindowIsPickedIsolated()
 {
     CaptureServiceHarness harness;
-    const os::FakeWindow window = windowWithPicture(kWindowA, kFrameA, 1);
-    harness.desktop->setWindows({window});
-    harness.desktop->update([](os::FakeDesktopState& state) { state.foreground = kWindowA; });
-    setFrameSource(*harness.desktop, kWindowA, frameSource(kFrameA, {isolatedOf(window)}));
+    const os::FakeWindow window = installPregrabbedWindow(harness);
     QVERIFY(harness.captureWithOverlay(CaptureMode::WindowOrRegion));
     QCOMPARE(harness.desktop->callCount(FakeCall::OpenWindowStream), 1); // before the overlay
 
@@ -422,11 +430,7 @@ void CaptureServiceFramesTest::dragOrPendingSelectionStopsThePreview()
 {
     QFETCH(bool, drag);
     CaptureServiceHarness harness;
-    const os::FakeWindow window = windowWithPicture(kWindowA, kFrameA, 1);
-    harness.desktop->setWindows({window});
-    // The foreground window is pre-grabbed; its previews then wait for good.
-    harness.desktop->update([](os::FakeDesktopState& state) { state.foreground = kWindowA; });
-    setFrameSource(*harness.desktop, kWindowA, frameSource(kFrameA, {isolatedOf(window)}));
+    installPregrabbedWindow(harness); // whose previews then wait for good
     QVERIFY(harness.captureWithOverlay(CaptureMode::WindowOrRegion));
     harness.pointer.move(QPointF(500, 400));
     QTRY_VERIFY(hoverAnswered(harness));

@@ -163,6 +163,18 @@ QStringList offeredIds(const CaptureServiceHarness& harness, const QString& wind
 // Hovers the browser in the open, away from its elements.
 const QPointF kOnBrowser(200, 150);
 
+// The desktop with the browser's isolated frames, a window-or-region
+// capture over it and the pointer on the browser.
+bool hoverBrowserWithItsFrames(CaptureServiceHarness& harness)
+{
+    harness.desktop->setWindows(desktopWindows());
+    serveBrowserFrames(*harness.desktop);
+    if (!harness.captureWithOverlay(CaptureMode::WindowOrRegion))
+        return false;
+    harness.pointer.move(kOnBrowser);
+    return true;
+}
+
 void confirm(const CaptureServiceHarness& harness, const QPointF& on)
 {
     QTest::keyClick(harness.surfaceAt(on), Qt::Key_Return);
@@ -189,10 +201,7 @@ void CaptureServiceRegionsTest::offersTheElementsTheFrozenPictureShows()
 {
     WorkerScript worker;
     CaptureServiceHarness harness;
-    harness.desktop->setWindows(desktopWindows());
-    serveBrowserFrames(*harness.desktop);
-    QVERIFY(harness.captureWithOverlay(CaptureMode::WindowOrRegion));
-    harness.pointer.move(kOnBrowser);
+    QVERIFY(hoverBrowserWithItsFrames(harness));
 
     const QStringList expected{kUncovered.id, kWebPage.id}; // by area
     QTRY_COMPARE(offeredIds(harness, QStringLiteral("a1")), expected);
@@ -245,10 +254,7 @@ void CaptureServiceRegionsTest::pickedElementIsItsPartOfTheStill()
     QFETCH(bool, picture);
     WorkerScript worker;
     CaptureServiceHarness harness;
-    harness.desktop->setWindows(desktopWindows());
-    serveBrowserFrames(*harness.desktop);
-    QVERIFY(harness.captureWithOverlay(CaptureMode::WindowOrRegion));
-    harness.pointer.move(kOnBrowser);
+    QVERIFY(hoverBrowserWithItsFrames(harness));
     QTRY_COMPARE(offeredIds(harness, QStringLiteral("a1")).size(), 2);
 
     // What the overlay reports for a picked element (A is at 100 %).
