@@ -93,7 +93,8 @@ private:
     void colorSelected(const QColor& color);
     QString windowAtRect(const QRectF& logicalRect) const;
     void parkOutcome(const CaptureOutcome& outcome, const QString& windowId);
-
+    // A picked element's part of the window's still; null unless it was
+    // found visible.
     QImage elementImage(const QString& windowId, const QRectF& logicalRect) const;
 
     // Isolated frames: the game still, the foreground pre-grab and the live
@@ -106,7 +107,8 @@ private:
     void pollPregrab();
     void pollLivePreview();
     void windowHovered(const QString& windowId);
-    // A preview may run for the window: the overlay waits on it.
+    // A preview may run for the window: the overlay offers it, and it is
+    // the snapshot's.
     bool previewAllowed(const QString& windowId) const;
     void startWindowPreview(const QString& windowId);
     void stopWindowPreview();

@@ -433,7 +433,6 @@ void CaptureServiceFramesTest::dragOrPendingSelectionStopsThePreview()
     installPregrabbedWindow(harness); // whose previews then wait for good
     QVERIFY(harness.captureWithOverlay(CaptureMode::WindowOrRegion));
     harness.pointer.move(QPointF(500, 400));
-    QTRY_VERIFY(hoverAnswered(harness));
     QVERIFY(pollTimer(harness).isActive());
 
     if (drag) {
@@ -445,7 +444,9 @@ void CaptureServiceFramesTest::dragOrPendingSelectionStopsThePreview()
         QVERIFY(harness.overlay.isSelectionPending());
     }
     QVERIFY(!pollTimer(harness).isActive());
-    QTest::qWait(50);
+    // The hovered window's answer, arriving now, starts no preview again.
+    QTRY_VERIFY(hoverAnswered(harness));
+    QTest::qWait(20);
     QVERIFY(!pollTimer(harness).isActive());
 }
 
