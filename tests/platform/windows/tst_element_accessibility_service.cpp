@@ -259,8 +259,10 @@ void ElementAccessibilityServiceTest::cancelWhileIdleEmitsNothing()
 void ElementAccessibilityServiceTest::missingProgramAnswersEmpty()
 {
     ElementAccessibilityService client(QStringLiteral("/nonexistent/orvanthelix-uia-worker"), {});
+    client.setTimeLimit(60000); // each failure answers, not the time limit
     QSignalSpy resolved(&client, &ElementAccessibilityService::resolved);
-    // The first is overtaken while its start fails; the second fails as well.
+    // The first is overtaken while its start fails; the second, started
+    // after that failure, fails as well.
     client.resolve(QStringLiteral("first"), {kWindowA}, true, true, true);
     client.resolve(QStringLiteral("second"), {kWindowB}, true, true, true);
     QTRY_COMPARE(resolved.size(), 1);
