@@ -3004,6 +3004,10 @@
         <source>Bitte einen zusammenhängenden rechteckigen Pixelbereich wählen; bei unterschiedlicher Monitorskalierung innerhalb eines Monitors.</source>
         <translation>Please choose one contiguous rectangular pixel area; with different monitor scaling, within one monitor.</translation>
     </message>
+    <message>
+        <source>Das Vollbildspiel konnte kein freigegebenes Standbild liefern.</source>
+        <translation>The full-screen game could not provide a capturable still image.</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::windows::WindowsGamingEnvironment</name>
