@@ -10,8 +10,6 @@
 
 #include "mainwindow/WindowBenchmark.h"
 
-#include "editor/MixedObjects.h"
-
 #include "document/Document.h"
 #include "editor/EditorView.h"
 #include "mainwindow/MainWindow.h"
@@ -29,16 +27,7 @@ const QSize viewSize(1600, 900);
 
 void BM_canvasRerender(benchmark::State& state)
 {
-    Document document;
-    bench::reportRefusal(document);
-    EditorView view(document);
-    if (!document.setState(bench::annotatedCapture(documentSize, kObjects)))
-        state.SkipWithError("the document was refused");
-    view.resize(viewSize);
-    view.show();
-    view.fitToWindow();
-    for (auto _ : state)
-        Q_EMIT document.changed();
+    bench::canvasHandlesChanges(state, documentSize, kObjects, viewSize);
 }
 BENCHMARK(BM_canvasRerender)->Unit(benchmark::kMillisecond)->UseRealTime();
 

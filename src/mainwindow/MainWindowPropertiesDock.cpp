@@ -33,7 +33,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <array>
+#include <initializer_list>
 #include <utility>
 
 namespace orvanthelix {
@@ -62,6 +62,27 @@ QToolButton* squareButton(QWidget* row, const char* objectName, ActionIcon icon,
     button->setAccessibleName(tip);
     row->layout()->addWidget(button);
     return button;
+}
+
+// Checkable icon buttons in a row, each with its value in the property.
+struct ToggleButton {
+    const char* name;
+    ActionIcon icon;
+    QString tip;
+    QVariant value;
+};
+
+QList<QToolButton*> addToggleButtons(
+    QWidget* row, const char* property, std::initializer_list<ToggleButton> buttons)
+{
+    QList<QToolButton*> added;
+    for (const ToggleButton& entry : buttons) {
+        QToolButton* button = squareButton(row, entry.name, entry.icon, entry.tip);
+        button->setCheckable(true);
+        button->setProperty(property, entry.value);
+        added.append(button);
+    }
+    return added;
 }
 
 QComboBox* comboBox(QWidget* parent, const char* objectName, const QList<std::pair<QString, QVariant>>& items)
@@ -480,22 +501,14 @@ void MainWindow::addStyleRows(QFormLayout* form)
         [restyle](double size) { restyle(QStringLiteral("fontSize"), size); });
 
     c.textAlignmentRow = makeControlRow(panel, "textAlignmentControls");
-    struct Alignment {
-        const char* name;
-        ActionIcon icon;
-        QString tip;
-        int value;
-    };
-    for (const Alignment& alignment : {Alignment {"textAlignLeft", ActionIcon::AlignLeft, tr("Text linksbündig"), Qt::AlignLeft},
-             Alignment {"textAlignCenter", ActionIcon::AlignCenter, tr("Text zentriert"), Qt::AlignHCenter},
-             Alignment {"textAlignJustify", ActionIcon::AlignJustify, tr("Text im Blocksatz"), Qt::AlignJustify},
-             Alignment {"textAlignRight", ActionIcon::AlignRight, tr("Text rechtsbündig"), Qt::AlignRight}}) {
-        QToolButton* button = squareButton(c.textAlignmentRow, alignment.name, alignment.icon, alignment.tip);
-        button->setCheckable(true);
-        button->setProperty("textAlignment", alignment.value);
-        c.alignmentButtons.append(button);
+    c.alignmentButtons = addToggleButtons(c.textAlignmentRow, "textAlignment",
+        {{"textAlignLeft", ActionIcon::AlignLeft, tr("Text linksbündig"), int(Qt::AlignLeft)},
+            {"textAlignCenter", ActionIcon::AlignCenter, tr("Text zentriert"), int(Qt::AlignHCenter)},
+            {"textAlignJustify", ActionIcon::AlignJustify, tr("Text im Blocksatz"), int(Qt::AlignJustify)},
+            {"textAlignRight", ActionIcon::AlignRight, tr("Text rechtsbündig"), int(Qt::AlignRight)}});
+    for (QToolButton* button : std::as_const(c.alignmentButtons)) {
         connect(button, &QToolButton::clicked, this,
-            [restyle, value = alignment.value] { restyle(QStringLiteral("textAlignment"), value); });
+            [restyle, button] { restyle(QStringLiteral("textAlignment"), button->property("textAlignment")); });
     }
     endRow(c.textAlignmentRow);
     form->addRow(c.textAlignmentRow);
@@ -508,22 +521,14 @@ void MainWindow::addStyleRows(QFormLayout* form)
         [restyle](double percent) { restyle(QStringLiteral("lineHeight"), percent); });
 
     c.textFormatRow = makeControlRow(panel, "textFormatControls");
-    struct Format {
-        const char* name;
-        ActionIcon icon;
-        QString tip;
-        const char* key;
-    };
-    for (const Format& format : {Format {"textBold", ActionIcon::Bold, tr("Fett"), "bold"},
-             Format {"textItalic", ActionIcon::Italic, tr("Kursiv"), "italic"},
-             Format {"textStrikeOut", ActionIcon::StrikeOut, tr("Durchgestrichen"), "strikeOut"},
-             Format {"textUnderline", ActionIcon::Underline, tr("Unterstrichen"), "underline"}}) {
-        QToolButton* button = squareButton(c.textFormatRow, format.name, format.icon, format.tip);
-        button->setCheckable(true);
-        button->setProperty("textFormat", QLatin1StringView(format.key));
-        c.formatButtons.append(button);
+    c.formatButtons = addToggleButtons(c.textFormatRow, "textFormat",
+        {{"textBold", ActionIcon::Bold, tr("Fett"), QStringLiteral("bold")},
+            {"textItalic", ActionIcon::Italic, tr("Kursiv"), QStringLiteral("italic")},
+            {"textStrikeOut", ActionIcon::StrikeOut, tr("Durchgestrichen"), QStringLiteral("strikeOut")},
+            {"textUnderline", ActionIcon::Underline, tr("Unterstrichen"), QStringLiteral("underline")}});
+    for (QToolButton* button : std::as_const(c.formatButtons)) {
         connect(button, &QToolButton::clicked, this,
-            [restyle, key = QLatin1StringView(format.key)](bool on) { restyle(key, on); });
+            [restyle, button](bool on) { restyle(button->property("textFormat").toString(), on); });
     }
     endRow(c.textFormatRow);
     form->addRow(c.textFormatRow);

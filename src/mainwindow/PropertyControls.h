@@ -58,7 +58,8 @@ struct PropertyControls {
     QSpinBox* sequenceValue = nullptr;
     QLabel* help = nullptr;
 
-    // The field or label-less widget that stands for the row in the form.
+    // The field or label-less widget that stands for the row in the form
+    // (defined beside the rows, in MainWindowPropertiesDock.cpp).
     QWidget* rowField(PropertyRow row) const;
 };
 
