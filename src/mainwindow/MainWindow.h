@@ -3,6 +3,7 @@
 #include "document/Document.h"
 #include "mainwindow/DocumentFileTasks.h"
 #include "mainwindow/MainWindowPrompts.h"
+#include "mainwindow/PropertyControls.h"
 #include "mainwindow/ToolStyle.h"
 
 #include <QHash>
@@ -22,6 +23,7 @@ class QCloseEvent;
 class QComboBox;
 class QDialog;
 class QDockWidget;
+class QFormLayout;
 class QIODevice;
 class QJsonObject;
 class QLabel;
@@ -43,6 +45,7 @@ class EditorView;
 class OcrService;
 struct Annotation;
 struct CaptureCapabilities;
+struct StyleChange;
 
 // The image editor window and the hub of the running program: it owns the
 // open document and its canvas, builds every menu, toolbar and action, locks
@@ -55,8 +58,9 @@ struct CaptureCapabilities;
 // The class is split by concern: MainWindow.cpp (construction, teardown,
 // busy state, events), MainWindowActions.cpp (menus, actions, toolbars),
 // MainWindowToolSelection.cpp (choosing tools, restored editor settings),
-// MainWindowProperties.cpp (the properties dock and tool styles on the
-// canvas), MainWindowRefresh.cpp (action states), MainWindowStudio.cpp
+// MainWindowProperties.cpp, MainWindowPropertiesDock.cpp and
+// MainWindowStyleChanges.cpp (the properties dock, the tool styles on the
+// canvas and the style changes made there), MainWindowRefresh.cpp (action states), MainWindowStudio.cpp
 // (layout and window state), MainWindowStudioHeader.cpp (capture toolbar
 // and menu bar corners), MainWindowModes.cpp (image, video and background
 // modes and the side panels), MainWindowCapture.cpp (capture controls),
@@ -165,11 +169,30 @@ private:
     void restoreEditorSettings();
     void storeChosenTool() const;
 
-    // Properties (MainWindowProperties.cpp).
+    // Properties: the refresh (MainWindowProperties.cpp), the dock's rows
+    // (MainWindowPropertiesDock.cpp) and the changes made with them
+    // (MainWindowStyleChanges.cpp).
     void refreshPropertiesPanel();
-    void updateObjectArrangeControls();
+    void updatePropertySections(const Annotation* selected);
+    void syncToolSpecificControls(const Annotation* selected);
     void syncArrowControls(const Annotation* selected);
+    void syncTextControls();
+    void syncColorPalette();
+    void updateObjectArrangeControls();
     void loadToolStyle();
+    void addObjectRows(QFormLayout* form);
+    void addToolRows(QFormLayout* form);
+    void addColorRows(QFormLayout* form);
+    void addStyleRows(QFormLayout* form);
+    void addTextRows(QFormLayout* form);
+    void changeStyle(const StyleChange& change);
+    void changeArrowStyle(const StyleChange& change);
+    void changeShapeAppearance(int index);
+    void changeColorTarget();
+    void applyPaletteColor(const QColor& color);
+    void changeColor(const QColor& color, bool fill);
+    void chooseCustomColor(bool fill);
+    void chooseLabelBackgroundColor();
     void storeHideDuringCapture(bool on);
     void storeAutoClipboard(bool on);
 
@@ -358,7 +381,11 @@ private:
     QWidget* m_emptyState = nullptr;
     QList<QAction*> m_videoToolActions;
 
-    // Properties dock.
+    // Properties dock: the tool whose style it shows, and whether that is an
+    // image object's (updatePropertySections decides both).
+    PropertyControls m_properties;
+    int m_styleTool = 0;
+    bool m_imageObjectSelected = false;
     QCheckBox* m_hideDuringCaptureCheck = nullptr;
     QCheckBox* m_autoClipboardCheck = nullptr;
 
