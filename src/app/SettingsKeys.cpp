@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QSettings>
+#include <QStringList>
 
 #include <cmath>
 
@@ -58,6 +59,9 @@ const QList<DefaultEntry>& defaultTable()
             {zoomFactor, 1.0, None},
             {windowGeometry, QByteArray(), None},
             {windowState, QByteArray(), None},
+            {openDirectory, none, None},
+            {projectDirectory, none, None},
+            {recentFiles, QStringList(), None},
 
             {blackboxMinutes, 5, Blackbox},
             {blackboxShortcut, QStringLiteral("Shift+F8"), Blackbox},

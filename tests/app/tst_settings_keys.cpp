@@ -54,6 +54,9 @@ private Q_SLOTS:
         row("preferences/zoomFactor", 1.0);
         row("windowGeometry", QByteArray());
         row("preferences/windowState", QByteArray());
+        row("preferences/openDirectory", QString());
+        row("preferences/projectDirectory", QString());
+        row("recentFiles", QStringList());
         row("blackbox/minutes", 5);
         row("blackbox/shortcut", QStringLiteral("Shift+F8"));
         row("blackbox/fps", 20);
@@ -90,7 +93,7 @@ private Q_SLOTS:
 
     void theTableHoldsEveryKeyOnce()
     {
-        QCOMPARE(settingDefaults().size(), 47);
+        QCOMPARE(settingDefaults().size(), 50);
         const QList<QLatin1StringView> dialog = settingKeys::dialogKeys();
         const QList<QLatin1StringView> blackbox = settingKeys::blackboxKeys();
         QCOMPARE(dialog.size(), 20);
