@@ -128,6 +128,12 @@ private:
     bool needsGround() const;
     // The frozen desktop dimmed within band.
     void paintDimmedDesktop(QPainter& painter, const QRect& band, const WindowImage& window) const;
+    // The same on a few threads, straight into the image the painter draws
+    // into, where the frozen desktop's pixels fall one to one on a large
+    // band's; false, painting nothing, elsewhere. The first frame of a 4K
+    // screen is mostly this, and the raster engine would copy and blend it
+    // on one thread.
+    bool copyDimmedDesktop(QPainter& painter, const QRect& band) const;
     // What the frame shows within part; lens is the magnifier drawn ahead.
     void paintFrame(QPainter& painter, const QRect& part, const SurfacePointerLayout& pointer,
                     const QImage& lens) const;

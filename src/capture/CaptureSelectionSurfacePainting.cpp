@@ -4,8 +4,11 @@
 #include "capture/CaptureSelectionSurface.h"
 
 #include "capture/CaptureSelectionOverlay.h"
+#include "capture/DesktopDimming.h"
 
+#include <QImage>
 #include <QMetaObject>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -18,7 +21,6 @@ namespace orvanthelix {
 namespace {
 
 const QColor kAccent(0xFE, 0xA4, 0x2E);
-const QColor kDimming(0, 0, 0, 110);
 const QColor kBadgeFill(0x07, 0x5b, 0x89);
 const QColor kBadgeOutline(0x69, 0xcf, 0xff);
 const QColor kLabelGround(15, 25, 40, 240);
@@ -208,6 +210,8 @@ void CaptureSelectionSurface::paintDimmedDesktop(QPainter& painter, const QRect&
     // While scroll edges are chosen the window's own image lies under the
     // dimming too.
     const bool windowUnder = s.scrollEdgeMode && window.shown;
+    if (!ground && !windowUnder && copyDimmedDesktop(painter, band))
+        return;
     const QRectF placement = toLocal(window.placement);
     paintInStrips(painter, band, [&] {
         if (ground)
@@ -215,8 +219,29 @@ void CaptureSelectionSurface::paintDimmedDesktop(QPainter& painter, const QRect&
         painter.drawImage(local, s.snapshotImage, source);
         if (windowUnder)
             painter.drawImage(placement, window.image);
-        painter.fillRect(local, kDimming);
+        painter.fillRect(local, kDesktopDimming);
     });
+}
+
+bool CaptureSelectionSurface::copyDimmedDesktop(QPainter& painter, const QRect& band) const
+{
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    const QTransform& toDevice = painter.deviceTransform();
+    if (!device || device->devType() != QInternal::Image || toDevice.type() > QTransform::TxScale
+        || toDevice.m11() <= 0 || toDevice.m22() <= 0)
+        return false;
+    // Only where the band covers whole device pixels and the frozen
+    // desktop's pixels fall one to one on them.
+    const QRectF deviceBand = toDevice.mapRect(QRectF(band));
+    const QRect pixels = deviceBand.toRect();
+    const QRectF deviceSurface = toDevice.mapRect(QRectF(rect()));
+    const QRectF source = snapshotSource();
+    const QPointF offset = source.topLeft() - deviceSurface.topLeft();
+    if (QRectF(pixels) != deviceBand || source.size() != deviceSurface.size() || QPointF(offset.toPoint()) != offset)
+        return false;
+    return copyDimmed(*static_cast<QImage*>(device), pixels, m_overlay->state().snapshotImage,
+                      pixels.topLeft() + offset.toPoint());
 }
 
 void CaptureSelectionSurface::paintFrame(QPainter& painter, const QRect& part, const SurfacePointerLayout& pointer,
