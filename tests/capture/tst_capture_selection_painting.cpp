@@ -397,7 +397,7 @@ void CaptureSelectionPaintingTest::screenShowsWholeFramesAfterPartialRepaints()
     OverlayHarness harness;
     harness.feedPreviews();
     QVERIFY(harness.startExposed(area, windows, SelectionMode::Standard, at(0.25, 0.3), {Qt::red, Qt::blue}));
-    const QList<QWidget*> surfaces = harness.overlay.surfaceWidgets();
+    QList<QWidget*> surfaces = harness.overlay.surfaceWidgets();
     // Empty when every surface shows its whole frame.
     const auto difference = [&surfaces](const char* step) {
         for (QWidget* widget : surfaces) {
@@ -442,13 +442,41 @@ void CaptureSelectionPaintingTest::screenShowsWholeFramesAfterPartialRepaints()
          },
          [&] { return overlay.isSelectionPending(); }},
     };
-    for (const Step& step : steps) {
-        step.act();
-        QVERIFY2(step.reached(), step.name);
-        const QString found = difference(step.name);
-        QVERIFY2(found.isEmpty(), qPrintable(found));
-    }
-    if (surfaces.size() < 2)
+    const auto run = [&](const auto& sequence) {
+        for (const Step& step : sequence) {
+            step.act();
+            QVERIFY2(step.reached(), step.name);
+            const QString found = difference(step.name);
+            QVERIFY2(found.isEmpty(), qPrintable(found));
+        }
+    };
+    run(steps);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Afresh, into the scroll edges, where the window's own image lies
+    // under the dimming too.
+    QVERIFY(harness.startExposed(area, windows, SelectionMode::Standard, at(0.25, 0.3), {Qt::red, Qt::blue}));
+    surfaces = overlay.surfaceWidgets();
+    QImage newerPreview(preview.size(), QImage::Format_RGB32);
+    newerPreview.fill(Qt::magenta);
+    const Step scrollSteps[] = {
+        {"a scroll badge beside the region badge",
+         [&] {
+             overlay.setWindowPreview(w1, preview, windows.at(0).logicalFrame);
+             overlay.setScrollableRegion(w1, true, part(0.15, 0.2, 0.3, 0.35));
+         },
+         [&] { return !overlay.scrollRegionBadgeRect().isEmpty(); }},
+        {"scroll edges chosen", [&] { harness.click(overlay.scrollRegionBadgeRect().center()); },
+         [&] { return overlay.state().scrollEdgeMode; }},
+        {"an edge dragged", [&] { harness.drag(at(0.2, 0.3), at(0.35, 0.3)); },
+         [&] { return overlay.state().scrollEdgeMode && overlay.state().selectionRect != overlay.state().scrollViewport; }},
+        {"a new image of the window under the dimming",
+         [&] { overlay.setWindowPreview(w1, newerPreview, windows.at(0).logicalFrame); },
+         [&] { return overlay.windowPreviewImage(w1).cacheKey() == newerPreview.cacheKey(); }},
+    };
+    run(scrollSteps);
+    if (QTest::currentTestFailed() || surfaces.size() < 2)
         return;
 
     // Moving the focus between the surfaces repaints neither in full.
