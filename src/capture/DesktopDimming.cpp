@@ -63,13 +63,17 @@ void dimRow(const quint32* from, quint32* to, int count)
 
 bool copyDimmed(QImage& target, const QRect& targetRect, const QImage& source, const QPoint& sourceTopLeft)
 {
+    // Asked of every band a repaint paints, most of them small: the size
+    // first, and the system asked for its processors once.
+    const qsizetype pixels = targetRect.isEmpty() ? 0 : qsizetype(targetRect.width()) * targetRect.height();
+    if (pixels < 2 * kPixelsPerThread)
+        return false;
+    static const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads = unsigned(std::min<qsizetype>(pixels / kPixelsPerThread, std::min(kMaxThreads, processors)));
     const bool formats = (target.format() == QImage::Format_RGB32
                           || target.format() == QImage::Format_ARGB32_Premultiplied)
         && source.format() == QImage::Format_RGB32;
     const QRect from(sourceTopLeft, targetRect.size());
-    const qsizetype pixels = qsizetype(targetRect.width()) * targetRect.height();
-    const unsigned threads = unsigned(std::min<qsizetype>(
-        pixels / kPixelsPerThread, std::min(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()))));
     if (!formats || threads < 2 || !target.rect().contains(targetRect) || !source.rect().contains(from))
         return false;
     // The memory the painter draws into: scanLine() would detach a shared
