@@ -12,7 +12,10 @@
 //   while memory the allocator reuses costs only the painting. Left to
 //   itself the allocator picks either from its history, which made single
 //   runs meaningless, so each of these benchmarks fixes it (freshPages) and
-//   counts the page faults per iteration;
+//   counts the page faults per iteration. The surfaces write the dimmed
+//   desktop of their first frames on a few threads, so they take those
+//   faults side by side, while the bare widgets fill their backgrounds and
+//   the floor blits on the one user-interface thread;
 // - a pointer move over a hovered window together with the repaint it asks
 //   of the surface, against drawing that surface's part of the frozen
 //   desktop alone into an image of the screen's size; a move with a whole
