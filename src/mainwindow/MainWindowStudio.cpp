@@ -26,7 +26,12 @@ void MainWindow::saveWindowState()
 
 void MainWindow::setCapturePanelOperational(bool operational)
 {
+    const bool lost = m_capturePanelOperational && !operational;
     m_capturePanelOperational = operational;
+    // Without the panel a hidden idle editor would be out of reach; one that
+    // a colour pick, measurement or text recognition hid stays hidden.
+    if (lost && !isVisible() && !m_captureUiActive && !m_closing && !m_selectionToolCapture)
+        restoreAfterCapture(CaptureRestore::Show);
 }
 
 } // namespace orvanthelix
