@@ -188,14 +188,7 @@ struct WindowFixture {
 
     // Lets the transition after hiding for a capture pass at once; false when
     // none was due.
-    bool passTransition() const
-    {
-        QTimer* transition = timer("captureTransition");
-        if (!transition->isActive())
-            return false;
-        transition->start(0);
-        return QTest::qWaitFor([transition] { return !transition->isActive(); });
-    }
+    bool passTransition() const;
 
     // The action with exactly this text (there is one of each).
     QAction* action(const QString& text) const
@@ -254,17 +247,39 @@ inline void settle()
     }
 }
 
-// Lets a repeating timer fire once now, as if its interval had passed, and
-// starts it again with its interval.
+// Lets a timer fire once now, as if its interval had passed; a repeating
+// one then runs on with its interval.
 inline bool fireOnce(QTimer* timer)
 {
     const int interval = timer->interval();
     QSignalSpy fired(timer, &QTimer::timeout);
     timer->start(0);
     const bool ok = fired.wait(5000);
-    timer->start(interval);
+    if (timer->isSingleShot())
+        timer->setInterval(interval);
+    else
+        timer->start(interval);
     return ok;
 }
+
+inline bool WindowFixture::passTransition() const
+{
+    QTimer* transition = timer("captureTransition");
+    return transition->isActive() && fireOnce(transition);
+}
+
+// Records which events reach the object it watches.
+class EventRecorder : public QObject {
+public:
+    QList<QEvent::Type> seen;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        seen.append(event->type());
+        return false;
+    }
+};
 
 inline Annotation areaOf(int kind, QRectF bounds = QRectF(20, 20, 120, 80))
 {

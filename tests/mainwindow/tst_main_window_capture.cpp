@@ -18,19 +18,6 @@ using namespace orvanthelix::test;
 
 namespace {
 
-// Records which events reach the object it watches.
-class EventRecorder : public QObject {
-public:
-    QList<QEvent::Type> seen;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        seen.append(event->type());
-        return false;
-    }
-};
-
 const QByteArray kRequested = R"({"event":"capture-requested"})";
 
 QComboBox* combo(const WindowFixture& fixture, const char* name)

@@ -5,10 +5,9 @@
 
 #include "support/TestMain.h"
 
-#include "platform/os/x11/X11Fixture.h"
+#include "platform/windows/OverlayDrag.h"
 #include "support/LookGrab.h"
 
-#include "capture/CaptureSelectionOverlay.h"
 #include "document/Document.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/os/ActiveBackend.h"
@@ -22,11 +21,6 @@
 using namespace orvanthelix;
 
 namespace {
-
-QStringList point(const char* action, int x, int y)
-{
-    return {QString::fromLatin1(action), QString::number(x), QString::number(y)};
-}
 
 QAction* actionNamed(const QWidget& window, const QString& text)
 {
@@ -80,15 +74,7 @@ void MainWindowCaptureX11Test::draggedRegionBecomesTheDocument()
     QVERIFY(!window.isVisible());
     QCOMPARE(events.data(), QByteArray(R"({"event":"capture-requested"})" "\n"));
 
-    // Each step waits until the overlay has seen it.
-    QVERIFY(test::runXdotool(point("mousemove", 200, 150)));
-    QVERIFY(test::waitUntil([&] { return overlay->state().cursorPosition == QPointF(200, 150); }));
-    QVERIFY(test::runXdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
-    QVERIFY(test::waitUntil([&] { return overlay->state().pointerPressed; }));
-    QVERIFY(test::runXdotool(point("mousemove", 500, 350)));
-    QVERIFY(test::waitUntil([&] { return overlay->state().regionDragging; }));
-    QVERIFY(test::runXdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
-    QVERIFY(test::waitUntil([&] { return overlay->isSelectionPending(); }));
+    QVERIFY(test::dragRegion(*overlay, QPoint(200, 150), QPoint(500, 350)));
     QVERIFY(test::runXdotool({QStringLiteral("key"), QStringLiteral("Return")}));
 
     const QByteArray success = R"({"event":"capture-success","height":200,"width":300})" "\n";

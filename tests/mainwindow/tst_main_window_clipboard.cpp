@@ -37,24 +37,13 @@ bool sameImage(const QImage& actual, const QImage& expected)
     return actual.convertToFormat(QImage::Format_ARGB32) == expected.convertToFormat(QImage::Format_ARGB32);
 }
 
-// Lets the single-shot timer fire now, as if its interval had passed.
-bool fireNow(QTimer* timer)
-{
-    const int interval = timer->interval();
-    QSignalSpy fired(timer, &QTimer::timeout);
-    timer->start(0);
-    const bool ok = fired.wait(5000);
-    timer->setInterval(interval);
-    return ok;
-}
-
 // The window with an image whose first automatic copy is done.
 bool prepare(WindowFixture& fixture, QSize size = QSize(400, 300))
 {
     if (!fixture.loadImage(size))
         return false;
     QTimer* timer = fixture.timer("automaticClipboardTimer");
-    if (!timer->isActive() || !fireNow(timer))
+    if (!timer->isActive() || !fireOnce(timer))
         return false;
     const bool copied = QTest::qWaitFor([] { return !clipboard().image().isNull(); });
     settle();
@@ -122,13 +111,13 @@ void MainWindowClipboardTest::pickedColourStaysUntilTheNextEdit()
 
     // Even when its timer fires, the automatic copy leaves the colour.
     QTimer* timer = fixture.timer("automaticClipboardTimer");
-    QVERIFY(fireNow(timer));
+    QVERIFY(fireOnce(timer));
     settle();
     QCOMPARE(clipboard().text(), QStringLiteral("#FF0000"));
 
     fixture.add(areaOf(AnnotationRectangle));
     QVERIFY(timer->isActive());
-    QVERIFY(fireNow(timer));
+    QVERIFY(fireOnce(timer));
     QVERIFY(QTest::qWaitFor([] { return !clipboard().image().isNull(); }));
     QVERIFY(sameImage(clipboard().image(), renderDocument(fixture.document().state())));
 }
