@@ -240,6 +240,10 @@ private:
 
     // Opening (MainWindowOpening.cpp).
     void connectFileActions();
+    // The file the user picks in the open dialog, which starts in the folder
+    // stored under directoryKey and stores the chosen one there; empty when
+    // cancelled.
+    QString chooseFileToRead(const QString& title, QLatin1StringView directoryKey, const QString& filter);
     void chooseOpenFile();
     void chooseOpenProject();
     void finishLoad(const QString& path, bool fromRecovery, LoadResult result);

@@ -18,7 +18,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSettings>
 #include <QStatusBar>
@@ -155,12 +154,10 @@ void MainWindow::chooseInsertImage()
 {
     if (!m_insertImageFileAction->isEnabled() || m_busy)
         return;
-    const QString path = m_prompts->openFileName(this, tr("Bild einfügen"),
-        QSettings().value(settingKeys::insertImageDirectory).toString(),
-        tr("Bilder (*.png *.jpg *.jpeg);;Alle Dateien (*)"));
+    const QString path = chooseFileToRead(
+        tr("Bild einfügen"), settingKeys::insertImageDirectory, tr("Bilder (*.png *.jpg *.jpeg);;Alle Dateien (*)"));
     if (path.isEmpty())
         return;
-    QSettings().setValue(settingKeys::insertImageDirectory, QFileInfo(path).absolutePath());
 
     const QString documentId = m_document.state().id;
     setBusy(true);
