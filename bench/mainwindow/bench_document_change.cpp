@@ -6,7 +6,7 @@
 
 #include "editor/MixedObjects.h"
 
-#include "capture/CaptureService.h"
+#include "IdleCaptureService.h"
 #include "document/Document.h"
 #include "editor/EditorView.h"
 #include "mainwindow/MainWindow.h"
@@ -23,15 +23,6 @@ namespace {
 
 const QSize documentSize(3840, 2160);
 const QSize viewSize(1600, 900);
-
-class IdleCaptureService final : public CaptureService {
-public:
-    CaptureCapabilities capabilities() const override { return {}; }
-    void refreshCapabilities() override {}
-    void capture(const CaptureRequest&) override {}
-    void cancel(const QString&) override {}
-    bool isRecordingVideo() const override { return false; }
-};
 
 void reportRefusal(Document& document)
 {
@@ -57,7 +48,7 @@ BENCHMARK(BM_canvasHandlesChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_windowHandlesChange(benchmark::State& state)
 {
-    IdleCaptureService service;
+    bench::IdleCaptureService service;
     MainWindow window(service, nullptr, nullptr, nullptr, nullptr, nullptr, QString());
     Document& document = window.document();
     reportRefusal(document);
