@@ -4,17 +4,16 @@
 
 #include "support/BenchmarkRatios.h"
 
-#include "IdleCaptureService.h"
+#include "mainwindow/WindowBenchmark.h"
+
 #include "editor/MixedObjects.h"
 
 #include "document/Document.h"
 #include "document/DocumentRenderer.h"
 #include "mainwindow/MainWindow.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -41,6 +40,7 @@ void BM_automaticClipboard(benchmark::State& state)
     bench::IdleCaptureService service;
     QTemporaryDir data;
     MainWindow window(service, nullptr, nullptr, nullptr, nullptr, nullptr, data.path());
+    bench::reportRefusal(window.document());
     if (!window.document().setState(bench::annotatedCapture(documentSize, kObjects))) {
         state.SkipWithError("the document was refused");
         return;
@@ -83,15 +83,8 @@ BENCHMARK(BM_automaticClipboard)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    bench::defaultToOffscreenPlatform();
-    QApplication app(argc, argv);
-    // The window reads and writes its settings; keep them out of the user's.
-    QTemporaryDir settings;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    bench::runBenchmarksWithRatios(argc, argv, {
+    return bench::runWindowBenchmarks(argc, argv, {
         {"automatic clipboard copy / render alone (4K, 200 objects)", "BM_automaticClipboard/real_time",
             "BM_renderDocument/real_time"},
     });
-    return 0;
 }

@@ -1041,7 +1041,7 @@
     </message>
     <message>
         <source>Ein Tastenkürzel ist ungültig oder bereits belegt. Es wurden keine fremden Kürzel geändert.</source>
-        <translation>A shortcut is invalid or already in use. No other program&apos;s shortcuts were changed.</translation>
+        <translation>A shortcut is invalid or already in use. No other program's shortcuts were changed.</translation>
     </message>
     <message>
         <source>Globale Windows-Tastenkürzel</source>
@@ -2422,7 +2422,7 @@
     </message>
     <message>
         <source>Für eine Aufnahme des eigenen Testbilds kann diese Option ausgeschaltet werden.</source>
-        <translation>This option can be switched off to capture the program&apos;s own test image.</translation>
+        <translation>This option can be switched off to capture the program's own test image.</translation>
     </message>
     <message>
         <source>Bild automatisch kopieren</source>
@@ -2686,6 +2686,198 @@ The previous image is kept. You can start the capture again.</translation>
         <source>Texterkennung abgebrochen.</source>
         <translation>Text recognition cancelled.</translation>
     </message>
+    <message>
+        <source>Aufnahme %1</source>
+        <translation>Capture %1</translation>
+    </message>
+    <message>
+        <source>Aktuelle Aufnahme löschen</source>
+        <translation>Delete current capture</translation>
+    </message>
+    <message>
+        <source>Aktuelle Aufnahme einschließlich Bearbeitungen aus dem Archiv löschen. Andere Dateien bleiben erhalten.</source>
+        <translation>Delete the current capture including its edits from the archive. Other files are kept.</translation>
+    </message>
+    <message>
+        <source>Aktuelles Bild ohne Rückfrage aus dem Editor entfernen. Gespeicherte Dateien bleiben erhalten.</source>
+        <translation>Remove the current image from the editor without asking. Saved files are kept.</translation>
+    </message>
+    <message>
+        <source>Texterkennung läuft …</source>
+        <translation>Recognising text …</translation>
+    </message>
+    <message>
+        <source>Text oder QR-Codes im aktuellen Bild erkennen und in die Zwischenablage kopieren.</source>
+        <translation>Recognise text or QR codes in the current image and copy them to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Unbenannt</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>Aufnahme im Archiv</source>
+        <translation>Capture in the archive</translation>
+    </message>
+    <message>
+        <source>%1[*] – Orvanthelix</source>
+        <translation>%1[*] – Orvanthelix</translation>
+    </message>
+    <message>
+        <source>Das fertige Bild mit Bearbeitungen als PNG- oder JPEG-Datei speichern.</source>
+        <translation>Save the finished image with its edits as a PNG or JPEG file.</translation>
+    </message>
+    <message>
+        <source>Bild und Bearbeitungen als weiter bearbeitbares Projekt speichern.</source>
+        <translation>Save the image and its edits as a project you can keep editing.</translation>
+    </message>
+    <message>
+        <source>Bestehende Tags wählen oder neue erstellen (Strg+Umschalt+T)</source>
+        <translation>Choose existing tags or create new ones (Ctrl+Shift+T)</translation>
+    </message>
+    <message>
+        <source>Tags: %1 — bearbeiten mit Strg+Umschalt+T</source>
+        <translation>Tags: %1 — edit with Ctrl+Shift+T</translation>
+    </message>
+    <message>
+        <source>Dein nächster Screenshot</source>
+        <translation>Your next screenshot</translation>
+    </message>
+    <message>
+        <source>Im Archiv</source>
+        <translation>In the archive</translation>
+    </message>
+    <message>
+        <source>Nicht im Archiv</source>
+        <translation>Not in the archive</translation>
+    </message>
+    <message>
+        <source>Archivspeicherung fehlgeschlagen</source>
+        <translation>Saving to the archive failed</translation>
+    </message>
+    <message>
+        <source>Wird gespeichert …</source>
+        <translation>Saving …</translation>
+    </message>
+    <message>
+        <source>Änderungen ungespeichert</source>
+        <translation>Changes not saved</translation>
+    </message>
+    <message>
+        <source>✓ Gespeichert</source>
+        <translation>✓ Saved</translation>
+    </message>
+    <message>
+        <source>Ungespeichert</source>
+        <translation>Not saved</translation>
+    </message>
+    <message>
+        <source>Archiv: %1</source>
+        <translation>Archive: %1</translation>
+    </message>
+    <message>
+        <source>Cursor</source>
+        <translation>Cursor</translation>
+    </message>
+    <message>
+        <source>Hintergrund, Abstand, Schatten und Rundungen des Videos einstellen.</source>
+        <translation>Set the video's background, padding, shadow and rounded corners.</translation>
+    </message>
+    <message>
+        <source>Zoomabschnitte, Zoomstufe und Fokus des Videos einstellen.</source>
+        <translation>Set the video's zoom sections, zoom level and focus.</translation>
+    </message>
+    <message>
+        <source>Webcam</source>
+        <translation>Webcam</translation>
+    </message>
+    <message>
+        <source>Aktuelles Bild ohne Rückfrage löschen</source>
+        <translation>Delete the current image without asking</translation>
+    </message>
+    <message>
+        <source>Platz für deine nächste Idee</source>
+        <translation>Room for your next idea</translation>
+    </message>
+    <message>
+        <source>Nimm ein Fenster auf, ziehe einen Bereich auf</source>
+        <translation>Capture a window, drag out an area</translation>
+    </message>
+    <message>
+        <source>oder öffne ein Bild zum Bearbeiten.</source>
+        <translation>or open an image to edit.</translation>
+    </message>
+    <message>
+        <source>Bild öffnen …</source>
+        <translation>Open image …</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>Archiv ▾</source>
+        <translation>Archive ▾</translation>
+    </message>
+    <message>
+        <source>Vorschau der letzten Aufnahmen ein- oder ausklappen</source>
+        <translation>Show or hide the preview of the latest captures</translation>
+    </message>
+    <message>
+        <source>Gesamter Speicherplatz des Archivs einschließlich Videos, Bildern, Projekten und Vorschaubildern</source>
+        <translation>Total storage of the archive including videos, images, projects and thumbnails</translation>
+    </message>
+    <message>
+        <source>Editor ausblenden und Aufnahmepanel weiterverwenden</source>
+        <translation>Hide the editor and keep using the capture panel</translation>
+    </message>
+    <message>
+        <source>Editor schließen und Orvanthelix beenden</source>
+        <translation>Close the editor and quit Orvanthelix</translation>
+    </message>
+    <message>
+        <source>Aufnahme</source>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>Verzögerung</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>Aufnahme starten oder Aufnahmeoptionen öffnen</source>
+        <translation>Start a capture or open the capture options</translation>
+    </message>
+    <message>
+        <source>Aufnehmen</source>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation>Tags</translation>
+    </message>
+    <message>
+        <source>Text erkennen</source>
+        <translation>Recognise text</translation>
+    </message>
+    <message>
+        <source>Orvanthelix</source>
+        <translation>Orvanthelix</translation>
+    </message>
+    <message>
+        <source>Editor in die Taskleiste minimieren</source>
+        <translation>Minimise the editor to the taskbar</translation>
+    </message>
+    <message>
+        <source>Maximieren</source>
+        <translation>Maximise</translation>
+    </message>
+    <message>
+        <source>Vorherige Fenstergröße wiederherstellen</source>
+        <translation>Restore the previous window size</translation>
+    </message>
+    <message>
+        <source>Editor auf die Bildschirmfläche maximieren</source>
+        <translation>Maximise the editor to the screen</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::ManualScrollComposer</name>
@@ -2925,6 +3117,10 @@ The previous image is kept. You can start the capture again.</translation>
     <message>
         <source>Bitte einen zusammenhängenden rechteckigen Pixelbereich wählen; bei unterschiedlicher Monitorskalierung innerhalb eines Monitors.</source>
         <translation>Please choose one contiguous rectangular pixel area; with different monitor scaling, within one monitor.</translation>
+    </message>
+    <message>
+        <source>Das Vollbildspiel konnte kein freigegebenes Standbild liefern.</source>
+        <translation>The full-screen game could not provide a capturable still image.</translation>
     </message>
 </context>
 <context>

@@ -8,14 +8,18 @@
 #include "app/services/DesktopIntegration.h"
 #include "archive/CaptureArchive.h"
 #include "capture/CaptureService.h"
+#include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
 #include "mainwindow/EditorStatusBar.h"
 #include "mainwindow/RecoveryCopies.h"
+#include "mainwindow/WindowHeader.h"
 #include "ocr/OcrService.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -118,6 +122,7 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     , m_captureErrorLabel(new QLabel(this))
     , m_hintLabel(new QLabel(this))
     , m_sizeLabel(new QLabel(this))
+    , m_propertyHeading(new QLabel(this))
     , m_captureCountdown(namedTimer(this, "captureCountdown"))
     , m_captureTransition(namedTimer(this, "captureTransition"))
     , m_recoveryTimer(namedTimer(this, "recoveryTimer"))
@@ -128,6 +133,7 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     m_captureService.setVideoPermission([this] {
         return !m_gameCapture && !(m_gamingActive && !m_gamingBlackbox);
     });
+    m_autoArchiveImages = readBoolSetting(QSettings(), settingKeys::autoArchiveImages);
     QCoreApplication::instance()->installEventFilter(this);
     setWindowFlag(Qt::FramelessWindowHint, true);
     menuBar()->setNativeMenuBar(false);
@@ -159,6 +165,7 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     m_captureErrorTimer = namedTimer(m_captureErrorLabel, "captureErrorTimer");
     m_captureErrorTimer->setSingleShot(true);
     m_captureErrorTimer->setInterval(6000);
+    connect(m_captureErrorTimer, &QTimer::timeout, this, &MainWindow::clearCaptureError);
     centralLayout->addWidget(m_captureErrorLabel);
     centralLayout->addWidget(m_editorView, 1);
     setCentralWidget(central);
@@ -166,7 +173,12 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     createPropertiesDock();
     statusBar()->addPermanentWidget(m_sizeLabel);
 
-    connect(m_editorView, &EditorView::selectionChanged, this, &MainWindow::refreshPropertiesPanel);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::refreshActions);
+    connect(m_editorView, &EditorView::selectionChanged, this, [this](const QString& id) {
+        if (!id.isEmpty())
+            setBackgroundMode(false);
+        refreshPropertiesPanel();
+    });
     connect(m_editorView, &EditorView::stepResized, this, &MainWindow::rememberStepSize);
     connect(m_editorView, &EditorView::toolChanged, this, &MainWindow::followCanvasTool);
     connect(&m_document, &Document::changed, this, &MainWindow::handleDocumentChanged);
@@ -241,6 +253,10 @@ void MainWindow::setBusy(bool requested)
     m_busy = effective;
     const bool enabled = !editingBlocked();
 
+    if (m_backgroundPanel) {
+        m_backgroundPanel->setInteractionBlocked(effective);
+        m_backgroundPanel->setEnabled(enabled && !m_document.state().baseImage.isNull());
+    }
     m_editorView->setEnabled(enabled);
     m_propertiesPanel->setEnabled(enabled);
     m_captureDelayCombo->setEnabled(enabled);
@@ -295,6 +311,19 @@ void MainWindow::undoOrRedo(bool redo)
 bool MainWindow::event(QEvent* event)
 {
     const bool result = QMainWindow::event(event);
+    switch (event->type()) {
+    case QEvent::WindowStateChange:
+        updateMaximizeButton(this);
+        break;
+    case QEvent::ApplicationFontChange:
+    case QEvent::LayoutRequest:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        applyMenuBarMetrics(this);
+        break;
+    default:
+        break;
+    }
     if (m_settingsRestored && m_windowStateTimer) {
         switch (event->type()) {
         case QEvent::Move:

@@ -6,6 +6,7 @@
 #include "mainwindow/ToolStyle.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -20,10 +21,13 @@ class QActionGroup;
 class QCheckBox;
 class QCloseEvent;
 class QComboBox;
+class QDialog;
+class QDockWidget;
 class QIODevice;
 class QJsonObject;
 class QLabel;
 class QMenu;
+class QStackedWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -32,6 +36,7 @@ class QUndoStack;
 namespace orvanthelix {
 
 class AutostartProvider;
+class BackgroundPanel;
 class CaptureArchive;
 class CaptureService;
 class DesktopIntegration;
@@ -55,7 +60,9 @@ struct OcrResult;
 // MainWindowToolSelection.cpp (choosing tools, restored editor settings),
 // MainWindowProperties.cpp (the properties dock and tool styles on the
 // canvas), MainWindowRefresh.cpp (action states), MainWindowStudio.cpp
-// (layout and window state), MainWindowCapture.cpp (capture controls),
+// (layout and window state), MainWindowStudioHeader.cpp (capture toolbar
+// and menu bar corners), MainWindowModes.cpp (image, video and background
+// modes and the side panels), MainWindowCapture.cpp (capture controls),
 // MainWindowOpening.cpp (opening files, recent files, the test card),
 // MainWindowSaving.cpp (projects and exported images),
 // MainWindowRecovery.cpp (recovery copies) and MainWindowClosing.cpp
@@ -80,6 +87,12 @@ public:
     bool isHiddenAndIdle() const;
     // While the capture panel is in use, closing the editor only hides it.
     void setCapturePanelOperational(bool operational);
+    // A menu of the menu bar, before "Hilfe" (or last without it).
+    QMenu* addMenu(const QString& title);
+    // The system frame (native) or the frameless window with its own chrome.
+    void setWindowDecoration(bool native, const QString& status);
+    // Shows the notice above the canvas for 6 s.
+    void showCaptureError(const QString& text);
 
     QString dataDirectory() const { return m_dataDirectory; }
     Document& document() { return m_document; }
@@ -181,11 +194,33 @@ private:
 
     // Refresh (MainWindowRefresh.cpp).
     void refreshActions();
+    void refreshCanvasHeader(bool hasImage, const QString& name);
     void handleDocumentChanged();
+    // The archive bar's storage text.
+    void updateArchiveSelectionStatus();
 
-    // Layout and window state (MainWindowStudio.cpp).
+    // Layout and window state (MainWindowStudio.cpp, MainWindowStudioHeader.cpp).
     void buildStudioLayout();
+    void buildToolStrip(QWidget* body);
+    void createVideoToolActions();
+    QWidget* buildCanvasPage();
+    void stylePropertiesDock();
+    QWidget* buildMediaSidebar(QWidget* body);
+    QWidget* buildArchiveBar(QWidget* central);
+    void buildStatusFooter();
+    QMenu* buildCaptureOptionsMenu();
+    void refillCaptureToolbar(QMenu* captureOptions);
+    QWidget* createCaptureActionCluster(QWidget* parent);
+    void buildHeaderCorners();
+    void clearCaptureError();
     void saveWindowState();
+
+    // Workspace modes and side panels (MainWindowModes.cpp).
+    void setVideoMode(bool video);
+    void setBackgroundMode(bool on);
+    void chooseBackgroundTool();
+    void updateSidePanels();
+    void updateSidebarWidth();
 
     // Capture flow (MainWindowCapture.cpp).
     enum class CaptureOrigin { Editor, Panel, GlobalShortcut };
@@ -206,8 +241,6 @@ private:
     void storeCaptureDelay(int index);
     // "captureDelayIndex" when it names an entry, else the first ("Sofort").
     int storedCaptureDelayIndex() const;
-    void showCaptureError(const QString& text);
-    void clearCaptureError();
 
     // Capture results (MainWindowCaptureResults.cpp).
     void handleCaptureCompleted(const QString& requestId, const CaptureOutcome& outcome);
@@ -371,6 +404,17 @@ private:
     int m_lastRecoveryRevision = -1;
     bool m_recoveryWriteRunning = false;
     QString m_openedRecoveryPath;
+    // Workspace modes.
+    bool m_videoMode = false;
+    bool m_archiveViewActive = false;
+    bool m_backgroundMode = false;
+    int m_videoToolSection = -1;
+
+    bool m_autoArchiveImages = true;
+    QPointer<QDialog> m_shareDialog;
+    // Tags by entry id, from the archive bar's last listing: the refresh
+    // never lists the archive itself.
+    QHash<QString, QStringList> m_archiveTags;
 
     CaptureArchive* m_archive = nullptr;
     OcrService* m_ocr = nullptr;
@@ -381,6 +425,7 @@ private:
     QTimer* m_captureErrorTimer = nullptr;
     QLabel* m_hintLabel = nullptr;
     QLabel* m_sizeLabel = nullptr;
+    QLabel* m_propertyHeading = nullptr;
     QTimer* m_captureCountdown = nullptr;
     QTimer* m_captureTransition = nullptr;
     QTimer* m_recoveryTimer = nullptr;
@@ -388,6 +433,18 @@ private:
     QTimer* m_automaticClipboardTimer = nullptr;
     QTimer* m_windowStateTimer = nullptr;
     std::unique_ptr<MainWindowPrompts> m_prompts;
+
+    // Studio layout.
+    QStackedWidget* m_workspaceStack = nullptr;
+    QWidget* m_mediaSidebar = nullptr;
+    QDockWidget* m_propertiesDock = nullptr;
+    BackgroundPanel* m_backgroundPanel = nullptr;
+    QLabel* m_imageTitle = nullptr;
+    QLabel* m_imageArchiveStatus = nullptr;
+    QLabel* m_saveStatus = nullptr;
+    QLabel* m_archiveStorageUsage = nullptr;
+    QWidget* m_emptyState = nullptr;
+    QList<QAction*> m_videoToolActions;
 
     // Properties dock.
     QCheckBox* m_hideDuringCaptureCheck = nullptr;

@@ -11,6 +11,7 @@
 #include "editor/EditorView.h"
 #include "mainwindow/ArrowPreviewIcon.h"
 #include "mainwindow/EditorTools.h"
+#include "mainwindow/ToolbarButtons.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -71,27 +72,6 @@ constexpr std::array<ToolPlacement, 15> toolOrder = {{
 
 constexpr std::array<int, 4> concealmentTools = {
     EditorView::Pixelate, EditorView::Blur, EditorView::BlurSmooth, EditorView::Redaction};
-
-// The button's accessible name is the text of the action it shows, renewed
-// whenever action changes.
-void nameAfterDefaultAction(QToolButton* button, QAction* action)
-{
-    const auto follow = [button] {
-        if (const QAction* shown = button->defaultAction())
-            button->setAccessibleName(shown->text());
-    };
-    follow();
-    QObject::connect(action, &QAction::changed, button, follow);
-}
-
-void nameButtonsAfterTheirActions(QToolBar* toolbar)
-{
-    for (QAction* action : toolbar->actions()) {
-        auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action));
-        if (button && button->defaultAction() == action)
-            nameAfterDefaultAction(button, action);
-    }
-}
 
 QToolButton* buttonFor(QToolBar* toolbar, QAction* action)
 {
@@ -451,8 +431,6 @@ void MainWindow::createToolsToolbar()
     decorateAction(m_backgroundTool, ActionIcon::Background);
     m_toolGroup->addAction(m_backgroundTool);
     m_imageDependentActions.append(m_backgroundTool);
-    // Without the background panel's mode its check would stand for nothing.
-    m_unofferedActions.append(m_backgroundTool);
     m_toolsToolbar->addAction(m_backgroundTool);
     buttonFor(m_toolsToolbar, m_backgroundTool)->setObjectName(QStringLiteral("backgroundToolButton"));
 
@@ -502,6 +480,7 @@ void MainWindow::connectActions()
         [this] { onCanvasUnlessBusy([](EditorView& canvas) { canvas.zoomOut(); }); });
     connect(m_refreshCapabilitiesAction, &QAction::triggered, &m_captureService, &CaptureService::refreshCapabilities);
     connectFileActions();
+    connect(m_backgroundTool, &QAction::triggered, this, &MainWindow::chooseBackgroundTool);
 }
 
 } // namespace orvanthelix

@@ -1,7 +1,7 @@
 // Capture flow: the guards a capture passes, the countdown, getting the
 // window out of the way, the request to the capture service, cancelling at
-// every stage, and putting the window back; the capture hints, the stored
-// delay and the error banner.
+// every stage, and putting the window back; the capture hints and the
+// stored delay.
 
 #include "mainwindow/MainWindow.h"
 
@@ -61,7 +61,6 @@ void MainWindow::connectCaptureFlow()
     m_captureTransition->setInterval(200);
     connect(m_captureCountdown, &QTimer::timeout, this, &MainWindow::advanceCountdown);
     connect(m_captureTransition, &QTimer::timeout, this, &MainWindow::requestCapture);
-    connect(m_captureErrorTimer, &QTimer::timeout, this, &MainWindow::clearCaptureError);
     connect(&m_captureService, &CaptureService::confirmingClipboardSelection, this,
         &MainWindow::handleClipboardConfirmation);
     connect(&m_captureService, &CaptureService::completed, this, &MainWindow::handleCaptureCompleted);
@@ -357,22 +356,6 @@ void MainWindow::storeCaptureDelay(int index)
     }
     const QSignalBlocker blocker(m_captureDelayCombo);
     m_captureDelayCombo->setCurrentIndex(storedCaptureDelayIndex());
-}
-
-void MainWindow::showCaptureError(const QString& text)
-{
-    m_captureErrorLabel->setText(text);
-    m_captureErrorLabel->show();
-    m_captureErrorTimer->start();
-}
-
-void MainWindow::clearCaptureError()
-{
-    m_captureErrorTimer->stop();
-    m_captureErrorLabel->hide();
-    m_captureErrorLabel->clear();
-    for (const char* name : {"errorSource", "archiveErrorId", "archiveErrorRevision"})
-        m_captureErrorLabel->setProperty(name, QVariant());
 }
 
 } // namespace orvanthelix

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QFormLayout>
+#include <QLabel>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSignalBlocker>
@@ -50,6 +51,9 @@ void MainWindow::createPropertiesDock()
     form->setSizeConstraint(QLayout::SetMinimumSize);
     form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+
+    m_propertyHeading->setWordWrap(true);
+    form->addRow(m_propertyHeading);
 
     m_hideDuringCaptureCheck = new QCheckBox(tr("Bei Aufnahme ausblenden"), m_propertiesPanel);
     m_hideDuringCaptureCheck->setObjectName(QStringLiteral("hideDuringCapture"));

@@ -200,7 +200,7 @@ void MainWindowCaptureTest::visibleEditorSwallowsInputUntilEscape()
     QVERIFY(fixture.window->isVisible());
     QVERIFY(fixture.window->isBusy());
     QVERIFY(fixture.canvas().isEnabled());
-    QVERIFY(fixture.action(QStringLiteral("Neue Aufnahme"))->isEnabled());
+    QVERIFY(fixture.action(QStringLiteral("Aufnehmen"))->isEnabled());
 
     QWidget* viewport = fixture.canvas().viewport();
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(30, 30), QPointF(30, 30), Qt::LeftButton, Qt::LeftButton, {});

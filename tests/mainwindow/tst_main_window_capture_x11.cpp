@@ -69,7 +69,7 @@ void MainWindowCaptureX11Test::draggedRegionBecomesTheDocument()
     QCOMPARE(window.findChild<QComboBox*>(QStringLiteral("captureTarget"))->currentText(),
         QStringLiteral("Fenster / Bereich"));
 
-    actionNamed(window, QStringLiteral("Neue Aufnahme"))->trigger();
+    actionNamed(window, QStringLiteral("Aufnehmen"))->trigger();
     QVERIFY(test::waitUntil([&] { return overlay->isActive() && overlay->state().surfacesExposed; }));
     QVERIFY(!window.isVisible());
     QCOMPARE(events.data(), QByteArray(R"({"event":"capture-requested"})" "\n"));

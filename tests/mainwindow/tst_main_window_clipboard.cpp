@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QTemporaryDir>
 
 using namespace orvanthelix;
@@ -158,6 +159,12 @@ void MainWindowClipboardTest::pasteMakesANewDocument()
     WindowFixture fixture;
     QAction* paste = fixture.action(QStringLiteral("Bild aus Zwischenablage öffnen"));
     clipboard().setText(QStringLiteral("kein Bild"));
+    QVERIFY(!paste->isEnabled());
+    // Offered as an image, but no image can be read from it.
+    auto* broken = new QMimeData;
+    broken->setData(QStringLiteral("application/x-qt-image"), QByteArray("kein PNG"));
+    clipboard().setMimeData(broken);
+    QVERIFY(paste->isEnabled());
     paste->trigger();
     QCOMPARE(fixture.status(), QStringLiteral("Die Zwischenablage enthält kein Bild."));
     QVERIFY(fixture.document().state().baseImage.isNull());
