@@ -203,6 +203,7 @@ bool MainWindow::insertImage(QImage image)
     if (!m_document.addObject(object))
         return false; // the document reports why
 
+    setBackgroundMode(false);
     m_editorView->setTool(EditorView::Select);
     m_editorView->selectInsertedAnnotation(m_document.state().annotations.constLast());
     refreshPropertiesPanel();
