@@ -203,6 +203,9 @@ void MainWindowClipboardTest::insertion()
     if (!crop.isNull())
         QVERIFY(fixture.document().setCrop(crop));
     fixture.window->findChild<QAction*>(QStringLiteral("arrowTool"))->trigger();
+    QAction* background = fixture.window->findChild<QAction*>(QStringLiteral("backgroundTool"));
+    background->trigger();
+    QVERIFY(background->isChecked());
     clipboard().setImage(filled(QSize(4000, 3000), Qt::magenta));
 
     fixture.action(QStringLiteral("Aus Zwischenablage einfügen"))->trigger();
@@ -220,6 +223,7 @@ void MainWindowClipboardTest::insertion()
                 .arg(object.bounds.width())
                 .arg(object.bounds.height())));
     QCOMPARE(fixture.canvas().currentTool(), EditorView::Select);
+    QVERIFY(!background->isChecked());
     QVERIFY(fixture.canvas().selectedAnnotation());
     QCOMPARE(fixture.canvas().selectedAnnotation()->id, object.id);
     QCOMPARE(fixture.status(), QStringLiteral("Bild als bearbeitbares Objekt eingefügt."));
