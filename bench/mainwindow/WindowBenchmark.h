@@ -1,12 +1,16 @@
 #pragma once
 
 // What the editor window's benchmarks share: a capture service that starts
-// nothing, a report of refused documents, and a main with private settings.
+// nothing, a report of refused documents, the canvas's own re-render as the
+// baseline, and a main with private settings.
 
 #include "support/BenchmarkRatios.h"
 
+#include "editor/MixedObjects.h"
+
 #include "capture/CaptureService.h"
 #include "document/Document.h"
+#include "editor/EditorView.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -33,6 +37,23 @@ inline void reportRefusal(Document& document)
     QObject::connect(&document, &Document::operationFailed, [](const QString& message) {
         std::fprintf(stderr, "document refused: %s\n", qPrintable(message));
     });
+}
+
+// The canvas alone following one change of its document, with count mixed
+// objects on a picture of pictureSize in a view of viewSize: what the
+// window's own handling of a change is compared with.
+inline void canvasHandlesChanges(benchmark::State& state, QSize pictureSize, int count, QSize viewSize)
+{
+    Document document;
+    reportRefusal(document);
+    EditorView view(document);
+    if (!document.setState(annotatedCapture(pictureSize, count)))
+        state.SkipWithError("the document was refused");
+    view.resize(viewSize);
+    view.show();
+    view.fitToWindow();
+    for (auto _ : state)
+        Q_EMIT document.changed();
 }
 
 // Runs the selected benchmarks offscreen (unless a platform was chosen) with

@@ -23,16 +23,7 @@ const QSize viewSize(1600, 900);
 
 void BM_canvasHandlesChange(benchmark::State& state)
 {
-    Document document;
-    bench::reportRefusal(document);
-    EditorView view(document);
-    if (!document.setState(bench::annotatedCapture(documentSize, 200)))
-        state.SkipWithError("the document was refused");
-    view.resize(viewSize);
-    view.show();
-    view.fitToWindow();
-    for (auto _ : state)
-        Q_EMIT document.changed();
+    bench::canvasHandlesChanges(state, documentSize, 200, viewSize);
 }
 BENCHMARK(BM_canvasHandlesChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -962,6 +962,46 @@
         <source>Scrollaufnahme abgeschlossen.</source>
         <translation>Scrolling capture finished.</translation>
     </message>
+    <message>
+        <source>Schwarz</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>Weiß</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>Rot</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Orange</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>Gelb</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>Grün</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>Blau</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>Violett</source>
+        <translation>Purple</translation>
+    </message>
+    <message>
+        <source>Gewählte Linien- oder Füllfarbe auf %1 (%2) setzen</source>
+        <translation>Set the chosen line or fill colour to %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Eigene Linien- oder Füllfarbe</source>
+        <translation>Custom line or fill colour</translation>
+    </message>
 </context>
 <context>
     <name>VideoPresentation</name>
@@ -2877,6 +2917,342 @@ The previous image is kept. You can start the capture again.</translation>
     <message>
         <source>Editor auf die Bildschirmfläche maximieren</source>
         <translation>Maximise the editor to the screen</translation>
+    </message>
+    <message>
+        <source>Füllung: </source>
+        <translation>Fill: </translation>
+    </message>
+    <message>
+        <source>Linie und Text: </source>
+        <translation>Line and text: </translation>
+    </message>
+    <message>
+        <source>Eigene Füllfarbe</source>
+        <translation>Custom fill colour</translation>
+    </message>
+    <message>
+        <source>Eigene Linien- und Textfarbe</source>
+        <translation>Custom line and text colour</translation>
+    </message>
+    <message>
+        <source>Eigene Farbe …
+Aktuell: %1 · Deckkraft %2 %</source>
+        <translation>Custom colour…
+Current: %1 · opacity %2 %</translation>
+    </message>
+    <message>
+        <source>Text mit Doppelklick bearbeiten.
+Bild mit mittlerer Maustaste verschieben.
+
+Projekte enthalten das Originalbild. Zum Teilen PNG/JPEG exportieren.
+
+Schwärzen verdeckt vollständig; Verpixeln ist ein optischer Effekt.</source>
+        <translation>Double-click text to edit it.
+Move the picture with the middle mouse button.
+
+Projects contain the original image. Export PNG/JPEG for sharing.
+
+Redaction covers completely; pixelation is a visual effect.</translation>
+    </message>
+    <message>
+        <source>Pfeilart für neue Pfeile oder den ausgewählten Pfeil ändern.</source>
+        <translation>Change the arrow head for new arrows or the selected arrow.</translation>
+    </message>
+    <message>
+        <source>Nur Rahmen</source>
+        <translation>Outline only</translation>
+    </message>
+    <message>
+        <source>Rahmen und Fläche</source>
+        <translation>Outline and fill</translation>
+    </message>
+    <message>
+        <source>Nur Fläche</source>
+        <translation>Fill only</translation>
+    </message>
+    <message>
+        <source>Darstellung</source>
+        <translation>Appearance</translation>
+    </message>
+    <message>
+        <source>Randfarbe</source>
+        <translation>Outline colour</translation>
+    </message>
+    <message>
+        <source>Füllfarbe</source>
+        <translation>Fill colour</translation>
+    </message>
+    <message>
+        <source>Mit Rand</source>
+        <translation>With outline</translation>
+    </message>
+    <message>
+        <source>Ohne Rand</source>
+        <translation>Without outline</translation>
+    </message>
+    <message>
+        <source>Leichtes 3D</source>
+        <translation>Subtle 3D</translation>
+    </message>
+    <message>
+        <source>Nummernstil</source>
+        <translation>Number style</translation>
+    </message>
+    <message>
+        <source>Durchmesser</source>
+        <translation>Diameter</translation>
+    </message>
+    <message>
+        <source>Baubemaßung</source>
+        <translation>Architectural</translation>
+    </message>
+    <message>
+        <source>Maschinenbau</source>
+        <translation>Mechanical</translation>
+    </message>
+    <message>
+        <source>Bemaßungsart</source>
+        <translation>Dimension style</translation>
+    </message>
+    <message>
+        <source>Kurze Maßhilfslinien</source>
+        <translation>Short extension lines</translation>
+    </message>
+    <message>
+        <source>Die Hilfslinien nur an den Enden der Maßlinie zeichnen.</source>
+        <translation>Draw the extension lines only at the ends of the dimension line.</translation>
+    </message>
+    <message>
+        <source>Maßzahl hinterlegen</source>
+        <translation>Label background</translation>
+    </message>
+    <message>
+        <source>Eine abgerundete Farbfläche hinter der Maßzahl anzeigen.</source>
+        <translation>Show a rounded colour area behind the dimension value.</translation>
+    </message>
+    <message>
+        <source>Farbe …</source>
+        <translation>Colour…</translation>
+    </message>
+    <message>
+        <source>Hintergrundfarbe der Maßzahl</source>
+        <translation>Background colour of the dimension value</translation>
+    </message>
+    <message>
+        <source>LINIE / TEXT</source>
+        <translation>LINE / TEXT</translation>
+    </message>
+    <message>
+        <source>Linie / Text</source>
+        <translation>Line / text</translation>
+    </message>
+    <message>
+        <source>Füllung</source>
+        <translation>Fill</translation>
+    </message>
+    <message>
+        <source>Wähle, ob die gemeinsame Palette die Linie oder die Füllung verändert.</source>
+        <translation>Choose whether the shared palette changes the line or the fill.</translation>
+    </message>
+    <message>
+        <source>Farbe aus der Aufnahme wählen (Esc zum Abbrechen)</source>
+        <translation>Pick a colour from the capture (Esc to cancel)</translation>
+    </message>
+    <message>
+        <source>Stil für andere Werkzeuge</source>
+        <translation>Style for other tools</translation>
+    </message>
+    <message>
+        <source>Geänderte Eigenschaften als Vorgaben für passende Werkzeuge übernehmen. Bei einer Auswahl auch auf die passenden Elemente im aktuellen Bild oder Video anwenden.</source>
+        <translation>Use changed properties as defaults for matching tools. With a selection, also apply them to the matching elements of the current image or video.</translation>
+    </message>
+    <message>
+        <source>Die Verdeckungsart des ausgewählten Bereichs sofort ändern.</source>
+        <translation>Change how the selected area is concealed right away.</translation>
+    </message>
+    <message>
+        <source>Verdeckungsart</source>
+        <translation>Concealment</translation>
+    </message>
+    <message>
+        <source>Blockgröße beziehungsweise Unschärfestärke in Bildpixeln.</source>
+        <translation>Block size or blur strength in image pixels.</translation>
+    </message>
+    <message>
+        <source>Stärke</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>Linienbreite in ganzen Bildpixeln (0–1024).</source>
+        <translation>Line width in whole image pixels (0–1024).</translation>
+    </message>
+    <message>
+        <source>Linienbreite</source>
+        <translation>Line width</translation>
+    </message>
+    <message>
+        <source>Deckkraft in ganzen Prozent (0–100).</source>
+        <translation>Opacity in whole percent (0–100).</translation>
+    </message>
+    <message>
+        <source>Deckkraft</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Schrift</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Schriftgröße in ganzen Bildpixeln (1–2048).</source>
+        <translation>Font size in whole image pixels (1–2048).</translation>
+    </message>
+    <message>
+        <source>Schriftgröße</source>
+        <translation>Font size</translation>
+    </message>
+    <message>
+        <source>Text linksbündig</source>
+        <translation>Align text left</translation>
+    </message>
+    <message>
+        <source>Text zentriert</source>
+        <translation>Centre text</translation>
+    </message>
+    <message>
+        <source>Text im Blocksatz</source>
+        <translation>Justify text</translation>
+    </message>
+    <message>
+        <source>Text rechtsbündig</source>
+        <translation>Align text right</translation>
+    </message>
+    <message>
+        <source>Zeilenhöhe relativ zum normalen Zeilenabstand (25–400 %)</source>
+        <translation>Line height relative to the normal line spacing (25–400 %)</translation>
+    </message>
+    <message>
+        <source>Zeilenhöhe</source>
+        <translation>Line height</translation>
+    </message>
+    <message>
+        <source>Fett</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>Kursiv</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>Durchgestrichen</source>
+        <translation>Strikethrough</translation>
+    </message>
+    <message>
+        <source>Unterstrichen</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>Nummer des ausgewählten Markers. Neue Marker folgen der höchsten vorhandenen Nummer.</source>
+        <translation>Number of the selected marker. New markers follow the highest existing number.</translation>
+    </message>
+    <message>
+        <source>Markernummer</source>
+        <translation>Marker number</translation>
+    </message>
+    <message>
+        <source>Linien- und Textfarbe</source>
+        <translation>Line and text colour</translation>
+    </message>
+    <message>
+        <source>Bild verschieben oder an den Griffen skalieren und drehen. Umschalt hält beim Skalieren das Seitenverhältnis.
+
+Mit Rückgängig lässt sich das Einfügen zurücknehmen.</source>
+        <translation>Move the picture, or scale and rotate it at its handles. Shift keeps the aspect ratio while scaling.
+
+Undo takes the insertion back.</translation>
+    </message>
+    <message>
+        <source>Pfeilart und Doppelpfeil hier oder im Werkzeugmenü wählen. Am mittleren Anfasser biegen; Umschalt richtet die Endpunkte aus.</source>
+        <translation>Choose the arrow head and double arrow here or in the tool menu. Bend at the middle handle; Shift aligns the end points.</translation>
+    </message>
+    <message>
+        <source>Klicken und direkt schreiben. Der Rahmen wächst mit. Strg+Enter übernimmt, Esc verwirft.</source>
+        <translation>Click and type right away. The frame grows with the text. Ctrl+Enter applies, Esc discards.</translation>
+    </message>
+    <message>
+        <source>Wie mit einem Textmarker über den Text ziehen. Die Schrift bleibt lesbar.</source>
+        <translation>Drag over the text as with a highlighter pen. The text stays readable.</translation>
+    </message>
+    <message>
+        <source>Schwärzen verdeckt den gewählten Bereich vollständig.
+
+Zum Teilen das bearbeitete Bild kopieren oder exportieren.</source>
+        <translation>Redaction covers the chosen area completely.
+
+For sharing, copy or export the edited image.</translation>
+    </message>
+    <message>
+        <source>Verpixeln ist ein optischer Effekt und kein sicheres Schwärzen.</source>
+        <translation>Pixelation is a visual effect, not a safe redaction.</translation>
+    </message>
+    <message>
+        <source>Rahmen an Ecken oder Kanten anpassen, innen verschieben oder außen einen neuen Bereich aufziehen.
+
+Format und Pixelmaße stehen über dem Bild. Enter übernimmt, Esc verwirft. Das Original bleibt erhalten.</source>
+        <translation>Adjust the frame at its corners or edges, move it from inside, or drag a new area outside.
+
+Format and pixel size are shown above the image. Enter applies, Esc discards. The original is kept.</translation>
+    </message>
+    <message>
+        <source>Bereich mit Unschärfe verdecken. Für vertrauliche Inhalte vollständig schwärzen.</source>
+        <translation>Conceal an area with blur. Redact confidential content completely.</translation>
+    </message>
+    <message>
+        <source>Einen Bereich aufziehen. Über die Abdunkelung einstellen, wie dunkel die Umgebung wird.</source>
+        <translation>Drag an area. The darkening sets how dark the surroundings become.</translation>
+    </message>
+    <message>
+        <source>Zwei Messpunkte anklicken. Den Zeiger nach oben oder unten für ein horizontales Maß bewegen, nach links oder rechts für ein vertikales. Klicken, um die Maßlinie zu setzen. Der nächste Klick platziert die Zahl.
+
+Die Linie rastet an benachbarten parallelen Maßlinien ein, die Zahl in der Linienmitte. Alt erlaubt freies Platzieren. Das erste Maß legt den Maßstab fest. Zum Ändern eine Maßzahl anklicken.</source>
+        <translation>Click two measuring points. Move the pointer up or down for a horizontal dimension, left or right for a vertical one. Click to place the dimension line. The next click places the value.
+
+The line snaps to neighbouring parallel dimension lines, the value to the middle of the line. Alt allows free placement. The first dimension sets the scale. Click a dimension value to change it.</translation>
+    </message>
+    <message>
+        <source>Werkzeug wählen, dann auf dem Bild zeichnen.
+
+Objekte direkt mit der Maus verändern. Text mit Doppelklick bearbeiten.
+
+Esc  zurück zur Auswahl</source>
+        <translation>Choose a tool, then draw on the image.
+
+Change objects directly with the mouse. Double-click text to edit it.
+
+Esc  back to selection</translation>
+    </message>
+    <message>
+        <source>Bild</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Auswahl</source>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <source>Eigenschaften des ausgewählten Objekts</source>
+        <translation>Properties of the selected object</translation>
+    </message>
+    <message>
+        <source>Vorgaben für neue Objekte</source>
+        <translation>Defaults for new objects</translation>
+    </message>
+    <message>
+        <source>Abdunkelung</source>
+        <translation>Darkening</translation>
+    </message>
+    <message>
+        <source>Abdunkelung der Umgebung in Prozent (0–100).</source>
+        <translation>Darkening of the surroundings in percent (0–100).</translation>
     </message>
 </context>
 <context>

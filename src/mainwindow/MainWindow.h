@@ -3,6 +3,7 @@
 #include "document/Document.h"
 #include "mainwindow/DocumentFileTasks.h"
 #include "mainwindow/MainWindowPrompts.h"
+#include "mainwindow/PropertyControls.h"
 #include "mainwindow/ToolStyle.h"
 
 #include <QDateTime>
@@ -23,6 +24,7 @@ class QCloseEvent;
 class QComboBox;
 class QDialog;
 class QDockWidget;
+class QFormLayout;
 class QIODevice;
 class QJsonObject;
 class QLabel;
@@ -46,6 +48,7 @@ struct Annotation;
 struct CaptureCapabilities;
 struct CaptureOutcome;
 struct OcrResult;
+struct StyleChange;
 
 // The image editor window and the hub of the running program: it owns the
 // open document and its canvas, builds every menu, toolbar and action, locks
@@ -58,8 +61,9 @@ struct OcrResult;
 // The class is split by concern: MainWindow.cpp (construction, teardown,
 // busy state, events), MainWindowActions.cpp (menus, actions, toolbars),
 // MainWindowToolSelection.cpp (choosing tools, restored editor settings),
-// MainWindowProperties.cpp (the properties dock and tool styles on the
-// canvas), MainWindowRefresh.cpp (action states), MainWindowStudio.cpp
+// MainWindowProperties.cpp, MainWindowPropertiesDock.cpp and
+// MainWindowStyleChanges.cpp (the properties dock, the tool styles on the
+// canvas and the style changes made there), MainWindowRefresh.cpp (action states), MainWindowStudio.cpp
 // (layout and window state), MainWindowStudioHeader.cpp (capture toolbar
 // and menu bar corners), MainWindowModes.cpp (image, video and background
 // modes and the side panels), MainWindowCapture.cpp (capture controls),
@@ -184,11 +188,30 @@ private:
     void restoreEditorSettings();
     void storeChosenTool() const;
 
-    // Properties (MainWindowProperties.cpp).
+    // Properties: the refresh (MainWindowProperties.cpp), the dock's rows
+    // (MainWindowPropertiesDock.cpp) and the changes made with them
+    // (MainWindowStyleChanges.cpp).
     void refreshPropertiesPanel();
-    void updateObjectArrangeControls();
+    void updatePropertySections(const Annotation* selected);
+    void syncToolSpecificControls(const Annotation* selected);
     void syncArrowControls(const Annotation* selected);
+    void syncTextControls();
+    void syncColorPalette();
+    void updateObjectArrangeControls();
     void loadToolStyle();
+    void addObjectRows(QFormLayout* form);
+    void addToolRows(QFormLayout* form);
+    void addColorRows(QFormLayout* form);
+    void addStyleRows(QFormLayout* form);
+    void addTextRows(QFormLayout* form);
+    void changeStyle(const StyleChange& change);
+    void changeArrowStyle(const StyleChange& change);
+    void changeShapeAppearance(int index);
+    void changeColorTarget();
+    void applyPaletteColor(const QColor& color);
+    void changeColor(const QColor& color, bool fill);
+    void chooseCustomColor(bool fill);
+    void chooseLabelBackgroundColor();
     void storeHideDuringCapture(bool on);
     void storeAutoClipboard(bool on);
 
@@ -446,7 +469,11 @@ private:
     QWidget* m_emptyState = nullptr;
     QList<QAction*> m_videoToolActions;
 
-    // Properties dock.
+    // Properties dock: the tool whose style it shows, and whether that is an
+    // image object's (updatePropertySections decides both).
+    PropertyControls m_properties;
+    int m_styleTool = 0;
+    bool m_imageObjectSelected = false;
     QCheckBox* m_hideDuringCaptureCheck = nullptr;
     QCheckBox* m_autoClipboardCheck = nullptr;
 

@@ -372,10 +372,8 @@ void MainWindow::createToolsToolbar()
     m_doubleHeadedArrowAction->setCheckable(true);
     m_doubleHeadedArrowAction->setToolTip(tr("Eine Pfeilspitze an beiden Enden anzeigen."));
     arrowStyleMenu->addAction(m_doubleHeadedArrowAction);
-    // Choosing a head is carried out by the properties' arrow controls; until
-    // they exist the entries would show a choice that nothing applies.
-    m_unofferedActions.append(m_arrowStyleActions);
-    m_unofferedActions.append(m_doubleHeadedArrowAction);
+    // Choosing a head goes the way of the properties' arrow controls
+    // (MainWindowPropertiesDock.cpp), which also keep the entries' states.
 
     QMenu* concealmentMenu = new QMenu(tr("Unschärfe und Verdeckung"), m_toolsToolbar);
     concealmentMenu->setObjectName(QStringLiteral("concealmentMenu"));

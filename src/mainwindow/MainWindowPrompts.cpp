@@ -1,5 +1,8 @@
 #include "mainwindow/MainWindowPrompts.h"
 
+#include "editor/BackgroundPrompts.h"
+
+#include <QColorDialog>
 #include <QFileDialog>
 
 namespace orvanthelix {
@@ -20,6 +23,14 @@ QString DialogMainWindowPrompts::saveFileName(
     QWidget* parent, const QString& title, const QString& directory, const QString& filter, QString* selectedFilter)
 {
     return QFileDialog::getSaveFileName(parent, title, directory, filter, selectedFilter);
+}
+
+QColor DialogMainWindowPrompts::chooseColor(QWidget* parent, const QString& title, const QColor& initial, bool showAlpha)
+{
+    // The background panel's dialog is the one with the alpha channel.
+    if (showAlpha)
+        return DialogBackgroundPrompts().chooseColor(parent, title, initial);
+    return QColorDialog::getColor(initial, parent, title);
 }
 
 } // namespace orvanthelix

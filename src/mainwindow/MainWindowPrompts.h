@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QMessageBox>
 #include <QString>
 
@@ -26,6 +27,9 @@ public:
     // names the filter shown first and receives the one chosen.
     virtual QString saveFileName(QWidget* parent, const QString& title, const QString& directory,
         const QString& filter, QString* selectedFilter) = 0;
+    // A colour, with its alpha channel offered when showAlpha; an invalid
+    // colour when cancelled.
+    virtual QColor chooseColor(QWidget* parent, const QString& title, const QColor& initial, bool showAlpha) = 0;
 };
 
 // Qt's dialogs.
@@ -37,6 +41,7 @@ public:
         QWidget* parent, const QString& title, const QString& directory, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& title, const QString& directory, const QString& filter,
         QString* selectedFilter) override;
+    QColor chooseColor(QWidget* parent, const QString& title, const QColor& initial, bool showAlpha) override;
 };
 
 } // namespace orvanthelix

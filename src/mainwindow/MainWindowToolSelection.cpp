@@ -135,8 +135,8 @@ void MainWindow::rememberStepSize(double diameter, double fontSize)
 {
     QSettings settings;
     settings.setValue(toolSettingKey(EditorView::Step, QStringLiteral("diameter")), diameter);
-    const bool share = toleratedBool(settings.value(toolSettingKey(EditorView::Step, QStringLiteral("shareStyle"))), true);
-    storeToolStyle(settings, EditorView::Step, {QStringLiteral("fontSize"), fontSize}, share, true);
+    storeToolStyle(settings, EditorView::Step, {QStringLiteral("fontSize"), fontSize},
+        readShareStyle(settings, EditorView::Step), true);
 }
 
 void MainWindow::restoreEditorSettings()

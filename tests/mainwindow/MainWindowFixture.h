@@ -137,6 +137,18 @@ public:
         return fileDialog(title, directory);
     }
 
+    QColor chooseColor(QWidget*, const QString& title, const QColor& initial, bool showAlpha) override
+    {
+        colorDialogs.append({title, initial, showAlpha});
+        return colors.isEmpty() ? QColor() : colors.takeFirst();
+    }
+
+    struct ColorDialog {
+        QString title;
+        QColor initial;
+        bool showAlpha = false;
+    };
+
     QList<QMessageBox::StandardButton> answers; // taken in order
     QStringList questions;                       // titles, in order
     QStringList files;                           // taken in order by both file dialogs
@@ -144,6 +156,8 @@ public:
     QStringList directories;                     // start directories, in order
     QStringList preselectedFilters;
     QString chosenFilter; // empty: the preselected one stays chosen
+    QList<QColor> colors;           // taken in order; none left: the dialog is cancelled
+    QList<ColorDialog> colorDialogs; // in order
 
 private:
     QString fileDialog(const QString& title, const QString& directory)

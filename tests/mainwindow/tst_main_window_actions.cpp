@@ -151,7 +151,8 @@ void MainWindowActionsTest::inventory_data()
     row("Abbrechen", "", {}, painted(ActionIcon::Cancel), {"captureToolbar"});
 
     row("Auswählen", "", {}, painted(ActionIcon::Select), tools);
-    row("Pfeil", "arrowTool", {}, painted(ActionIcon::Arrow), tools);
+    // The arrow tool and the double head show the arrow head that new arrows get.
+    row("Pfeil", "arrowTool", {}, arrowPreviewIcon(0, false), tools);
     row("Linie", "", {}, painted(ActionIcon::Line), tools);
     row("Bemaßung", "dimensionTool", {}, painted(ActionIcon::Dimension), tools);
     row("Rechteck", "", {}, painted(ActionIcon::Rectangle), tools);
@@ -171,7 +172,7 @@ void MainWindowActionsTest::inventory_data()
     row("Offene Spitze", "arrowHeadStyleOpenAction", {}, arrowPreviewIcon(1, false), {"arrowStyleMenu"});
     row("Eingekerbte Spitze", "arrowHeadStyleStealthAction", {}, arrowPreviewIcon(2, false), {"arrowStyleMenu"});
     row("Blockpfeil", "arrowHeadStyleBlockAction", {}, arrowPreviewIcon(3, false), {"arrowStyleMenu"});
-    row("Doppelpfeil", "doubleHeadedArrowAction", {}, none, {"arrowStyleMenu"});
+    row("Doppelpfeil", "doubleHeadedArrowAction", {}, arrowPreviewIcon(0, true), {"arrowStyleMenu"});
 }
 
 void MainWindowActionsTest::inventory()
@@ -332,8 +333,7 @@ void MainWindowActionsTest::commandsNotOfferedStayDisabled()
     fixture.window->setBusy(false);
     for (const char* name : {"settingsAction", "shareAction", "cloudShareAction", "emailShareAction",
              "gmailShareAction", "cloudShareSettingsAction", "editCaptureTagsAction", "pinImageAction",
-             "supportFaqAction", "checkForUpdatesAction", "aboutOrvanthelixAction", "arrowHeadStyleClassicAction",
-             "arrowHeadStyleBlockAction", "doubleHeadedArrowAction"}) {
+             "supportFaqAction", "checkForUpdatesAction", "aboutOrvanthelixAction"}) {
         auto* action = fixture.window->findChild<QAction*>(QLatin1StringView(name));
         QVERIFY2(action, name);
         QVERIFY2(!action->isEnabled(), name);
