@@ -6,6 +6,7 @@
 #include "mainwindow/PropertyControls.h"
 #include "mainwindow/ToolStyle.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
@@ -45,6 +46,8 @@ class EditorView;
 class OcrService;
 struct Annotation;
 struct CaptureCapabilities;
+struct CaptureOutcome;
+struct OcrResult;
 struct StyleChange;
 
 // The image editor window and the hub of the running program: it owns the
@@ -125,7 +128,23 @@ public:
     void requestQuit();
     void setGamingBusyForQuit(bool busy);
 
+    // Capture flows: the editor's "Neue Aufnahme" and the activation command,
+    // the capture panel's buttons, the global shortcut, and the panel's
+    // selection tools. Each passes the guards, counts down, gets the window
+    // out of the way and asks the capture service.
+    void startSelectedCapture();
+    void startCaptureFromPanel();
+    void startCaptureFromShortcut();
+    void startColorPickCapture();
+    void startMeasureCapture();
+    void startDirectTextRecognition();
+    // Cancels a running capture (a screen video being recorded keeps the
+    // screen and the editor stays away) and shows the editor.
+    void showEditor();
+
 Q_SIGNALS:
+    // A capture flow started (true) or ended (false).
+    void captureUiActiveChanged(bool active);
     void busyChanged(bool busy);
     // The window closed for good; start-up then quits the application.
     void shutdownAccepted();
@@ -226,14 +245,61 @@ private:
     void updateSidePanels();
     void updateSidebarWidth();
 
-    // Capture controls (MainWindowCapture.cpp).
+    // Capture flow (MainWindowCapture.cpp).
+    enum class CaptureOrigin { Editor, Panel, GlobalShortcut };
+    enum class CaptureRestore { Show, ShowIfShownBefore, Park };
+    void connectCaptureFlow();
+    void startCapture(int mode, CaptureOrigin origin);
+    void advanceCountdown();
+    void hideForCapture();
+    void requestCapture();
+    void cancelCapture();
+    void endCaptureInterface();
+    // Puts the window back as it was at the start of the flow, keeps it
+    // hidden (ShowIfShownBefore) or parks it for a clipboard-only capture.
+    void restoreAfterCapture(CaptureRestore how);
+    void parkEditor();
+    bool hidesDuringCapture() const;
     void updateCaptureHints(const CaptureCapabilities& capabilities);
     void storeCaptureDelay(int index);
     // "captureDelayIndex" when it names an entry, else the first ("Sofort").
     int storedCaptureDelayIndex() const;
 
+    // Capture results (MainWindowCaptureResults.cpp).
+    void handleCaptureCompleted(const QString& requestId, const CaptureOutcome& outcome);
+    void finishScreenCapture(const CaptureOutcome& outcome);
+    void finishSelectionTool(const CaptureOutcome& outcome);
+    void handleClipboardConfirmation(const QString& requestId);
+    void applyCapturedImage(QImage image, const QString& archiveId, const QString& message,
+        const QString& application, const QString& website);
+
+    // Text recognition (MainWindowTextRecognition.cpp).
+    void recognizeText();
+    void recognizeCapturedRegion(DocumentState state);
+    void handleTextRecognized(const QString& requestId, const OcrResult& result);
+    void cancelTextRecognition();
+
+    // The clipboard and inserted images (MainWindowClipboard.cpp).
+    void connectClipboard();
+    void copyFinishedImage();
+    void copyText(const QString& text);
+    void copyImage(const QImage& image);
+    // Something other than the automatic image went to the clipboard: the
+    // automatic copy leaves it there until the document changes.
+    void holdClipboard();
+    void pasteImage();
+    void insertClipboardImage();
+    void chooseInsertImage();
+    bool insertImage(QImage image);
+    void scheduleAutomaticClipboard();
+    void updateAutomaticClipboard();
+
     // Opening (MainWindowOpening.cpp).
     void connectFileActions();
+    // The file the user picks in the open dialog, which starts in the folder
+    // stored under directoryKey and stores the chosen one there; empty when
+    // cancelled.
+    QString chooseFileToRead(const QString& title, QLatin1StringView directoryKey, const QString& filter);
     void chooseOpenFile();
     void chooseOpenProject();
     void finishLoad(const QString& path, bool fromRecovery, LoadResult result);
@@ -283,7 +349,6 @@ private:
     void cancelQuit();
     void scheduleQuitRetry();
     void retryQuit();
-    void showAndActivate();
 
     // Services handed in.
     CaptureService& m_captureService;
@@ -303,6 +368,30 @@ private:
     bool m_gamingActive = false;
     bool m_gamingBlackbox = false;
     bool m_gameCapture = false;
+    // The running capture flow: its mode (CaptureMode), the panel click's
+    // time, whether the editor was on screen (or minimised instead of hidden)
+    // at its start, the window state to put back, the seconds left of the
+    // delay and the clipboard generation a selection tool started with.
+    int m_pendingCaptureMode = 3;
+    QDateTime m_captureRequestedAt;
+    bool m_editorWasShown = false;
+    bool m_minimizedForCapture = false;
+    bool m_savedWindowStateValid = false;
+    Qt::WindowStates m_savedWindowState;
+    QRect m_savedWindowGeometry;
+    int m_countdownRemaining = 0;
+    quint64 m_selectionToolGeneration = 0;
+    // The running text recognition, empty when none runs; a direct one reads
+    // a region chosen on the screen.
+    QString m_textRecognitionRequestId;
+    bool m_directTextRecognition = false;
+    int m_textRecognitionRevision = -1;
+    quint64 m_textRecognitionGeneration = 0;
+    // Advanced whenever other content reaches the clipboard; the automatic
+    // copy leaves the clipboard alone while the hold revision is current.
+    quint64 m_clipboardGeneration = 0;
+    int m_clipboardHoldRevision = -1;
+    bool m_automaticClipboardRunning = false;
     bool m_closing = false;
     bool m_shutdownAcceptedSent = false;
     bool m_capturePanelOperational = false;
@@ -345,7 +434,6 @@ private:
     int m_videoToolSection = -1;
 
     bool m_autoArchiveImages = true;
-    QString m_textRecognitionRequestId;
     QPointer<QDialog> m_shareDialog;
     // Tags by entry id, from the archive bar's last listing: the refresh
     // never lists the archive itself.

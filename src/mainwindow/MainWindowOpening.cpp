@@ -68,31 +68,34 @@ void MainWindow::connectFileActions()
     m_unofferedActions.append(m_openVideoAction);
 }
 
+QString MainWindow::chooseFileToRead(const QString& title, QLatin1StringView directoryKey, const QString& filter)
+{
+    const QString path =
+        m_prompts->openFileName(this, title, QSettings().value(directoryKey).toString(), filter);
+    if (!path.isEmpty())
+        QSettings().setValue(directoryKey, QFileInfo(path).absolutePath());
+    return path;
+}
+
 void MainWindow::chooseOpenFile()
 {
     if (m_busy)
         return;
-    const QString path = m_prompts->openFileName(this, tr("Bild, Video oder Projekt öffnen"),
-        QSettings().value(settingKeys::openDirectory).toString(),
+    const QString path = chooseFileToRead(tr("Bild, Video oder Projekt öffnen"), settingKeys::openDirectory,
         tr("Bilder, Videos und Projekte (*.orvanthelix *.pellumbra *.png *.jpg *.jpeg *.mp4 *.mkv *.webm *.mov "
            "*.avi *.m4v);;Alle Dateien (*)"));
-    if (path.isEmpty())
-        return;
-    QSettings().setValue(settingKeys::openDirectory, QFileInfo(path).absolutePath());
-    loadImage(path, false);
+    if (!path.isEmpty())
+        loadImage(path, false);
 }
 
 void MainWindow::chooseOpenProject()
 {
     if (m_busy)
         return;
-    const QString path = m_prompts->openFileName(this, tr("Projekt öffnen"),
-        QSettings().value(settingKeys::projectDirectory).toString(),
-        tr("Orvanthelix-Projekte (*.orvanthelix *.pellumbra)"));
-    if (path.isEmpty())
-        return;
-    QSettings().setValue(settingKeys::projectDirectory, QFileInfo(path).absolutePath());
-    loadImage(path, false);
+    const QString path = chooseFileToRead(
+        tr("Projekt öffnen"), settingKeys::projectDirectory, tr("Orvanthelix-Projekte (*.orvanthelix *.pellumbra)"));
+    if (!path.isEmpty())
+        loadImage(path, false);
 }
 
 void MainWindow::loadImage(const QString& path, bool fromRecovery)

@@ -28,6 +28,11 @@ namespace orvanthelix {
 void MainWindow::handleDocumentChanged()
 {
     ++m_documentRevision;
+    // The clipboard no longer holds anything of the window's older document.
+    ++m_clipboardGeneration;
+    m_clipboardHoldRevision = -1;
+    cancelTextRecognition();
+    scheduleAutomaticClipboard();
     refreshActions();
     refreshPropertiesPanel();
 }
