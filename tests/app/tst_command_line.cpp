@@ -1,3 +1,5 @@
+#include "ProgramProfile.h"
+
 #include "platform/windows/ActivationServer.h"
 #include "support/TestMain.h"
 
@@ -6,49 +8,10 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
+
+using orvanthelix::test::ProgramProfile;
 
 namespace {
-
-// The real program in a fresh profile of its own: a home, data and
-// configuration folder below one temporary folder, offscreen unless the
-// environment is changed.
-class ProgramProfile {
-public:
-    ProgramProfile()
-    {
-        QDir(m_folder.path()).mkpath(QStringLiteral("home"));
-        QDir(m_folder.path()).mkpath(QStringLiteral("work"));
-        environment.insert(QStringLiteral("HOME"), m_folder.filePath(QStringLiteral("home")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_folder.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_folder.filePath(QStringLiteral("cache")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    }
-
-    QString dataDirectory() const { return m_folder.filePath(QStringLiteral("data/Orvanthelix/Orvanthelix")); }
-    // Where the program runs; relative file names are resolved here.
-    QString workFolder() const { return m_folder.filePath(QStringLiteral("work")); }
-
-    void start(QProcess& process, const QStringList& arguments) const
-    {
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(workFolder());
-        process.start(QStringLiteral(ORVANTHELIX_PROGRAM), arguments);
-    }
-
-    // Runs to its end (at most 30 s).
-    bool run(QProcess& process, const QStringList& arguments) const
-    {
-        start(process, arguments);
-        return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit;
-    }
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-
-private:
-    QTemporaryDir m_folder;
-};
 
 // Waits for one more line on standard output (at most 30 s).
 QByteArray nextLine(QProcess& process)
