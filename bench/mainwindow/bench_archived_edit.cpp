@@ -74,13 +74,8 @@ void editOpenedImage(benchmark::State& state, bool archived)
     if (archive.entries().size() != (archived ? 1 : 0))
         return state.SkipWithError("the opened image was not filed as asked");
 
-    window.show();
-    QCoreApplication::processEvents();
-    window.resize(window.size() + viewSize - window.editorView()->size());
-    QCoreApplication::processEvents();
-    if (window.editorView()->size() != viewSize)
+    if (!bench::showWithCanvasSize(window, viewSize))
         return state.SkipWithError("the canvas did not get the view's size");
-    window.editorView()->fitToWindow();
     for (auto _ : state)
         Q_EMIT document.changed();
     // The archive writes the newest revision once, when it is destroyed.

@@ -57,6 +57,14 @@ struct ArchiveWindow {
         outcome.message = message;
         return outcome;
     }
+    // A capture filed and written; its entry id, empty on failure.
+    QString filedCapture(const QString& application = QString())
+    {
+        if (!capture(shot(application)) || !idle() || saved.isEmpty())
+            return {};
+        return saved.last().first().toString();
+    }
+    QString sidecarOf(const QString& id) const { return sidecarPath(archive.rootPath(), id); }
     // Waits until the archive has answered and gone idle.
     bool idle()
     {
@@ -149,7 +157,7 @@ void MainWindowArchiveTest::aCaptureBecomesAnEntry()
     QCOMPARE(entry.filePath, setup.archive.filePath(id));
     QVERIFY(QFileInfo(entry.thumbnailPath).isFile());
     QCOMPARE(entry.application, QStringLiteral("Texteditor"));
-    QCOMPARE(readJson(sidecarPath(setup.archive.rootPath(), id)).value(QStringLiteral("application")).toString(),
+    QCOMPARE(readJson(setup.sidecarOf(id)).value(QStringLiteral("application")).toString(),
         QStringLiteral("Texteditor"));
     QVERIFY(!setup.fixture.window->isWindowModified());
     QCOMPARE(setup.fixture.status(), kSaved + QStringLiteral(" Fenster erkannt."));
@@ -270,8 +278,7 @@ void MainWindowArchiveTest::openedAndPastedImages()
 void MainWindowArchiveTest::onlyTheCurrentRevisionMarksItSaved()
 {
     ArchiveWindow setup;
-    QVERIFY(setup.capture(ArchiveWindow::shot()));
-    QVERIFY(setup.idle());
+    QVERIFY(!setup.filedCapture().isEmpty());
     setup.saved.clear();
     setup.fixture.window->statusBar()->clearMessage();
 
@@ -297,12 +304,11 @@ void MainWindowArchiveTest::onlyTheCurrentRevisionMarksItSaved()
 void MainWindowArchiveTest::failuresAndTheBanner()
 {
     ArchiveWindow setup;
-    QVERIFY(setup.capture(ArchiveWindow::shot(QStringLiteral("Texteditor"))));
-    QVERIFY(setup.idle());
-    const QString id = setup.saved.first().first().toString();
+    const QString id = setup.filedCapture(QStringLiteral("Texteditor"));
+    QVERIFY(!id.isEmpty());
     // A folder in the sidecar's place: every write stores the entry but fails
     // its origin record.
-    const QString sidecar = sidecarPath(setup.archive.rootPath(), id);
+    const QString sidecar = setup.sidecarOf(id);
     QVERIFY(QFile::remove(sidecar));
     QVERIFY(QDir().mkdir(sidecar));
 
@@ -335,8 +341,7 @@ void MainWindowArchiveTest::aSaveIntoAnotherEntryTakesLaterEdits()
 {
     ArchiveWindow setup;
     const QString other = setup.archive.addImage(plainDocument(QSize(640, 480)), 0, QString(), QString());
-    QVERIFY(setup.capture(ArchiveWindow::shot()));
-    QVERIFY(setup.idle());
+    QVERIFY(!setup.filedCapture().isEmpty());
 
     const QString target = setup.archive.filePath(other);
     setup.fixture.window->saveProjectTo(target);
@@ -384,11 +389,11 @@ void MainWindowArchiveTest::theBannerNamesTheWayOut()
 void MainWindowArchiveTest::anEntryRemovedElsewhereUnlinksTheImage()
 {
     ArchiveWindow setup;
-    QVERIFY(setup.capture(ArchiveWindow::shot()));
-    QVERIFY(setup.idle());
+    const QString id = setup.filedCapture();
+    QVERIFY(!id.isEmpty());
     QVERIFY(!setup.fixture.window->isWindowModified());
 
-    QVERIFY(setup.archive.remove(setup.saved.first().first().toString()));
+    QVERIFY(setup.archive.remove(id));
     QCOMPARE(setup.archiveStatus(), QStringLiteral("Nicht im Archiv"));
     QVERIFY(!setup.titleIsTheEntry());
     // Its file is gone: the image is unsaved again.
@@ -443,10 +448,8 @@ void MainWindowArchiveTest::discardingAnArchivedCapture()
     QFETCH(bool, deleted);
     QSettings().setValue(QStringLiteral("preferences/confirmArchiveDelete"), confirm);
     ArchiveWindow setup;
-    QVERIFY(setup.capture(ArchiveWindow::shot()));
-    QVERIFY(setup.idle());
-    const QString id = setup.saved.first().first().toString();
-    const QString file = setup.archive.filePath(id);
+    const QString file = setup.archive.filePath(setup.filedCapture());
+    QVERIFY(!file.isEmpty());
     QSettings().setValue(QStringLiteral("recentFiles"), QStringList{file, QStringLiteral("/elsewhere.png"), file});
 
     // The archive is writing the latest edit when the discard is asked for.
@@ -481,9 +484,8 @@ void MainWindowArchiveTest::discardingAnArchivedCapture()
 void MainWindowArchiveTest::anEditWhileTheDeleteWaitsDeletesNothing()
 {
     ArchiveWindow setup;
-    QVERIFY(setup.capture(ArchiveWindow::shot()));
-    QVERIFY(setup.idle());
-    const QString file = setup.archive.filePath(setup.saved.first().first().toString());
+    const QString file = setup.archive.filePath(setup.filedCapture());
+    QVERIFY(!file.isEmpty());
 
     setup.fixture.add(areaOf(AnnotationRectangle));
     setup.discard()->trigger();
@@ -501,10 +503,9 @@ void MainWindowArchiveTest::anEditWhileTheDeleteWaitsDeletesNothing()
 void MainWindowArchiveTest::aRefusedRemovalKeepsTheImage()
 {
     ArchiveWindow setup;
-    QVERIFY(setup.capture(ArchiveWindow::shot(QStringLiteral("Texteditor"))));
-    QVERIFY(setup.idle());
-    const QString id = setup.saved.first().first().toString();
-    const QString sidecar = sidecarPath(setup.archive.rootPath(), id);
+    const QString id = setup.filedCapture(QStringLiteral("Texteditor"));
+    QVERIFY(!id.isEmpty());
+    const QString sidecar = setup.sidecarOf(id);
     QVERIFY(QFile::remove(sidecar));
     QVERIFY(QFile::link(setup.root.base() + QStringLiteral("/elsewhere.json"), sidecar));
 
