@@ -76,6 +76,12 @@ void editOpenedImage(benchmark::State& state, bool archived)
 
     if (!bench::showWithCanvasSize(window, viewSize))
         return state.SkipWithError("the canvas did not get the view's size");
+    // One edit beforehand: the archive leaves its idle state (the archive bar
+    // refreshes once) and starts no write, as no event loop runs below, so
+    // each measured edit replaces the waiting revision, as in a burst.
+    Q_EMIT document.changed();
+    if (archive.isBusy() != archived)
+        return state.SkipWithError("the edit was not handed to the archive as asked");
     for (auto _ : state)
         Q_EMIT document.changed();
     // The archive writes the newest revision once, when it is destroyed.
@@ -85,20 +91,20 @@ void BM_editOfUnarchivedImage(benchmark::State& state)
 {
     editOpenedImage(state, false);
 }
-BENCHMARK(BM_editOfUnarchivedImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_editOfUnarchivedImage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 void BM_editOfArchivedImage(benchmark::State& state)
 {
     editOpenedImage(state, true);
 }
-BENCHMARK(BM_editOfArchivedImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_editOfArchivedImage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     return bench::runWindowBenchmarks(argc, argv, {
-        {"edit of an archived / an unarchived image (4K, 200 objects)", "BM_editOfArchivedImage/real_time",
-            "BM_editOfUnarchivedImage/real_time"},
+        {"edit of an archived / an unarchived image (4K, 200 objects)", "BM_editOfArchivedImage/min_time:2.000/real_time",
+            "BM_editOfUnarchivedImage/min_time:2.000/real_time"},
     });
 }

@@ -24,7 +24,7 @@ namespace orvanthelix {
 namespace {
 
 constexpr int kArchiveFailureStatusMs = 6000;
-constexpr int kDeleteRefusedStatusMs = 6000;
+constexpr int kNothingDeletedStatusMs = 6000;
 
 } // namespace
 
@@ -207,7 +207,7 @@ void MainWindow::performPendingDelete()
         || id != m_archiveEntryId) {
         setBusy(false);
         statusBar()->showMessage(
-            tr("Das aktuelle Bild hat sich geändert. Es wurde nichts gelöscht."), kDeleteRefusedStatusMs);
+            tr("Das aktuelle Bild hat sich geändert. Es wurde nichts gelöscht."), kNothingDeletedStatusMs);
         return;
     }
 
