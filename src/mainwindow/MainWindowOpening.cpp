@@ -141,10 +141,12 @@ void MainWindow::finishLoad(const QString& path, bool fromRecovery, LoadResult r
     m_projectPath = ownProject ? path : QString();
     m_documentModified = fromRecovery;
     resetRecoverySession(QString());
-    if (fromRecovery)
+    if (fromRecovery) {
         m_openedRecoveryPath = path;
-    else
+    } else {
         addRecentFile(path);
+        archiveImageIfAutomatic();
+    }
 
     reapplyZoom();
     refreshActions();
@@ -178,6 +180,8 @@ void MainWindow::forgetArchiveState()
     m_originApplication.clear();
     m_originWebsite.clear();
     m_archiveSaveFailed = false;
+    m_captureMessage.clear();
+    m_captureMessageArchiveId.clear();
 }
 
 void MainWindow::showTestCard()
@@ -200,6 +204,16 @@ void MainWindow::addRecentFile(const QString& path)
     recent.prepend(path);
     while (recent.size() > kRecentFileLimit)
         recent.removeLast();
+    settings.setValue(settingKeys::recentFiles, recent);
+    rebuildRecentFilesMenu();
+}
+
+void MainWindow::forgetRecentFile(const QString& path)
+{
+    QSettings settings;
+    QStringList recent = settings.value(settingKeys::recentFiles).toStringList();
+    if (recent.removeAll(path) == 0)
+        return;
     settings.setValue(settingKeys::recentFiles, recent);
     rebuildRecentFilesMenu();
 }
