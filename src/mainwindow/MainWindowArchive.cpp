@@ -72,7 +72,7 @@ QString MainWindow::archiveCapture(const QImage& image, const QString& applicati
 
 void MainWindow::saveImageToArchive()
 {
-    if (!commitPendingEdits() || (m_backgroundPanel && !m_backgroundPanel->commitPendingPreview()))
+    if (!commitPendingEdits())
         return;
     // Offered exactly in this situation.
     if (!m_archive || m_document.state().baseImage.isNull() || m_busy || m_videoMode || m_archiveViewActive

@@ -6,6 +6,7 @@
 #include "app/SettingsKeys.h"
 #include "archive/CaptureArchive.h"
 #include "capture/identity/CompactJson.h"
+#include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
 #include "mainwindow/PoolTask.h"
 
@@ -256,9 +257,15 @@ bool MainWindow::hasUnsavedChanges()
     return m_documentModified || !m_document.undoStack()->isClean();
 }
 
+// Open canvas editors and a background preview still being dragged hold
+// working copies; a document action must see them as undo steps first. A
+// blocked panel has already dropped its preview: nothing is left to commit,
+// and refusing would stop a close that waits for the running work.
 bool MainWindow::commitPendingEdits()
 {
-    return activeCanvas()->commitPendingEdits();
+    return activeCanvas()->commitPendingEdits()
+        && (!m_backgroundPanel || m_backgroundPanel->isInteractionBlocked()
+            || m_backgroundPanel->commitPendingPreview());
 }
 
 } // namespace orvanthelix
