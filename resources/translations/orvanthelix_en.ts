@@ -15,8 +15,8 @@
 <context>
     <name>QCommandLineParser</name>
     <message>
-        <source>Unknown option &apos;%1&apos;.</source>
-        <translation>Unknown option &apos;%1&apos;.</translation>
+        <source>Unknown option '%1'.</source>
+        <translation>Unknown option '%1'.</translation>
     </message>
 </context>
 <context>
@@ -1172,7 +1172,7 @@
     </message>
     <message>
         <source>Ein Tastenkürzel ist ungültig oder bereits belegt. Es wurden keine fremden Kürzel geändert.</source>
-        <translation>A shortcut is invalid or already in use. No other program&apos;s shortcuts were changed.</translation>
+        <translation>A shortcut is invalid or already in use. No other program's shortcuts were changed.</translation>
     </message>
     <message>
         <source>Globale Windows-Tastenkürzel</source>
@@ -2574,7 +2574,7 @@
     </message>
     <message>
         <source>Für eine Aufnahme des eigenen Testbilds kann diese Option ausgeschaltet werden.</source>
-        <translation>This option can be switched off to capture the program&apos;s own test image.</translation>
+        <translation>This option can be switched off to capture the program's own test image.</translation>
     </message>
     <message>
         <source>Bild automatisch kopieren</source>
@@ -2932,11 +2932,11 @@ The previous image is kept. You can start the capture again.</translation>
     </message>
     <message>
         <source>Hintergrund, Abstand, Schatten und Rundungen des Videos einstellen.</source>
-        <translation>Set the video&apos;s background, padding, shadow and rounded corners.</translation>
+        <translation>Set the video's background, padding, shadow and rounded corners.</translation>
     </message>
     <message>
         <source>Zoomabschnitte, Zoomstufe und Fokus des Videos einstellen.</source>
-        <translation>Set the video&apos;s zoom sections, zoom level and focus.</translation>
+        <translation>Set the video's zoom sections, zoom level and focus.</translation>
     </message>
     <message>
         <source>Webcam</source>
@@ -3365,6 +3365,60 @@ Esc  back to selection</translation>
     <message>
         <source>Abdunkelung der Umgebung in Prozent (0–100).</source>
         <translation>Darkening of the surroundings in percent (0–100).</translation>
+    </message>
+    <message>
+        <source>Aufnahme wird im Archiv gespeichert …</source>
+        <translation>Saving the capture to the archive …</translation>
+    </message>
+    <message>
+        <source>Aufnahme und Bearbeitungen im Archiv gespeichert.</source>
+        <translation>Capture and edits saved to the archive.</translation>
+    </message>
+    <message>
+        <source>Archivspeicherung fehlgeschlagen: %1</source>
+        <translation>Saving to the archive failed: %1</translation>
+    </message>
+    <message>
+        <source>Archivspeicherung fehlgeschlagen: %1
+Über ‚Im Archiv speichern‘ erneut versuchen oder das Bild über ‚Projekt speichern unter‘ sichern.</source>
+        <translation>Saving to the archive failed: %1
+Try again with ‘Save to archive’ or keep the image with ‘Save project as’.</translation>
+    </message>
+    <message>
+        <source>Archivspeicherung fehlgeschlagen: %1
+Bitte das Bild bei Bedarf über ‚Projekt speichern unter‘ sichern.</source>
+        <translation>Saving to the archive failed: %1
+If needed, keep the image with ‘Save project as’.</translation>
+    </message>
+    <message>
+        <source>Archivdatei löschen</source>
+        <translation>Delete archive file</translation>
+    </message>
+    <message>
+        <source>Diese Archivdatei endgültig löschen?</source>
+        <translation>Delete this archive file permanently?</translation>
+    </message>
+    <message>
+        <source>Die laufende Archivspeicherung wird vor dem Löschen abgeschlossen …</source>
+        <translation>The running archive save is finished before deleting …</translation>
+    </message>
+    <message>
+        <source>Das aktuelle Bild hat sich geändert. Es wurde nichts gelöscht.</source>
+        <translation>The current image has changed. Nothing was deleted.</translation>
+    </message>
+    <message>
+        <source>Aufnahme konnte nicht gelöscht werden: %1
+Das Bild bleibt im Editor.</source>
+        <translation>The capture could not be deleted: %1
+The image stays in the editor.</translation>
+    </message>
+    <message>
+        <source>Bild verworfen. Gespeicherte Dateien bleiben erhalten.</source>
+        <translation>Image discarded. Saved files are kept.</translation>
+    </message>
+    <message>
+        <source>Aufnahme aus dem Archiv gelöscht. Editor geleert.</source>
+        <translation>Capture deleted from the archive. Editor cleared.</translation>
     </message>
 </context>
 <context>

@@ -196,8 +196,7 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     m_quitRetryTimer->setSingleShot(true);
     m_quitRetryTimer->setInterval(100);
     connect(m_quitRetryTimer, &QTimer::timeout, this, &MainWindow::retryQuit);
-    if (m_archive)
-        connect(m_archive, &CaptureArchive::idleChanged, this, &MainWindow::continueAfterArchiveIdle);
+    connectArchive();
 
     fillActionLists();
 

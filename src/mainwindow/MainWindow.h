@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -69,7 +70,8 @@ struct StyleChange;
 // modes and the side panels), MainWindowCapture.cpp (capture controls),
 // MainWindowOpening.cpp (opening files, recent files, the test card),
 // MainWindowSaving.cpp (projects and exported images),
-// MainWindowRecovery.cpp (recovery copies) and MainWindowClosing.cpp
+// MainWindowRecovery.cpp (recovery copies), MainWindowArchive.cpp (the
+// shown image in the capture archive) and MainWindowClosing.cpp
 // (replacing the document, closing and quitting).
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -315,6 +317,8 @@ private:
     // Replaces the document by a plain image; false leaves everything as it was.
     bool setEditorImage(QImage image, bool modified);
     void addRecentFile(const QString& path);
+    // Every occurrence of path leaves the recent files.
+    void forgetRecentFile(const QString& path);
     void rebuildRecentFilesMenu();
     void reapplyZoom();
     // The status bar for 2400 ms and the capture panel.
@@ -347,6 +351,25 @@ private:
     void finishRecoveryWrite(const QString& path, int revision, int generation, const WriteResult& result);
     // Ends the session and starts a new one; keepPath is never deleted.
     void resetRecoverySession(const QString& keepPath);
+
+    // The shown image in the capture archive (MainWindowArchive.cpp). Without
+    // an archive every step is skipped.
+    void connectArchive();
+    // Hands the shown image to its entry as the current revision.
+    void updateArchivedImage();
+    // Files a shown image that is no entry yet, with automatic archiving on.
+    void archiveImageIfAutomatic();
+    // Files a new capture as revision 0 with automatic archiving on; its
+    // entry id, or empty.
+    QString archiveCapture(const QImage& image, const QString& application, const QString& website);
+    void saveImageToArchive();
+    void handleArchiveSaved(const QString& id, int revision);
+    void handleArchiveFailed(const QString& id, int revision, const QString& error);
+    void handleImageEntryRemoved(const QString& id);
+    // Discards the shown image and deletes its entry, once the archive has
+    // finished writing it.
+    void removeCurrentCapture();
+    void performPendingDelete();
 
     // Replacing, closing and quitting (MainWindowClosing.cpp).
     // Runs action once the document may be replaced, or cancelled (may be
@@ -429,6 +452,17 @@ private:
     QString m_originWebsite;
     int m_archivedRevision = -1;
     bool m_archiveSaveFailed = false;
+    // A capture's message and the entry whose "saved" status carries it.
+    QString m_captureMessage;
+    QString m_captureMessageArchiveId;
+    // Entries of captures that went to the clipboard only, still being written.
+    QSet<QString> m_clipboardOnlyArchiveIds;
+    // A discard of the shown image waiting for the archive, with the entry,
+    // document and revision it was asked for.
+    bool m_deletePending = false;
+    QString m_pendingDeleteId;
+    QString m_pendingDeleteDocumentId;
+    int m_pendingDeleteRevision = -1;
     // Recovery copies: writes that finish after a reset belong to an older
     // generation.
     QString m_recoverySessionId;

@@ -6,6 +6,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "app/SettingsKeys.h"
+#include "archive/CaptureArchive.h"
 #include "capture/CaptureRecords.h"
 #include "mainwindow/ColorText.h"
 
@@ -68,15 +69,17 @@ void MainWindow::finishScreenCapture(const CaptureOutcome& outcome)
     if (completed && mode != int(CaptureMode::ColorPick) && !outcome.image.isNull()) {
         writeEventLine({{QStringLiteral("event"), QStringLiteral("capture-success")},
             {QStringLiteral("width"), outcome.image.width()}, {QStringLiteral("height"), outcome.image.height()}});
-        // The archive id of the capture, once captures are filed on arrival.
-        const QString archiveId;
+        const QString archiveId = archiveCapture(outcome.image, outcome.application, outcome.website);
         if (clipboardOnly) {
+            // Its archive answer is shown only briefly.
+            if (!archiveId.isEmpty())
+                m_clipboardOnlyArchiveIds.insert(archiveId);
             holdClipboard();
             copyImage(outcome.image);
             showQuickStatus(tr("Fertiges Bild in die Zwischenablage kopiert."));
             return;
         }
-        // Declining the replacement drops the capture.
+        // Declining the replacement drops the capture; a filed copy stays.
         confirmReplace(
             [this, outcome, archiveId] {
                 applyCapturedImage(outcome.image, archiveId, outcome.message, outcome.application, outcome.website);
@@ -156,6 +159,14 @@ void MainWindow::applyCapturedImage(QImage image, const QString& archiveId, cons
     m_archiveEntryId = archiveId;
     m_originApplication = application;
     m_originWebsite = website;
+    m_captureMessage = message;
+    m_captureMessageArchiveId = archiveId;
+    if (m_archive && !archiveId.isEmpty()) {
+        // The image as shown becomes the entry's current revision.
+        m_projectPath = m_archive->filePath(archiveId);
+        updateArchivedImage();
+        refreshActions();
+    }
     statusBar()->showMessage(message.isEmpty() ? tr("Aufnahme übernommen.")
                                                : tr("Aufnahme übernommen.") + QLatin1Char(' ') + message);
 }

@@ -142,7 +142,12 @@ void MainWindow::pasteImage()
         statusBar()->showMessage(tr("Die Zwischenablage enthält kein Bild."));
         return;
     }
-    confirmReplace([this, image] { setEditorImage(image, true); }, false, {});
+    confirmReplace(
+        [this, image] {
+            if (setEditorImage(image, true))
+                archiveImageIfAutomatic();
+        },
+        false, {});
 }
 
 void MainWindow::insertClipboardImage()

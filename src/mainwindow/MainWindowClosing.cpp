@@ -61,7 +61,10 @@ void MainWindow::continueAfterArchiveIdle(bool idle)
 {
     if (!idle)
         return;
-    if (m_pendingReplace) {
+    // A discard of the shown capture goes before anything else that waited.
+    if (m_deletePending) {
+        performPendingDelete();
+    } else if (m_pendingReplace) {
         const std::function<void()> replace = std::exchange(m_pendingReplace, {});
         m_documentPromptActive = false;
         setBusy(false);

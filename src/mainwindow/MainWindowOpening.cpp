@@ -6,6 +6,7 @@
 #include "app/SettingsKeys.h"
 #include "archive/CaptureArchive.h"
 #include "capture/identity/CompactJson.h"
+#include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
 #include "mainwindow/PoolTask.h"
 
@@ -141,10 +142,12 @@ void MainWindow::finishLoad(const QString& path, bool fromRecovery, LoadResult r
     m_projectPath = ownProject ? path : QString();
     m_documentModified = fromRecovery;
     resetRecoverySession(QString());
-    if (fromRecovery)
+    if (fromRecovery) {
         m_openedRecoveryPath = path;
-    else
+    } else {
         addRecentFile(path);
+        archiveImageIfAutomatic();
+    }
 
     reapplyZoom();
     refreshActions();
@@ -178,6 +181,8 @@ void MainWindow::forgetArchiveState()
     m_originApplication.clear();
     m_originWebsite.clear();
     m_archiveSaveFailed = false;
+    m_captureMessage.clear();
+    m_captureMessageArchiveId.clear();
 }
 
 void MainWindow::showTestCard()
@@ -200,6 +205,16 @@ void MainWindow::addRecentFile(const QString& path)
     recent.prepend(path);
     while (recent.size() > kRecentFileLimit)
         recent.removeLast();
+    settings.setValue(settingKeys::recentFiles, recent);
+    rebuildRecentFilesMenu();
+}
+
+void MainWindow::forgetRecentFile(const QString& path)
+{
+    QSettings settings;
+    QStringList recent = settings.value(settingKeys::recentFiles).toStringList();
+    if (recent.removeAll(path) == 0)
+        return;
     settings.setValue(settingKeys::recentFiles, recent);
     rebuildRecentFilesMenu();
 }
@@ -242,9 +257,15 @@ bool MainWindow::hasUnsavedChanges()
     return m_documentModified || !m_document.undoStack()->isClean();
 }
 
+// Open canvas editors and a background preview still being dragged hold
+// working copies; a document action must see them as undo steps first. A
+// blocked panel has already dropped its preview: nothing is left to commit,
+// and refusing would stop a close that waits for the running work.
 bool MainWindow::commitPendingEdits()
 {
-    return activeCanvas()->commitPendingEdits();
+    return activeCanvas()->commitPendingEdits()
+        && (!m_backgroundPanel || m_backgroundPanel->isInteractionBlocked()
+            || m_backgroundPanel->commitPendingPreview());
 }
 
 } // namespace orvanthelix

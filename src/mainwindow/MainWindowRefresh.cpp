@@ -35,6 +35,7 @@ void MainWindow::handleDocumentChanged()
     scheduleAutomaticClipboard();
     refreshActions();
     refreshPropertiesPanel();
+    updateArchivedImage();
 }
 
 // Later steps overwrite earlier ones for the same action (the archive view

@@ -7,11 +7,13 @@
 #include "MainWindowFixture.h"
 
 #include "document/DocumentRenderer.h"
+#include "editor/BackgroundPanel.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QSlider>
 #include <QTemporaryDir>
 
 using namespace orvanthelix;
@@ -67,6 +69,7 @@ private Q_SLOTS:
     void pickedColourStaysUntilTheNextEdit();
     void switchingTheCopyOffStopsIt();
     void copyCommandPutsTheFinishedImage();
+    void copyCommandTakesTheBackgroundBeingDragged();
     void pasteMakesANewDocument();
     void insertion_data();
     void insertion();
@@ -152,6 +155,27 @@ void MainWindowClipboardTest::copyCommandPutsTheFinishedImage()
     fixture.action(QStringLiteral("Bild kopieren"))->trigger();
     QVERIFY(sameImage(clipboard().image(), renderDocument(fixture.document().state())));
     QCOMPARE(fixture.status(), QStringLiteral("Fertiges Bild in die Zwischenablage kopiert."));
+}
+
+void MainWindowClipboardTest::copyCommandTakesTheBackgroundBeingDragged()
+{
+    WindowFixture fixture;
+    QVERIFY(prepare(fixture));
+    BackgroundStyle style = fixture.document().state().background;
+    style.enabled = true;
+    QVERIFY(fixture.document().setBackground(style));
+    fixture.window->findChild<QAction*>(QStringLiteral("backgroundTool"))->trigger();
+    auto* padding = fixture.window->findChild<BackgroundPanel*>()->findChild<QSlider*>(
+        QStringLiteral("backgroundPadding"));
+    QVERIFY(padding && padding->isEnabled());
+    const int dragged = padding->value() + 10;
+    padding->setSliderDown(true);
+    padding->setValue(dragged);
+    QVERIFY(fixture.document().state().background.padding != dragged);
+
+    fixture.action(QStringLiteral("Bild kopieren"))->trigger();
+    QCOMPARE(fixture.document().state().background.padding, dragged);
+    QVERIFY(sameImage(clipboard().image(), renderDocument(fixture.document().state())));
 }
 
 void MainWindowClipboardTest::pasteMakesANewDocument()
