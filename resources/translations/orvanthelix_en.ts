@@ -15,8 +15,8 @@
 <context>
     <name>QCommandLineParser</name>
     <message>
-        <source>Unknown option '%1'.</source>
-        <translation>Unknown option '%1'.</translation>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>Unknown option &apos;%1&apos;.</translation>
     </message>
 </context>
 <context>
@@ -1172,7 +1172,7 @@
     </message>
     <message>
         <source>Ein Tastenkürzel ist ungültig oder bereits belegt. Es wurden keine fremden Kürzel geändert.</source>
-        <translation>A shortcut is invalid or already in use. No other program's shortcuts were changed.</translation>
+        <translation>A shortcut is invalid or already in use. No other program&apos;s shortcuts were changed.</translation>
     </message>
     <message>
         <source>Globale Windows-Tastenkürzel</source>
@@ -2574,7 +2574,7 @@
     </message>
     <message>
         <source>Für eine Aufnahme des eigenen Testbilds kann diese Option ausgeschaltet werden.</source>
-        <translation>This option can be switched off to capture the program's own test image.</translation>
+        <translation>This option can be switched off to capture the program&apos;s own test image.</translation>
     </message>
     <message>
         <source>Bild automatisch kopieren</source>
@@ -2932,11 +2932,11 @@ The previous image is kept. You can start the capture again.</translation>
     </message>
     <message>
         <source>Hintergrund, Abstand, Schatten und Rundungen des Videos einstellen.</source>
-        <translation>Set the video's background, padding, shadow and rounded corners.</translation>
+        <translation>Set the video&apos;s background, padding, shadow and rounded corners.</translation>
     </message>
     <message>
         <source>Zoomabschnitte, Zoomstufe und Fokus des Videos einstellen.</source>
-        <translation>Set the video's zoom sections, zoom level and focus.</translation>
+        <translation>Set the video&apos;s zoom sections, zoom level and focus.</translation>
     </message>
     <message>
         <source>Webcam</source>
