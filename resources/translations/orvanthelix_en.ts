@@ -13,6 +13,13 @@
     </message>
 </context>
 <context>
+    <name>QCommandLineParser</name>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>Unknown option &apos;%1&apos;.</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Ein Fenster oder einen Bereich für eine neue Aufnahme auswählen.</source>
@@ -1001,6 +1008,90 @@
     <message>
         <source>Eigene Linien- oder Füllfarbe</source>
         <translation>Custom line or fill colour</translation>
+    </message>
+    <message>
+        <source>Orvanthelix – Bildschirmaufnahmen, Bildbearbeitung und Videoschnitt</source>
+        <translation>Orvanthelix – screenshots, image editing and video cutting</translation>
+    </message>
+    <message>
+        <source>Nach Start den gewählten Aufnahmemodus öffnen.</source>
+        <translation>Open the chosen capture mode after start.</translation>
+    </message>
+    <message>
+        <source>Nur das Aufnahmepanel starten.</source>
+        <translation>Start the capture panel only.</translation>
+    </message>
+    <message>
+        <source>Fenster und Bildanzeige prüfen und beenden (keine Aufnahme).</source>
+        <translation>Check the window and image display, then quit (no capture).</translation>
+    </message>
+    <message>
+        <source>Bild, Orvanthelix-Projekt oder Video öffnen.</source>
+        <translation>Open an image, Orvanthelix project or video.</translation>
+    </message>
+    <message>
+        <source>Es ist kein Wayland-Display angegeben (WAYLAND_DISPLAY ist leer).</source>
+        <translation>No Wayland display is given (WAYLAND_DISPLAY is empty).</translation>
+    </message>
+    <message>
+        <source>Globale Tastenkürzel deaktivieren</source>
+        <translation>Turn off global shortcuts</translation>
+    </message>
+    <message>
+        <source>Globale Tastenkürzel aktivieren …</source>
+        <translation>Turn on global shortcuts …</translation>
+    </message>
+    <message>
+        <source>nicht zugewiesen</source>
+        <translation>not assigned</translation>
+    </message>
+    <message>
+        <source>Neue Aufnahme: %1</source>
+        <translation>New capture: %1</translation>
+    </message>
+    <message>
+        <source>Editor zeigen / Aufnahme abbrechen: %1</source>
+        <translation>Show editor / cancel capture: %1</translation>
+    </message>
+    <message>
+        <source>Tastenkürzel</source>
+        <translation>Shortcuts</translation>
+    </message>
+    <message>
+        <source>Tastenkürzel ändern …</source>
+        <translation>Change shortcuts …</translation>
+    </message>
+    <message>
+        <source>Verfügbarkeit erneut prüfen</source>
+        <translation>Check availability again</translation>
+    </message>
+    <message>
+        <source>Orvanthelix ist bereits geöffnet. Bitte das vorhandene Fenster verwenden.</source>
+        <translation>Orvanthelix is already open. Please use the existing window.</translation>
+    </message>
+    <message>
+        <source>Orvanthelix kann ohne grafische Anzeige nicht starten: %1</source>
+        <translation>Orvanthelix cannot start without a graphical display: %1</translation>
+    </message>
+    <message>
+        <source>Das Aufnahmepanel ist auf dieser Plattform noch nicht verfügbar. Der Editor bleibt geöffnet.</source>
+        <translation>The capture panel is not available on this platform yet. The editor stays open.</translation>
+    </message>
+    <message>
+        <source>Aufnahmepanel</source>
+        <translation>Capture panel</translation>
+    </message>
+    <message>
+        <source>Aufnahmepanel anzeigen</source>
+        <translation>Show capture panel</translation>
+    </message>
+    <message>
+        <source>Editor schließen lässt das Panel geöffnet</source>
+        <translation>Closing the editor keeps the panel open</translation>
+    </message>
+    <message>
+        <source>Wiederherstellungskopie öffnen …</source>
+        <translation>Open recovery copy …</translation>
     </message>
 </context>
 <context>
@@ -2044,10 +2135,31 @@
     </message>
 </context>
 <context>
+    <name>orvanthelix::EmailComposer</name>
+    <message>
+        <source>Anhänge können auf diesem System noch nicht direkt an das E-Mail-Programm übergeben werden. Speichere die Datei und füge sie selbst hinzu.</source>
+        <translation>Attachments cannot be handed to the e-mail program directly on this system yet. Save the file and attach it yourself.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::GamingController</name>
+    <message>
+        <source>Gaming-Modus ist auf diesem System noch nicht verfügbar.</source>
+        <translation>Gaming mode is not available on this system yet.</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::GamingEnvironment</name>
     <message>
         <source>Blackbox-Fensteraufnahme ist nicht verfügbar.</source>
         <translation>Blackbox window recording is not available.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::GamingPanel</name>
+    <message>
+        <source>Blackbox</source>
+        <translation>Blackbox</translation>
     </message>
 </context>
 <context>

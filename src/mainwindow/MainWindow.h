@@ -93,6 +93,13 @@ public:
     bool isHiddenAndIdle() const;
     // While the capture panel is in use, closing the editor only hides it.
     void setCapturePanelOperational(bool operational);
+    // What start-up's handlers ask before they act on the window.
+    bool isCaptureUiActive() const { return m_captureUiActive; }
+    bool isVideoMode() const { return m_videoMode; }
+    bool isGameCapture() const { return m_gameCapture; }
+    bool isConfirmingReplace() const { return m_documentPromptActive; }
+    bool isClosing() const { return m_closing; }
+    bool isQuitRequested() const { return m_quitRequested; }
     // A menu of the menu bar, before "Hilfe" (or last without it).
     QMenu* addMenu(const QString& title);
     // The system frame (native) or the frameless window with its own chrome.
@@ -155,6 +162,8 @@ Q_SIGNALS:
     void quickToolMessage(const QString& message);
     // A quit was requested: gaming mode must stop.
     void gamingStopRequested();
+    // The stored settings changed; whoever reads them reads them again.
+    void settingsChanged();
 
 protected:
     bool event(QEvent* event) override;
