@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
-#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent>
 
@@ -30,6 +29,7 @@ CaptureArchive::CaptureArchive(const QString& root, QObject* parent)
     : QObject(parent)
     , m_root(QDir::cleanPath(QDir(root).absolutePath()))
 {
+    m_worker.setMaxThreadCount(1);
     if (openArchiveRoot(m_root, &m_lastError))
         reclaimStagingFolders(m_root);
     adoptEntriesOnDisk();
@@ -183,7 +183,7 @@ void CaptureArchive::startNext()
 
     m_watcher = new QFutureWatcher<Result>(this);
     connect(m_watcher, &QFutureWatcher<Result>::finished, this, &CaptureArchive::finishWrite);
-    m_watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
+    m_watcher->setFuture(QtConcurrent::run(&m_worker,
         [root = m_root, request = std::move(request)] { return Result{writeEntry(root, request)}; }));
 }
 
@@ -199,11 +199,13 @@ void CaptureArchive::finishWrite()
     QFutureWatcher<Result>* const watcher = std::exchange(m_watcher, nullptr);
     const RunningWrite write = std::exchange(m_running, {});
     QString error = watcher->future().result().error;
+    watcher->deleteLater();
+    // The next write starts before the origin is recorded, so it encodes while
+    // the sidecar goes to the disk here; writes never touch a sidecar.
+    startNext();
     if (error.isEmpty())
         error = originFailure(write);
-    watcher->deleteLater();
     m_lastError = error;
-    startNext();
 
     // A receiver may destroy the archive; nothing after that touches it.
     const QPointer<CaptureArchive> alive(this);
