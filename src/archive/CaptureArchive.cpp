@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent>
 
@@ -29,7 +30,6 @@ CaptureArchive::CaptureArchive(const QString& root, QObject* parent)
     : QObject(parent)
     , m_root(QDir::cleanPath(QDir(root).absolutePath()))
 {
-    m_worker.setMaxThreadCount(1);
     if (openArchiveRoot(m_root, &m_lastError))
         reclaimStagingFolders(m_root);
     adoptEntriesOnDisk();
@@ -183,7 +183,7 @@ void CaptureArchive::startNext()
 
     m_watcher = new QFutureWatcher<Result>(this);
     connect(m_watcher, &QFutureWatcher<Result>::finished, this, &CaptureArchive::finishWrite);
-    m_watcher->setFuture(QtConcurrent::run(&m_worker,
+    m_watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
         [root = m_root, request = std::move(request)] { return Result{writeEntry(root, request)}; }));
 }
 

@@ -15,7 +15,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 
 namespace orvanthelix {
 
@@ -127,10 +126,6 @@ private:
     QHash<QString, ArchiveWriteRequest> m_pending;
     QList<QString> m_queueOrder;
     RunningWrite m_running; // its id is empty when no write runs
-    // The one background worker. Every write runs on the same thread: handed
-    // round the global pool, each write starts on another core with cold
-    // caches, which costs about a tenth of a capture's encoding time.
-    QThreadPool m_worker;
     QFutureWatcher<Result>* m_watcher = nullptr;
     bool m_startScheduled = false;
     bool m_closing = false;
