@@ -4,6 +4,7 @@
 #include "document/Dimension.h"
 #include "document/ImageFilters.h"
 #include "document/ImagePixels.h"
+#include "document/PaintedAreaCache.h"
 #include "document/ParallelWork.h"
 
 #include <QFontMetricsF>
@@ -505,6 +506,105 @@ bool paintObject(QImage& image, const Annotation& object, const QTransform& tran
     return true;
 }
 
+// How far past its geometry, in object pixels, an object's ink may reach: half
+// its pen and, for text, the overhang of glyphs at the ends of a line (text
+// that overflows its box is clipped to it).
+double penReach(double width)
+{
+    return std::abs(width) / 2;
+}
+
+double textReach(double pixelSize)
+{
+    return roundedPixelSize(pixelSize);
+}
+
+// The whole pixels that a rectangle in image coordinates touches, grown by
+// margin and cut to the image; empty for coordinates beyond any image.
+QRect touchedPixels(const QRectF& rect, int margin, QRect imageRect)
+{
+    constexpr double farthest = 1 << 24;
+    if (!(std::abs(rect.left()) < farthest && std::abs(rect.right()) < farthest && std::abs(rect.top()) < farthest
+            && std::abs(rect.bottom()) < farthest))
+        return {};
+    return rect.toAlignedRect().adjusted(-margin, -margin, margin, margin).intersected(imageRect);
+}
+
+// The image pixels outside which painting the object (not an area filter and
+// not a spotlight) changes nothing: its geometry in object coordinates grown
+// by its reach, mapped, with a pixel of antialiasing and one of rounding on
+// every side. Painting blends onto the pixels it paints and reads no others.
+// Empty when nothing is painted or the extent is not known.
+QRect paintedArea(const Annotation& object, const QTransform& transform, QRect imageRect)
+{
+    QRectF local;
+    double reach = 0;
+    switch (object.kind) {
+    case AnnotationArrow:
+        local = cachedArrowPath(object).boundingRect();
+        break;
+    case AnnotationLine:
+        local = QPolygonF(object.points).boundingRect();
+        reach = penReach(object.strokeWidth);
+        break;
+    case AnnotationRectangle:
+    case AnnotationEllipse:
+    case AnnotationRedaction: // aligned to whole pixels within a pixel
+    case AnnotationImage:
+        local = object.bounds;
+        reach = penReach(object.strokeWidth) + 1;
+        break;
+    case AnnotationHighlight:
+        local = object.points.size() < 2 ? object.bounds : QPolygonF(object.points).boundingRect();
+        reach = penReach(object.strokeWidth);
+        break;
+    case AnnotationText:
+        // Text is clipped only where it overflows a valid box.
+        if (!object.bounds.isValid())
+            return {};
+        local = object.bounds;
+        reach = textReach(object.fontSize);
+        break;
+    case AnnotationStep: {
+        // The shadow lies within a tenth of the side of the disc, the number
+        // within the disc.
+        if (!object.bounds.isValid())
+            return {};
+        const double side = std::min(object.bounds.width(), object.bounds.height());
+        local = object.bounds;
+        reach = 0.2 * side + textReach(std::min(0.58 * side, object.fontSize));
+        break;
+    }
+    case AnnotationDimension: {
+        const DimensionGeometry geometry = dimensionGeometry(object);
+        if (geometry.labelRect.isNull())
+            return {};
+        // Lines take a pen of the stroke width, ticks one of twice that.
+        const double width = std::abs(object.strokeWidth);
+        const double text = textReach(object.fontSize);
+        local = geometry.labelRect.adjusted(-text, -text, text, text);
+        const auto add = [&local](const QPainterPath& path, double grow) {
+            if (!path.isEmpty())
+                local |= path.boundingRect().adjusted(-grow, -grow, grow, grow);
+        };
+        add(geometry.linePath, width);
+        add(geometry.heavyPath, 2 * width);
+        add(geometry.filledPath, 0);
+        break;
+    }
+    default:
+        return {};
+    }
+    const QRectF grown = local.adjusted(-reach, -reach, reach, reach);
+    return touchedPixels((annotationTransform(object) * transform).mapRect(grown), 2, imageRect);
+}
+
+// The pixels an area filter reads and writes.
+QRect filteredArea(const Annotation& object, const QTransform& transform, QRect imageRect)
+{
+    return touchedPixels((annotationTransform(object) * transform).mapRect(object.bounds), 1, imageRect);
+}
+
 // On opaque pixels straight and premultiplied ARGB32 hold the same bytes, and
 // the kinds below paint the same bytes in either format, premultiplied much
 // faster. Text, steps (their numbers), images and dimensions (their labels)
@@ -573,7 +673,12 @@ QImage paintOpaqueAnnotations(QImage image, const QList<Annotation>& objects, co
     for (const Annotation& object : objects) {
         const bool inStraight = opaqueFormatFor(object.kind, straightFormat) == QImage::Format_ARGB32;
         QImage& target = inStraight ? straight : premultiplied;
-        if (!paintAnnotation(target, object, transform, true))
+        // The spotlight darkens nearly every pixel, about as fast as a copy.
+        const QRect area = object.kind == AnnotationSpotlight ? QRect()
+            : isImageFilterKind(object.kind)                  ? filteredArea(object, transform, image.rect())
+                                                              : paintedArea(object, transform, image.rect());
+        if (!paintedAreaCache::paintThrough(object, transform, target, area,
+                [&] { return paintAnnotation(target, object, transform, true); }))
             return {};
         if (object.kind == AnnotationPixelate && object.rotationDegrees == 0
             && transform.mapRect(object.bounds).toAlignedRect().intersects(image.rect()))

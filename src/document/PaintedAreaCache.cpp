@@ -1,0 +1,141 @@
+#include "document/PaintedAreaCache.h"
+
+#include "document/PaintingEquality.h"
+#include "document/RenderCache.h"
+
+#include <QHash>
+
+#include <bit>
+#include <cstring>
+#include <memory>
+
+namespace orvanthelix::paintedAreaCache {
+namespace {
+
+// What an entry was made from.
+struct Key {
+    Annotation object;
+    QTransform transform;
+    QImage::Format format = QImage::Format_Invalid;
+    QSize imageSize;
+    QRect area;
+
+    bool operator==(const Key& other) const
+    {
+        return format == other.format && imageSize == other.imageSize && area == other.area
+            && identicalAnnotation(object, other.object) && identicalTransform(transform, other.transform);
+    }
+};
+
+size_t hashOf(const Key& key)
+{
+    const auto bits = [](double value) { return std::bit_cast<quint64>(value); };
+    QtPrivate::QHashCombine combine;
+    size_t seed = 0;
+    seed = combine(seed, key.object.kind);
+    seed = combine(seed, key.object.id);
+    seed = combine(seed, key.object.text);
+    seed = combine(seed, bits(key.object.bounds.x()));
+    seed = combine(seed, bits(key.object.bounds.y()));
+    seed = combine(seed, bits(key.object.bounds.width()));
+    seed = combine(seed, bits(key.object.bounds.height()));
+    for (const QPointF& point : key.object.points) {
+        seed = combine(seed, bits(point.x()));
+        seed = combine(seed, bits(point.y()));
+    }
+    seed = combine(seed, key.object.stroke.rgba64().toArgb32());
+    seed = combine(seed, key.object.fill.rgba64().toArgb32());
+    seed = combine(seed, bits(key.transform.dx()));
+    seed = combine(seed, bits(key.transform.dy()));
+    seed = combine(seed, int(key.format));
+    seed = combine(seed, key.area.x());
+    seed = combine(seed, key.area.y());
+    seed = combine(seed, key.area.width());
+    return combine(seed, key.area.height());
+}
+
+struct Entry {
+    Key key;
+    QImage before; // the area's pixels before painting, 32 bits each
+    QImage after;  // and after
+};
+
+// area's pixels of image as an image of their own.
+QImage pixelsOf(const QImage& image, QRect area)
+{
+    QImage copy(area.size(), QImage::Format_ARGB32);
+    if (copy.isNull())
+        return {};
+    const auto rowBytes = std::size_t(area.width()) * 4;
+    for (int y = 0; y < area.height(); ++y)
+        std::memcpy(copy.scanLine(y), image.constScanLine(area.top() + y) + qsizetype(area.left()) * 4, rowBytes);
+    return copy;
+}
+
+bool samePixels(const QImage& image, QRect area, const QImage& pixels)
+{
+    const auto rowBytes = std::size_t(area.width()) * 4;
+    for (int y = 0; y < area.height(); ++y) {
+        if (std::memcmp(pixels.constScanLine(y), image.constScanLine(area.top() + y) + qsizetype(area.left()) * 4,
+                rowBytes) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The pixels are reached through bits, taken once, so that a view over
+// another image's buffer never detaches.
+bool copyInto(QImage& image, QRect area, const QImage& pixels)
+{
+    uchar* bits = image.bits();
+    if (!bits)
+        return false;
+    const auto rowBytes = std::size_t(area.width()) * 4;
+    for (int y = 0; y < area.height(); ++y) {
+        std::memcpy(bits + qsizetype(area.top() + y) * image.bytesPerLine() + qsizetype(area.left()) * 4,
+            pixels.constScanLine(y), rowBytes);
+    }
+    return true;
+}
+
+RenderCache<Entry>& cache()
+{
+    static RenderCache<Entry> shared(kCacheBytes);
+    return shared;
+}
+
+} // namespace
+
+bool paintThrough(const Annotation& object, const QTransform& transform, QImage& image, QRect area,
+    const std::function<bool()>& paint)
+{
+    if (area.isEmpty() || image.depth() != 32 || !image.rect().contains(area))
+        return paint();
+    Key key {object, transform, image.format(), image.size(), area};
+    const size_t hash = hashOf(key);
+    const auto matches = [&key](const Entry& entry) { return entry.key == key; };
+    if (const std::shared_ptr<const Entry> entry = cache().find(hash, matches)) {
+        if (samePixels(image, area, entry->before))
+            return copyInto(image, area, entry->after);
+    }
+    QImage before = pixelsOf(image, area);
+    if (!paint())
+        return false;
+    if (before.isNull() || image.isNull() || image.format() != key.format || image.size() != key.imageSize)
+        return true;
+    QImage after = pixelsOf(image, area);
+    if (after.isNull())
+        return true;
+    const qsizetype bytes = before.sizeInBytes() + after.sizeInBytes();
+    auto entry = std::make_shared<const Entry>(Entry {std::move(key), std::move(before), std::move(after)});
+    const Key& kept = entry->key;
+    cache().keep(hash, std::move(entry), bytes, [&kept](const Entry& old) { return old.key == kept; });
+    return true;
+}
+
+void clear()
+{
+    cache().clear();
+}
+
+} // namespace orvanthelix::paintedAreaCache

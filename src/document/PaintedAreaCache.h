@@ -1,0 +1,40 @@
+#pragma once
+
+#include "document/Annotation.h"
+
+#include <QImage>
+#include <QRect>
+#include <QTransform>
+
+#include <functional>
+
+namespace orvanthelix {
+
+// What painting one object did to the pixels of its area, kept between
+// renders: the editor renders the whole document again on every edit, and
+// most objects are then painted on the same pixels as the time before. An
+// entry is replayed only when the object, the transform, the format painted
+// in, the image size, the area and every pixel of the area before painting
+// are exactly those it was made from, so a replay gives the bytes painting
+// gives. The area must hold every pixel the object can change, and painting
+// must read no pixel outside it.
+//
+// Shared by every thread (renders run on the user-interface thread and in pool
+// tasks at once); a replay copies pixels outside the lock. Bounded to
+// kCacheBytes of pixels, the least recently used entries going first: that
+// holds the objects of a few 4K documents of a few hundred objects each.
+namespace paintedAreaCache {
+
+inline constexpr qsizetype kCacheBytes = qsizetype(160) << 20;
+
+// Replays the object's painting into area of image (32 bits per pixel) when an
+// entry matches, else runs paint, which changes image only inside area, and
+// keeps what it did. Returns what paint returned, true after a replay.
+bool paintThrough(const Annotation& object, const QTransform& transform, QImage& image, QRect area,
+    const std::function<bool()>& paint);
+
+// Forgets every entry (tests measure the cold path with it).
+void clear();
+
+} // namespace paintedAreaCache
+} // namespace orvanthelix
