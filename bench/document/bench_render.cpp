@@ -158,6 +158,55 @@ BENCHMARK(BM_renderDocument)->ArgNames({"objects", "background"})
     ->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The editor's case: the document again after one edit, a text object in
+// the middle of the list moved by a fraction of a pixel, so that it and the
+// objects over it are painted and the rest comes from the render before.
+void BM_renderDocumentAfterEdit(benchmark::State& state)
+{
+    DocumentState document = benchDocument(true, true);
+    requireValid(state, document);
+    qsizetype edited = document.annotations.size() / 2;
+    while (document.annotations[edited].kind != AnnotationText)
+        ++edited;
+    const QRectF bounds = document.annotations[edited].bounds;
+    int edit = 0;
+    for (auto _ : state) {
+        document.annotations[edited].bounds = bounds.translated(0.01 * (++edit % 5000), 0);
+        QImage rendered = renderDocument(document);
+        if (rendered.isNull())
+            state.SkipWithError("render failed");
+        benchmark::DoNotOptimize(rendered.constBits());
+    }
+}
+BENCHMARK(BM_renderDocumentAfterEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A document rendered for the first time: every pixel of the picture and the
+// background's glow differ from every render before, so nothing kept fits.
+void BM_renderDocumentFirstTime(benchmark::State& state)
+{
+    DocumentState document = benchDocument(true, true);
+    requireValid(state, document);
+    const QImage base = document.baseImage;
+    quint32 edit = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++edit;
+        document.baseImage = base.copy();
+        for (int y = 0; y < base.height(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(document.baseImage.scanLine(y));
+            for (int x = 0; x < base.width(); ++x)
+                row[x] ^= edit & 0x0f0f0fu;
+        }
+        document.background.color3 = QColor::fromRgb(0xff000000u | edit);
+        state.ResumeTiming();
+        QImage rendered = renderDocument(document);
+        if (rendered.isNull())
+            state.SkipWithError("render failed");
+        benchmark::DoNotOptimize(rendered.constBits());
+    }
+}
+BENCHMARK(BM_renderDocumentFirstTime)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The same document the straight way, which gives the same bytes.
 void BM_renderDocumentStraight(benchmark::State& state)
 {
@@ -179,6 +228,10 @@ int main(int argc, char** argv)
     return orvanthelix::bench::runWithRatios(argc, argv, {
         {"renderDocument 4K, 200 objects, background / the straight way",
             "BM_renderDocument/objects:1/background:1/real_time", "BM_renderDocumentStraight/real_time"},
+        {"renderDocument 4K, 200 objects, background, after one edit / the straight way",
+            "BM_renderDocumentAfterEdit/real_time", "BM_renderDocumentStraight/real_time"},
+        {"renderDocument 4K, 200 objects, background, first time / the straight way",
+            "BM_renderDocumentFirstTime/real_time", "BM_renderDocumentStraight/real_time"},
         {"renderDocument 4K, 200 objects, background / drawing the base image",
             "BM_renderDocument/objects:1/background:1/real_time", "BM_drawBaseImage/real_time"},
         {"renderDocument 4K, no objects, no background / drawing the base image",

@@ -324,6 +324,29 @@ std::optional<std::array<uchar, 256>> veilLookup(double opacity)
     return lookup;
 }
 
+// value × scale / 255, rounded as Qt's raster engine rounds it; the
+// arithmetic stays within 16 bits.
+inline quint16 scaledByte(quint16 value, quint16 scale)
+{
+    const auto product = quint16(value * scale);
+    return quint16((product + (product >> 8) + 0x80) >> 8);
+}
+
+// The factor the lookup multiplies every channel by, when it is such a
+// multiplication (as the raster engine's darkening is): the darkening then
+// goes by arithmetic, which vectorises, not by lookups. Empty otherwise.
+std::optional<uint> veilFactor(const std::array<uchar, 256>& lookup)
+{
+    for (quint16 scale = 0; scale < 256; ++scale) {
+        bool matches = true;
+        for (quint16 i = 0; i < 256 && matches; ++i)
+            matches = scaledByte(i, scale) == lookup[i];
+        if (matches)
+            return scale;
+    }
+    return std::nullopt;
+}
+
 // Calls visit(row, from, to) for the pixel runs outside inner of the rows
 // firstRow … endRow - 1 (all rows by default).
 // The pixels are reached through bits, so that threads never detach image.
@@ -399,18 +422,32 @@ bool paintSpotlight(QImage& image, const Annotation& object, const QTransform& t
         return false;
     // Each pixel on its own: bands of rows darken in parallel.
     const std::array<uchar, 256>& table = *lookup;
+    const std::optional<uint> factor = veilFactor(table);
     const int height = image.height();
     const int parts = int(std::clamp<qint64>(qint64(image.width()) * height / (512 * 1024), 1, maxParallelParts));
     runInParallel(parts, [&](int part) {
-        const auto darken = [&table](QRgb* row, int from, int to) {
+        const int first = int(qint64(height) * part / parts);
+        const int end = int(qint64(height) * (part + 1) / parts);
+        if (factor) {
+            // Every byte of the run scaled in 16 bits, then the alpha restored:
+            // two short passes that vectorise well.
+            const auto scale = quint16(*factor);
+            forEachRunOutside(image, bits, edge, [scale](QRgb* row, int from, int to) {
+                auto* bytes = reinterpret_cast<uchar*>(row + from);
+                for (qsizetype i = 0; i < qsizetype(to - from) * 4; ++i)
+                    bytes[i] = uchar(scaledByte(bytes[i], scale));
+                for (int x = from; x < to; ++x)
+                    row[x] |= 0xff000000u;
+            }, first, end);
+            return;
+        }
+        forEachRunOutside(image, bits, edge, [&table](QRgb* row, int from, int to) {
             for (int x = from; x < to; ++x) {
                 const QRgb pixel = row[x];
                 row[x] = 0xff000000u | uint(table[qRed(pixel)]) << 16 | uint(table[qGreen(pixel)]) << 8
                     | table[qBlue(pixel)];
             }
-        };
-        forEachRunOutside(image, bits, edge, darken, int(qint64(height) * part / parts),
-            int(qint64(height) * (part + 1) / parts));
+        }, first, end);
     });
     return true;
 }
