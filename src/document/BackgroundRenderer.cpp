@@ -438,11 +438,14 @@ size_t hashOf(const SurroundingsKey& key)
     return combine(seed, std::bit_cast<quint64>(key.scale));
 }
 
-// A few 4K canvases' surroundings, and those of the previews beside them.
+// About twenty 4K canvases' surroundings at the default padding (some 3 MB
+// each) beside the small ones of the previews; surroundings over an eighth of
+// it (a very wide padding around a large picture) are painted every time.
+// Never destroyed: a render still running in a pool task at exit finds it.
 RenderCache<KeptSurroundings>& keptSurroundings()
 {
-    static RenderCache<KeptSurroundings> shared(qsizetype(64) << 20);
-    return shared;
+    static auto* const shared = new RenderCache<KeptSurroundings>(qsizetype(64) << 20);
+    return *shared;
 }
 
 bool drawnFromFill(const BackgroundStyle& style)

@@ -18,11 +18,13 @@ struct Key {
     QTransform transform;
     QImage::Format format = QImage::Format_Invalid;
     QSize imageSize;
+    double pixelRatio = 1; // the painter scales by it
     QRect area;
 
     bool operator==(const Key& other) const
     {
-        return format == other.format && imageSize == other.imageSize && area == other.area
+        return format == other.format && imageSize == other.imageSize
+            && std::bit_cast<quint64>(pixelRatio) == std::bit_cast<quint64>(other.pixelRatio) && area == other.area
             && identicalAnnotation(object, other.object) && identicalTransform(transform, other.transform);
     }
 };
@@ -98,10 +100,11 @@ bool copyInto(QImage& image, QRect area, const QImage& pixels)
     return true;
 }
 
+// Never destroyed: a render still running in a pool task at exit finds it.
 RenderCache<Entry>& cache()
 {
-    static RenderCache<Entry> shared(kCacheBytes);
-    return shared;
+    static auto* const shared = new RenderCache<Entry>(kCacheBytes);
+    return *shared;
 }
 
 } // namespace
@@ -111,7 +114,7 @@ bool paintThrough(const Annotation& object, const QTransform& transform, QImage&
 {
     if (area.isEmpty() || image.depth() != 32 || !image.rect().contains(area))
         return paint();
-    Key key {object, transform, image.format(), image.size(), area};
+    Key key {object, transform, image.format(), image.size(), image.devicePixelRatio(), area};
     const size_t hash = hashOf(key);
     const auto matches = [&key](const Entry& entry) { return entry.key == key; };
     if (const std::shared_ptr<const Entry> entry = cache().find(hash, matches)) {
@@ -126,16 +129,12 @@ bool paintThrough(const Annotation& object, const QTransform& transform, QImage&
     QImage after = pixelsOf(image, area);
     if (after.isNull())
         return true;
-    const qsizetype bytes = before.sizeInBytes() + after.sizeInBytes();
+    // The object's own picture is held too.
+    const qsizetype bytes = before.sizeInBytes() + after.sizeInBytes() + object.image.sizeInBytes();
     auto entry = std::make_shared<const Entry>(Entry {std::move(key), std::move(before), std::move(after)});
     const Key& kept = entry->key;
     cache().keep(hash, std::move(entry), bytes, [&kept](const Entry& old) { return old.key == kept; });
     return true;
-}
-
-void clear()
-{
-    cache().clear();
 }
 
 } // namespace orvanthelix::paintedAreaCache

@@ -21,20 +21,19 @@ namespace orvanthelix {
 //
 // Shared by every thread (renders run on the user-interface thread and in pool
 // tasks at once); a replay copies pixels outside the lock. Bounded to
-// kCacheBytes of pixels, the least recently used entries going first: that
-// holds the objects of a few 4K documents of a few hundred objects each.
+// kCacheBytes of pixels, the least recently used entries going first: a 4K
+// document of 200 objects keeps about 64 MB (its objects' areas before and
+// after painting), so that document and the reduced previews or the version
+// before an edit fit beside it.
 namespace paintedAreaCache {
 
-inline constexpr qsizetype kCacheBytes = qsizetype(160) << 20;
+inline constexpr qsizetype kCacheBytes = qsizetype(128) << 20;
 
 // Replays the object's painting into area of image (32 bits per pixel) when an
 // entry matches, else runs paint, which changes image only inside area, and
 // keeps what it did. Returns what paint returned, true after a replay.
 bool paintThrough(const Annotation& object, const QTransform& transform, QImage& image, QRect area,
     const std::function<bool()>& paint);
-
-// Forgets every entry (tests measure the cold path with it).
-void clear();
 
 } // namespace paintedAreaCache
 } // namespace orvanthelix

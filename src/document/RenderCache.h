@@ -64,14 +64,6 @@ public:
         m_bytes += bytes;
     }
 
-    void clear()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_byHash.clear();
-        m_used.clear();
-        m_bytes = 0;
-    }
-
 private:
     struct Kept {
         std::size_t hash;

@@ -8,6 +8,7 @@
 #include "document/ImageFilters.h"
 
 
+#include <algorithm>
 #include <cmath>
 
 using namespace orvanthelix;
@@ -488,6 +489,48 @@ private Q_SLOTS:
         VERIFY_NEAR(result.pixel(2, 17), blue, 3);
         VERIFY_NEAR(result.pixel(17, 17), black, 3);
         QCOMPARE(result.pixel(25, 25), white);
+    }
+
+    // What painting each object did is kept between renders; it is taken
+    // again only for the same object painted the same way on the same pixels.
+    void keptPaintingsNeedTheSamePixelsAndSettings_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<QTransform>("transform");
+        const QImage base = test::opaqueNoiseImage(QSize(160, 120), 3);
+        QImage doubled = base;
+        doubled.setDevicePixelRatio(2);
+        QTest::newRow("the same picture") << base << QTransform();
+        QTest::newRow("another pixel ratio") << doubled << QTransform();
+        QTest::newRow("another transform") << base << QTransform::fromTranslate(3, 0);
+        QTest::newRow("other pixels beneath") << test::opaqueNoiseImage(QSize(160, 120), 4) << QTransform();
+        QImage larger = test::opaqueNoiseImage(QSize(200, 140), 5);
+        for (int y = 0; y < base.height(); ++y)
+            std::copy_n(reinterpret_cast<const QRgb*>(base.constScanLine(y)), base.width(), reinterpret_cast<QRgb*>(larger.scanLine(y)));
+        QTest::newRow("the same pixels in a larger picture") << larger << QTransform();
+    }
+
+    void keptPaintingsNeedTheSamePixelsAndSettings()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(QTransform, transform);
+        Annotation frame = test::annotation(AnnotationRectangle, QRectF(10, 10, 60, 40));
+        frame.strokeWidth = 4;
+        Annotation blur = test::annotation(AnnotationBlur, QRectF(40, 30, 50, 50));
+        blur.blockSize = 6;
+        Annotation arrow = test::annotation(AnnotationArrow, QRectF(20, 60, 100, 40));
+        arrow.points = {{20, 100}, {120, 60}};
+        arrow.strokeWidth = 5;
+        Annotation step = test::annotation(AnnotationStep, QRectF(100, 10, 40, 40));
+        step.stepAppearance = StepRaised;
+        step.fill = Qt::red;
+        const QList<Annotation> objects {frame, blur, textObject(QStringLiteral("Behalten"), QRectF(5, 70, 90, 40), 100),
+            arrow, step};
+        const QImage base = test::opaqueNoiseImage(QSize(160, 120), 3);
+        QVERIFY(!render(base, objects).isNull());
+        const QImage straight = renderAnnotations(picture, objects, transform, RenderRoute::Straight);
+        QVERIFY(!straight.isNull());
+        QCOMPARE(renderAnnotations(picture, objects, transform), straight);
     }
 
     void resultKeepsTheBaseFormat_data()
