@@ -128,6 +128,15 @@ void requireValid(benchmark::State& state, const DocumentState& document)
         state.SkipWithError(qPrintable(error));
 }
 
+// One render inside a benchmark's loop.
+void render(benchmark::State& state, const DocumentState& document, RenderRoute route = RenderRoute::Shortcuts)
+{
+    QImage rendered = renderDocument(document, nullptr, route);
+    if (rendered.isNull())
+        state.SkipWithError("render failed");
+    benchmark::DoNotOptimize(rendered.constBits());
+}
+
 void BM_drawBaseImage(benchmark::State& state)
 {
     const QImage base = test::sampleCapture(captureSize);
@@ -147,12 +156,8 @@ void BM_renderDocument(benchmark::State& state)
 {
     const DocumentState document = benchDocument(state.range(0) != 0, state.range(1) != 0);
     requireValid(state, document);
-    for (auto _ : state) {
-        QImage rendered = renderDocument(document);
-        if (rendered.isNull())
-            state.SkipWithError("render failed");
-        benchmark::DoNotOptimize(rendered.constBits());
-    }
+    for (auto _ : state)
+        render(state, document);
 }
 BENCHMARK(BM_renderDocument)->ArgNames({"objects", "background"})
     ->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})
@@ -172,10 +177,7 @@ void BM_renderDocumentAfterEdit(benchmark::State& state)
     int edit = 0;
     for (auto _ : state) {
         document.annotations[edited].bounds = bounds.translated(0.01 * (++edit % 5000), 0);
-        QImage rendered = renderDocument(document);
-        if (rendered.isNull())
-            state.SkipWithError("render failed");
-        benchmark::DoNotOptimize(rendered.constBits());
+        render(state, document);
     }
 }
 BENCHMARK(BM_renderDocumentAfterEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -199,10 +201,7 @@ void BM_renderDocumentFirstTime(benchmark::State& state)
         }
         document.background.color3 = QColor::fromRgb(0xff000000u | edit);
         state.ResumeTiming();
-        QImage rendered = renderDocument(document);
-        if (rendered.isNull())
-            state.SkipWithError("render failed");
-        benchmark::DoNotOptimize(rendered.constBits());
+        render(state, document);
     }
 }
 BENCHMARK(BM_renderDocumentFirstTime)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -212,12 +211,8 @@ void BM_renderDocumentStraight(benchmark::State& state)
 {
     const DocumentState document = benchDocument(true, true);
     requireValid(state, document);
-    for (auto _ : state) {
-        QImage rendered = renderDocument(document, nullptr, RenderRoute::Straight);
-        if (rendered.isNull())
-            state.SkipWithError("render failed");
-        benchmark::DoNotOptimize(rendered.constBits());
-    }
+    for (auto _ : state)
+        render(state, document, RenderRoute::Straight);
 }
 BENCHMARK(BM_renderDocumentStraight)->Unit(benchmark::kMillisecond)->UseRealTime();
 
