@@ -549,9 +549,15 @@ QImage composeAroundOpaquePicture(const BackgroundGeometry& geometry, const Back
                 return false;
             }
         }
-        made.areas = outsideWindow(geometry);
-        for (const QRect& area : std::as_const(made.areas))
+        if (keepable)
+            made.areas = outsideWindow(geometry);
+        for (const QRect& area : std::as_const(made.areas)) {
             made.pixels.append(premultiplied.copy(area));
+            if (made.pixels.last().isNull()) {
+                noMemoryForCanvas(error);
+                return false;
+            }
+        }
         return true;
     };
 
@@ -592,7 +598,7 @@ QImage composeAroundOpaquePicture(const BackgroundGeometry& geometry, const Back
         return {};
     if (!laid)
         return noMemoryForCanvas(error);
-    if (!kept && keepable && made.pixels.size() == made.areas.size()) {
+    if (!kept && keepable) {
         auto entry = std::make_shared<const KeptSurroundings>(KeptSurroundings {key, made});
         const qsizetype bytes = entry->surroundings.bytes();
         keptSurroundings().keep(hash, std::move(entry), bytes, sameKey);

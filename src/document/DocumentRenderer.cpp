@@ -47,13 +47,13 @@ QImage composeWholeOpaque(const DocumentState& state, const BackgroundGeometry& 
     if (state.annotations.isEmpty())
         return composeAroundOpaquePicture(geometry, state.background, 1, OpaquePicture {state.baseImage}, error);
     bool annotationFailed = false;
-    const OpaquePicture annotated {state.baseImage, [&](QImage& view) {
+    const OpaquePicture painted {state.baseImage, [&](QImage& view) {
         // Painted through a view of its own, held nowhere else, so in place.
         QImage target = imageView(view, view.rect(), view.format());
         annotationFailed = renderAnnotationsOnOpaque(std::move(target), state.annotations, QTransform()).isNull();
         return !annotationFailed;
     }};
-    QImage composed = composeAroundOpaquePicture(geometry, state.background, 1, annotated, error);
+    QImage composed = composeAroundOpaquePicture(geometry, state.background, 1, painted, error);
     return annotationFailed ? outOfMemory(error) : composed;
 }
 
