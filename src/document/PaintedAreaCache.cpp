@@ -112,7 +112,9 @@ RenderCache<Entry>& cache()
 bool paintThrough(const Annotation& object, const QTransform& transform, QImage& image, QRect area,
     const std::function<bool()>& paint)
 {
-    if (area.isEmpty() || image.depth() != 32 || !image.rect().contains(area))
+    // An area too large to keep is not copied aside either.
+    if (area.isEmpty() || image.depth() != 32 || !image.rect().contains(area)
+        || !cache().keeps(2 * qsizetype(area.width()) * area.height() * 4))
         return paint();
     Key key {object, transform, image.format(), image.size(), image.devicePixelRatio(), area};
     const size_t hash = hashOf(key);

@@ -25,6 +25,10 @@ public:
     {
     }
 
+    // Whether an entry of this size would be kept: one larger than an eighth
+    // of the budget would push out many others.
+    bool keeps(qsizetype bytes) const { return bytes <= m_budget / 8; }
+
     // The entry under hash that matches(entry) accepts, now the most recently
     // used; null when there is none.
     template <typename Matches>
@@ -42,12 +46,11 @@ public:
     }
 
     // Keeps entry of the given size under hash in place of the one that
-    // matches(entry) accepts. An entry larger than an eighth of the budget is
-    // not kept: it would push out many others.
+    // matches(entry) accepts, when keeps(bytes).
     template <typename Matches>
     void keep(std::size_t hash, std::shared_ptr<const Entry> entry, qsizetype bytes, Matches matches)
     {
-        if (bytes > m_budget / 8)
+        if (!keeps(bytes))
             return;
         const std::lock_guard<std::mutex> lock(m_mutex);
         const auto [first, last] = m_byHash.equal_range(hash);
