@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -60,7 +61,16 @@ struct Entry {
     Key key;
     QImage before; // the area's pixels before painting, 32 bits each
     QImage after;  // and after
+    // Renders in a row that found other pixels beneath the object.
+    mutable std::atomic<int> changedBeneath = 0;
 };
+
+// An object painted again and again on changing pixels (a video frame's) is
+// kept again only every few renders: keeping costs two copies of its area.
+bool worthKeeping(int changedBeneath)
+{
+    return changedBeneath < 3 || changedBeneath % 8 == 0;
+}
 
 // area's pixels of image as an image of their own.
 QImage pixelsOf(const QImage& image, QRect area)
@@ -119,9 +129,15 @@ bool paintThrough(const Annotation& object, const QTransform& transform, QImage&
     Key key {object, transform, image.format(), image.size(), image.devicePixelRatio(), area};
     const size_t hash = hashOf(key);
     const auto matches = [&key](const Entry& entry) { return entry.key == key; };
+    int changedBeneath = 0;
     if (const std::shared_ptr<const Entry> entry = cache().find(hash, matches)) {
-        if (samePixels(image, area, entry->before))
+        if (samePixels(image, area, entry->before)) {
+            entry->changedBeneath = 0;
             return copyInto(image, area, entry->after);
+        }
+        changedBeneath = entry->changedBeneath.fetch_add(1) + 1;
+        if (!worthKeeping(changedBeneath))
+            return paint();
     }
     QImage before = pixelsOf(image, area);
     if (!paint())
@@ -133,7 +149,11 @@ bool paintThrough(const Annotation& object, const QTransform& transform, QImage&
         return true;
     // The object's own picture is held too.
     const qsizetype bytes = before.sizeInBytes() + after.sizeInBytes() + object.image.sizeInBytes();
-    auto entry = std::make_shared<const Entry>(Entry {std::move(key), std::move(before), std::move(after)});
+    auto entry = std::make_shared<Entry>();
+    entry->key = std::move(key);
+    entry->before = std::move(before);
+    entry->after = std::move(after);
+    entry->changedBeneath = changedBeneath;
     const Key& kept = entry->key;
     cache().keep(hash, std::move(entry), bytes, [&kept](const Entry& old) { return old.key == kept; });
     return true;

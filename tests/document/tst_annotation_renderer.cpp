@@ -533,6 +533,22 @@ private Q_SLOTS:
         QCOMPARE(renderAnnotations(picture, objects, transform), straight);
     }
 
+    // Objects painted on ever new pixels, as on the frames of a video, and
+    // then on the same pixels again, give the painter's bytes every time.
+    void objectsOnChangingPixelsGiveThePaintedBytes()
+    {
+        Annotation blur = test::annotation(AnnotationBlurSmooth, QRectF(10, 10, 60, 40));
+        blur.blockSize = 4;
+        Annotation frame = test::annotation(AnnotationEllipse, QRectF(20, 15, 50, 30));
+        frame.strokeWidth = 3;
+        const QList<Annotation> objects {blur, frame};
+        for (quint32 render = 0; render < 24; ++render) {
+            const QImage picture = test::opaqueNoiseImage(QSize(90, 60), render < 16 ? render : 16);
+            QCOMPARE(renderAnnotations(picture, objects, QTransform()),
+                renderAnnotations(picture, objects, QTransform(), RenderRoute::Straight));
+        }
+    }
+
     void resultKeepsTheBaseFormat_data()
     {
         QTest::addColumn<int>("format");
