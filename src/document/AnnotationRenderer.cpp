@@ -556,15 +556,20 @@ double textReach(double pixelSize)
     return roundedPixelSize(pixelSize);
 }
 
-// The whole pixels that a rectangle in image coordinates touches, grown by
-// margin and cut to the image; empty for coordinates beyond any image.
-QRect touchedPixels(const QRectF& rect, int margin, QRect imageRect)
+// The whole pixels that a rectangle in object coordinates touches once mapped
+// to the image, grown by margin and cut to the image; empty for coordinates
+// beyond any image, and under a perspective, which can map a rectangle beyond
+// its corners.
+QRect touchedPixels(const QRectF& rect, const QTransform& toImage, int margin, QRect imageRect)
 {
-    constexpr double farthest = 1 << 24;
-    if (!(std::abs(rect.left()) < farthest && std::abs(rect.right()) < farthest && std::abs(rect.top()) < farthest
-            && std::abs(rect.bottom()) < farthest))
+    if (!toImage.isAffine())
         return {};
-    return rect.toAlignedRect().adjusted(-margin, -margin, margin, margin).intersected(imageRect);
+    const QRectF mapped = toImage.mapRect(rect);
+    constexpr double farthest = 1 << 24;
+    if (!(std::abs(mapped.left()) < farthest && std::abs(mapped.right()) < farthest
+            && std::abs(mapped.top()) < farthest && std::abs(mapped.bottom()) < farthest))
+        return {};
+    return mapped.toAlignedRect().adjusted(-margin, -margin, margin, margin).intersected(imageRect);
 }
 
 // The image pixels outside which painting the object (not an area filter and
@@ -596,8 +601,9 @@ QRect paintedArea(const Annotation& object, const QTransform& transform, QRect i
         reach = penReach(object.strokeWidth);
         break;
     case AnnotationText:
-        // Text is clipped only where it overflows a valid box.
-        if (!object.bounds.isValid())
+        // Text is clipped only where it overflows a valid box, and only
+        // without Qt::TextDontClip.
+        if (!object.bounds.isValid() || (object.textAlignment & Qt::TextDontClip) != 0)
             return {};
         local = object.bounds;
         reach = textReach(object.fontSize);
@@ -633,13 +639,13 @@ QRect paintedArea(const Annotation& object, const QTransform& transform, QRect i
         return {};
     }
     const QRectF grown = local.adjusted(-reach, -reach, reach, reach);
-    return touchedPixels((annotationTransform(object) * transform).mapRect(grown), 2, imageRect);
+    return touchedPixels(grown, annotationTransform(object) * transform, 2, imageRect);
 }
 
 // The pixels an area filter reads and writes.
 QRect filteredArea(const Annotation& object, const QTransform& transform, QRect imageRect)
 {
-    return touchedPixels((annotationTransform(object) * transform).mapRect(object.bounds), 1, imageRect);
+    return touchedPixels(object.bounds, annotationTransform(object) * transform, 1, imageRect);
 }
 
 // On opaque pixels straight and premultiplied ARGB32 hold the same bytes, and
