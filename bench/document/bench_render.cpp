@@ -197,7 +197,7 @@ void BM_renderDocumentFirstTime(benchmark::State& state)
         for (int y = 0; y < base.height(); ++y) {
             auto* row = reinterpret_cast<quint32*>(document.baseImage.scanLine(y));
             for (int x = 0; x < base.width(); ++x)
-                row[x] ^= edit & 0x0f0f0fu;
+                row[x] ^= edit % 255 + 1; // never the same as the render before's
         }
         document.background.color3 = QColor::fromRgb(0xff000000u | edit);
         state.ResumeTiming();
