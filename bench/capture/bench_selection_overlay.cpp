@@ -1,13 +1,18 @@
-// The selection overlay on two 3840 x 2160 screens: a pointer move over a
-// window whose 1024 element regions are searched for the frames under the
-// pointer, against a move over a window without regions; and a start until
-// both surfaces are on screen, against showing two bare frameless widgets.
-// The repaint that follows a move runs later from the event loop and is
-// not part of a move. A start is mostly the cost of two 33 MB backing
-// stores: whether the system hands them out as fresh pages (page faults
-// dominate) or as memory at hand (painting dominates) varies from run to
-// run, so compare runs in which both sides took about the same time per
-// pixel; repetitions (--benchmark_repetitions) show the spread.
+// The selection overlay on two 3840 x 2160 screens:
+// - a pointer move over a window whose 1024 element regions are searched for
+//   the frames under the pointer, against a move over a window without
+//   regions (the repaint that follows from the event loop not included);
+// - a start until both surfaces are on screen, against showing two bare
+//   frameless widgets. A start is mostly the cost of two 33 MB backing
+//   stores and of the first frames painted into them from the frozen
+//   desktop: whether the system hands the stores out as fresh pages (page
+//   faults dominate) or as memory at hand varies from run to run, so compare
+//   runs in which both sides took about the same time per pixel;
+// - a pointer move over a hovered window together with the repaint it asks
+//   of the surface, against drawing that surface's part of the frozen
+//   desktop alone into an image of the screen's size; a move with a whole
+//   frame of the surface is measured too, for comparison.
+// Repetitions (--benchmark_repetitions) show the spread.
 
 #include "support/BenchmarkRatios.h"
 
@@ -16,6 +21,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -120,6 +126,53 @@ void BM_PointerMove(benchmark::State& state)
 }
 BENCHMARK(BM_PointerMove)->ArgName("regions")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// wholeFrame: the surface repaints all of itself after each move, as it
+// would if the whole scene changed.
+void BM_RepaintPerPointerMove(benchmark::State& state)
+{
+    const bool wholeFrame = state.range(0) != 0;
+    Selection selection(false);
+    QWidget* surface = selection.overlay.surfaceWidgets().first();
+    PaintCounter counter;
+    surface->installEventFilter(&counter);
+    qsizetype next = 0;
+    for (auto _ : state) {
+        selection.moveTo(selection.positions.at(next));
+        next = (next + 1) % selection.positions.size();
+        if (wholeFrame)
+            surface->repaint();
+        else
+            QCoreApplication::sendPostedEvents(surface, QEvent::UpdateRequest);
+    }
+    if (counter.paints < state.iterations())
+        state.SkipWithError("a move was not repainted");
+    surface->removeEventFilter(&counter);
+}
+BENCHMARK(BM_RepaintPerPointerMove)->ArgName("wholeFrame")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_DrawSnapshotPart(benchmark::State& state)
+{
+    const QImage frozen = frozenDesktop();
+    const QRect screen = QGuiApplication::screens().first()->geometry();
+    // The backing store's format on this platform.
+    QImage target(screen.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        painter.drawImage(QRectF(target.rect()), frozen, QRectF(screen.translated(-kDesktop.topLeft())));
+    }
+}
+BENCHMARK(BM_DrawSnapshotPart)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void waitForDeletions()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -173,6 +226,10 @@ int main(int argc, char** argv)
          "BM_PointerMove/regions:0/real_time"},
         {"start until exposed / two bare widgets (goal <= 1.5)", "BM_StartUntilExposed/real_time",
          "BM_ShowBareWidgets/real_time"},
+        {"move and its repaint / snapshot part drawn (goal <= 1.5)", "BM_RepaintPerPointerMove/wholeFrame:0/real_time",
+         "BM_DrawSnapshotPart/real_time"},
+        {"move and a whole frame / snapshot part drawn", "BM_RepaintPerPointerMove/wholeFrame:1/real_time",
+         "BM_DrawSnapshotPart/real_time"},
     });
     return 0;
 }

@@ -4,18 +4,15 @@
 
 #include "support/BenchmarkRatios.h"
 
+#include "mainwindow/WindowBenchmark.h"
+
 #include "editor/MixedObjects.h"
 
-#include "capture/CaptureService.h"
 #include "document/Document.h"
 #include "editor/EditorView.h"
 #include "mainwindow/MainWindow.h"
 
-#include <QApplication>
-#include <QSettings>
-#include <QTemporaryDir>
-
-#include <cstdio>
+#include <QCoreApplication>
 
 using namespace orvanthelix;
 
@@ -24,47 +21,28 @@ namespace {
 const QSize documentSize(3840, 2160);
 const QSize viewSize(1600, 900);
 
-class IdleCaptureService final : public CaptureService {
-public:
-    CaptureCapabilities capabilities() const override { return {}; }
-    void refreshCapabilities() override {}
-    void capture(const CaptureRequest&) override {}
-    void cancel(const QString&) override {}
-    bool isRecordingVideo() const override { return false; }
-};
-
-void reportRefusal(Document& document)
-{
-    QObject::connect(&document, &Document::operationFailed, [](const QString& message) {
-        std::fprintf(stderr, "document refused: %s\n", qPrintable(message));
-    });
-}
-
 void BM_canvasHandlesChange(benchmark::State& state)
 {
-    Document document;
-    reportRefusal(document);
-    EditorView view(document);
-    if (!document.setState(bench::annotatedCapture(documentSize, 200)))
-        state.SkipWithError("the document was refused");
-    view.resize(viewSize);
-    view.show();
-    view.fitToWindow();
-    for (auto _ : state)
-        Q_EMIT document.changed();
+    bench::canvasHandlesChanges(state, documentSize, 200, viewSize);
 }
 BENCHMARK(BM_canvasHandlesChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_windowHandlesChange(benchmark::State& state)
 {
-    IdleCaptureService service;
+    bench::IdleCaptureService service;
     MainWindow window(service, nullptr, nullptr, nullptr, nullptr, nullptr, QString());
     Document& document = window.document();
-    reportRefusal(document);
+    bench::reportRefusal(document);
     if (!document.setState(bench::annotatedCapture(documentSize, 200)))
         state.SkipWithError("the document was refused");
-    window.editorView()->resize(viewSize);
+    // The canvas is laid out inside the studio: the window grows until the
+    // canvas has the standalone view's size.
     window.show();
+    QCoreApplication::processEvents();
+    window.resize(window.size() + viewSize - window.editorView()->size());
+    QCoreApplication::processEvents();
+    if (window.editorView()->size() != viewSize)
+        state.SkipWithError("the canvas did not get the view's size");
     window.editorView()->fitToWindow();
     for (auto _ : state)
         Q_EMIT document.changed();
@@ -75,15 +53,8 @@ BENCHMARK(BM_windowHandlesChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    bench::defaultToOffscreenPlatform();
-    QApplication app(argc, argv);
-    // The window reads and writes its settings; keep them out of the user's.
-    QTemporaryDir settings;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    bench::runBenchmarksWithRatios(argc, argv, {
+    return bench::runWindowBenchmarks(argc, argv, {
         {"window handling / canvas re-render of one change (4K, 200 objects)", "BM_windowHandlesChange/real_time",
             "BM_canvasHandlesChange/real_time"},
     });
-    return 0;
 }

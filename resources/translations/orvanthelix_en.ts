@@ -962,6 +962,46 @@
         <source>Scrollaufnahme abgeschlossen.</source>
         <translation>Scrolling capture finished.</translation>
     </message>
+    <message>
+        <source>Schwarz</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>Weiß</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>Rot</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Orange</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>Gelb</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>Grün</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>Blau</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>Violett</source>
+        <translation>Purple</translation>
+    </message>
+    <message>
+        <source>Gewählte Linien- oder Füllfarbe auf %1 (%2) setzen</source>
+        <translation>Set the chosen line or fill colour to %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Eigene Linien- oder Füllfarbe</source>
+        <translation>Custom line or fill colour</translation>
+    </message>
 </context>
 <context>
     <name>VideoPresentation</name>
@@ -1618,6 +1658,133 @@
     </message>
 </context>
 <context>
+    <name>orvanthelix::CapturePanel</name>
+    <message>
+        <source>Orvanthelix Aufnahmepanel</source>
+        <translation>Orvanthelix capture panel</translation>
+    </message>
+    <message>
+        <source>Zum gewünschten Rand ziehen und loslassen</source>
+        <translation>Drag to the edge you want and release</translation>
+    </message>
+    <message>
+        <source>Panel verschieben</source>
+        <translation>Move panel</translation>
+    </message>
+    <message>
+        <source>Aufnehmen</source>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>Ein Fenster oder einen Bereich auswählen und die Aufnahme bestätigen.</source>
+        <translation>Choose a window or an area and confirm the capture.</translation>
+    </message>
+    <message>
+        <source>Panel-Optionen</source>
+        <translation>Panel options</translation>
+    </message>
+    <message>
+        <source>Bildschirmrand und Monitor für das Aufnahmepanel wählen.</source>
+        <translation>Choose the screen edge and monitor for the capture panel.</translation>
+    </message>
+    <message>
+        <source>Editor anzeigen</source>
+        <translation>Show editor</translation>
+    </message>
+    <message>
+        <source>Editor öffnen</source>
+        <translation>Open the editor</translation>
+    </message>
+    <message>
+        <source>Farbe auswählen</source>
+        <translation>Pick colour</translation>
+    </message>
+    <message>
+        <source>Bereich messen</source>
+        <translation>Measure area</translation>
+    </message>
+    <message>
+        <source>Text direkt erkennen</source>
+        <translation>Recognise text directly</translation>
+    </message>
+    <message>
+        <source>Text kopieren</source>
+        <translation>Copy text</translation>
+    </message>
+    <message>
+        <source>Gaming-Modus</source>
+        <translation>Gaming mode</translation>
+    </message>
+    <message>
+        <source>Gaming-Aufnahme einrichten</source>
+        <translation>Set up gaming capture</translation>
+    </message>
+    <message>
+        <source>Farbe kopieren</source>
+        <translation>Copy colour</translation>
+    </message>
+    <message>
+        <source>Farbauswahl ist auf dieser Sitzung nicht verfügbar.</source>
+        <translation>Colour picking is not available in this session.</translation>
+    </message>
+    <message>
+        <source>Panel-Optionen · Blackbox aktiv</source>
+        <translation>Panel options · Blackbox active</translation>
+    </message>
+    <message>
+        <source>Bildschirmrand</source>
+        <translation>Screen edge</translation>
+    </message>
+    <message>
+        <source>Oben</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>Unten</source>
+        <translation>Bottom</translation>
+    </message>
+    <message>
+        <source>Links</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>Rechts</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>Monitor</source>
+        <translation>Monitor</translation>
+    </message>
+    <message>
+        <source>Primärer Bildschirm</source>
+        <translation>Primary screen</translation>
+    </message>
+    <message>
+        <source>%1 (derzeit nicht verbunden)</source>
+        <translation>%1 (currently not connected)</translation>
+    </message>
+    <message>
+        <source>Blackbox stoppen</source>
+        <translation>Stop Blackbox</translation>
+    </message>
+    <message>
+        <source>Aufnahmepanel ausblenden</source>
+        <translation>Hide capture panel</translation>
+    </message>
+    <message>
+        <source>Orvanthelix beenden</source>
+        <translation>Quit Orvanthelix</translation>
+    </message>
+    <message>
+        <source>Kein Bildschirm für das Aufnahmepanel verfügbar.</source>
+        <translation>No screen is available for the capture panel.</translation>
+    </message>
+    <message>
+        <source>Das Aufnahmepanel wird auf dieser Plattform nicht unterstützt.</source>
+        <translation>The capture panel is not supported on this platform.</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::CaptureSelectionOverlay</name>
     <message>
         <source>Für die Aufnahmeauswahl ist keine sichere Bildschirmpräsentation verfügbar.</source>
@@ -1705,6 +1872,50 @@
     <message>
         <source>Videoaufnahme ist nicht verfügbar</source>
         <translation>Video recording is not available</translation>
+    </message>
+    <message>
+        <source>Bildschirmkonfiguration wird geprüft … · Esc abbrechen</source>
+        <translation>Checking the screen configuration … · Esc cancels</translation>
+    </message>
+    <message>
+        <source>Fenster wird vorbereitet … · Bereiche bleiben wählbar · Esc abbrechen</source>
+        <translation>Preparing the window … · Areas remain selectable · Esc cancels</translation>
+    </message>
+    <message>
+        <source>Linken und rechten Rand wählen. Enter startet · Esc bricht ab</source>
+        <translation>Choose the left and right edges. Enter starts · Esc cancels</translation>
+    </message>
+    <message>
+        <source>Vorschau nicht verfügbar · anderes Fenster wählen · Esc abbrechen</source>
+        <translation>Preview not available · choose another window · Esc cancels</translation>
+    </message>
+    <message>
+        <source>Fenstervorschau wird geladen … · Esc abbrechen</source>
+        <translation>Loading the window preview … · Esc cancels</translation>
+    </message>
+    <message>
+        <source>Farbe anklicken · Esc: abbrechen</source>
+        <translation>Click a colour · Esc: cancel</translation>
+    </message>
+    <message>
+        <source>Klicken: erkannter Rahmen · Tab: nächster Rahmen · Ziehen: Bereich · Esc: abbrechen</source>
+        <translation>Click: detected frame · Tab: next frame · Drag: area · Esc: cancel</translation>
+    </message>
+    <message>
+        <source>Klicken: Fenster · Rand: Monitor · Ziehen: Bereich · Esc: abbrechen</source>
+        <translation>Click: window · Edge: monitor · Drag: area · Esc: cancel</translation>
+    </message>
+    <message>
+        <source>Bereich aufziehen · Esc abbrechen</source>
+        <translation>Drag out an area · Esc cancels</translation>
+    </message>
+    <message>
+        <source>↓ Scrollaufnahme</source>
+        <translation>↓ Scrolling capture</translation>
+    </message>
+    <message>
+        <source>Scrollbereich wählen</source>
+        <translation>Choose scroll area</translation>
     </message>
 </context>
 <context>
@@ -2269,6 +2480,666 @@
         <source>Kein Bild</source>
         <translation>No image</translation>
     </message>
+    <message>
+        <source>Bild nicht lesbar oder zu groß. Das bisherige Bild bleibt erhalten.</source>
+        <translation>Image unreadable or too large. The current image is kept.</translation>
+    </message>
+    <message>
+        <source>Bild nicht lesbar. Das bisherige Bild bleibt erhalten.</source>
+        <translation>Image unreadable. The current image is kept.</translation>
+    </message>
+    <message>
+        <source>Die bisherigen Bearbeitungen werden im Archiv gespeichert …</source>
+        <translation>Saving the previous edits in the archive …</translation>
+    </message>
+    <message>
+        <source>Änderungen speichern?</source>
+        <translation>Save changes?</translation>
+    </message>
+    <message>
+        <source>Das aktuelle Bild enthält ungesicherte Änderungen. Möchtest du es als bearbeitbares Projekt speichern?</source>
+        <translation>The current image has unsaved changes. Do you want to save it as an editable project?</translation>
+    </message>
+    <message>
+        <source>Aufnahmen werden vor dem Schließen im Archiv gespeichert …</source>
+        <translation>Saving captures in the archive before closing …</translation>
+    </message>
+    <message>
+        <source>Bitte den laufenden Vorgang beenden oder abbrechen.</source>
+        <translation>Please finish or cancel the running operation.</translation>
+    </message>
+    <message>
+        <source>Orvanthelix · Aufnahme-Test</source>
+        <translation>Orvanthelix · Capture test</translation>
+    </message>
+    <message>
+        <source>800 × 500 Pixel · ÄÖÜ äöü ß</source>
+        <translation>800 × 500 pixels · ÄÖÜ äöü ß</translation>
+    </message>
+    <message>
+        <source>Eigenes Testbild für die Systemauswahl</source>
+        <translation>Own test image for the system picker</translation>
+    </message>
+    <message>
+        <source>Bild, Video oder Projekt öffnen</source>
+        <translation>Open image, video or project</translation>
+    </message>
+    <message>
+        <source>Bilder, Videos und Projekte (*.orvanthelix *.pellumbra *.png *.jpg *.jpeg *.mp4 *.mkv *.webm *.mov *.avi *.m4v);;Alle Dateien (*)</source>
+        <translation>Images, videos and projects (*.orvanthelix *.pellumbra *.png *.jpg *.jpeg *.mp4 *.mkv *.webm *.mov *.avi *.m4v);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Projekt öffnen</source>
+        <translation>Open project</translation>
+    </message>
+    <message>
+        <source>Orvanthelix-Projekte (*.orvanthelix *.pellumbra)</source>
+        <translation>Orvanthelix projects (*.orvanthelix *.pellumbra)</translation>
+    </message>
+    <message>
+        <source>Datei wird geladen …</source>
+        <translation>Loading file …</translation>
+    </message>
+    <message>
+        <source>Datei geöffnet.</source>
+        <translation>File opened.</translation>
+    </message>
+    <message>
+        <source>Eigenes Testbild – enthält keine persönlichen Inhalte.</source>
+        <translation>Own test image – contains no personal content.</translation>
+    </message>
+    <message>
+        <source>Wiederherstellungskopie konnte nicht gespeichert werden: %1</source>
+        <translation>Could not save the recovery copy: %1</translation>
+    </message>
+    <message>
+        <source>Ungesichertes Projekt gefunden</source>
+        <translation>Unsaved project found</translation>
+    </message>
+    <message>
+        <source>Eine frühere Sitzung hat eine lokale Wiederherstellungskopie hinterlassen. Möchtest du die neueste Kopie öffnen?</source>
+        <translation>An earlier session left a local recovery copy behind. Do you want to open the newest copy?</translation>
+    </message>
+    <message>
+        <source>Datei ersetzen?</source>
+        <translation>Replace file?</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 existiert bereits. Möchtest du sie ersetzen?</source>
+        <translation>The file %1 already exists. Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>Bearbeitbares Projekt speichern</source>
+        <translation>Save editable project</translation>
+    </message>
+    <message>
+        <source>Projekt speichern unter</source>
+        <translation>Save project as</translation>
+    </message>
+    <message>
+        <source>Die Wiederherstellungskopie wird gerade geschrieben. Bitte danach erneut speichern.</source>
+        <translation>The recovery copy is being written. Please save again afterwards.</translation>
+    </message>
+    <message>
+        <source>Dieses Ziel ist kein verwalteter Archiveintrag. Bitte einen anderen Speicherort wählen.</source>
+        <translation>This target is not a managed archive entry. Please choose another location.</translation>
+    </message>
+    <message>
+        <source>Eine veraltete Bearbeitung wurde nicht über die neuere Archivfassung geschrieben.</source>
+        <translation>An outdated edit was not written over the newer archive version.</translation>
+    </message>
+    <message>
+        <source>Projekt gespeichert.</source>
+        <translation>Project saved.</translation>
+    </message>
+    <message>
+        <source>Bild speichern</source>
+        <translation>Save image</translation>
+    </message>
+    <message>
+        <source>Bild gespeichert.</source>
+        <translation>Image saved.</translation>
+    </message>
+    <message>
+        <source>Der Ordner %1 kann nicht als privater Ordner ohne Verknüpfungen angelegt werden.</source>
+        <translation>The folder %1 cannot be created as a private folder without links.</translation>
+    </message>
+    <message>
+        <source>Verknüpfte oder ungültige Ziele werden nicht überschrieben.</source>
+        <translation>Linked or invalid targets are not overwritten.</translation>
+    </message>
+    <message>
+        <source>Die Kopie konnte nicht als private Datei geschrieben werden.</source>
+        <translation>The copy could not be written as a private file.</translation>
+    </message>
+    <message>
+        <source>Aufnahme %1</source>
+        <translation>Capture %1</translation>
+    </message>
+    <message>
+        <source>Aktuelle Aufnahme löschen</source>
+        <translation>Delete current capture</translation>
+    </message>
+    <message>
+        <source>Aktuelle Aufnahme einschließlich Bearbeitungen aus dem Archiv löschen. Andere Dateien bleiben erhalten.</source>
+        <translation>Delete the current capture including its edits from the archive. Other files are kept.</translation>
+    </message>
+    <message>
+        <source>Aktuelles Bild ohne Rückfrage aus dem Editor entfernen. Gespeicherte Dateien bleiben erhalten.</source>
+        <translation>Remove the current image from the editor without asking. Saved files are kept.</translation>
+    </message>
+    <message>
+        <source>Texterkennung läuft …</source>
+        <translation>Recognising text …</translation>
+    </message>
+    <message>
+        <source>Text oder QR-Codes im aktuellen Bild erkennen und in die Zwischenablage kopieren.</source>
+        <translation>Recognise text or QR codes in the current image and copy them to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Unbenannt</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>Aufnahme im Archiv</source>
+        <translation>Capture in the archive</translation>
+    </message>
+    <message>
+        <source>%1[*] – Orvanthelix</source>
+        <translation>%1[*] – Orvanthelix</translation>
+    </message>
+    <message>
+        <source>Das fertige Bild mit Bearbeitungen als PNG- oder JPEG-Datei speichern.</source>
+        <translation>Save the finished image with its edits as a PNG or JPEG file.</translation>
+    </message>
+    <message>
+        <source>Bild und Bearbeitungen als weiter bearbeitbares Projekt speichern.</source>
+        <translation>Save the image and its edits as a project you can keep editing.</translation>
+    </message>
+    <message>
+        <source>Bestehende Tags wählen oder neue erstellen (Strg+Umschalt+T)</source>
+        <translation>Choose existing tags or create new ones (Ctrl+Shift+T)</translation>
+    </message>
+    <message>
+        <source>Tags: %1 — bearbeiten mit Strg+Umschalt+T</source>
+        <translation>Tags: %1 — edit with Ctrl+Shift+T</translation>
+    </message>
+    <message>
+        <source>Dein nächster Screenshot</source>
+        <translation>Your next screenshot</translation>
+    </message>
+    <message>
+        <source>Im Archiv</source>
+        <translation>In the archive</translation>
+    </message>
+    <message>
+        <source>Nicht im Archiv</source>
+        <translation>Not in the archive</translation>
+    </message>
+    <message>
+        <source>Archivspeicherung fehlgeschlagen</source>
+        <translation>Saving to the archive failed</translation>
+    </message>
+    <message>
+        <source>Wird gespeichert …</source>
+        <translation>Saving …</translation>
+    </message>
+    <message>
+        <source>Änderungen ungespeichert</source>
+        <translation>Changes not saved</translation>
+    </message>
+    <message>
+        <source>✓ Gespeichert</source>
+        <translation>✓ Saved</translation>
+    </message>
+    <message>
+        <source>Ungespeichert</source>
+        <translation>Not saved</translation>
+    </message>
+    <message>
+        <source>Archiv: %1</source>
+        <translation>Archive: %1</translation>
+    </message>
+    <message>
+        <source>Cursor</source>
+        <translation>Cursor</translation>
+    </message>
+    <message>
+        <source>Hintergrund, Abstand, Schatten und Rundungen des Videos einstellen.</source>
+        <translation>Set the video&apos;s background, padding, shadow and rounded corners.</translation>
+    </message>
+    <message>
+        <source>Zoomabschnitte, Zoomstufe und Fokus des Videos einstellen.</source>
+        <translation>Set the video&apos;s zoom sections, zoom level and focus.</translation>
+    </message>
+    <message>
+        <source>Webcam</source>
+        <translation>Webcam</translation>
+    </message>
+    <message>
+        <source>Aktuelles Bild ohne Rückfrage löschen</source>
+        <translation>Delete the current image without asking</translation>
+    </message>
+    <message>
+        <source>Platz für deine nächste Idee</source>
+        <translation>Room for your next idea</translation>
+    </message>
+    <message>
+        <source>Nimm ein Fenster auf, ziehe einen Bereich auf</source>
+        <translation>Capture a window, drag out an area</translation>
+    </message>
+    <message>
+        <source>oder öffne ein Bild zum Bearbeiten.</source>
+        <translation>or open an image to edit.</translation>
+    </message>
+    <message>
+        <source>Bild öffnen …</source>
+        <translation>Open image …</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>Archiv ▾</source>
+        <translation>Archive ▾</translation>
+    </message>
+    <message>
+        <source>Vorschau der letzten Aufnahmen ein- oder ausklappen</source>
+        <translation>Show or hide the preview of the latest captures</translation>
+    </message>
+    <message>
+        <source>Gesamter Speicherplatz des Archivs einschließlich Videos, Bildern, Projekten und Vorschaubildern</source>
+        <translation>Total storage of the archive including videos, images, projects and thumbnails</translation>
+    </message>
+    <message>
+        <source>Editor ausblenden und Aufnahmepanel weiterverwenden</source>
+        <translation>Hide the editor and keep using the capture panel</translation>
+    </message>
+    <message>
+        <source>Editor schließen und Orvanthelix beenden</source>
+        <translation>Close the editor and quit Orvanthelix</translation>
+    </message>
+    <message>
+        <source>Aufnahme</source>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>Verzögerung</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>Aufnahme starten oder Aufnahmeoptionen öffnen</source>
+        <translation>Start a capture or open the capture options</translation>
+    </message>
+    <message>
+        <source>Aufnehmen</source>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation>Tags</translation>
+    </message>
+    <message>
+        <source>Text erkennen</source>
+        <translation>Recognise text</translation>
+    </message>
+    <message>
+        <source>Orvanthelix</source>
+        <translation>Orvanthelix</translation>
+    </message>
+    <message>
+        <source>Editor in die Taskleiste minimieren</source>
+        <translation>Minimise the editor to the taskbar</translation>
+    </message>
+    <message>
+        <source>Maximieren</source>
+        <translation>Maximise</translation>
+    </message>
+    <message>
+        <source>Vorherige Fenstergröße wiederherstellen</source>
+        <translation>Restore the previous window size</translation>
+    </message>
+    <message>
+        <source>Editor auf die Bildschirmfläche maximieren</source>
+        <translation>Maximise the editor to the screen</translation>
+    </message>
+    <message>
+        <source>Füllung: </source>
+        <translation>Fill: </translation>
+    </message>
+    <message>
+        <source>Linie und Text: </source>
+        <translation>Line and text: </translation>
+    </message>
+    <message>
+        <source>Eigene Füllfarbe</source>
+        <translation>Custom fill colour</translation>
+    </message>
+    <message>
+        <source>Eigene Linien- und Textfarbe</source>
+        <translation>Custom line and text colour</translation>
+    </message>
+    <message>
+        <source>Eigene Farbe …
+Aktuell: %1 · Deckkraft %2 %</source>
+        <translation>Custom colour…
+Current: %1 · opacity %2 %</translation>
+    </message>
+    <message>
+        <source>Text mit Doppelklick bearbeiten.
+Bild mit mittlerer Maustaste verschieben.
+
+Projekte enthalten das Originalbild. Zum Teilen PNG/JPEG exportieren.
+
+Schwärzen verdeckt vollständig; Verpixeln ist ein optischer Effekt.</source>
+        <translation>Double-click text to edit it.
+Move the picture with the middle mouse button.
+
+Projects contain the original image. Export PNG/JPEG for sharing.
+
+Redaction covers completely; pixelation is a visual effect.</translation>
+    </message>
+    <message>
+        <source>Pfeilart für neue Pfeile oder den ausgewählten Pfeil ändern.</source>
+        <translation>Change the arrow head for new arrows or the selected arrow.</translation>
+    </message>
+    <message>
+        <source>Nur Rahmen</source>
+        <translation>Outline only</translation>
+    </message>
+    <message>
+        <source>Rahmen und Fläche</source>
+        <translation>Outline and fill</translation>
+    </message>
+    <message>
+        <source>Nur Fläche</source>
+        <translation>Fill only</translation>
+    </message>
+    <message>
+        <source>Darstellung</source>
+        <translation>Appearance</translation>
+    </message>
+    <message>
+        <source>Randfarbe</source>
+        <translation>Outline colour</translation>
+    </message>
+    <message>
+        <source>Füllfarbe</source>
+        <translation>Fill colour</translation>
+    </message>
+    <message>
+        <source>Mit Rand</source>
+        <translation>With outline</translation>
+    </message>
+    <message>
+        <source>Ohne Rand</source>
+        <translation>Without outline</translation>
+    </message>
+    <message>
+        <source>Leichtes 3D</source>
+        <translation>Subtle 3D</translation>
+    </message>
+    <message>
+        <source>Nummernstil</source>
+        <translation>Number style</translation>
+    </message>
+    <message>
+        <source>Durchmesser</source>
+        <translation>Diameter</translation>
+    </message>
+    <message>
+        <source>Baubemaßung</source>
+        <translation>Architectural</translation>
+    </message>
+    <message>
+        <source>Maschinenbau</source>
+        <translation>Mechanical</translation>
+    </message>
+    <message>
+        <source>Bemaßungsart</source>
+        <translation>Dimension style</translation>
+    </message>
+    <message>
+        <source>Kurze Maßhilfslinien</source>
+        <translation>Short extension lines</translation>
+    </message>
+    <message>
+        <source>Die Hilfslinien nur an den Enden der Maßlinie zeichnen.</source>
+        <translation>Draw the extension lines only at the ends of the dimension line.</translation>
+    </message>
+    <message>
+        <source>Maßzahl hinterlegen</source>
+        <translation>Label background</translation>
+    </message>
+    <message>
+        <source>Eine abgerundete Farbfläche hinter der Maßzahl anzeigen.</source>
+        <translation>Show a rounded colour area behind the dimension value.</translation>
+    </message>
+    <message>
+        <source>Farbe …</source>
+        <translation>Colour…</translation>
+    </message>
+    <message>
+        <source>Hintergrundfarbe der Maßzahl</source>
+        <translation>Background colour of the dimension value</translation>
+    </message>
+    <message>
+        <source>LINIE / TEXT</source>
+        <translation>LINE / TEXT</translation>
+    </message>
+    <message>
+        <source>Linie / Text</source>
+        <translation>Line / text</translation>
+    </message>
+    <message>
+        <source>Füllung</source>
+        <translation>Fill</translation>
+    </message>
+    <message>
+        <source>Wähle, ob die gemeinsame Palette die Linie oder die Füllung verändert.</source>
+        <translation>Choose whether the shared palette changes the line or the fill.</translation>
+    </message>
+    <message>
+        <source>Farbe aus der Aufnahme wählen (Esc zum Abbrechen)</source>
+        <translation>Pick a colour from the capture (Esc to cancel)</translation>
+    </message>
+    <message>
+        <source>Stil für andere Werkzeuge</source>
+        <translation>Style for other tools</translation>
+    </message>
+    <message>
+        <source>Geänderte Eigenschaften als Vorgaben für passende Werkzeuge übernehmen. Bei einer Auswahl auch auf die passenden Elemente im aktuellen Bild oder Video anwenden.</source>
+        <translation>Use changed properties as defaults for matching tools. With a selection, also apply them to the matching elements of the current image or video.</translation>
+    </message>
+    <message>
+        <source>Die Verdeckungsart des ausgewählten Bereichs sofort ändern.</source>
+        <translation>Change how the selected area is concealed right away.</translation>
+    </message>
+    <message>
+        <source>Verdeckungsart</source>
+        <translation>Concealment</translation>
+    </message>
+    <message>
+        <source>Blockgröße beziehungsweise Unschärfestärke in Bildpixeln.</source>
+        <translation>Block size or blur strength in image pixels.</translation>
+    </message>
+    <message>
+        <source>Stärke</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>Linienbreite in ganzen Bildpixeln (0–1024).</source>
+        <translation>Line width in whole image pixels (0–1024).</translation>
+    </message>
+    <message>
+        <source>Linienbreite</source>
+        <translation>Line width</translation>
+    </message>
+    <message>
+        <source>Deckkraft in ganzen Prozent (0–100).</source>
+        <translation>Opacity in whole percent (0–100).</translation>
+    </message>
+    <message>
+        <source>Deckkraft</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Schrift</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Schriftgröße in ganzen Bildpixeln (1–2048).</source>
+        <translation>Font size in whole image pixels (1–2048).</translation>
+    </message>
+    <message>
+        <source>Schriftgröße</source>
+        <translation>Font size</translation>
+    </message>
+    <message>
+        <source>Text linksbündig</source>
+        <translation>Align text left</translation>
+    </message>
+    <message>
+        <source>Text zentriert</source>
+        <translation>Centre text</translation>
+    </message>
+    <message>
+        <source>Text im Blocksatz</source>
+        <translation>Justify text</translation>
+    </message>
+    <message>
+        <source>Text rechtsbündig</source>
+        <translation>Align text right</translation>
+    </message>
+    <message>
+        <source>Zeilenhöhe relativ zum normalen Zeilenabstand (25–400 %)</source>
+        <translation>Line height relative to the normal line spacing (25–400 %)</translation>
+    </message>
+    <message>
+        <source>Zeilenhöhe</source>
+        <translation>Line height</translation>
+    </message>
+    <message>
+        <source>Fett</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>Kursiv</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>Durchgestrichen</source>
+        <translation>Strikethrough</translation>
+    </message>
+    <message>
+        <source>Unterstrichen</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>Nummer des ausgewählten Markers. Neue Marker folgen der höchsten vorhandenen Nummer.</source>
+        <translation>Number of the selected marker. New markers follow the highest existing number.</translation>
+    </message>
+    <message>
+        <source>Markernummer</source>
+        <translation>Marker number</translation>
+    </message>
+    <message>
+        <source>Linien- und Textfarbe</source>
+        <translation>Line and text colour</translation>
+    </message>
+    <message>
+        <source>Bild verschieben oder an den Griffen skalieren und drehen. Umschalt hält beim Skalieren das Seitenverhältnis.
+
+Mit Rückgängig lässt sich das Einfügen zurücknehmen.</source>
+        <translation>Move the picture, or scale and rotate it at its handles. Shift keeps the aspect ratio while scaling.
+
+Undo takes the insertion back.</translation>
+    </message>
+    <message>
+        <source>Pfeilart und Doppelpfeil hier oder im Werkzeugmenü wählen. Am mittleren Anfasser biegen; Umschalt richtet die Endpunkte aus.</source>
+        <translation>Choose the arrow head and double arrow here or in the tool menu. Bend at the middle handle; Shift aligns the end points.</translation>
+    </message>
+    <message>
+        <source>Klicken und direkt schreiben. Der Rahmen wächst mit. Strg+Enter übernimmt, Esc verwirft.</source>
+        <translation>Click and type right away. The frame grows with the text. Ctrl+Enter applies, Esc discards.</translation>
+    </message>
+    <message>
+        <source>Wie mit einem Textmarker über den Text ziehen. Die Schrift bleibt lesbar.</source>
+        <translation>Drag over the text as with a highlighter pen. The text stays readable.</translation>
+    </message>
+    <message>
+        <source>Schwärzen verdeckt den gewählten Bereich vollständig.
+
+Zum Teilen das bearbeitete Bild kopieren oder exportieren.</source>
+        <translation>Redaction covers the chosen area completely.
+
+For sharing, copy or export the edited image.</translation>
+    </message>
+    <message>
+        <source>Verpixeln ist ein optischer Effekt und kein sicheres Schwärzen.</source>
+        <translation>Pixelation is a visual effect, not a safe redaction.</translation>
+    </message>
+    <message>
+        <source>Rahmen an Ecken oder Kanten anpassen, innen verschieben oder außen einen neuen Bereich aufziehen.
+
+Format und Pixelmaße stehen über dem Bild. Enter übernimmt, Esc verwirft. Das Original bleibt erhalten.</source>
+        <translation>Adjust the frame at its corners or edges, move it from inside, or drag a new area outside.
+
+Format and pixel size are shown above the image. Enter applies, Esc discards. The original is kept.</translation>
+    </message>
+    <message>
+        <source>Bereich mit Unschärfe verdecken. Für vertrauliche Inhalte vollständig schwärzen.</source>
+        <translation>Conceal an area with blur. Redact confidential content completely.</translation>
+    </message>
+    <message>
+        <source>Einen Bereich aufziehen. Über die Abdunkelung einstellen, wie dunkel die Umgebung wird.</source>
+        <translation>Drag an area. The darkening sets how dark the surroundings become.</translation>
+    </message>
+    <message>
+        <source>Zwei Messpunkte anklicken. Den Zeiger nach oben oder unten für ein horizontales Maß bewegen, nach links oder rechts für ein vertikales. Klicken, um die Maßlinie zu setzen. Der nächste Klick platziert die Zahl.
+
+Die Linie rastet an benachbarten parallelen Maßlinien ein, die Zahl in der Linienmitte. Alt erlaubt freies Platzieren. Das erste Maß legt den Maßstab fest. Zum Ändern eine Maßzahl anklicken.</source>
+        <translation>Click two measuring points. Move the pointer up or down for a horizontal dimension, left or right for a vertical one. Click to place the dimension line. The next click places the value.
+
+The line snaps to neighbouring parallel dimension lines, the value to the middle of the line. Alt allows free placement. The first dimension sets the scale. Click a dimension value to change it.</translation>
+    </message>
+    <message>
+        <source>Werkzeug wählen, dann auf dem Bild zeichnen.
+
+Objekte direkt mit der Maus verändern. Text mit Doppelklick bearbeiten.
+
+Esc  zurück zur Auswahl</source>
+        <translation>Choose a tool, then draw on the image.
+
+Change objects directly with the mouse. Double-click text to edit it.
+
+Esc  back to selection</translation>
+    </message>
+    <message>
+        <source>Bild</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Auswahl</source>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <source>Eigenschaften des ausgewählten Objekts</source>
+        <translation>Properties of the selected object</translation>
+    </message>
+    <message>
+        <source>Vorgaben für neue Objekte</source>
+        <translation>Defaults for new objects</translation>
+    </message>
+    <message>
+        <source>Abdunkelung</source>
+        <translation>Darkening</translation>
+    </message>
+    <message>
+        <source>Abdunkelung der Umgebung in Prozent (0–100).</source>
+        <translation>Darkening of the surroundings in percent (0–100).</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::ManualScrollComposer</name>
@@ -2508,6 +3379,10 @@
     <message>
         <source>Bitte einen zusammenhängenden rechteckigen Pixelbereich wählen; bei unterschiedlicher Monitorskalierung innerhalb eines Monitors.</source>
         <translation>Please choose one contiguous rectangular pixel area; with different monitor scaling, within one monitor.</translation>
+    </message>
+    <message>
+        <source>Das Vollbildspiel konnte kein freigegebenes Standbild liefern.</source>
+        <translation>The full-screen game could not provide a capturable still image.</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QSettings>
+#include <QStringList>
 
 #include <cmath>
 
@@ -30,6 +31,9 @@ const QList<DefaultEntry>& defaultTable()
             {language, QStringLiteral("de"), Dialog},
             {theme, QStringLiteral("light"), Dialog},
             {capturePanelEnabled, true, Dialog},
+            {capturePanelEdge, 0, None},
+            {capturePanelOffset, 0.5, None},
+            {capturePanelScreen, none, None},
             {autostartEnabled, false, Dialog},
             {hideDuringCapture, true, Dialog},
             {captureDelayIndex, 0, Dialog},
@@ -55,6 +59,9 @@ const QList<DefaultEntry>& defaultTable()
             {zoomFactor, 1.0, None},
             {windowGeometry, QByteArray(), None},
             {windowState, QByteArray(), None},
+            {openDirectory, none, None},
+            {projectDirectory, none, None},
+            {recentFiles, QStringList(), None},
 
             {blackboxMinutes, 5, Blackbox},
             {blackboxShortcut, QStringLiteral("Shift+F8"), Blackbox},

@@ -17,6 +17,10 @@ namespace settingKeys {
 inline constexpr QLatin1StringView language{"preferences/language"};
 inline constexpr QLatin1StringView theme{"preferences/theme"};
 inline constexpr QLatin1StringView capturePanelEnabled{"capturePanel/enabled"};
+// Where the capture panel docks; the panel checks the ranges when it reads them.
+inline constexpr QLatin1StringView capturePanelEdge{"capturePanel/edge"};
+inline constexpr QLatin1StringView capturePanelOffset{"capturePanel/offset"};
+inline constexpr QLatin1StringView capturePanelScreen{"capturePanel/screen"};
 // Never stored: the shared autostart entry is its only record.
 inline constexpr QLatin1StringView autostartEnabled{"autostart/enabled"};
 inline constexpr QLatin1StringView hideDuringCapture{"hideDuringCapture"};
@@ -46,6 +50,10 @@ inline constexpr QLatin1StringView zoomMode{"preferences/zoomMode"};
 inline constexpr QLatin1StringView zoomFactor{"preferences/zoomFactor"};
 inline constexpr QLatin1StringView windowGeometry{"windowGeometry"};
 inline constexpr QLatin1StringView windowState{"preferences/windowState"};
+inline constexpr QLatin1StringView openDirectory{"preferences/openDirectory"};
+inline constexpr QLatin1StringView projectDirectory{"preferences/projectDirectory"};
+// Newest first, at most ten paths.
+inline constexpr QLatin1StringView recentFiles{"recentFiles"};
 
 inline constexpr QLatin1StringView blackboxMinutes{"blackbox/minutes"};
 inline constexpr QLatin1StringView blackboxShortcut{"blackbox/shortcut"};
@@ -78,7 +86,7 @@ QList<QLatin1StringView> blackboxKeys();
 inline constexpr bool windowDecorationOptionDefault = true;
 
 // The one table of defaults: every key above with its typed default (bool,
-// int, QString or QByteArray). An unknown key gives an invalid QVariant.
+// int, double, QString, QStringList or QByteArray). An unknown key gives an invalid QVariant.
 QVariant settingDefault(QAnyStringView key);
 const QVariantMap& settingDefaults();
 // The defaults of the given keys, for values maps of several keys.

@@ -87,10 +87,14 @@ QPalette themePalette(bool dark)
     return palette;
 }
 
+bool isDarkPalette(const QPalette& palette)
+{
+    return palette.color(QPalette::Active, QPalette::Window).lightness() < 128;
+}
+
 QColor workspaceBackground(const QPalette& palette)
 {
-    const QColor window = palette.color(QPalette::Active, QPalette::Window);
-    return window.lightness() < 128 ? QColor(0x11, 0x16, 0x1e) : window;
+    return isDarkPalette(palette) ? QColor(0x11, 0x16, 0x1e) : palette.color(QPalette::Active, QPalette::Window);
 }
 
 void applyTheme(bool dark, const std::function<void(bool)>& onApplied)

@@ -40,6 +40,10 @@ ThemeColors themeColors(bool dark);
 QPalette themePalette(bool dark);
 QString themeStyleSheet(bool dark);
 
+// Whether a palette is of a dark look: its Active Window colour has a
+// lightness below 128. Self-styled widgets pick their variant by it.
+bool isDarkPalette(const QPalette& palette);
+
 // The colour of separators and neutral control borders.
 QColor neutralBorderColor(bool dark);
 

@@ -288,7 +288,7 @@ void CaptureSelectionOverlay::refreshSurfaces()
 {
     for (CaptureSelectionSurface* surface : liveSurfaces()) {
         surface->refreshControls();
-        surface->update();
+        surface->scheduleRepaint();
     }
 }
 

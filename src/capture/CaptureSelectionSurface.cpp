@@ -10,8 +10,14 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 
 namespace orvanthelix {
+namespace {
+
+constexpr int kButtonTooltipDelayMs = 500;
+
+} // namespace
 
 CaptureSelectionSurface::CaptureSelectionSurface(CaptureSelectionOverlay* overlay, const QRect& screenGeometry,
                                                  QScreen* screen)
@@ -24,11 +30,20 @@ CaptureSelectionSurface::CaptureSelectionSurface(CaptureSelectionOverlay* overla
     setAttribute(Qt::WA_QuitOnClose, false);
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     setAttribute(Qt::WA_MouseTracking, true);
-    setWindowTitle(QCoreApplication::translate("orvanthelix::CaptureSelectionSurface", "Orvanthelix – Aufnahmeauswahl"));
+    setWindowTitle(translated(QT_TRANSLATE_NOOP("orvanthelix::CaptureSelectionSurface", "Orvanthelix – Aufnahmeauswahl")));
     setObjectName(QStringLiteral("captureSelectionSurface"));
     setFocusPolicy(Qt::StrongFocus);
     // The crosshair is painted in its place.
     setCursor(Qt::BlankCursor);
+    m_tooltipTimer = new QTimer(this);
+    m_tooltipTimer->setSingleShot(true);
+    m_tooltipTimer->setInterval(kButtonTooltipDelayMs);
+    connect(m_tooltipTimer, &QTimer::timeout, this, [this] { showButtonTooltip(); });
+}
+
+QString CaptureSelectionSurface::translated(const char* source)
+{
+    return QCoreApplication::translate("orvanthelix::CaptureSelectionSurface", source);
 }
 
 CaptureSelectionSurface::~CaptureSelectionSurface() = default;
@@ -103,6 +118,7 @@ bool CaptureSelectionSurface::event(QEvent* event)
 void CaptureSelectionSurface::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
+    hideButtonTooltip();
     if (!isLive())
         return;
     if (event->button() == Qt::RightButton)

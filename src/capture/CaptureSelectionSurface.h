@@ -1,16 +1,25 @@
 #pragma once
 
+#include "capture/MagnifierLens.h"
+#include "capture/SurfacePointerLayout.h"
+
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QRect>
 #include <QRectF>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
+class QPainter;
 class QPushButton;
 class QScreen;
+class QTimer;
 
 namespace orvanthelix {
 
@@ -18,8 +27,11 @@ class CaptureSelectionOverlay;
 
 // The frameless, always-on-top widget a selection lays over one screen. It
 // holds no selection state of its own: it turns Qt input into calls on its
-// overlay and paints every frame from the overlay's state. It carries the
-// confirmation panel and the target switcher, hidden until needed. A surface serves one
+// overlay and paints every frame from the overlay's state: the frozen desktop
+// dimmed, the selection undimmed and framed, the crosshair, the magnifier
+// with its label, the scroll badges, the handles and the status banner. It
+// carries the confirmation panel and the target switcher, hidden until
+// needed, and shows their buttons' tooltips itself. A surface serves one
 // selection run only: one that is retired (its screen went away) or of an
 // earlier run ignores input and paints nothing.
 class CaptureSelectionSurface : public QWidget {
@@ -43,8 +55,21 @@ public:
     // The hovered window the switcher was last laid out for.
     QString switcherWindowId() const;
 
+    // Asks for a repaint of what changed since the last request: the whole
+    // surface when the selection, the images, the badges or the size changed,
+    // else only the pointer's parts where they were and where they go.
+    void scheduleRepaint();
+    // What the pointer adds to the next frame.
+    SurfacePointerLayout pointerLayout() const;
+    // The status banner's text for the overlay's current state.
+    QString statusText() const;
+    // How long the pointer rests on a button before its tooltip shows
+    // (500 ms unless set).
+    void setButtonTooltipDelay(int milliseconds);
+
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -53,9 +78,55 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The hovered window's own image and where it goes over the frozen
+    // desktop; shown says whether it is drawn there at all.
+    struct WindowImage {
+        QImage image;
+        QRectF placement; // global logical
+        bool shown = false;
+    };
+    // Everything a frame shows apart from the pointer's parts; a frame whose
+    // key equals the last one differs from it only in those parts.
+    struct SceneKey {
+        QSize size;
+        qint64 snapshot = 0;
+        QRect snapshotRect;
+        QRectF selection;
+        bool pending = false;
+        bool scrollEdgeMode = false;
+        qint64 windowImage = 0;
+        QRectF windowPlacement;
+        bool windowShown = false;
+        QRectF scrollBadge;
+        QRectF regionBadge;
+        bool operator==(const SceneKey&) const = default;
+    };
+
+    // A text of this class's translation context.
+    static QString translated(const char* source);
     // Not retired, and of the overlay's running selection.
     bool isLive() const;
     QPointF mapToGlobalLogical(const QPointF& local) const;
+    QRectF toLocal(const QRectF& global) const;
+    WindowImage windowImage() const;
+    SceneKey sceneKey() const;
+    // A frozen image, a rectangle it shows and a screen to cover.
+    bool isDrawable() const;
+    // This screen's part of the frozen image, in its pixels.
+    QRectF snapshotSource() const;
+    // Drops a dimmed copy that no longer matches the frozen image, and makes
+    // a fresh one when asked.
+    void refreshDimmedDesktop(bool make);
+    // Black must lie under the frozen desktop (it has alpha or does not
+    // cover the screen).
+    bool needsGround() const;
+    // The frozen desktop dimmed, under the painter's clip.
+    void paintDimmedDesktop(QPainter& painter, const WindowImage& window) const;
+    // What the frame shows within part; lens is the magnifier drawn ahead.
+    void paintFrame(QPainter& painter, const QRect& part, const SurfacePointerLayout& pointer,
+                    const QImage& lens) const;
+    // A badge over a non-empty global rectangle.
+    void paintBadge(QPainter* painter, const QRectF& globalRect, const QString& text) const;
     // Records the ratio; true when an earlier one was seen and this differs.
     bool hasDevicePixelRatioChanged(double current);
     // The two child widgets, made the first time they are needed: most
@@ -64,6 +135,9 @@ private:
     QWidget* confirmationPanel();
     QWidget* targetSwitcher();
     void refreshPointerShape();
+    // The buttons' own tooltip: the timer's slot, and hiding it again.
+    void showButtonTooltip();
+    void hideButtonTooltip();
 
     QWidget* m_confirmationPanel = nullptr;
     QList<QPushButton*> m_panelButtons; // in layout order
@@ -71,6 +145,19 @@ private:
     QWidget* m_targetSwitcher = nullptr;
     QList<QPushButton*> m_targetButtons; // by SelectionTarget
     QString m_switcherWindowId;
+    QLabel* m_tooltipLabel = nullptr; // made when first shown
+    QTimer* m_tooltipTimer = nullptr;
+    QPointer<QPushButton> m_tooltipButton;
+    // This screen's part of the frozen desktop already dimmed, on black where
+    // the frozen image does not reach: made at the first partial repaint and
+    // kept while the frozen image stays, so a repaint blits it instead of
+    // dimming anew.
+    QImage m_dimmedDesktop;
+    qint64 m_dimmedSnapshot = 0;
+    QRect m_dimmedPart; // of the frozen image
+    MagnifierLens m_lens;
+    std::optional<SceneKey> m_requestedScene; // of the last repaint request
+    QRegion m_requestedPointerArea;
     QPointer<CaptureSelectionOverlay> m_overlay;
     QRect m_screenGeometry;
     qint64 m_generation = 0;

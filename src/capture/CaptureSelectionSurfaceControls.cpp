@@ -1,30 +1,43 @@
 // Selection surface: the confirmation panel and the target switcher, their
-// clicks, and where and how refreshControls shows them.
+// clicks, where and how refreshControls shows them, and the tooltip the
+// surface shows for their buttons in place of Qt's.
 
 #include "capture/CaptureSelectionSurface.h"
 
 #include "capture/CaptureSelectionOverlay.h"
+#include "capture/ConfirmationIcon.h"
+#include "capture/SelectionGeometry.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <iterator>
 
 namespace orvanthelix {
 namespace {
 
-constexpr char kContext[] = "orvanthelix::CaptureSelectionSurface";
-
-QString surfaceText(const char* text)
-{
-    return QCoreApplication::translate(kContext, text);
-}
-
-// The panel's buttons in layout order; the index is the icon kind.
-enum ConfirmationIconKind { Editor, Clipboard, ManualScroll, Video, Reselect, Cancel };
+constexpr char kPanelStyle[]
+    = "QWidget#captureConfirmationPanel { background:#171a1f; border:0; border-radius:7px; }"
+      "QLabel { color:#eeeeee; font-size:13px; } "
+      "QPushButton { padding:0; background:#373c43; border:0; border-radius:5px; }"
+      "QPushButton:hover { background:#505862; } QPushButton:pressed { background:#252b32; }"
+      "QPushButton#selectionConfirm { background:#087fba; } QPushButton#selectionConfirm:hover { background:#149bd7; }"
+      "QPushButton:disabled { background:#292d32; }";
+constexpr char kSwitcherStyle[]
+    = "QWidget#captureTargetSwitcher { background:#171a1f; border:1px solid #4b525c; border-radius:7px; }"
+      "QPushButton { color:#eeeeee; background:#373c43; border:0; border-radius:4px; padding:6px 8px; "
+      "font-size:13px; } QPushButton:hover { background:#505862; }"
+      "QPushButton:checked { background:#087fba; } QPushButton:disabled { color:#858b93; background:#292d32; }";
+constexpr char kTooltipStyle[] = "color:#eeeeee; background:#111111; border:1px solid #484848; border-radius:4px; "
+                                 "padding:5px 8px; font-size:13px;";
+constexpr int kTooltipGap = 7;
+constexpr int kTooltipAreaMargin = 5;
 
 struct ButtonText {
     const char* objectName;
@@ -32,6 +45,7 @@ struct ButtonText {
     const char* toolTip; // nullptr: the accessible name
 };
 
+// In layout order; the index is the ConfirmationIconKind.
 constexpr ButtonText kPanelButtons[] = {
     {"selectionConfirm", QT_TRANSLATE_NOOP("orvanthelix::CaptureSelectionSurface", "Im Editor öffnen"),
      QT_TRANSLATE_NOOP("orvanthelix::CaptureSelectionSurface", "Im Editor öffnen (Enter)")},
@@ -68,6 +82,8 @@ QWidget* CaptureSelectionSurface::confirmationPanel()
     m_confirmationPanel = new QWidget(this);
     m_confirmationPanel->setObjectName(QStringLiteral("captureConfirmationPanel"));
     m_confirmationPanel->setCursor(Qt::ArrowCursor);
+    m_confirmationPanel->setStyleSheet(QLatin1String(kPanelStyle));
+    m_confirmationPanel->installEventFilter(this);
     auto* column = new QVBoxLayout(m_confirmationPanel);
     column->setContentsMargins(5, 5, 5, 4);
     column->setSpacing(3);
@@ -79,35 +95,37 @@ QWidget* CaptureSelectionSurface::confirmationPanel()
         const ButtonText& text = kPanelButtons[kind];
         auto* button = new QPushButton(m_confirmationPanel);
         button->setObjectName(QLatin1String(text.objectName));
-        button->setAccessibleName(surfaceText(text.text));
-        button->setToolTip(surfaceText(text.toolTip ? text.toolTip : text.text));
+        button->setAccessibleName(translated(text.text));
+        button->setToolTip(translated(text.toolTip ? text.toolTip : text.text));
+        button->setIcon(confirmationIcon(kind));
         button->setIconSize(QSize(26, 26));
         button->setMaximumWidth(46);
         button->setFixedHeight(42);
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         button->setFocusPolicy(Qt::NoFocus);
+        button->installEventFilter(this);
         row->addWidget(button, 1);
         m_panelButtons.append(button);
         connect(button, &QPushButton::clicked, this, [this, kind] {
             if (!isLive())
                 return;
             switch (ConfirmationIconKind(kind)) {
-            case Editor:
+            case ConfirmationIconKind::Editor:
                 m_overlay->confirmSelection(CaptureDestination::Editor);
                 break;
-            case Clipboard:
+            case ConfirmationIconKind::Clipboard:
                 m_overlay->confirmSelection(CaptureDestination::Clipboard);
                 break;
-            case ManualScroll:
+            case ConfirmationIconKind::ManualScroll:
                 m_overlay->confirmManualScroll();
                 break;
-            case Video:
+            case ConfirmationIconKind::Video:
                 m_overlay->confirmVideo();
                 break;
-            case Reselect:
+            case ConfirmationIconKind::Reselect:
                 m_overlay->reselect();
                 break;
-            case Cancel:
+            case ConfirmationIconKind::Cancel:
                 m_overlay->cancel();
                 break;
             }
@@ -126,17 +144,19 @@ QWidget* CaptureSelectionSurface::targetSwitcher()
     m_targetSwitcher = new QWidget(this);
     m_targetSwitcher->setObjectName(QStringLiteral("captureTargetSwitcher"));
     m_targetSwitcher->setCursor(Qt::ArrowCursor);
+    m_targetSwitcher->setStyleSheet(QLatin1String(kSwitcherStyle));
     auto* row = new QHBoxLayout(m_targetSwitcher);
     row->setContentsMargins(5, 5, 5, 5);
     row->setSpacing(4);
     for (int index = 0; index < int(std::size(kTargetButtons)); ++index) {
         const ButtonText& text = kTargetButtons[index];
-        auto* button = new QPushButton(surfaceText(text.text), m_targetSwitcher);
+        auto* button = new QPushButton(translated(text.text), m_targetSwitcher);
         button->setCheckable(true);
         button->setObjectName(QLatin1String(text.objectName));
-        button->setAccessibleName(surfaceText(text.text));
-        button->setToolTip(surfaceText(text.toolTip));
+        button->setAccessibleName(translated(text.text));
+        button->setToolTip(translated(text.toolTip));
         button->setFocusPolicy(Qt::NoFocus);
+        button->installEventFilter(this);
         row->addWidget(button, 0);
         m_targetButtons.append(button);
         connect(button, &QPushButton::clicked, this, [this, index] {
@@ -187,33 +207,37 @@ void CaptureSelectionSurface::refreshControls()
 
     const QRectF panel = live && s.selectionPending ? m_overlay->confirmationPanelRect() : QRectF();
     const bool panelVisible = !panel.isNull() && screenArea.contains(panel.center());
+    const QRect panelGeometry = panelVisible ? mapRect(panel, screenArea, local).toAlignedRect() : QRect();
     refreshPointerShape();
+    if (!panelVisible || s.interactionSuspended || s.pointerPressed
+        || (m_confirmationPanel && m_confirmationPanel->geometry() != panelGeometry))
+        hideButtonTooltip();
     if (!panelVisible) {
         if (m_confirmationPanel)
             m_confirmationPanel->hide();
         return;
     }
-    confirmationPanel()->setGeometry(mapRect(panel, screenArea, local).toAlignedRect());
+    confirmationPanel()->setGeometry(panelGeometry);
     const QSize pixels = m_overlay->selectedPixelSize();
-    m_sizeLabel->setText(surfaceText(QT_TRANSLATE_NOOP("orvanthelix::CaptureSelectionSurface", "%1 × %2 Pixel"))
+    m_sizeLabel->setText(translated(QT_TRANSLATE_NOOP("orvanthelix::CaptureSelectionSurface", "%1 × %2 Pixel"))
                              .arg(pixels.width())
                              .arg(pixels.height()));
     for (int kind = 0; kind < m_panelButtons.size(); ++kind) {
         QPushButton* button = m_panelButtons.at(kind);
         bool enabled = !s.interactionSuspended;
-        if (kind == ManualScroll) {
+        if (kind == int(ConfirmationIconKind::ManualScroll)) {
             button->setVisible(s.manualScrollAvailable);
             enabled = enabled && s.manualScrollAvailable;
-        } else if (kind == Video) {
+        } else if (kind == int(ConfirmationIconKind::Video)) {
             enabled = enabled && s.videoAvailable;
             if (s.videoAvailable)
-                button->setToolTip(surfaceText(kPanelButtons[Video].text));
+                button->setToolTip(translated(kPanelButtons[kind].text));
             else if (!s.videoUnavailableReason.isEmpty())
                 button->setToolTip(s.videoUnavailableReason);
             else
-                button->setToolTip(surfaceText(QT_TRANSLATE_NOOP("orvanthelix::CaptureSelectionSurface",
+                button->setToolTip(translated(QT_TRANSLATE_NOOP("orvanthelix::CaptureSelectionSurface",
                                                                   "Videoaufnahme ist nicht verfügbar")));
-        } else if (kind == Cancel) {
+        } else if (kind == int(ConfirmationIconKind::Cancel)) {
             enabled = true; // cancelling works even while suspended
         }
         button->setEnabled(enabled);
@@ -254,6 +278,112 @@ void CaptureSelectionSurface::refreshPointerShape()
     }
     if (cursor().shape() != shape)
         setCursor(shape);
+}
+
+} // namespace orvanthelix
+
+namespace orvanthelix {
+
+void CaptureSelectionSurface::setButtonTooltipDelay(int milliseconds)
+{
+    m_tooltipTimer->setInterval(milliseconds);
+}
+
+bool CaptureSelectionSurface::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* button = qobject_cast<QPushButton*>(watched);
+    switch (event->type()) {
+    case QEvent::ToolTip:
+        if (button) {
+            event->accept(); // Qt's own tooltip never shows over the frozen desktop
+            return true;
+        }
+        break;
+    case QEvent::Enter:
+        if (button) {
+            hideButtonTooltip();
+            m_tooltipButton = button;
+            m_tooltipTimer->start();
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::Leave:
+    case QEvent::Hide:
+    case QEvent::EnabledChange:
+        hideButtonTooltip();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CaptureSelectionSurface::hideButtonTooltip()
+{
+    m_tooltipTimer->stop();
+    if (m_tooltipLabel)
+        m_tooltipLabel->hide();
+    m_tooltipButton = nullptr;
+}
+
+void CaptureSelectionSurface::showButtonTooltip()
+{
+    QPushButton* button = m_tooltipButton;
+    const bool inSwitcher = button && m_targetSwitcher && m_targetSwitcher->isAncestorOf(button);
+    if (!isLive() || !(m_overlay->state().selectionPending || inSwitcher) || m_overlay->state().interactionSuspended)
+        return;
+    if (!button || !button->isVisible() || !button->isEnabled())
+        return;
+    if (!m_tooltipLabel) {
+        m_tooltipLabel = new QLabel(this);
+        m_tooltipLabel->setObjectName(QStringLiteral("captureSelectionTooltip"));
+        m_tooltipLabel->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        m_tooltipLabel->setFocusPolicy(Qt::NoFocus);
+        m_tooltipLabel->setTextFormat(Qt::PlainText);
+        m_tooltipLabel->setStyleSheet(QLatin1String(kTooltipStyle));
+        m_tooltipLabel->hide();
+    }
+    m_tooltipLabel->setText(button->toolTip());
+    m_tooltipLabel->adjustSize();
+    const QSizeF size(m_tooltipLabel->size());
+    const QRectF area = QRectF(rect()).adjusted(kTooltipAreaMargin, kTooltipAreaMargin, -kTooltipAreaMargin,
+                                                -kTooltipAreaMargin);
+    if (size.width() > area.width() || size.height() > area.height())
+        return;
+
+    const QRectF selection = toLocal(m_overlay->state().selectionRect)
+                                 .adjusted(-kTooltipGap, -kTooltipGap, kTooltipGap, kTooltipGap);
+    const QRectF owner(inSwitcher ? m_targetSwitcher->geometry() : confirmationPanel()->geometry());
+    const QRectF anchor(QPointF(button->mapTo(this, QPoint(0, 0))), QSizeF(button->size()));
+    const double w = size.width();
+    const double h = size.height();
+    const double x0 = clampUpperFirst(anchor.center().x() - w / 2, area.left(), area.right() - w);
+    const double y0 = clampUpperFirst(anchor.center().y() - h / 2, area.top(), area.bottom() - h);
+    const double gap = kTooltipGap;
+    // Beside the buttons first, then beside the selection, then at its corners.
+    const QPointF places[] = {
+        {x0, owner.bottom() + gap},
+        {x0, owner.top() - h - gap},
+        {owner.right() + gap, y0},
+        {owner.left() - w - gap, y0},
+        {selection.right() + gap, y0},
+        {selection.left() - w - gap, y0},
+        {x0, selection.bottom() + gap},
+        {x0, selection.top() - h - gap},
+        {selection.right() + 1, owner.bottom() + gap},
+        {selection.right() + 1, owner.top() - h - gap},
+        {selection.left() - w - 1, owner.bottom() + gap},
+        {selection.left() - w - 1, owner.top() - h - gap},
+    };
+    for (const QPointF& place : places) {
+        const QRectF candidate(place, size);
+        if (area.contains(candidate) && !candidate.intersects(selection) && !candidate.intersects(owner)) {
+            m_tooltipLabel->move(int(std::lround(place.x())), int(std::lround(place.y())));
+            m_tooltipLabel->raise();
+            m_tooltipLabel->show();
+            return;
+        }
+    }
 }
 
 } // namespace orvanthelix

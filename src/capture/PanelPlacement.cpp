@@ -21,7 +21,24 @@ int clampToStart(int value, int lowest, int highest)
     return std::max(lowest, std::min(value, highest));
 }
 
+constexpr qsizetype kMaxScreenNameLength = 256;
+
 } // namespace
+
+bool isValidPanelEdge(int edge)
+{
+    return edge >= int(PanelEdge::Top) && edge <= int(PanelEdge::Right);
+}
+
+bool isValidPanelOffset(double offset)
+{
+    return std::isfinite(offset) && offset >= 0 && offset <= 1;
+}
+
+bool isValidPanelScreenName(const QString& name)
+{
+    return name.size() <= kMaxScreenNameLength && !name.contains(QChar(u'\0'));
+}
 
 QRect panelGeometry(const QRect& screenGeometry, const QRect& availableGeometry, const QSize& size, PanelEdge edge,
                     double offset)

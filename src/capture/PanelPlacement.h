@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 class QScreen;
 
@@ -14,6 +15,13 @@ enum class PanelEdge : int {
     Left = 2,
     Right = 3,
 };
+
+// The values a stored or requested docking position may take: an edge of
+// 0..3, a finite offset of 0..1 and a screen name (empty for the primary
+// screen) of at most 256 UTF-16 units without NUL.
+bool isValidPanelEdge(int edge);
+bool isValidPanelOffset(double offset);
+bool isValidPanelScreenName(const QString& name);
 
 // Where a panel of that size sits on a screen: centred on the point at
 // offset (0..1, clamped) along the edge of the full screen, kept inside the

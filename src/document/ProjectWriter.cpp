@@ -8,6 +8,7 @@
 #include "document/ProjectFormat.h"
 #include "document/SaveFileCommit.h"
 
+#include <QBuffer>
 #include <QJsonDocument>
 #include <QMap>
 #include <QSaveFile>
@@ -17,33 +18,42 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 namespace orvanthelix {
 namespace {
 
-// The write callback's client: the project file, and the system's reason for
-// the first block that could not be written. Qt 6.4 reports a short write
-// (a full disk, a file size limit) without an error text, so errno is read
-// right after the write.
+// The encoded members of one project file.
+struct ProjectMembers {
+    QByteArray json;
+    QByteArray basePng;
+    QByteArray backgroundPng;
+    QMap<QString, QByteArray> objectPngs;
+};
+
+// The write callback's client: the device, and the system's reason for the
+// first block it could not take. Qt 6.4 reports a short write (a full disk,
+// a file size limit) without an error text, so errno is read right after
+// the write.
 struct ProjectSink {
-    QSaveFile& file;
+    QIODevice& device;
     QString writeFailure;
 };
 
 la_ssize_t writeProjectBlock(archive* zip, void* client, const void* buffer, size_t length)
 {
     auto* sink = static_cast<ProjectSink*>(client);
-    QSaveFile& file = sink->file;
+    QIODevice& device = sink->device;
     // Compared as a difference so that a huge block cannot overflow.
-    if (length > size_t(maxProjectFileBytes) || qint64(length) > maxProjectFileBytes - file.pos()) {
+    if (length > size_t(maxProjectFileBytes) || qint64(length) > maxProjectFileBytes - device.pos()) {
         archive_set_error(zip, EFBIG, "Project archive exceeds limit");
         return -1;
     }
     errno = 0;
-    const qint64 written = file.write(static_cast<const char*>(buffer), qint64(length));
+    const qint64 written = device.write(static_cast<const char*>(buffer), qint64(length));
     if (written != qint64(length)) {
         if (sink->writeFailure.isEmpty())
-            sink->writeFailure = errno != 0 ? qt_error_string(errno) : file.errorString();
+            sink->writeFailure = errno != 0 ? qt_error_string(errno) : device.errorString();
         archive_set_error(zip, EIO, "Project write failed");
     }
     return written;
@@ -72,62 +82,66 @@ bool writeZipEntry(archive* zip, const QString& name, const QByteArray& bytes)
     return archive_write_finish_entry(zip) == ARCHIVE_OK;
 }
 
-} // namespace
-
-bool writeProject(const QString& path, const DocumentState& state, QString* error)
+// Validates and encodes every member before any file is touched, within one
+// budget that shrinks as members are added.
+std::optional<ProjectMembers> encodeMembers(const DocumentState& state, QString* error)
 {
     clearError(error);
     if (!validateDocumentState(state, error))
-        return false;
-    if (!hasValidDimensionScale(state))
-        return fail(error, QObject::tr("Der Maßstab der Bemaßung ist ungültig."));
-
-    // Every member is encoded before the file is touched, within one budget
-    // that shrinks as members are added.
-    const QByteArray basePng = encodePng(plainRgbaCopy(state.baseImage), maxProjectDataBytes);
-    if (basePng.isEmpty())
-        return fail(error, QObject::tr("Das Basisbild konnte nicht innerhalb des Speicherbudgets kodiert werden."));
-    qint64 encoded = basePng.size();
-
-    QByteArray backgroundPng;
-    if (!state.background.image.isNull()) {
-        backgroundPng = encodePng(plainRgbaCopy(state.background.image), maxProjectDataBytes - encoded);
-        if (backgroundPng.isEmpty())
-            return fail(error, QObject::tr("Das Hintergrundbild kann nicht innerhalb des Speicherbudgets gespeichert werden."));
-        encoded += backgroundPng.size();
+        return std::nullopt;
+    if (!hasValidDimensionScale(state)) {
+        fail(error, QObject::tr("Der Maßstab der Bemaßung ist ungültig."));
+        return std::nullopt;
     }
 
-    QMap<QString, QByteArray> objectPngs;
+    ProjectMembers members;
+    members.basePng = encodePng(plainRgbaCopy(state.baseImage), maxProjectDataBytes);
+    if (members.basePng.isEmpty()) {
+        fail(error, QObject::tr("Das Basisbild konnte nicht innerhalb des Speicherbudgets kodiert werden."));
+        return std::nullopt;
+    }
+    qint64 encoded = members.basePng.size();
+
+    if (!state.background.image.isNull()) {
+        members.backgroundPng = encodePng(plainRgbaCopy(state.background.image), maxProjectDataBytes - encoded);
+        if (members.backgroundPng.isEmpty()) {
+            fail(error, QObject::tr("Das Hintergrundbild kann nicht innerhalb des Speicherbudgets gespeichert werden."));
+            return std::nullopt;
+        }
+        encoded += members.backgroundPng.size();
+    }
+
     for (qsizetype position = 0; position < state.annotations.size(); ++position) {
         const Annotation& object = state.annotations[position];
         if (object.kind != AnnotationImage)
             continue;
         const QByteArray png = annotationImagePng(object.image, maxProjectDataBytes - encoded, error);
         if (png.isEmpty())
-            return false;
+            return std::nullopt;
         encoded += png.size();
-        objectPngs.insert(projectObjectMember(position), png);
+        members.objectPngs.insert(projectObjectMember(position), png);
     }
 
-    const QByteArray json =
-        QJsonDocument(documentJson(state, basePng, backgroundPng, objectPngs)).toJson(QJsonDocument::Compact);
-    if (json.size() > maxDocumentJsonBytes || json.size() > maxProjectDataBytes - encoded)
-        return fail(error, QObject::tr("Die Projektdaten überschreiten das Speicherbudget."));
+    members.json =
+        QJsonDocument(documentJson(state, members.basePng, members.backgroundPng, members.objectPngs))
+            .toJson(QJsonDocument::Compact);
+    if (members.json.size() > maxDocumentJsonBytes || members.json.size() > maxProjectDataBytes - encoded) {
+        fail(error, QObject::tr("Die Projektdaten überschreiten das Speicherbudget."));
+        return std::nullopt;
+    }
+    return members;
+}
 
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    // Unbuffered: the archive writer hands over whole blocks, and a write
-    // error then surfaces at the member being written.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(error, QObject::tr("Das Projektziel kann nicht geöffnet werden: %1").arg(file.errorString()));
-
-    ProjectSink sink{file, {}};
-    // Freed before the file: freeing an unfinished archive still writes to it
-    // (and fails, once the writing was cancelled).
+// Writes the ZIP container of the members to the open device. On failure the
+// device holds an unfinished container, which the caller discards.
+bool writeContainer(QIODevice& device, const ProjectMembers& members, QString* error)
+{
+    ProjectSink sink{device, {}};
+    // Freed before the caller discards the device: freeing an unfinished
+    // archive still writes to it.
     const std::unique_ptr<archive, decltype(&archive_write_free)> zip(archive_write_new(), archive_write_free);
-    // A file the system refused to take says why: a full disk reads as such.
-    const auto cancel = [&](const QString& message) {
-        file.cancelWriting();
+    // A device the system refused to fill says why: a full disk reads as such.
+    const auto refuse = [&](const QString& message) {
         return fail(error, sink.writeFailure.isEmpty() ? message
                                                        : QStringLiteral("%1 (%2)").arg(message, sink.writeFailure));
     };
@@ -139,21 +153,55 @@ bool writeProject(const QString& path, const DocumentState& state, QString* erro
         || archive_write_set_bytes_per_block(zip.get(), projectZipBlockBytes) != ARCHIVE_OK
         || archive_write_set_bytes_in_last_block(zip.get(), 1) != ARCHIVE_OK
         || archive_write_open(zip.get(), &sink, nullptr, writeProjectBlock, nullptr) != ARCHIVE_OK
-        || !writeZipEntry(zip.get(), projectDocumentMember, json))
-        return cancel(incomplete);
-    if (!writeZipEntry(zip.get(), projectOriginalMember, basePng)
-        || (!backgroundPng.isEmpty() && !writeZipEntry(zip.get(), projectBackgroundMember, backgroundPng)))
-        return cancel(incomplete);
-    for (auto it = objectPngs.cbegin(); it != objectPngs.cend(); ++it) {
+        || !writeZipEntry(zip.get(), projectDocumentMember, members.json))
+        return refuse(incomplete);
+    if (!writeZipEntry(zip.get(), projectOriginalMember, members.basePng)
+        || (!members.backgroundPng.isEmpty()
+            && !writeZipEntry(zip.get(), projectBackgroundMember, members.backgroundPng)))
+        return refuse(incomplete);
+    for (auto it = members.objectPngs.cbegin(); it != members.objectPngs.cend(); ++it) {
         if (!writeZipEntry(zip.get(), it.key(), it.value()))
-            return cancel(QObject::tr("Ein eingebettetes Bildobjekt konnte nicht vollständig geschrieben werden."));
+            return refuse(QObject::tr("Ein eingebettetes Bildobjekt konnte nicht vollständig geschrieben werden."));
     }
     if (archive_write_close(zip.get()) != ARCHIVE_OK)
-        return cancel(QObject::tr("Das Projektarchiv konnte nicht abgeschlossen werden."));
+        return refuse(QObject::tr("Das Projektarchiv konnte nicht abgeschlossen werden."));
+    return true;
+}
+
+} // namespace
+
+bool writeProject(const QString& path, const DocumentState& state, QString* error)
+{
+    const std::optional<ProjectMembers> members = encodeMembers(state, error);
+    if (!members)
+        return false;
+
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    // Unbuffered: the archive writer hands over whole blocks, and a write
+    // error then surfaces at the member being written.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(error, QObject::tr("Das Projektziel kann nicht geöffnet werden: %1").arg(file.errorString()));
+    if (!writeContainer(file, *members, error)) {
+        file.cancelWriting();
+        return false;
+    }
     QString reason;
     if (!commitSaveFile(file, &reason))
         return fail(error, QObject::tr("Das Projekt konnte nicht atomisch gespeichert werden: %1").arg(reason));
     return true;
+}
+
+QByteArray encodeProject(const DocumentState& state, QString* error)
+{
+    const std::optional<ProjectMembers> members = encodeMembers(state, error);
+    if (!members)
+        return {};
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!writeContainer(buffer, *members, error))
+        return {};
+    return buffer.buffer();
 }
 
 } // namespace orvanthelix

@@ -2,6 +2,7 @@
 
 #include "document/DocumentState.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace orvanthelix {
@@ -14,5 +15,10 @@ namespace orvanthelix {
 // the previous file stays as it was and no temporary file is left. error
 // (may be null) is cleared and receives the failure's message. Re-entrant.
 bool writeProject(const QString& path, const DocumentState& state, QString* error = nullptr);
+
+// The bytes writeProject would store, for callers that publish the file
+// themselves (owner-only files, for example). Empty, with error set, on the
+// same refusals. Re-entrant.
+QByteArray encodeProject(const DocumentState& state, QString* error = nullptr);
 
 } // namespace orvanthelix

@@ -6,14 +6,20 @@
 #include "app/SettingsKeys.h"
 #include "app/Theme.h"
 #include "app/services/DesktopIntegration.h"
+#include "archive/CaptureArchive.h"
 #include "capture/CaptureService.h"
+#include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
 #include "mainwindow/EditorStatusBar.h"
+#include "mainwindow/RecoveryCopies.h"
+#include "mainwindow/WindowHeader.h"
 #include "ocr/OcrService.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
@@ -59,15 +65,18 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     , m_captureErrorLabel(new QLabel(this))
     , m_hintLabel(new QLabel(this))
     , m_sizeLabel(new QLabel(this))
+    , m_propertyHeading(new QLabel(this))
     , m_captureCountdown(namedTimer(this, "captureCountdown"))
     , m_captureTransition(namedTimer(this, "captureTransition"))
     , m_recoveryTimer(namedTimer(this, "recoveryTimer"))
+    , m_quitRetryTimer(namedTimer(this, "quitRetryTimer"))
     , m_prompts(std::make_unique<DialogMainWindowPrompts>())
 {
     setObjectName(QStringLiteral("OrvanthelixEditor"));
     m_captureService.setVideoPermission([this] {
         return !m_gameCapture && !(m_gamingActive && !m_gamingBlackbox);
     });
+    m_autoArchiveImages = readBoolSetting(QSettings(), settingKeys::autoArchiveImages);
     QCoreApplication::instance()->installEventFilter(this);
     setWindowFlag(Qt::FramelessWindowHint, true);
     menuBar()->setNativeMenuBar(false);
@@ -98,6 +107,7 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     m_captureErrorTimer = namedTimer(m_captureErrorLabel, "captureErrorTimer");
     m_captureErrorTimer->setSingleShot(true);
     m_captureErrorTimer->setInterval(6000);
+    connect(m_captureErrorTimer, &QTimer::timeout, this, &MainWindow::clearCaptureError);
     centralLayout->addWidget(m_captureErrorLabel);
     centralLayout->addWidget(m_editorView, 1);
     setCentralWidget(central);
@@ -105,7 +115,12 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     createPropertiesDock();
     statusBar()->addPermanentWidget(m_sizeLabel);
 
-    connect(m_editorView, &EditorView::selectionChanged, this, &MainWindow::refreshPropertiesPanel);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::refreshActions);
+    connect(m_editorView, &EditorView::selectionChanged, this, [this](const QString& id) {
+        if (!id.isEmpty())
+            setBackgroundMode(false);
+        refreshPropertiesPanel();
+    });
     connect(m_editorView, &EditorView::stepResized, this, &MainWindow::rememberStepSize);
     connect(m_editorView, &EditorView::toolChanged, this, &MainWindow::followCanvasTool);
     connect(&m_document, &Document::changed, this, &MainWindow::handleDocumentChanged);
@@ -119,8 +134,15 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     m_captureCountdown->setInterval(1000);
     m_captureTransition->setSingleShot(true);
     m_captureTransition->setInterval(200);
+    m_recoverySessionId = newRecoverySessionId();
+    connect(m_recoveryTimer, &QTimer::timeout, this, &MainWindow::recoverPeriodically);
     m_recoveryTimer->setInterval(30000);
     m_recoveryTimer->start();
+    m_quitRetryTimer->setSingleShot(true);
+    m_quitRetryTimer->setInterval(100);
+    connect(m_quitRetryTimer, &QTimer::timeout, this, &MainWindow::retryQuit);
+    if (m_archive)
+        connect(m_archive, &CaptureArchive::idleChanged, this, &MainWindow::continueAfterArchiveIdle);
 
     fillActionLists();
 
@@ -144,8 +166,10 @@ MainWindow::~MainWindow()
     m_captureService.setVideoPermission({});
     if (QCoreApplication* application = QCoreApplication::instance())
         application->removeEventFilter(this);
+    if (m_archive)
+        disconnect(m_archive, nullptr, this, nullptr);
     for (QTimer* timer : {m_automaticClipboardTimer, m_windowStateTimer, m_recoveryTimer, m_captureCountdown,
-             m_captureTransition}) {
+             m_captureTransition, m_quitRetryTimer}) {
         if (timer)
             timer->stop();
     }
@@ -168,6 +192,10 @@ void MainWindow::setBusy(bool requested)
     m_busy = effective;
     const bool enabled = !editingBlocked();
 
+    if (m_backgroundPanel) {
+        m_backgroundPanel->setInteractionBlocked(effective);
+        m_backgroundPanel->setEnabled(enabled && !m_document.state().baseImage.isNull());
+    }
     m_editorView->setEnabled(enabled);
     m_propertiesPanel->setEnabled(enabled);
     m_captureDelayCombo->setEnabled(enabled);
@@ -184,6 +212,8 @@ void MainWindow::setBusy(bool requested)
     updateCaptureHints(m_captureService.capabilities());
     if (effective != wasBusy)
         Q_EMIT busyChanged(effective);
+    if (!effective)
+        scheduleQuitRetry();
 }
 
 void MainWindow::setGamingActive(bool active, bool blackbox)
@@ -220,6 +250,19 @@ void MainWindow::undoOrRedo(bool redo)
 bool MainWindow::event(QEvent* event)
 {
     const bool result = QMainWindow::event(event);
+    switch (event->type()) {
+    case QEvent::WindowStateChange:
+        updateMaximizeButton(this);
+        break;
+    case QEvent::ApplicationFontChange:
+    case QEvent::LayoutRequest:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        applyMenuBarMetrics(this);
+        break;
+    default:
+        break;
+    }
     if (m_settingsRestored && m_windowStateTimer) {
         switch (event->type()) {
         case QEvent::Move:

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "document/Document.h"
+#include "mainwindow/DocumentFileTasks.h"
 #include "mainwindow/MainWindowPrompts.h"
+#include "mainwindow/PropertyControls.h"
 #include "mainwindow/ToolStyle.h"
 
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -15,9 +19,16 @@
 class QAction;
 class QActionGroup;
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
+class QDialog;
+class QDockWidget;
+class QFormLayout;
+class QIODevice;
+class QJsonObject;
 class QLabel;
 class QMenu;
+class QStackedWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -26,6 +37,7 @@ class QUndoStack;
 namespace orvanthelix {
 
 class AutostartProvider;
+class BackgroundPanel;
 class CaptureArchive;
 class CaptureService;
 class DesktopIntegration;
@@ -33,6 +45,7 @@ class EditorView;
 class OcrService;
 struct Annotation;
 struct CaptureCapabilities;
+struct StyleChange;
 
 // The image editor window and the hub of the running program: it owns the
 // open document and its canvas, builds every menu, toolbar and action, locks
@@ -45,10 +58,16 @@ struct CaptureCapabilities;
 // The class is split by concern: MainWindow.cpp (construction, teardown,
 // busy state, events), MainWindowActions.cpp (menus, actions, toolbars),
 // MainWindowToolSelection.cpp (choosing tools, restored editor settings),
-// MainWindowProperties.cpp (the properties dock and tool styles on the
-// canvas), MainWindowRefresh.cpp (action states), MainWindowStudio.cpp
-// (layout and window state), MainWindowCapture.cpp (capture controls),
-// MainWindowOpening.cpp (recent files) and MainWindowClosing.cpp (closing).
+// MainWindowProperties.cpp, MainWindowPropertiesDock.cpp and
+// MainWindowStyleChanges.cpp (the properties dock, the tool styles on the
+// canvas and the style changes made there), MainWindowRefresh.cpp (action states), MainWindowStudio.cpp
+// (layout and window state), MainWindowStudioHeader.cpp (capture toolbar
+// and menu bar corners), MainWindowModes.cpp (image, video and background
+// modes and the side panels), MainWindowCapture.cpp (capture controls),
+// MainWindowOpening.cpp (opening files, recent files, the test card),
+// MainWindowSaving.cpp (projects and exported images),
+// MainWindowRecovery.cpp (recovery copies) and MainWindowClosing.cpp
+// (replacing the document, closing and quitting).
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -69,6 +88,12 @@ public:
     bool isHiddenAndIdle() const;
     // While the capture panel is in use, closing the editor only hides it.
     void setCapturePanelOperational(bool operational);
+    // A menu of the menu bar, before "Hilfe" (or last without it).
+    QMenu* addMenu(const QString& title);
+    // The system frame (native) or the frameless window with its own chrome.
+    void setWindowDecoration(bool native, const QString& status);
+    // Shows the notice above the canvas for 6 s.
+    void showCaptureError(const QString& text);
 
     QString dataDirectory() const { return m_dataDirectory; }
     Document& document() { return m_document; }
@@ -79,10 +104,36 @@ public:
     // Replaces the window's questions and dialogs; null keeps the current ones.
     void setPrompts(std::unique_ptr<MainWindowPrompts> prompts);
 
+    // Documents in and out. loadImage is the single entry for opening a file:
+    // images and projects load in the background after the replace guard; a
+    // restored recovery copy counts as unsaved. Both refuse while busy.
+    void loadImage(const QString& path, bool fromRecovery = false);
+    void showTestCard();
+    // Writes the image document to path, a plain project file or the archive
+    // entry it names. done (may be empty) is called exactly once, with true
+    // only when it was written and the document did not change meanwhile.
+    void saveProjectTo(const QString& path, std::function<void(bool)> done = {});
+    // The copy of the running recovery session, and the offer of the newest
+    // copy an earlier session left behind.
+    QString recoveryFilePath() const;
+    void offerRecoveryCopy();
+    // Where the event lines go: standard output unless a device is set
+    // (nullptr restores it). The device is not owned.
+    void setEventDevice(QIODevice* device);
+
+    // A close that waits for gaming mode, running work and the save prompt.
+    void requestQuit();
+    void setGamingBusyForQuit(bool busy);
+
 Q_SIGNALS:
     void busyChanged(bool busy);
     // The window closed for good; start-up then quits the application.
     void shutdownAccepted();
+    void shutdownCancelled();
+    // A short status text to mirror on the capture panel.
+    void quickToolMessage(const QString& message);
+    // A quit was requested: gaming mode must stop.
+    void gamingStopRequested();
 
 protected:
     bool event(QEvent* event) override;
@@ -118,21 +169,62 @@ private:
     void restoreEditorSettings();
     void storeChosenTool() const;
 
-    // Properties (MainWindowProperties.cpp).
+    // Properties: the refresh (MainWindowProperties.cpp), the dock's rows
+    // (MainWindowPropertiesDock.cpp) and the changes made with them
+    // (MainWindowStyleChanges.cpp).
     void refreshPropertiesPanel();
-    void updateObjectArrangeControls();
+    void updatePropertySections(const Annotation* selected);
+    void syncToolSpecificControls(const Annotation* selected);
     void syncArrowControls(const Annotation* selected);
+    void syncTextControls();
+    void syncColorPalette();
+    void updateObjectArrangeControls();
     void loadToolStyle();
+    void addObjectRows(QFormLayout* form);
+    void addToolRows(QFormLayout* form);
+    void addColorRows(QFormLayout* form);
+    void addStyleRows(QFormLayout* form);
+    void addTextRows(QFormLayout* form);
+    void changeStyle(const StyleChange& change);
+    void changeArrowStyle(const StyleChange& change);
+    void changeShapeAppearance(int index);
+    void changeColorTarget();
+    void applyPaletteColor(const QColor& color);
+    void changeColor(const QColor& color, bool fill);
+    void chooseCustomColor(bool fill);
+    void chooseLabelBackgroundColor();
     void storeHideDuringCapture(bool on);
     void storeAutoClipboard(bool on);
 
     // Refresh (MainWindowRefresh.cpp).
     void refreshActions();
+    void refreshCanvasHeader(bool hasImage, const QString& name);
     void handleDocumentChanged();
+    // The archive bar's storage text.
+    void updateArchiveSelectionStatus();
 
-    // Layout and window state (MainWindowStudio.cpp).
+    // Layout and window state (MainWindowStudio.cpp, MainWindowStudioHeader.cpp).
     void buildStudioLayout();
+    void buildToolStrip(QWidget* body);
+    void createVideoToolActions();
+    QWidget* buildCanvasPage();
+    void stylePropertiesDock();
+    QWidget* buildMediaSidebar(QWidget* body);
+    QWidget* buildArchiveBar(QWidget* central);
+    void buildStatusFooter();
+    QMenu* buildCaptureOptionsMenu();
+    void refillCaptureToolbar(QMenu* captureOptions);
+    QWidget* createCaptureActionCluster(QWidget* parent);
+    void buildHeaderCorners();
+    void clearCaptureError();
     void saveWindowState();
+
+    // Workspace modes and side panels (MainWindowModes.cpp).
+    void setVideoMode(bool video);
+    void setBackgroundMode(bool on);
+    void chooseBackgroundTool();
+    void updateSidePanels();
+    void updateSidebarWidth();
 
     // Capture controls (MainWindowCapture.cpp).
     void updateCaptureHints(const CaptureCapabilities& capabilities);
@@ -140,8 +232,58 @@ private:
     // "captureDelayIndex" when it names an entry, else the first ("Sofort").
     int storedCaptureDelayIndex() const;
 
-    // Files (MainWindowOpening.cpp).
+    // Opening (MainWindowOpening.cpp).
+    void connectFileActions();
+    void chooseOpenFile();
+    void chooseOpenProject();
+    void finishLoad(const QString& path, bool fromRecovery, LoadResult result);
+    // Replaces the document by a plain image; false leaves everything as it was.
+    bool setEditorImage(QImage image, bool modified);
+    void addRecentFile(const QString& path);
     void rebuildRecentFilesMenu();
+    void reapplyZoom();
+    // The status bar for 2400 ms and the capture panel.
+    void showQuickStatus(const QString& message);
+    // One JSON record per line, keys in alphabetical order, flushed at once.
+    void writeEventLine(const QJsonObject& record);
+    // The shown image's origin and archive state, for a document that
+    // replaced it.
+    void forgetArchiveState();
+    bool hasUnsavedChanges();
+    // The canvas's unfinished gesture or text becomes part of the document.
+    bool commitPendingEdits();
+
+    // Saving and exporting (MainWindowSaving.cpp).
+    struct ProjectSave;
+    // Not busy, and pending edits committed.
+    bool readyToWrite();
+    void saveEditableProject(std::function<void(bool)> done);
+    void saveProjectAs();
+    void chooseExport();
+    // The chosen name completed with the first suffix unless it ends with one;
+    // empty when nothing is to be saved.
+    QString confirmSaveTarget(const QString& path, const QStringList& suffixes);
+    QString archiveEntryForPath(const QString& path) const;
+    void saveIntoArchiveEntry(const ProjectSave& save, const DocumentState& state);
+    void finishProjectSave(const ProjectSave& save, bool ok, const QString& error, int savedRevision);
+
+    // Recovery copies (MainWindowRecovery.cpp).
+    void recoverPeriodically();
+    void finishRecoveryWrite(const QString& path, int revision, int generation, const WriteResult& result);
+    // Ends the session and starts a new one; keepPath is never deleted.
+    void resetRecoverySession(const QString& keepPath);
+
+    // Replacing, closing and quitting (MainWindowClosing.cpp).
+    // Runs action once the document may be replaced, or cancelled (may be
+    // empty) when the user or a failed commit stops it; exactly one of them
+    // runs, possibly later.
+    void confirmReplace(std::function<void()> action, bool archiveFirst, std::function<void()> cancelled);
+    void continueAfterArchiveIdle(bool idle);
+    void acceptClose(QCloseEvent* event);
+    void cancelQuit();
+    void scheduleQuitRetry();
+    void retryQuit();
+    void showAndActivate();
 
     // Services handed in.
     CaptureService& m_captureService;
@@ -164,11 +306,50 @@ private:
     bool m_closing = false;
     bool m_shutdownAcceptedSent = false;
     bool m_capturePanelOperational = false;
+    bool m_quitRequested = false;
+    bool m_gamingBusyForQuit = false;
+    // A replace waits for the archive or shows its save prompt.
+    bool m_documentPromptActive = false;
+    bool m_closeAfterArchive = false;
+    std::function<void()> m_pendingReplace;
     // From the end of restoreEditorSettings: tool changes are stored and
     // moves and resizes save the window state.
     bool m_settingsRestored = false;
     int m_chosenTool = 0;
     ToolStyle m_toolStyle;
+
+    // The document's files.
+    QString m_projectPath;
+    // Unsaved beyond the undo stack (a restored recovery copy, for example).
+    bool m_documentModified = false;
+    int m_documentRevision = 0;
+    QIODevice* m_eventDevice = nullptr;
+    // The archive entry of the shown image, the origin handed on with each
+    // revision and the newest revision the archive reported written.
+    QString m_archiveEntryId;
+    QString m_originApplication;
+    QString m_originWebsite;
+    int m_archivedRevision = -1;
+    bool m_archiveSaveFailed = false;
+    // Recovery copies: writes that finish after a reset belong to an older
+    // generation.
+    QString m_recoverySessionId;
+    int m_recoveryGeneration = 0;
+    int m_lastRecoveryRevision = -1;
+    bool m_recoveryWriteRunning = false;
+    QString m_openedRecoveryPath;
+    // Workspace modes.
+    bool m_videoMode = false;
+    bool m_archiveViewActive = false;
+    bool m_backgroundMode = false;
+    int m_videoToolSection = -1;
+
+    bool m_autoArchiveImages = true;
+    QString m_textRecognitionRequestId;
+    QPointer<QDialog> m_shareDialog;
+    // Tags by entry id, from the archive bar's last listing: the refresh
+    // never lists the archive itself.
+    QHash<QString, QStringList> m_archiveTags;
 
     CaptureArchive* m_archive = nullptr;
     OcrService* m_ocr = nullptr;
@@ -179,14 +360,32 @@ private:
     QTimer* m_captureErrorTimer = nullptr;
     QLabel* m_hintLabel = nullptr;
     QLabel* m_sizeLabel = nullptr;
+    QLabel* m_propertyHeading = nullptr;
     QTimer* m_captureCountdown = nullptr;
     QTimer* m_captureTransition = nullptr;
     QTimer* m_recoveryTimer = nullptr;
+    QTimer* m_quitRetryTimer = nullptr;
     QTimer* m_automaticClipboardTimer = nullptr;
     QTimer* m_windowStateTimer = nullptr;
     std::unique_ptr<MainWindowPrompts> m_prompts;
 
-    // Properties dock.
+    // Studio layout.
+    QStackedWidget* m_workspaceStack = nullptr;
+    QWidget* m_mediaSidebar = nullptr;
+    QDockWidget* m_propertiesDock = nullptr;
+    BackgroundPanel* m_backgroundPanel = nullptr;
+    QLabel* m_imageTitle = nullptr;
+    QLabel* m_imageArchiveStatus = nullptr;
+    QLabel* m_saveStatus = nullptr;
+    QLabel* m_archiveStorageUsage = nullptr;
+    QWidget* m_emptyState = nullptr;
+    QList<QAction*> m_videoToolActions;
+
+    // Properties dock: the tool whose style it shows, and whether that is an
+    // image object's (updatePropertySections decides both).
+    PropertyControls m_properties;
+    int m_styleTool = 0;
+    bool m_imageObjectSelected = false;
     QCheckBox* m_hideDuringCaptureCheck = nullptr;
     QCheckBox* m_autoClipboardCheck = nullptr;
 

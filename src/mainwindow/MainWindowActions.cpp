@@ -11,6 +11,7 @@
 #include "editor/EditorView.h"
 #include "mainwindow/ArrowPreviewIcon.h"
 #include "mainwindow/EditorTools.h"
+#include "mainwindow/ToolbarButtons.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -71,27 +72,6 @@ constexpr std::array<ToolPlacement, 15> toolOrder = {{
 
 constexpr std::array<int, 4> concealmentTools = {
     EditorView::Pixelate, EditorView::Blur, EditorView::BlurSmooth, EditorView::Redaction};
-
-// The button's accessible name is the text of the action it shows, renewed
-// whenever action changes.
-void nameAfterDefaultAction(QToolButton* button, QAction* action)
-{
-    const auto follow = [button] {
-        if (const QAction* shown = button->defaultAction())
-            button->setAccessibleName(shown->text());
-    };
-    follow();
-    QObject::connect(action, &QAction::changed, button, follow);
-}
-
-void nameButtonsAfterTheirActions(QToolBar* toolbar)
-{
-    for (QAction* action : toolbar->actions()) {
-        auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action));
-        if (button && button->defaultAction() == action)
-            nameAfterDefaultAction(button, action);
-    }
-}
 
 QToolButton* buttonFor(QToolBar* toolbar, QAction* action)
 {
@@ -392,10 +372,8 @@ void MainWindow::createToolsToolbar()
     m_doubleHeadedArrowAction->setCheckable(true);
     m_doubleHeadedArrowAction->setToolTip(tr("Eine Pfeilspitze an beiden Enden anzeigen."));
     arrowStyleMenu->addAction(m_doubleHeadedArrowAction);
-    // Choosing a head is carried out by the properties' arrow controls; until
-    // they exist the entries would show a choice that nothing applies.
-    m_unofferedActions.append(m_arrowStyleActions);
-    m_unofferedActions.append(m_doubleHeadedArrowAction);
+    // Choosing a head goes the way of the properties' arrow controls
+    // (MainWindowPropertiesDock.cpp), which also keep the entries' states.
 
     QMenu* concealmentMenu = new QMenu(tr("Unschärfe und Verdeckung"), m_toolsToolbar);
     concealmentMenu->setObjectName(QStringLiteral("concealmentMenu"));
@@ -451,8 +429,6 @@ void MainWindow::createToolsToolbar()
     decorateAction(m_backgroundTool, ActionIcon::Background);
     m_toolGroup->addAction(m_backgroundTool);
     m_imageDependentActions.append(m_backgroundTool);
-    // Without the background panel's mode its check would stand for nothing.
-    m_unofferedActions.append(m_backgroundTool);
     m_toolsToolbar->addAction(m_backgroundTool);
     buttonFor(m_toolsToolbar, m_backgroundTool)->setObjectName(QStringLiteral("backgroundToolButton"));
 
@@ -501,6 +477,8 @@ void MainWindow::connectActions()
     connect(m_zoomOutAction, &QAction::triggered, this,
         [this] { onCanvasUnlessBusy([](EditorView& canvas) { canvas.zoomOut(); }); });
     connect(m_refreshCapabilitiesAction, &QAction::triggered, &m_captureService, &CaptureService::refreshCapabilities);
+    connectFileActions();
+    connect(m_backgroundTool, &QAction::triggered, this, &MainWindow::chooseBackgroundTool);
 }
 
 } // namespace orvanthelix

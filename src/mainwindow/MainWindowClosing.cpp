@@ -1,35 +1,178 @@
-// Closing: whether a close hides the window or ends the program.
+// Replacing the document and closing: the one guard every replacement of the
+// image document passes, whether a close hides the window, waits, asks or
+// ends the program, and the quit that retries until running work is done.
 
 #include "mainwindow/MainWindow.h"
 
-#include "editor/EditorView.h"
+#include "archive/CaptureArchive.h"
+#include "capture/CaptureService.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace orvanthelix {
 
-void MainWindow::closeEvent(QCloseEvent* event)
+void MainWindow::confirmReplace(std::function<void()> action, bool archiveFirst, std::function<void()> cancelled)
 {
-    if (!activeCanvas()->commitPendingEdits()) {
-        event->ignore();
+    const auto cancel = [&cancelled] {
+        if (cancelled)
+            cancelled();
+    };
+    if (!commitPendingEdits())
+        return cancel();
+
+    // Edits of an archived image, or the entry about to be read, are written
+    // before anything replaces them.
+    if (m_archive && m_archive->isBusy() && (archiveFirst || (!m_archiveEntryId.isEmpty() && hasUnsavedChanges()))) {
+        m_pendingReplace = [this, action = std::move(action), cancelled = std::move(cancelled)] {
+            confirmReplace(action, false, cancelled);
+        };
+        m_documentPromptActive = true;
+        setBusy(true);
+        statusBar()->showMessage(tr("Die bisherigen Bearbeitungen werden im Archiv gespeichert …"));
         return;
     }
+
+    if (!hasUnsavedChanges())
+        return action();
+    const bool promptWasActive = std::exchange(m_documentPromptActive, true);
+    const auto answer = m_prompts->ask(this, tr("Änderungen speichern?"),
+        tr("Das aktuelle Bild enthält ungesicherte Änderungen. Möchtest du es als bearbeitbares Projekt speichern?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Discard) {
+        action();
+    } else if (answer == QMessageBox::Save) {
+        // A save that fails or whose dialog is cancelled cancels the replace.
+        saveEditableProject([action, cancelled](bool saved) {
+            if (saved)
+                action();
+            else if (cancelled)
+                cancelled();
+        });
+    } else {
+        cancel();
+    }
+    m_documentPromptActive = promptWasActive;
+}
+
+void MainWindow::continueAfterArchiveIdle(bool idle)
+{
+    if (!idle)
+        return;
+    if (m_pendingReplace) {
+        const std::function<void()> replace = std::exchange(m_pendingReplace, {});
+        m_documentPromptActive = false;
+        setBusy(false);
+        replace();
+    } else if (m_closeAfterArchive) {
+        m_closeAfterArchive = false;
+        setBusy(false);
+        close();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // Refused unless accepted below.
+    event->ignore();
+    if (!commitPendingEdits())
+        return cancelQuit();
+    if ((m_gamingActive || m_gamingBusyForQuit) && (m_quitRequested || !m_capturePanelOperational))
+        return requestQuit(); // gaming mode is asked to stop, the close retried
     // With the capture panel in use the program goes on without the editor.
-    if (m_capturePanelOperational && !m_closing) {
-        event->ignore();
+    if (m_capturePanelOperational && !m_quitRequested && !m_closing) {
         saveWindowState();
         hide();
         return;
     }
+    if (m_closing)
+        return acceptClose(event);
+    if (!m_busy && m_archive && m_archive->isBusy()) {
+        m_closeAfterArchive = true;
+        setBusy(true);
+        statusBar()->showMessage(tr("Aufnahmen werden vor dem Schließen im Archiv gespeichert …"));
+        return;
+    }
+    if (!m_busy && !m_recoveryWriteRunning) {
+        if (!hasUnsavedChanges()) {
+            resetRecoverySession(QString());
+            return acceptClose(event);
+        }
+        confirmReplace(
+            [this] {
+                m_closing = true;
+                resetRecoverySession(QString());
+                QTimer::singleShot(0, this, [this] { close(); });
+            },
+            false, [this] { cancelQuit(); });
+        return;
+    }
+    statusBar()->showMessage(tr("Bitte den laufenden Vorgang beenden oder abbrechen."));
+    scheduleQuitRetry();
+}
+
+void MainWindow::acceptClose(QCloseEvent* event)
+{
     saveWindowState();
     m_closing = true;
-    m_automaticClipboardTimer->stop();
+    if (m_automaticClipboardTimer)
+        m_automaticClipboardTimer->stop();
     event->accept();
-    if (!m_shutdownAcceptedSent) {
-        m_shutdownAcceptedSent = true;
+    if (!std::exchange(m_shutdownAcceptedSent, true))
         Q_EMIT shutdownAccepted();
-    }
+}
+
+void MainWindow::cancelQuit()
+{
+    if (std::exchange(m_quitRequested, false))
+        Q_EMIT shutdownCancelled();
+}
+
+void MainWindow::requestQuit()
+{
+    if (m_closing)
+        return;
+    m_quitRequested = true;
+    Q_EMIT gamingStopRequested();
+    // A screen video being recorded keeps the screen to itself.
+    if (!m_captureService.isRecordingVideo())
+        showAndActivate();
+    scheduleQuitRetry();
+}
+
+void MainWindow::setGamingBusyForQuit(bool busy)
+{
+    m_gamingBusyForQuit = busy;
+    if (!busy)
+        scheduleQuitRetry();
+}
+
+void MainWindow::scheduleQuitRetry()
+{
+    if (m_quitRequested && !m_closing && !m_quitRetryTimer->isActive())
+        m_quitRetryTimer->start();
+}
+
+void MainWindow::retryQuit()
+{
+    if (!m_quitRequested || m_closing)
+        return;
+    const bool waiting = m_gamingBusyForQuit || m_gamingActive || m_busy || m_recoveryWriteRunning
+        || m_documentPromptActive || QApplication::activeModalWidget();
+    if (waiting)
+        scheduleQuitRetry();
+    else
+        close();
+}
+
+void MainWindow::showAndActivate()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 } // namespace orvanthelix

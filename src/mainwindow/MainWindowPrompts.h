@@ -1,5 +1,11 @@
 #pragma once
 
+#include <QColor>
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
 namespace orvanthelix {
 
 // The modal questions and dialogs of the editor window. The window asks only
@@ -9,10 +15,33 @@ namespace orvanthelix {
 class MainWindowPrompts {
 public:
     virtual ~MainWindowPrompts() = default;
+
+    // A question box; the button chosen, or the escape button's answer when
+    // the box is closed without one.
+    virtual QMessageBox::StandardButton ask(QWidget* parent, const QString& title, const QString& text,
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) = 0;
+    // The file to open; empty when cancelled.
+    virtual QString openFileName(
+        QWidget* parent, const QString& title, const QString& directory, const QString& filter) = 0;
+    // The file to write; empty when cancelled. selectedFilter, when given,
+    // names the filter shown first and receives the one chosen.
+    virtual QString saveFileName(QWidget* parent, const QString& title, const QString& directory,
+        const QString& filter, QString* selectedFilter) = 0;
+    // A colour, with its alpha channel offered when showAlpha; an invalid
+    // colour when cancelled.
+    virtual QColor chooseColor(QWidget* parent, const QString& title, const QColor& initial, bool showAlpha) = 0;
 };
 
 // Qt's dialogs.
 class DialogMainWindowPrompts : public MainWindowPrompts {
+public:
+    QMessageBox::StandardButton ask(QWidget* parent, const QString& title, const QString& text,
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) override;
+    QString openFileName(
+        QWidget* parent, const QString& title, const QString& directory, const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& title, const QString& directory, const QString& filter,
+        QString* selectedFilter) override;
+    QColor chooseColor(QWidget* parent, const QString& title, const QColor& initial, bool showAlpha) override;
 };
 
 } // namespace orvanthelix

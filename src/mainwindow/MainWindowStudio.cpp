@@ -1,18 +1,473 @@
-// Studio layout: the arrangement of the window and the saving of its
+// Studio layout: the window rebuilt around the tool strip, the canvas page,
+// the media sidebar, the archive bar and the footer; the notice above the
+// canvas, the close button's tip, the decoration switch and the saving of
 // geometry and dock state.
 
 #include "mainwindow/MainWindow.h"
 
+#include "app/ActionIcon.h"
 #include "app/SettingsKeys.h"
+#include "archive/CaptureArchive.h"
+#include "editor/BackgroundPanel.h"
+#include "editor/CropControls.h"
+#include "editor/EditorView.h"
+#include "mainwindow/AlignFormLayout.h"
+#include "mainwindow/EditorStatusBar.h"
+#include "mainwindow/WindowHeader.h"
 
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QUndoStack>
+#include <QVBoxLayout>
+
+#include <array>
+#include <cmath>
 
 namespace orvanthelix {
+namespace {
+
+QBoxLayout* withoutMargins(QBoxLayout* layout)
+{
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+QLabel* roleLabel(const QString& text, const char* role, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setProperty("role", QLatin1StringView(role));
+    return label;
+}
+
+// The strip entry that offers tool: its own action, or the drop-down button
+// whose menu holds it; null when the strip has neither.
+QAction* stripEntryOffering(QToolBar* strip, const QAction* tool)
+{
+    for (QAction* entry : strip->actions()) {
+        if (entry == tool)
+            return entry;
+        auto* button = qobject_cast<QToolButton*>(strip->widgetForAction(entry));
+        if (button && button->menu() && button->menu()->actions().contains(tool))
+            return entry;
+    }
+    return nullptr;
+}
+
+QAction* actionOfTool(const QList<QAction*>& actions, int tool)
+{
+    for (QAction* action : actions) {
+        bool ok = false;
+        if (action->property("editorTool").toInt(&ok) == tool && ok)
+            return action;
+    }
+    return nullptr;
+}
+
+// Takes widget's row out of form without deleting the widget.
+void takeOutOfForm(QFormLayout* form, QWidget* widget)
+{
+    const QFormLayout::TakeRowResult row = form->takeRow(widget);
+    delete row.labelItem;
+    delete row.fieldItem;
+}
+
+} // namespace
 
 void MainWindow::buildStudioLayout()
 {
+    QWidget* oldCentral = takeCentralWidget();
+    if (toolBarBreak(m_toolsToolbar))
+        removeToolBarBreak(m_toolsToolbar);
+    if (toolBarBreak(m_captureToolbar))
+        removeToolBarBreak(m_captureToolbar);
+    removeToolBar(m_toolsToolbar);
+    removeToolBar(m_zoomToolbar);
+    m_propertiesDock = findChild<QDockWidget*>(QStringLiteral("propertiesDock"));
+    removeDockWidget(m_propertiesDock);
+
+    auto* central = new QWidget(this);
+    auto* centralLayout = withoutMargins(new QVBoxLayout(central));
+    auto* body = new QWidget(central);
+    auto* bodyLayout = withoutMargins(new QHBoxLayout(body));
+    buildToolStrip(body);
+    bodyLayout->addWidget(m_toolsToolbar);
+
+    m_workspaceStack = new QStackedWidget(body);
+    m_workspaceStack->setObjectName(QStringLiteral("mediaWorkspace"));
+    m_workspaceStack->addWidget(buildCanvasPage());
+    m_zoomToolbar->hide();
+    bodyLayout->addWidget(m_workspaceStack, 1);
+
+    createVideoToolActions();
     connect(m_document.undoStack(), &QUndoStack::indexChanged, this, &MainWindow::refreshActions);
+
+    stylePropertiesDock();
+    m_mediaSidebar = buildMediaSidebar(body);
+    bodyLayout->addWidget(m_mediaSidebar);
+    updateSidebarWidth();
+    m_propertiesDock->show();
+    centralLayout->addWidget(body, 1);
+
+    centralLayout->addWidget(buildArchiveBar(central));
+    buildStatusFooter();
+    setCentralWidget(central);
+
+    // The toolbar lets its widgets go before they move into the options menu.
+    m_captureToolbar->clear();
+    refillCaptureToolbar(buildCaptureOptionsMenu());
+    m_captureTargetCombo->show();
+    m_captureDelayCombo->show();
+    m_hideDuringCaptureCheck->show();
+
+    buildHeaderCorners();
+    delete oldCentral;
+}
+
+void MainWindow::buildToolStrip(QWidget* body)
+{
+    QToolBar* strip = m_toolsToolbar;
+    strip->setParent(body);
+    strip->setOrientation(Qt::Vertical);
+    strip->setFixedWidth(68);
+    strip->setIconSize(QSize(21, 21));
+    strip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+
+    // Numbered markers sit with the concealment tools.
+    const QList<QAction*> tools = m_toolGroup->actions();
+    QAction* step = actionOfTool(strip->actions(), EditorView::Step);
+    QAction* redaction = actionOfTool(tools, EditorView::Redaction);
+    QAction* before = redaction ? stripEntryOffering(strip, redaction) : nullptr;
+    if (step && before && step != before) {
+        strip->removeAction(step);
+        strip->insertAction(before, step);
+    }
+
+    auto* spacer = new QWidget(strip);
+    spacer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    strip->addWidget(spacer);
+    strip->show();
+}
+
+void MainWindow::createVideoToolActions()
+{
+    struct Section {
+        const char* name;
+        QString text;
+        ActionIcon icon;
+        QString help;
+    };
+    const std::array<Section, 4> sections = {{
+        {"videoCursorTool", tr("Cursor"), ActionIcon::VideoCursor, QString()},
+        {"videoBackgroundTool", tr("Hintergrund"), ActionIcon::Background,
+            tr("Hintergrund, Abstand, Schatten und Rundungen des Videos einstellen.")},
+        {"videoZoomTool", tr("Zoom"), ActionIcon::ZoomIn, tr("Zoomabschnitte, Zoomstufe und Fokus des Videos einstellen.")},
+        {"videoWebcamTool", tr("Webcam"), ActionIcon::VideoWebcam, QString()},
+    }};
+    for (std::size_t section = 0; section < sections.size(); ++section) {
+        const Section& entry = sections[section];
+        auto* action = new QAction(entry.text, this);
+        action->setObjectName(QLatin1StringView(entry.name));
+        action->setCheckable(true);
+        action->setProperty("videoToolSection", int(section));
+        if (!entry.help.isEmpty())
+            action->setProperty("toolHelp", entry.help);
+        decorateAction(action, entry.icon);
+        action->setVisible(false);
+        m_toolGroup->addAction(action);
+        m_videoToolActions.append(action);
+        m_imageDependentActions.append(action);
+        m_toolsToolbar->addAction(action);
+        m_toolsToolbar->widgetForAction(action)->setObjectName(QLatin1StringView(entry.name) + QStringLiteral("Button"));
+        // A section opens only on the video page; elsewhere the strip
+        // returns to the real tool.
+        connect(action, &QAction::triggered, this, &MainWindow::syncToolActionChecks);
+    }
+}
+
+QWidget* MainWindow::buildCanvasPage()
+{
+    auto* page = new QWidget(m_workspaceStack);
+    page->setObjectName(QStringLiteral("editorCanvas"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(24, 10, 24, 10);
+    layout->setSpacing(8);
+
+    auto* header = new QWidget(page);
+    header->setObjectName(QStringLiteral("canvasHeader"));
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
+    m_imageTitle = new QLabel(header);
+    m_imageTitle->setObjectName(QStringLiteral("imageTitle"));
+    m_imageTitle->setTextFormat(Qt::PlainText);
+    m_imageTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    headerLayout->addWidget(m_imageTitle, 1);
+    m_imageArchiveStatus = roleLabel(QString(), "muted", header);
+    m_imageArchiveStatus->setObjectName(QStringLiteral("imageArchiveStatus"));
+    headerLayout->addWidget(m_imageArchiveStatus);
+
+    const auto headerButton = [header, headerLayout](QAction* action, const char* name) {
+        auto* button = new QToolButton(header);
+        button->setObjectName(QLatin1StringView(name));
+        button->setDefaultAction(action);
+        button->setIconSize(QSize(19, 19));
+        headerLayout->addWidget(button);
+        return button;
+    };
+    QToolButton* archiveSave = headerButton(m_saveImageToArchiveAction, "saveImageToArchiveButton");
+    archiveSave->setAccessibleName(m_saveImageToArchiveAction->text());
+    archiveSave->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const auto followVisibility = [this, archiveSave] { archiveSave->setVisible(m_saveImageToArchiveAction->isVisible()); };
+    followVisibility();
+    connect(m_saveImageToArchiveAction, &QAction::changed, archiveSave, followVisibility);
+    headerLayout->addSpacing(12);
+    QToolButton* pin = headerButton(m_pinImageAction, "pinImageButton");
+    pin->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    pin->setFixedSize(36, 36);
+    const auto followPin = [this, pin] {
+        pin->setAccessibleName(m_pinImageAction->text());
+        pin->setToolTip(m_pinImageAction->toolTip());
+    };
+    followPin();
+    connect(m_pinImageAction, &QAction::changed, pin, followPin);
+    QToolButton* trash = headerButton(m_removeCurrentImageAction, "trashButton");
+    trash->setFixedSize(36, 36);
+    trash->setAccessibleName(tr("Aktuelles Bild ohne Rückfrage löschen"));
+    layout->addWidget(header);
+
+    layout->addWidget(m_captureErrorLabel);
+    layout->addWidget(new CropControls(m_editorView, page));
+    layout->addWidget(m_editorView, 1);
+
+    m_emptyState = new QWidget(page);
+    m_emptyState->setObjectName(QStringLiteral("editorEmptyState"));
+    auto* emptyLayout = new QVBoxLayout(m_emptyState);
+    emptyLayout->addStretch();
+    QLabel* emptyTitle = roleLabel(tr("Platz für deine nächste Idee"), "emptyTitle", m_emptyState);
+    emptyTitle->setAlignment(Qt::AlignCenter);
+    emptyLayout->addWidget(emptyTitle);
+    QLabel* emptyText = roleLabel(
+        tr("Nimm ein Fenster auf, ziehe einen Bereich auf") + QLatin1Char('\n') + tr("oder öffne ein Bild zum Bearbeiten."),
+        "muted", m_emptyState);
+    emptyText->setAlignment(Qt::AlignCenter);
+    emptyLayout->addWidget(emptyText);
+    emptyLayout->addSpacing(16);
+    auto* openButton = new QPushButton(tr("Bild öffnen …"), m_emptyState);
+    openButton->setObjectName(QStringLiteral("emptyOpenButton"));
+    emptyLayout->addWidget(openButton, 0, Qt::AlignHCenter);
+    emptyLayout->addStretch();
+    connect(openButton, &QPushButton::clicked, m_openAction, &QAction::trigger);
+    const auto followOpen = [this, openButton] { openButton->setEnabled(m_openAction->isEnabled()); };
+    followOpen();
+    connect(m_openAction, &QAction::changed, openButton, followOpen);
+    layout->addWidget(m_emptyState, 1);
+
+    auto* zoomBar = new QWidget(page);
+    zoomBar->setObjectName(QStringLiteral("zoomBar"));
+    auto* zoomLayout = new QHBoxLayout(zoomBar);
+    zoomLayout->setContentsMargins(0, 4, 0, 0);
+    zoomLayout->setSpacing(8);
+    const auto zoomBarButton = [zoomBar, zoomLayout](QAction* action) {
+        auto* button = new QToolButton(zoomBar);
+        button->setDefaultAction(action);
+        button->setAccessibleName(action->text());
+        button->setIconSize(QSize(20, 20));
+        button->setFixedSize(36, 36);
+        zoomLayout->addWidget(button);
+    };
+    const bool zoomActionsComplete = m_zoomToolbar->actions()
+        == QList<QAction*> {m_zoomFitAction, m_zoomActualAction, m_zoomInAction, m_zoomOutAction};
+    zoomLayout->addStretch();
+    if (zoomActionsComplete)
+        zoomBarButton(m_zoomOutAction);
+    auto* zoomValue = new QLabel(tr("%1 %").arg(100), zoomBar);
+    zoomValue->setObjectName(QStringLiteral("zoomValue"));
+    zoomValue->setMinimumWidth(58);
+    zoomValue->setAlignment(Qt::AlignCenter);
+    zoomLayout->addWidget(zoomValue);
+    if (zoomActionsComplete) {
+        zoomBarButton(m_zoomInAction);
+        zoomLayout->addSpacing(12);
+        zoomBarButton(m_zoomFitAction);
+        zoomBarButton(m_zoomActualAction);
+    }
+    zoomLayout->addStretch();
+    connect(m_editorView, &EditorView::displayedZoomChanged, zoomValue,
+        [zoomValue](double factor) { zoomValue->setText(tr("%1 %").arg(std::lround(factor * 100))); });
+    layout->addWidget(zoomBar);
+    return page;
+}
+
+void MainWindow::stylePropertiesDock()
+{
+    QDockWidget* dock = m_propertiesDock;
+    dock->setTitleBarWidget(new QWidget(dock));
+    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    dock->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    m_propertiesPanel->setObjectName(QStringLiteral("propertiesPanel"));
+    m_propertiesPanel->setMinimumWidth(0);
+
+    auto* form = qobject_cast<QFormLayout*>(m_propertiesPanel->layout());
+    // The capture options and the automatic copy live in the capture menu
+    // and the footer.
+    takeOutOfForm(form, m_hideDuringCaptureCheck);
+    takeOutOfForm(form, m_autoClipboardCheck);
+    form->setContentsMargins(20, 22, 20, 18);
+    form->setVerticalSpacing(18);
+    form->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    form->setSizeConstraint(QLayout::SetDefaultConstraint);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    struct CompactField {
+        const char* name;
+        int width;
+        bool rightAligned;
+    };
+    for (const CompactField& compact : {CompactField {"strokeWidth", 104, true}, CompactField {"opacity", 104, true},
+             CompactField {"fontPixelSize", 104, true}, CompactField {"textLineHeight", 104, false},
+             CompactField {"sequenceValue", 104, true}, CompactField {"fontFamily", 138, false},
+             CompactField {"stepDiameter", 104, true}}) {
+        auto* field = m_propertiesPanel->findChild<QWidget*>(QLatin1StringView(compact.name));
+        if (!field)
+            continue;
+        field->setFixedWidth(compact.width);
+        if (auto* spinBox = qobject_cast<QAbstractSpinBox*>(field); spinBox && compact.rightAligned)
+            spinBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        wrapFormField(form, field);
+    }
+    alignFormLayout(form);
+    m_propertyHeading->setObjectName(QStringLiteral("propertyHeading"));
+    m_propertyHeading->setMinimumHeight(40);
+    if (auto* scroll = dock->findChild<QScrollArea*>(QStringLiteral("propertiesScroll")))
+        scroll->setMinimumWidth(0);
+}
+
+QWidget* MainWindow::buildMediaSidebar(QWidget* body)
+{
+    auto* sidebar = new QWidget(body);
+    sidebar->setObjectName(QStringLiteral("mediaSidebar"));
+    auto* layout = withoutMargins(new QVBoxLayout(sidebar));
+    layout->addWidget(m_propertiesDock, 1);
+    // An empty preset file: the user's shared presets.
+    m_backgroundPanel = new BackgroundPanel(m_document, sidebar);
+    m_backgroundPanel->hide();
+    layout->addWidget(m_backgroundPanel, 1);
+    connect(m_backgroundPanel, &BackgroundPanel::previewRequested, m_editorView, &EditorView::previewBackground);
+    connect(m_backgroundPanel, &BackgroundPanel::previewFinished, m_editorView, &EditorView::endBackgroundPreview);
+    return sidebar;
+}
+
+QWidget* MainWindow::buildArchiveBar(QWidget* central)
+{
+    auto* bar = new QWidget(central);
+    bar->setObjectName(QStringLiteral("archiveBar"));
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(18, 8, 18, 8);
+
+    // Expanding the recent captures needs their strip.
+    auto* archiveButton = new QToolButton(bar);
+    archiveButton->setObjectName(QStringLiteral("archiveButton"));
+    archiveButton->setText(tr("Archiv ▾"));
+    archiveButton->setIcon(actionIcon(ActionIcon::Archive));
+    archiveButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    archiveButton->setToolTip(tr("Vorschau der letzten Aufnahmen ein- oder ausklappen"));
+    archiveButton->setEnabled(false);
+    layout->addWidget(archiveButton);
+    layout->addStretch();
+
+    statusBar()->removeWidget(m_sizeLabel);
+    m_sizeLabel->setParent(bar);
+    m_sizeLabel->setProperty("role", QStringLiteral("muted"));
+    layout->addWidget(m_sizeLabel);
+    m_sizeLabel->show();
+    layout->addSpacing(12);
+    m_saveStatus = roleLabel(QString(), "muted", bar);
+    m_saveStatus->setObjectName(QStringLiteral("saveStatus"));
+    layout->addWidget(m_saveStatus);
+    layout->addSpacing(16);
+    m_archiveStorageUsage = new QLabel(bar);
+    m_archiveStorageUsage->setObjectName(QStringLiteral("archiveStorageUsage"));
+    m_archiveStorageUsage->setToolTip(
+        tr("Gesamter Speicherplatz des Archivs einschließlich Videos, Bildern, Projekten und Vorschaubildern"));
+    layout->addWidget(m_archiveStorageUsage);
+
+    if (m_archive) {
+        const auto archiveChanged = [this] {
+            updateArchiveSelectionStatus();
+            refreshActions();
+        };
+        connect(m_archive, &CaptureArchive::entriesChanged, this, archiveChanged);
+        connect(m_archive, &CaptureArchive::idleChanged, this, archiveChanged);
+    }
+    updateArchiveSelectionStatus();
+    return bar;
+}
+
+void MainWindow::buildStatusFooter()
+{
+    auto* footer = static_cast<EditorStatusBar*>(statusBar());
+    footer->setObjectName(QStringLiteral("editorFooter"));
+    footer->setSizeGripEnabled(false);
+    m_hintLabel->setWordWrap(false);
+    m_hintLabel->setMargin(0);
+    m_hintLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_hintLabel->setProperty("role", QStringLiteral("muted"));
+    footer->addWidget(m_hintLabel, 1);
+    m_hintLabel->setVisible(footer->currentMessage().isEmpty());
+    connect(footer, &QStatusBar::messageChanged, m_hintLabel,
+        [this](const QString& message) { m_hintLabel->setVisible(message.isEmpty()); });
+    footer->addPermanentWidget(m_autoClipboardCheck);
+    footer->setTrailingWidget(m_autoClipboardCheck);
+}
+
+QMenu* MainWindow::addMenu(const QString& title)
+{
+    auto* menu = new QMenu(title, menuBar());
+    if (auto* help = menuBar()->findChild<QMenu*>(QStringLiteral("helpMenu"), Qt::FindDirectChildrenOnly))
+        menuBar()->insertMenu(help->menuAction(), menu);
+    else
+        menuBar()->addMenu(menu);
+    return menu;
+}
+
+void MainWindow::setWindowDecoration(bool native, const QString& status)
+{
+    setWindowFlag(Qt::FramelessWindowHint, !native);
+    setProperty("nativeWindowDecorationActive", native);
+    setProperty("windowDecorationStatus", status);
+    applyMenuBarMetrics(this);
+}
+
+void MainWindow::showCaptureError(const QString& text)
+{
+    m_captureErrorLabel->setText(text);
+    m_captureErrorLabel->show();
+    m_captureErrorTimer->start();
+}
+
+void MainWindow::clearCaptureError()
+{
+    m_captureErrorTimer->stop();
+    m_captureErrorLabel->hide();
+    m_captureErrorLabel->clear();
+    for (const char* name : {"errorSource", "archiveErrorId", "archiveErrorRevision"})
+        m_captureErrorLabel->setProperty(name, QVariant());
 }
 
 void MainWindow::saveWindowState()
@@ -27,6 +482,12 @@ void MainWindow::saveWindowState()
 void MainWindow::setCapturePanelOperational(bool operational)
 {
     m_capturePanelOperational = operational;
+    if (auto* close = findChild<QToolButton*>(QStringLiteral("windowCloseButton"))) {
+        const QString tip = operational ? tr("Editor ausblenden und Aufnahmepanel weiterverwenden")
+                                        : tr("Editor schließen und Orvanthelix beenden");
+        close->setToolTip(tip);
+        close->setAccessibleName(tip);
+    }
 }
 
 } // namespace orvanthelix

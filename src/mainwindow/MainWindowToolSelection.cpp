@@ -49,6 +49,7 @@ void MainWindow::chooseTool(int tool)
         syncToolActionChecks();
         return;
     }
+    setBackgroundMode(false);
     if (convertSelectedConcealment(tool))
         return;
     m_chosenTool = tool;
@@ -90,6 +91,7 @@ bool MainWindow::convertSelectedConcealment(int tool)
 
 void MainWindow::followCanvasTool(int tool)
 {
+    setBackgroundMode(false);
     m_chosenTool = tool;
     checkToolActions(tool);
     if (m_settingsRestored) {
@@ -112,15 +114,29 @@ void MainWindow::checkToolActions(int tool)
 
 void MainWindow::syncToolActionChecks()
 {
-    checkToolActions(m_chosenTool);
+    if (!m_toolGroup)
+        return;
+    // The sections belong to the video editor's page.
+    const bool sectionsOn = m_videoMode && !m_archiveViewActive;
+    for (QAction* action : std::as_const(m_videoToolActions)) {
+        action->setVisible(sectionsOn);
+        action->setEnabled(false);
+        action->setChecked(sectionsOn && action->property("videoToolSection").toInt() == m_videoToolSection);
+    }
+    if (sectionsOn && m_videoToolSection >= 0)
+        return;
+    if (m_backgroundMode)
+        m_backgroundTool->setChecked(true);
+    else
+        checkToolActions(m_chosenTool);
 }
 
 void MainWindow::rememberStepSize(double diameter, double fontSize)
 {
     QSettings settings;
     settings.setValue(toolSettingKey(EditorView::Step, QStringLiteral("diameter")), diameter);
-    const bool share = toleratedBool(settings.value(toolSettingKey(EditorView::Step, QStringLiteral("shareStyle"))), true);
-    storeToolStyle(settings, EditorView::Step, {QStringLiteral("fontSize"), fontSize}, share, true);
+    storeToolStyle(settings, EditorView::Step, {QStringLiteral("fontSize"), fontSize},
+        readShareStyle(settings, EditorView::Step), true);
 }
 
 void MainWindow::restoreEditorSettings()

@@ -8,6 +8,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace orvanthelix {
@@ -22,18 +23,24 @@ constexpr QLatin1StringView legacyTextAlignment{"preferences/textAlignment"};
 constexpr QLatin1StringView legacyFontFamily{"preferences/fontFamily"};
 constexpr QLatin1StringView legacyColorTarget{"preferences/colorTarget"};
 
-constexpr double kMaximumStrokeWidth = 1024;
-constexpr double kMinimumFontSize = 1;
-constexpr double kMaximumFontSize = 2048;
-constexpr double kMinimumLineHeight = 25;
-constexpr double kMaximumLineHeight = 400;
+constexpr int kDefaultBlockSize = 12;
+constexpr double kDefaultStepDiameter = 48;
+constexpr double kVisibleOutlineWidth = 3;
 constexpr qsizetype kMaximumFontFamilyLength = 200;
 const QString kFallbackFontFamily = QStringLiteral("Sans Serif");
+const QColor kDefaultStroke(0xdc, 0x35, 0x45);
 
 QColor readColor(const QSettings& settings, QAnyStringView key, const QColor& fallback)
 {
     const QColor color = QColor::fromString(settings.value(key).toString());
     return color.isValid() ? color : fallback;
+}
+
+// The tool's own stroke colour, else the older global one, else the red default.
+QColor readStroke(const QSettings& settings, int tool)
+{
+    return readColor(settings, toolSettingKey(tool, QStringLiteral("stroke")),
+        readColor(settings, legacyStroke, kDefaultStroke));
 }
 
 QColor opaque(QColor color)
@@ -103,7 +110,7 @@ ToolStyle readToolStyle(const QSettings& settings, int tool)
         widthDefault = std::max(base, 20.0);
     else if (tool == EditorView::Dimension)
         widthDefault = 1;
-    style.strokeWidth = readDoubleSetting(settings, key("strokeWidth"), widthDefault, 0, kMaximumStrokeWidth);
+    style.strokeWidth = readDoubleSetting(settings, key("strokeWidth"), widthDefault, 0, maximumStrokeWidth);
 
     double opacityDefault = 1;
     if (tool == EditorView::Highlight)
@@ -112,12 +119,12 @@ ToolStyle readToolStyle(const QSettings& settings, int tool)
         opacityDefault = 0.55;
     style.opacity = readDoubleSetting(settings, key("opacity"), opacityDefault, 0, 1);
 
-    style.stroke = readColor(settings, key("stroke"), readColor(settings, legacyStroke, QColor(0xdc, 0x35, 0x45)));
+    style.stroke = readStroke(settings, tool);
     style.fill = readColor(settings, legacyFill, QColor(Qt::transparent));
     switch (tool) {
     case EditorView::Rectangle:
     case EditorView::Ellipse: {
-        const int appearance = shapeAppearanceFromName(settings.value(key("appearance")).toString()).value_or(ShapeAutomatic);
+        const int appearance = readShapeAppearance(settings, tool);
         style.fill = readColor(settings, key("fill"),
             appearance != ShapeAutomatic ? opaque(style.stroke) : QColor(Qt::transparent));
         break;
@@ -128,7 +135,7 @@ ToolStyle readToolStyle(const QSettings& settings, int tool)
         break;
     case EditorView::Step:
         style.stroke = readColor(settings, key("stroke"), QColor(Qt::white));
-        style.fill = readColor(settings, key("fill"), QColor(0xdc, 0x35, 0x45));
+        style.fill = readColor(settings, key("fill"), kDefaultStroke);
         break;
     case EditorView::Dimension:
         style.stroke = readColor(settings, key("stroke"), QColor(0x14, 0x37, 0x46));
@@ -138,11 +145,11 @@ ToolStyle readToolStyle(const QSettings& settings, int tool)
     }
 
     style.fontSize = readDoubleSetting(settings, key("fontSize"),
-        readDoubleSetting(settings, legacyFontSize, 24, kMinimumFontSize, kMaximumFontSize), kMinimumFontSize,
-        kMaximumFontSize);
+        readDoubleSetting(settings, legacyFontSize, 24, minimumFontSize, maximumFontSize), minimumFontSize,
+        maximumFontSize);
     style.lineHeight = readDoubleSetting(settings, key("lineHeight"),
-        readDoubleSetting(settings, legacyLineHeight, 100, kMinimumLineHeight, kMaximumLineHeight),
-        kMinimumLineHeight, kMaximumLineHeight);
+        readDoubleSetting(settings, legacyLineHeight, 100, minimumLineHeight, maximumLineHeight),
+        minimumLineHeight, maximumLineHeight);
 
     const int alignment = settings.value(key("textAlignment"), settings.value(legacyTextAlignment, 1)).toInt();
     style.textAlignment = isTextAlignment(alignment) ? alignment : int(Qt::AlignLeft);
@@ -180,6 +187,62 @@ int colorTargetIndex(const QSettings& settings, int tool)
                                    settings.value(legacyColorTarget, QStringLiteral("fill")))
                                .toString();
     return target == QLatin1StringView("fill") ? 1 : 0;
+}
+
+bool readShareStyle(const QSettings& settings, int tool)
+{
+    return toleratedBool(settings.value(toolSettingKey(tool, QStringLiteral("shareStyle"))), true);
+}
+
+int readBlockSize(const QSettings& settings, int tool)
+{
+    bool ok = false;
+    const double size = settings.value(toolSettingKey(tool, QStringLiteral("blockSize"))).toDouble(&ok);
+    const bool whole = ok && size == std::trunc(size);
+    return whole && size >= minimumBlockSize && size <= maximumBlockSize ? int(size) : kDefaultBlockSize;
+}
+
+int readShapeAppearance(const QSettings& settings, int tool)
+{
+    return shapeAppearanceFromName(settings.value(toolSettingKey(tool, QStringLiteral("appearance"))).toString())
+        .value_or(ShapeAutomatic);
+}
+
+int readStepAppearance(const QSettings& settings)
+{
+    return stepAppearanceFromName(
+        settings.value(toolSettingKey(EditorView::Step, QStringLiteral("appearance"))).toString())
+        .value_or(StepOutlined);
+}
+
+double readStepDiameter(const QSettings& settings)
+{
+    return readDoubleSetting(settings, toolSettingKey(EditorView::Step, QStringLiteral("diameter")),
+        kDefaultStepDiameter, minimumStepDiameter, maximumStepDiameter);
+}
+
+DimensionDefaults readDimensionDefaults(const QSettings& settings)
+{
+    const auto key = [](const char* name) { return toolSettingKey(EditorView::Dimension, QLatin1StringView(name)); };
+    DimensionDefaults defaults;
+    if (settings.value(key("style")).toString() == QLatin1StringView("mechanical"))
+        defaults.style = DimensionMechanical;
+    defaults.shortWitnessLines = toleratedBool(settings.value(key("shortWitnessLines")), false);
+    defaults.labelBackgroundEnabled = toleratedBool(settings.value(key("dimensionLabelBackgroundEnabled")), false);
+    defaults.labelBackgroundColor =
+        readColor(settings, key("dimensionLabelBackgroundColor"), defaults.labelBackgroundColor);
+    return defaults;
+}
+
+void prepareShapeAppearance(QSettings& settings, int tool, int appearance)
+{
+    const auto key = [tool](const char* name) { return toolSettingKey(tool, QLatin1StringView(name)); };
+    if (!settings.contains(key("fill"))) {
+        settings.setValue(key("fill"), opaque(readStroke(settings, tool)).name(QColor::HexArgb));
+    }
+    if (appearance != ShapeFill
+        && readDoubleSetting(settings, key("strokeWidth"), readBaseStrokeWidth(settings), 0, maximumStrokeWidth) == 0)
+        settings.setValue(key("strokeWidth"), kVisibleOutlineWidth);
 }
 
 void writeToolStyle(QSettings& settings, int tool, const StyleChange& change)

@@ -3,6 +3,7 @@
 #include "document/StyleProperties.h"
 #include "mainwindow/ToolStyle.h"
 
+#include <QColor>
 #include <QString>
 
 class QSettings;
@@ -13,6 +14,17 @@ namespace orvanthelix {
 // "preferences/tools/<tool>/<key>", with the older global keys as fallbacks.
 // A missing, unparsable or out-of-range value reads as its default and stays
 // in the store until it is overwritten; nothing read is clamped.
+
+// The ranges stored styles are read with; the properties' controls offer the same.
+inline constexpr double maximumStrokeWidth = 1024;
+inline constexpr double minimumFontSize = 1;
+inline constexpr double maximumFontSize = 2048;
+inline constexpr double minimumLineHeight = 25;
+inline constexpr double maximumLineHeight = 400;
+inline constexpr int minimumBlockSize = 2;
+inline constexpr int maximumBlockSize = 256;
+inline constexpr double minimumStepDiameter = 1;
+inline constexpr double maximumStepDiameter = 32768;
 
 // "preferences/tools/%1/%2" with the tool's settings name.
 QString toolSettingKey(int tool, const QString& key);
@@ -30,6 +42,33 @@ ArrowHead readArrowHead(const QSettings& settings);
 
 // 0 ("stroke") or 1 ("fill"): what the palette colours for the tool.
 int colorTargetIndex(const QSettings& settings, int tool);
+
+// Whether a change made with this tool's style (imageObjectTool for images)
+// also reaches the other tools and objects; on unless stored off.
+bool readShareStyle(const QSettings& settings, int tool);
+// The concealment strength of the tool: 12 unless a whole number in 2..256 is stored.
+int readBlockSize(const QSettings& settings, int tool);
+// The rectangle's or ellipse's ShapeAppearance; automatic unless a known name is stored.
+int readShapeAppearance(const QSettings& settings, int tool);
+// The step tool's StepAppearance (outlined unless a known name is stored)
+// and diameter (48 unless a number in 1..32768 is stored).
+int readStepAppearance(const QSettings& settings);
+double readStepDiameter(const QSettings& settings);
+
+// The dimension tool's own options.
+struct DimensionDefaults {
+    int style = 0; // DimensionStyle: mechanical only when stored so
+    bool shortWitnessLines = false;
+    bool labelBackgroundEnabled = false;
+    QColor labelBackgroundColor = QColor(Qt::white);
+};
+DimensionDefaults readDimensionDefaults(const QSettings& settings);
+
+// Before a rectangle or ellipse tool gets an explicit appearance: a tool
+// without a stored fill gets its stroke colour, made opaque, as fill; and
+// unless the appearance fills only, a stored width of exactly 0 becomes 3,
+// so the outline it asks for can be seen.
+void prepareShapeAppearance(QSettings& settings, int tool, int appearance);
 
 // Stores one change as a default of one tool (imageObjectTool for images),
 // under the key and in the form the readers expect.

@@ -26,6 +26,9 @@ private Q_SLOTS:
         row("preferences/language", QStringLiteral("de"));
         row("preferences/theme", QStringLiteral("light"));
         row("capturePanel/enabled", true);
+        row("capturePanel/edge", 0);
+        row("capturePanel/offset", 0.5);
+        row("capturePanel/screen", QString());
         row("autostart/enabled", false);
         row("hideDuringCapture", true);
         row("captureDelayIndex", 0);
@@ -51,6 +54,9 @@ private Q_SLOTS:
         row("preferences/zoomFactor", 1.0);
         row("windowGeometry", QByteArray());
         row("preferences/windowState", QByteArray());
+        row("preferences/openDirectory", QString());
+        row("preferences/projectDirectory", QString());
+        row("recentFiles", QStringList());
         row("blackbox/minutes", 5);
         row("blackbox/shortcut", QStringLiteral("Shift+F8"));
         row("blackbox/fps", 20);
@@ -87,7 +93,7 @@ private Q_SLOTS:
 
     void theTableHoldsEveryKeyOnce()
     {
-        QCOMPARE(settingDefaults().size(), 44);
+        QCOMPARE(settingDefaults().size(), 50);
         const QList<QLatin1StringView> dialog = settingKeys::dialogKeys();
         const QList<QLatin1StringView> blackbox = settingKeys::blackboxKeys();
         QCOMPARE(dialog.size(), 20);

@@ -1,11 +1,11 @@
 #pragma once
 
-// A selection overlay over the two offscreen screens of kTwoScreens (A at
-// 0,0 1920 x 1080, B to its right at 2560 x 1440), with a presenter that
-// shows each surface where asked, an activator that remembers the surfaces
-// it focused, diagnostics caught in a buffer and every signal logged in
-// order; and the mouse that drives the surfaces of any running overlay, the
-// capture service's too.
+// A selection overlay over the offscreen screens of kTwoScreens (A at
+// 0,0 1920 x 1080, B to its right at 2560 x 1440) or of kSurfaceScreens,
+// with a presenter that shows each surface where asked, an activator that
+// remembers the surfaces it focused, diagnostics caught in a buffer and
+// every signal logged in order; and the mouse that drives the surfaces of
+// any running overlay, the capture service's too.
 
 #include "capture/CaptureSelectionOverlay.h"
 #include "capture/CaptureSelectionSurface.h"
@@ -23,6 +23,14 @@
 
 namespace orvanthelix::test {
 
+// For the surfaces' looks: A and B at scale 1 side by side, C (a small
+// 640 x 200) and D (800 x 600 at scale 2) below A.
+inline constexpr char kSurfaceScreens[] =
+    R"({"screens":[{"name":"A","x":0,"y":0,"width":1920,"height":1080,"dpr":1},)"
+    R"({"name":"B","x":1920,"y":0,"width":1280,"height":1024,"dpr":1},)"
+    R"({"name":"C","x":0,"y":1080,"width":640,"height":200,"dpr":1},)"
+    R"({"name":"D","x":640,"y":1080,"width":800,"height":600,"dpr":2}]})";
+
 inline QScreen* screenA()
 {
     return QGuiApplication::screens().at(0);
@@ -33,7 +41,7 @@ inline QScreen* screenB()
     return QGuiApplication::screens().at(1);
 }
 
-// Both screens: (0, 0, 4480, 1440).
+// A and B: (0, 0, 4480, 1440) with kTwoScreens.
 inline QRect bothScreens()
 {
     return screenA()->geometry().united(screenB()->geometry());

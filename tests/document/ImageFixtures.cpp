@@ -132,13 +132,36 @@ QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
     return bigEndian(quint32(data.size())) + type + data + bigEndian(pngCrc32(type + data));
 }
 
+namespace {
+
+// Compression, filter and interlace method 0.
+QByteArray headerChunk(quint32 width, quint32 height, quint8 bitDepth, quint8 colourType)
+{
+    return pngChunk("IHDR",
+        bigEndian(width) + bigEndian(height) + char(bitDepth) + char(colourType) + QByteArray("\x00\x00\x00", 3));
+}
+
+} // namespace
+
 QByteArray pngWithHeader(quint32 width, quint32 height, const QByteArray& pixelData)
 {
-    const QByteArray header = bigEndian(width) + bigEndian(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
-    QByteArray png = pngSignature() + pngChunk("IHDR", header);
+    QByteArray png = pngSignature() + headerChunk(width, height, 8, 6);
     if (!pixelData.isEmpty())
         png += pngChunk("IDAT", pixelData);
     return png + pngChunk("IEND", {});
+}
+
+QByteArray pngOfRepeatedRow(quint32 width, quint32 height, quint8 bitDepth, quint8 colourType, const QByteArray& row)
+{
+    const QByteArray line = '\0' + row; // filter type None
+    QByteArray raw;
+    raw.reserve(line.size() * qsizetype(height));
+    for (quint32 y = 0; y < height; ++y)
+        raw += line;
+    // qCompress puts the length before the zlib stream that IDAT holds.
+    const QByteArray zlib = qCompress(raw).mid(4);
+    return pngSignature() + headerChunk(width, height, bitDepth, colourType) + pngChunk("IDAT", zlib)
+        + pngChunk("IEND", {});
 }
 
 QStringList pngChunkTypes(const QByteArray& png)

@@ -37,6 +37,11 @@ QByteArray pngChunk(const QByteArray& type, const QByteArray& data);
 // The signature and a header announcing width x height of 8-bit RGBA, then
 // one IDAT chunk of pixelData when it is not empty, then IEND.
 QByteArray pngWithHeader(quint32 width, quint32 height, const QByteArray& pixelData = QByteArray());
+// A whole PNG of height equal rows: the header announces width x height at
+// the bit depth and colour type given (PNG's numbers: 0 grey, 6 RGBA), and
+// the pixel data repeats row (without its filter byte) on every line. Cheap
+// for pictures too large to draw.
+QByteArray pngOfRepeatedRow(quint32 width, quint32 height, quint8 bitDepth, quint8 colourType, const QByteArray& row);
 // The types of the complete chunks after the signature, in file order.
 QStringList pngChunkTypes(const QByteArray& png);
 

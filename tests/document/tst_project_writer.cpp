@@ -114,6 +114,8 @@ void ProjectWriterTest::roundTrip()
     QString error;
     QVERIFY2(writeProject(path, state, &error), qPrintable(error));
     QVERIFY(error.isEmpty());
+    // The bytes handed out for a caller's own file are the file.
+    QCOMPARE(encodeProject(state, &error), readFile(path));
     const std::optional<DocumentState> read = readProject(path, &error);
     QVERIFY2(read, qPrintable(error));
 
@@ -291,6 +293,12 @@ void ProjectWriterTest::failedWriteKeepsPreviousFile()
         QVERIFY(error.size() > message.size());
     if (!member.isEmpty()) // the size limit: the system's own reason, not an unknown error
         QVERIFY2(error.endsWith(QStringLiteral(" (%1)").arg(qt_error_string(EFBIG))), qPrintable(error));
+    if (member.isEmpty() && !missingFolder) {
+        // Refused before any file: the bytes are refused alike.
+        QString encodeError;
+        QVERIFY(encodeProject(state, &encodeError).isEmpty());
+        QCOMPARE(encodeError, error);
+    }
 
     const QStringList left = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     QCOMPARE(left, missingFolder ? QStringList() : QStringList{QStringLiteral("project.orvanthelix")});

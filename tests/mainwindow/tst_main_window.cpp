@@ -202,7 +202,7 @@ void MainWindowTest::busyLocksOnceAndUnlocks()
         QVERIFY2(!fixture.action(text)->isEnabled(), qPrintable(text));
     }
     QVERIFY(!fixture.toolAction(EditorView::Rectangle)->isEnabled());
-    QVERIFY(!fixture.action(QStringLiteral("Neue Aufnahme"))->isEnabled());
+    QVERIFY(!fixture.action(QStringLiteral("Aufnehmen"))->isEnabled());
 
     fixture.window->setBusy(false);
     QCOMPARE(busyChanged.count(), 2);
@@ -210,7 +210,7 @@ void MainWindowTest::busyLocksOnceAndUnlocks()
     QVERIFY(target->isEnabled());
     QVERIFY(fixture.action(QStringLiteral("Öffnen …"))->isEnabled());
     QVERIFY(fixture.toolAction(EditorView::Rectangle)->isEnabled());
-    QVERIFY(fixture.action(QStringLiteral("Neue Aufnahme"))->isEnabled());
+    QVERIFY(fixture.action(QStringLiteral("Aufnehmen"))->isEnabled());
     // Nothing to undo after a new image; the settings are not offered here.
     QVERIFY(!fixture.action(QStringLiteral("Rückgängig"))->isEnabled());
     QVERIFY(!fixture.action(QStringLiteral("Einstellungen …"))->isEnabled());

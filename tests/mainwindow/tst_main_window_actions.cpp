@@ -110,23 +110,22 @@ void MainWindowActionsTest::inventory_data()
     row("Tags bearbeiten …", "editCaptureTagsAction", {"Ctrl+Shift+T"}, painted(ActionIcon::Tags), file);
     row("Zuletzt geöffnet", "", {}, painted(ActionIcon::RecentFiles), file);
     row("Testbild", "", {}, painted(ActionIcon::TestCard), file);
-    row("Aktuelles Bild verwerfen", "removeCurrentImageAction", {}, painted(ActionIcon::DeleteObject),
-        {"fileMenu", "captureToolbar"});
+    row("Aktuelles Bild verwerfen", "removeCurrentImageAction", {}, painted(ActionIcon::DeleteObject), file);
     row("Einstellungen …", "settingsAction", {"Ctrl+,"}, painted(ActionIcon::Settings), file);
     row("Beenden", "quitApplicationAction", {"Ctrl+Q"}, painted(ActionIcon::Quit), file);
 
     row("Rückgängig", "", {"Ctrl+Z", "Alt+Backspace"}, painted(ActionIcon::Undo), {"editMenu", "captureToolbar"});
     row("Wiederholen", "", {"Ctrl+Y", "Alt+Shift+Backspace", "Ctrl+Shift+Z"}, painted(ActionIcon::Redo),
         {"editMenu", "captureToolbar"});
-    row("Bild aus Zwischenablage öffnen", "pasteImageAction", {"Ctrl+V", "Shift+Ins"}, painted(ActionIcon::Paste), edit);
+    row("Bild aus Zwischenablage öffnen", "pasteImageAction", {"Ctrl+V", "Shift+Ins"}, painted(ActionIcon::Paste),
+        {"editMenu", "captureToolbar"});
     row("Bild kopieren", "copyImageAction", {"Ctrl+C", "Ctrl+Ins"}, painted(ActionIcon::Copy),
         {"editMenu", "captureToolbar"});
     row("Bild einfügen", "insertImageAction", {}, painted(ActionIcon::InsertImage), edit);
     row("Aus Zwischenablage einfügen", "insertClipboardImageAction", {"Ctrl+Shift+V"}, painted(ActionIcon::Paste),
         {"insertImageMenu"});
     row("Aus Datei einfügen …", "insertImageFileAction", {}, painted(ActionIcon::Open), {"insertImageMenu"});
-    row("Text erkennen (OCR)", "recognizeTextAction", {}, painted(ActionIcon::RecognizeText),
-        {"editMenu", "captureToolbar"});
+    row("Text erkennen (OCR)", "recognizeTextAction", {}, painted(ActionIcon::RecognizeText), edit);
     row("Objekt löschen", "deleteSelectionAction", {}, painted(ActionIcon::DeleteObject), edit);
     row("In die oberste Ebene", "objectLayerTop", {}, painted(ActionIcon::BringToFront), edit);
     row("In die unterste Ebene", "objectLayerBottom", {}, painted(ActionIcon::SendToBack), edit);
@@ -147,11 +146,13 @@ void MainWindowActionsTest::inventory_data()
     row("Auf Updates prüfen", "checkForUpdatesAction", {}, none, {"helpMenu"});
     row("Über Orvanthelix", "aboutOrvanthelixAction", {}, none, {"helpMenu"});
 
-    row("Neue Aufnahme", "", {}, painted(ActionIcon::Capture), {"captureToolbar"});
+    // Shown by the split capture button, in the colour of highlighted text.
+    row("Aufnehmen", "", {}, actionIcon(ActionIcon::Capture, QPalette::HighlightedText, nullptr), {});
     row("Abbrechen", "", {}, painted(ActionIcon::Cancel), {"captureToolbar"});
 
     row("Auswählen", "", {}, painted(ActionIcon::Select), tools);
-    row("Pfeil", "arrowTool", {}, painted(ActionIcon::Arrow), tools);
+    // The arrow tool and the double head show the arrow head that new arrows get.
+    row("Pfeil", "arrowTool", {}, arrowPreviewIcon(0, false), tools);
     row("Linie", "", {}, painted(ActionIcon::Line), tools);
     row("Bemaßung", "dimensionTool", {}, painted(ActionIcon::Dimension), tools);
     row("Rechteck", "", {}, painted(ActionIcon::Rectangle), tools);
@@ -171,7 +172,7 @@ void MainWindowActionsTest::inventory_data()
     row("Offene Spitze", "arrowHeadStyleOpenAction", {}, arrowPreviewIcon(1, false), {"arrowStyleMenu"});
     row("Eingekerbte Spitze", "arrowHeadStyleStealthAction", {}, arrowPreviewIcon(2, false), {"arrowStyleMenu"});
     row("Blockpfeil", "arrowHeadStyleBlockAction", {}, arrowPreviewIcon(3, false), {"arrowStyleMenu"});
-    row("Doppelpfeil", "doubleHeadedArrowAction", {}, none, {"arrowStyleMenu"});
+    row("Doppelpfeil", "doubleHeadedArrowAction", {}, arrowPreviewIcon(0, true), {"arrowStyleMenu"});
 }
 
 void MainWindowActionsTest::inventory()
@@ -219,13 +220,15 @@ void MainWindowActionsTest::menusAndToolbarsInOrder()
     QVERIFY(file.at(file.size() - 2)->isSeparator());
     QCOMPARE(file.at(file.size() - 3)->text(), QStringLiteral("Einstellungen …"));
 
+    // The capture button, the spacer and the action cluster are widgets.
     QCOMPARE(nonSeparatorTexts(window.findChild<QToolBar*>(QStringLiteral("captureToolbar"))->actions()),
-        (QStringList {"Neue Aufnahme", "Abbrechen", "", "", "Öffnen …", "Aktuelles Bild verwerfen", "Bild kopieren",
-            "Text erkennen (OCR)", "Bild speichern …", "Rückgängig", "Wiederholen"}));
+        (QStringList {"", "Abbrechen", "Öffnen …", "Bild speichern …", "Bild kopieren",
+            "Bild aus Zwischenablage öffnen", "Rückgängig", "Wiederholen", "", ""}));
     const QStringList toolbarTools = nonSeparatorTexts(window.findChild<QToolBar*>(QStringLiteral("toolsToolbar"))->actions());
     QCOMPARE(toolbarTools,
         (QStringList {"Auswählen", "Pfeil", "Linie", "Bemaßung", "Rechteck", "Ellipse", "Text", "", "Marker",
-            "Spotlight", "Verpixeln", "Zuschneiden", "Nummerierter Marker", "Hintergrund"}));
+            "Spotlight", "Nummerierter Marker", "Verpixeln", "Zuschneiden", "Hintergrund", "", "Cursor", "Hintergrund",
+            "Zoom", "Webcam"}));
     QCOMPARE(nonSeparatorTexts(window.findChild<QMenu*>(QStringLiteral("concealmentMenu"))->actions()),
         (QStringList {"Verpixeln", "Blur", "Blur (smooth)", "Schwärzen"}));
 
@@ -330,13 +333,13 @@ void MainWindowActionsTest::commandsNotOfferedStayDisabled()
     fixture.window->setBusy(false);
     for (const char* name : {"settingsAction", "shareAction", "cloudShareAction", "emailShareAction",
              "gmailShareAction", "cloudShareSettingsAction", "editCaptureTagsAction", "pinImageAction",
-             "supportFaqAction", "checkForUpdatesAction", "aboutOrvanthelixAction", "backgroundTool",
-             "arrowHeadStyleClassicAction", "arrowHeadStyleBlockAction", "doubleHeadedArrowAction"}) {
+             "supportFaqAction", "checkForUpdatesAction", "aboutOrvanthelixAction"}) {
         auto* action = fixture.window->findChild<QAction*>(QLatin1StringView(name));
         QVERIFY2(action, name);
         QVERIFY2(!action->isEnabled(), name);
     }
     QVERIFY(fixture.toolAction(EditorView::Crop)->isEnabled());
+    QVERIFY(fixture.window->findChild<QAction*>(QStringLiteral("backgroundTool"))->isEnabled());
     QVERIFY(fixture.action(QStringLiteral("Bild speichern …"))->isEnabled());
 }
 
@@ -423,7 +426,7 @@ void MainWindowActionsTest::captureHintsFollowTheTarget()
     QCOMPARE(hint->textFormat(), Qt::PlainText);
     QAction* capture = nullptr;
     for (QAction* action : window.findChildren<QAction*>()) {
-        if (action->text() == QLatin1StringView("Neue Aufnahme"))
+        if (action->text() == QLatin1StringView("Aufnehmen"))
             capture = action;
     }
     QVERIFY(!capture->isEnabled());

@@ -233,11 +233,8 @@ void MainWindowToolsTest::captureOptionsAreStoredUnlessBusy()
 {
     QSettings().setValue(QStringLiteral("preferences/autoClipboard"), false);
     WindowFixture fixture;
-    auto* dock = fixture.window->findChild<QDockWidget*>(QStringLiteral("propertiesDock"));
-    QVERIFY(dock);
-    QCOMPARE(dock->features(), QDockWidget::DockWidgetMovable);
-    auto* hide = dock->findChild<QCheckBox*>(QStringLiteral("hideDuringCapture"));
-    auto* copy = dock->findChild<QCheckBox*>(QStringLiteral("autoClipboard"));
+    auto* hide = fixture.window->findChild<QCheckBox*>(QStringLiteral("hideDuringCapture"));
+    auto* copy = fixture.window->findChild<QCheckBox*>(QStringLiteral("autoClipboard"));
     QVERIFY(hide && copy);
     QVERIFY(hide->isChecked());
     QVERIFY(!copy->isChecked());

@@ -14,6 +14,8 @@ struct AccessibleRegion {
     QString id;   // stable across requests while the window and element stay the same
     QRect bounds; // physical screen pixels, inside the window frame
     int kind = 0; // AccessibleRegionKind
+
+    friend bool operator==(const AccessibleRegion&, const AccessibleRegion&) = default;
 };
 
 // The worker's answer for one window.

@@ -21,11 +21,28 @@ bool writeJsonLine(QIODevice& device, const QJsonObject& object)
     return written;
 }
 
+namespace {
+
+QIODevice& streamDevice(FILE* stream)
+{
+    auto* device = new QFile;
+    // Opened once and kept for the process; the file never closes the stream
+    // it was opened on.
+    device->open(stream, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    return *device;
+}
+
+} // namespace
+
 QIODevice& standardErrorDevice()
 {
-    static QFile device;
-    // Opened once; the file never closes the stream it was opened on.
-    [[maybe_unused]] static const bool opened = device.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    static QIODevice& device = streamDevice(stderr);
+    return device;
+}
+
+QIODevice& standardOutputDevice()
+{
+    static QIODevice& device = streamDevice(stdout);
     return device;
 }
 

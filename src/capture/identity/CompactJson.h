@@ -17,7 +17,8 @@ QByteArray compactJson(const QJsonObject& object);
 // they happen. False when the device took fewer bytes.
 bool writeJsonLine(QIODevice& device, const QJsonObject& object);
 
-// The process's standard error as a device for writeJsonLine.
+// The process's standard error and standard output as devices for writeJsonLine.
 QIODevice& standardErrorDevice();
+QIODevice& standardOutputDevice();
 
 } // namespace orvanthelix

@@ -13,8 +13,9 @@ namespace {
 constexpr int kMaxWindowSide = 32768;
 constexpr double kMaxRectCoordinate = 1000000.0;
 
-// A JSON integer as 64 bits; missing or non-integral values read as 0.
-qint64 integerOrZero(const QJsonValue& value)
+} // namespace
+
+qint64 jsonIntegerOrZero(const QJsonValue& value)
 {
     if (!value.isDouble())
         return 0;
@@ -25,8 +26,6 @@ qint64 integerOrZero(const QJsonValue& value)
         return 0;
     return qint64(number);
 }
-
-} // namespace
 
 QString windowIdText(quint64 handle)
 {
@@ -94,9 +93,9 @@ WindowIdentity windowIdentityFromJson(const QJsonObject& object)
     identity.handle = handle.isString() ? handle.toString().toULongLong(&ok, 16) : 0;
     if (!ok)
         return {};
-    identity.pid = quint32(integerOrZero(object.value(QStringLiteral("pid"))));
-    identity.tid = quint32(integerOrZero(object.value(QStringLiteral("tid"))));
-    identity.dpi = int(integerOrZero(object.value(QStringLiteral("dpi"))));
+    identity.pid = quint32(jsonIntegerOrZero(object.value(QStringLiteral("pid"))));
+    identity.tid = quint32(jsonIntegerOrZero(object.value(QStringLiteral("tid"))));
+    identity.dpi = int(jsonIntegerOrZero(object.value(QStringLiteral("dpi"))));
     identity.frame = rectFromJsonArray(object.value(QStringLiteral("frame")));
     identity.client = rectFromJsonArray(object.value(QStringLiteral("client")));
     return isValidWindowIdentity(identity) ? identity : WindowIdentity{};

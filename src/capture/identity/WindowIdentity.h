@@ -39,6 +39,10 @@ QJsonObject windowIdentityToJson(const WindowIdentity& identity);
 // valid, gives the all-zero identity.
 WindowIdentity windowIdentityFromJson(const QJsonObject& object);
 
+// A JSON integer as 64 bits; a missing, fractional or out-of-range value
+// reads as 0.
+qint64 jsonIntegerOrZero(const QJsonValue& value);
+
 // [x, y, width, height].
 QJsonArray rectToJsonArray(const QRect& rect);
 

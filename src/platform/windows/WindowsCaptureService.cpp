@@ -5,6 +5,7 @@
 
 #include "platform/os/ActiveBackend.h"
 #include "platform/windows/CaptureSurface.h"
+#include "platform/windows/FullScreenGame.h"
 #include "platform/windows/MonitorLayout.h"
 #include "platform/windows/WindowIdentity.h"
 
@@ -15,6 +16,14 @@
 #include <QWidget>
 
 namespace orvanthelix::windows {
+namespace {
+
+constexpr int kPollIntervalMs = 16;
+constexpr int kLayoutRecheckMs = 50;
+// How long a game capture waits for its display to come back.
+constexpr qint64 kGameDisplayWaitMs = 1500;
+
+} // namespace
 
 QString WindowsCaptureService::notAvailableText()
 {
@@ -24,6 +33,11 @@ QString WindowsCaptureService::notAvailableText()
 QString WindowsCaptureService::windowUnavailableText()
 {
     return tr("Das ausgewählte Fenster ist nicht mehr verfügbar.");
+}
+
+QString WindowsCaptureService::gameStillText()
+{
+    return tr("Das Vollbildspiel konnte kein freigegebenes Standbild liefern.");
 }
 
 WindowsCaptureService::WindowsCaptureService(QObject* parent)
@@ -50,6 +64,11 @@ WindowsCaptureService::WindowsCaptureService(QObject* parent)
     connect(&m_overlay, &Overlay::presentationFailed, this,
             [this](const QString& message) { fail(OutcomeReason::Failed, message); });
     connect(&m_overlay, &Overlay::hoveredWindow, this, &WindowsCaptureService::windowHovered);
+    connect(&m_overlay, &Overlay::selectionPendingChanged, this, [this](bool pending) {
+        if (pending)
+            stopWindowPreview();
+    });
+    connect(&m_overlay, &Overlay::regionDragStarted, this, &WindowsCaptureService::stopWindowPreview);
     connect(&m_overlay, &Overlay::displayScaleChanged, this, &WindowsCaptureService::displayLayoutChanged);
     connect(&m_overlay, &Overlay::confirmingClipboardSelection, this, [this] {
         // The main window parks the editor early for a clipboard result.
@@ -67,6 +86,16 @@ WindowsCaptureService::WindowsCaptureService(QObject* parent)
     connect(&m_accessibility, &ElementAccessibilityService::resolved, this,
             &WindowsCaptureService::accessibilityResolved);
 
+    m_pollTimer = new QTimer(this);
+    m_pollTimer->setObjectName(QStringLiteral("pollTimer"));
+    m_pollTimer->setInterval(kPollIntervalMs);
+    connect(m_pollTimer, &QTimer::timeout, this, &WindowsCaptureService::pollIsolatedFrame);
+    m_layoutTimer = new QTimer(this);
+    m_layoutTimer->setObjectName(QStringLiteral("layoutTimer"));
+    m_layoutTimer->setSingleShot(true);
+    m_layoutTimer->setInterval(kLayoutRecheckMs);
+    connect(m_layoutTimer, &QTimer::timeout, this, &WindowsCaptureService::displayLayoutChanged);
+
     for (QScreen* screen : QGuiApplication::screens())
         watchScreen(screen);
     connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
@@ -76,8 +105,9 @@ WindowsCaptureService::WindowsCaptureService(QObject* parent)
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &WindowsCaptureService::postCapabilitiesNotice);
 
     m_overlay.setSurfaceCallbacks(
-        [](QWidget* surface, QScreen* screen, bool activate) {
-            return presentCaptureSurface(surface, screen, screen->geometry(), activate, false);
+        [this](QWidget* surface, QScreen* screen, bool activate) {
+            // A game still must not show the overlay above the game.
+            return presentCaptureSurface(surface, screen, screen->geometry(), activate, !m_gameWindowId.isEmpty());
         },
         [](QWidget* surface) {
             surface->raise();
@@ -91,6 +121,8 @@ WindowsCaptureService::WindowsCaptureService(QObject* parent)
 WindowsCaptureService::~WindowsCaptureService()
 {
     m_accessibility.cancel();
+    m_pollTimer->stop();
+    resetWindowCaptureSession(m_captureSession);
     // The overlay goes last, with its surfaces: nothing it does then may
     // reach this service, whose other members are gone by that time.
     m_overlay.disconnect(this);
@@ -199,10 +231,13 @@ void WindowsCaptureService::startRequest(const QString& requestId)
     case CaptureMode::TextRecognition:
         freezeDesktop(requestId);
         return;
-    case CaptureMode::WindowOrRegion:
-        // A game capture takes this road too while game stills are not taken.
-        requestWindowList(requestId);
+    case CaptureMode::WindowOrRegion: {
+        const DesktopSnapshot listing = listDesktopWindows();
+        const QString foreground = foregroundWindowId();
+        if (!m_activeRequest.gameCapture || !startGameStill(listing, foreground))
+            requestWindowList(requestId, listing, foreground);
         return;
+    }
     case CaptureMode::SystemPicker:
         break;
     }
@@ -223,8 +258,18 @@ void WindowsCaptureService::freezeDesktop(const QString& requestId)
         regionSelected(m_snapshot.image.rect(), CaptureDestination::Editor);
         return;
     }
-    // Window-or-region would first grab the foreground window in isolation;
-    // until isolated pictures are taken the overlay opens at once.
+    // The foreground window is grabbed in isolation first; the overlay opens
+    // once that has ended (pollPregrab).
+    if (modeIs(CaptureMode::WindowOrRegion)) {
+        const QString foreground = foregroundWindowId();
+        if (windowUnchanged(foreground)
+            && startWindowFrameCapture(m_captureSession, m_snapshot.identities.value(foreground)) == 1) {
+            m_pregrabWindowId = foreground;
+            startPolling();
+            return;
+        }
+        resetWindowCaptureSession(m_captureSession);
+    }
     showOverlay(requestId);
 }
 
@@ -240,9 +285,12 @@ void WindowsCaptureService::showOverlay(const QString& requestId)
     else if (modeIs(CaptureMode::Region))
         selectionMode = SelectionMode::RegionOnly;
 
+    m_overlay.setWindowSelectionEnabled(m_gameWindowId.isEmpty());
     const VideoRecordingCapabilities video = m_recording.capabilities();
     const bool game = m_activeRequest.gameCapture;
     m_overlay.setVideoAvailability(video.available && !game, game ? QString() : video.description);
+    if (!m_gameWindowId.isEmpty())
+        placeCursorOnGame();
     m_overlay.start(m_snapshot.image, m_snapshot.logicalBounds, m_snapshot.windows, selectionMode, m_snapshot.cursor);
     // The start may already have ended the request (no screen, no presenter).
     if (isRunning(requestId) && measuresPixels()) {
@@ -283,9 +331,24 @@ void WindowsCaptureService::finish(CaptureOutcome outcome)
     const QString requestId = m_activeRequest.id;
     m_activeRequest = CaptureRequest();
     m_windowResolutions.clear();
+    stopPolling();
+    if (!m_hoveredWindowId.isEmpty())
+        m_overlay.setWindowPreviewLoading(m_hoveredWindowId, false);
     m_accessibility.cancel();
+    m_windowListSnapshots.clear();
+    m_elementRegions.clear();
+    m_visibleRegions.clear();
+    m_hoveredWindowId.clear();
     m_windowRequestId.clear();
     m_windowListRequestId.clear();
+    m_liveFrame = QImage();
+    m_isolatedPreviewShown = false;
+    m_pregrabWindowId.clear();
+    m_gameWindowId.clear();
+    m_gameDisplayId.clear();
+    m_isolatedImages.clear();
+    m_layoutTimer->stop();
+    m_layoutWaitStartMs.reset();
     m_manualScroll.cancel();
     m_manualScrollPanel.dismiss();
     m_pendingOutcome.reset();
@@ -303,9 +366,34 @@ void WindowsCaptureService::displayLayoutChanged()
 {
     if (m_activeRequest.id.isEmpty() || !m_overlay.isActive())
         return;
-    if (monitorLayout() == m_snapshot.monitors && !m_overlay.surfaceWidgets().isEmpty()) {
+    const QList<MonitorGeometry> layout = monitorLayout();
+    if (layout == m_snapshot.monitors && !m_overlay.surfaceWidgets().isEmpty()) {
+        m_layoutTimer->stop();
+        m_layoutWaitStartMs.reset();
         m_overlay.setInteractionSuspended(false); // the change did not touch the capture
         return;
+    }
+    // A game still belongs to its display, wherever that shows up again.
+    if (!m_gameWindowId.isEmpty() && !m_gameDisplayId.isEmpty()) {
+        for (const MonitorGeometry& monitor : layout) {
+            if (displayDeviceId(monitor.deviceName) != m_gameDisplayId)
+                continue;
+            m_layoutTimer->stop();
+            m_layoutWaitStartMs.reset();
+            m_overlay.stop();
+            m_snapshot.monitors = layout;
+            m_snapshot.logicalBounds = monitor.logical;
+            m_snapshot.windows = {{m_gameWindowId, QRectF(monitor.logical)}};
+            showOverlay(m_activeRequest.id);
+            return;
+        }
+        const qint64 now = os::activeBackend().clock().monotonicMs();
+        if (!m_layoutWaitStartMs)
+            m_layoutWaitStartMs = now;
+        if (now - *m_layoutWaitStartMs < kGameDisplayWaitMs) {
+            m_layoutTimer->start();
+            return;
+        }
     }
     fail(OutcomeReason::Invalidated, tr("Die Monitoranordnung hat sich geändert. Bitte erneut auswählen."));
 }

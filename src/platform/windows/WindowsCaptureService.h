@@ -6,12 +6,15 @@
 #include "platform/windows/DesktopSnapshot.h"
 #include "platform/windows/ElementAccessibilityService.h"
 #include "platform/windows/ManualScrollController.h"
+#include "platform/windows/WindowCaptureSession.h"
 #include "platform/windows/VideoRecorder.h"
 #include "scroll/ManualScrollPanel.h"
 #include "video/recording/SegmentedVideoRecording.h"
 #include "video/recording/VideoCapturePanel.h"
 
 #include <QDateTime>
+#include <QImage>
+#include <QList>
 #include <QMap>
 #include <QRect>
 #include <QRectF>
@@ -20,6 +23,8 @@
 
 #include <optional>
 
+class QTimer;
+
 namespace orvanthelix::windows {
 
 // The capture service of this platform. It runs one request at a time: the
@@ -27,8 +32,13 @@ namespace orvanthelix::windows {
 // into one snapshot, the selection overlay shows it on every screen, and the
 // user's choice is cut from the frozen pixels after checking that the
 // monitors and the chosen window are still those of the snapshot; every path
-// ends in finish(), which emits the request's one completed(). Destroying the
-// service ends a running request without any signal. GUI thread only.
+// ends in finish(), which emits the request's one completed(). Windows are
+// also captured in isolation, one at a time: a full-screen game's own frame
+// becomes the frozen image of a game capture, and the foreground and the
+// hovered window get their unoccluded pictures with transparent corners,
+// which also tell which of their accessible elements the frozen desktop
+// really shows. Destroying the service ends a running request without any
+// signal. GUI thread only.
 class WindowsCaptureService final : public CaptureService {
     Q_OBJECT
 
@@ -57,12 +67,17 @@ private:
 
     static QString notAvailableText();
     static QString windowUnavailableText();
+    static QString gameStillText();
 
     // Requests and dispatch.
     bool isRunning(const QString& requestId) const;
     bool modeIs(CaptureMode mode) const;
     bool measuresPixels() const; // Measure or TextRecognition
     void startRequest(const QString& requestId);
+    // False when the foreground window is no confirmed full-screen game.
+    bool startGameStill(const DesktopSnapshot& listing, const QString& foregroundId);
+    // Keeps the pointer on the game's monitor and notes it for the overlay.
+    void placeCursorOnGame();
     void freezeDesktop(const QString& requestId);
     void showOverlay(const QString& requestId);
     void fail(OutcomeReason reason, const QString& message);
@@ -78,14 +93,31 @@ private:
     void colorSelected(const QColor& color);
     QString windowAtRect(const QRectF& logicalRect) const;
     void parkOutcome(const CaptureOutcome& outcome, const QString& windowId);
+    // A picked element's part of the window's still; null unless it was
+    // found visible.
+    QImage elementImage(const QString& windowId, const QRectF& logicalRect) const;
 
-    // The hovered window.
+    // Isolated frames: the game still, the foreground pre-grab and the live
+    // preview of the hovered window, one wait at a time on pollTimer.
+    void startPolling();
+    void stopPolling();
+    qint64 pollElapsedMs() const;
+    void pollIsolatedFrame();
+    void pollGameStill();
+    void pollPregrab();
+    void pollLivePreview();
     void windowHovered(const QString& windowId);
+    // A preview may run for the window: the overlay offers it, and it is
+    // the snapshot's.
+    bool previewAllowed(const QString& windowId) const;
+    void startWindowPreview(const QString& windowId);
+    void stopWindowPreview();
 
     // Accessibility answers.
-    void requestWindowList(const QString& requestId);
+    void requestWindowList(const QString& requestId, const DesktopSnapshot& listing, const QString& foregroundId);
     void resolveWindow(const QString& windowId);
     void accessibilityResolved(const QString& requestId, const AccessibleRegionSnapshots& snapshots);
+    void publishVisibleRegions(const QString& windowId);
 
     CaptureSelectionOverlay m_overlay{this};
     VideoRecorder m_recorder;
@@ -98,8 +130,26 @@ private:
     QSet<QString> m_usedRequestIds;         // every id ever passed to capture(); never cleared
     QDateTime m_captureTime;                // UTC, when the desktop was frozen; invalid before
     ElementAccessibilityService m_accessibility{this};
+    AccessibleRegionSnapshots m_windowListSnapshots;          // the answer before freezing
+    QMap<QString, QList<AccessibleRegion>> m_elementRegions;  // per window, as answered
+    QMap<QString, QList<AccessibleRegion>> m_visibleRegions;  // per window, those the frozen picture shows
     QString m_windowListRequestId;
+    QString m_hoveredWindowId;
     QString m_windowRequestId;
+    QString m_pregrabWindowId; // the foreground window grabbed before the overlay opens
+    QString m_gameWindowId;    // the game of a game capture
+    QString m_gameDisplayId;   // the device path of its display; empty when unknown
+    // Re-checks the monitor arrangement while a game capture waits for its
+    // display; a child named "layoutTimer".
+    QTimer* m_layoutTimer = nullptr;
+    std::optional<qint64> m_layoutWaitStartMs; // when that wait began, on the desktop clock
+    QMap<QString, QImage> m_isolatedImages;    // composed isolated pictures of this request
+    bool m_isolatedPreviewShown = false;       // the overlay shows one of the hovered window
+    WindowCaptureSession* m_captureSession = nullptr; // owned; the one isolated capture
+    // Polls m_captureSession every 16 ms; a child named "pollTimer".
+    QTimer* m_pollTimer = nullptr;
+    qint64 m_pollStartMs = 0; // the current wait's start, on the desktop clock
+    QImage m_liveFrame;       // the hovered window's last isolated frame
     QString m_resolvingWindowId;
     QString m_resolvingRequestId;
     QString m_pendingOutcomeWindowId;

@@ -6,6 +6,9 @@
 
 #include "platform/windows/MonitorLayout.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace orvanthelix::windows {
 namespace {
 
@@ -15,6 +18,21 @@ CaptureOutcome completedOutcome()
     outcome.status = int(OutcomeStatus::Completed);
     outcome.reason = int(OutcomeReason::None);
     return outcome;
+}
+
+// Equal but for the rounding of the mapping to logical coordinates.
+bool nearlyEqual(double a, double b)
+{
+    constexpr double kTolerance = 1e-12;
+    if (a == 0.0 || b == 0.0)
+        return std::abs(a - b) <= kTolerance;
+    return std::abs(a - b) <= kTolerance * std::max(std::abs(a), std::abs(b));
+}
+
+bool nearlyEqual(const QRectF& a, const QRectF& b)
+{
+    return nearlyEqual(a.x(), b.x()) && nearlyEqual(a.y(), b.y()) && nearlyEqual(a.width(), b.width())
+        && nearlyEqual(a.height(), b.height());
 }
 
 } // namespace
@@ -76,7 +94,11 @@ void WindowsCaptureService::regionSelected(const QRect& pixelRect, CaptureDestin
     outcome.image = pixelRect == frozen.rect() ? frozen : frozen.copy(pixelRect);
     outcome.image.setDevicePixelRatio(1.0);
 
-    if (m_activeRequest.detectApplication || m_activeRequest.detectWebsite) {
+    if (!m_gameWindowId.isEmpty()) {
+        // The whole still is the game's; it has no website.
+        if (m_activeRequest.detectApplication)
+            outcome.application = m_snapshot.applications.value(m_gameWindowId);
+    } else if (m_activeRequest.detectApplication || m_activeRequest.detectWebsite) {
         const QRect& bounds = m_snapshot.logicalBounds;
         const double scale = double(frozen.width()) / bounds.width();
         const QRectF logical(bounds.x() + pixelRect.x() / scale, bounds.y() + pixelRect.y() / scale,
@@ -100,17 +122,18 @@ void WindowsCaptureService::windowRegionSelected(const QString& windowId, const 
 {
     if (m_activeRequest.id.isEmpty())
         return;
+    if (!m_gameWindowId.isEmpty() && windowId == m_gameWindowId && logicalRect.isEmpty()) {
+        regionSelected(m_snapshot.image.rect(), destination); // the game still itself
+        return;
+    }
     if (!windowUnchanged(windowId)) {
         fail(OutcomeReason::Invalidated, windowUnavailableText());
         return;
     }
-    // A whole window is the overlay's picture of it: the still cut from the
-    // frozen desktop. An element's picture would be cut from that still
-    // where the element is known to be visible; no element has been found
-    // visible yet, so an element has no picture.
+    // A whole window is the overlay's picture of it: its isolated picture
+    // when one is shown, else the still cut from the frozen desktop.
     CaptureOutcome outcome = completedOutcome();
-    if (logicalRect.isEmpty())
-        outcome.image = m_overlay.fullWindowImage(windowId);
+    outcome.image = logicalRect.isEmpty() ? m_overlay.fullWindowImage(windowId) : elementImage(windowId, logicalRect);
     if (outcome.image.isNull()) {
         fail(OutcomeReason::Invalidated, windowUnavailableText());
         return;
@@ -129,6 +152,22 @@ void WindowsCaptureService::windowRegionSelected(const QString& windowId, const 
         outcome.website = resolution->website;
     }
     finish(outcome);
+}
+
+QImage WindowsCaptureService::elementImage(const QString& windowId, const QRectF& logicalRect) const
+{
+    // Only an element found visible has a picture: its part of the still.
+    const QImage still = m_overlay.windowPreviewImage(windowId);
+    const WindowIdentity identity = m_snapshot.identities.value(windowId);
+    for (const AccessibleRegion& region : m_visibleRegions.value(windowId)) {
+        if (!nearlyEqual(physicalToLogicalRect(region.bounds, m_snapshot.monitors), logicalRect))
+            continue;
+        const QRect local = region.bounds.translated(-identity.frame.topLeft());
+        if (identity.frame.size() != still.size() || !still.rect().contains(local))
+            return QImage();
+        return still.copy(local);
+    }
+    return QImage();
 }
 
 void WindowsCaptureService::parkOutcome(const CaptureOutcome& outcome, const QString& windowId)

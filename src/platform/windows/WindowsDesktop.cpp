@@ -4,6 +4,7 @@
 #include "platform/os/OpenWithChooser.h"
 #include "platform/windows/ActivationClient.h"
 #include "platform/windows/CaptureSurface.h"
+#include "platform/windows/WindowPresentation.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,6 +23,10 @@ WindowsDesktop::WindowsDesktop(QObject* parent)
     : DesktopIntegration(parent)
 {
     connect(&m_activation, &ActivationServer::requested, this, &DesktopIntegration::activationRequested);
+    // Inert where the desktop backend is not available.
+    auto* presentation = new WindowPresentation(this);
+    if (os::activeBackend().isAvailable())
+        QCoreApplication::instance()->installEventFilter(presentation);
 }
 
 WindowsDesktop::~WindowsDesktop() = default;

@@ -5,8 +5,8 @@
 
 namespace orvanthelix::windows {
 
-// The desktop integration of this platform: frameless editor windows, the
-// clipboard, files offered to other programs, the capture panel placed as a
+// The desktop integration of this platform: frameless editor windows (with
+// the editor frame's presentation filter as a child), the clipboard, files offered to other programs, the capture panel placed as a
 // capture surface, and the single-instance channel. Texts use the context
 // "WindowsPlatform".
 class WindowsDesktop final : public DesktopIntegration {

@@ -31,6 +31,7 @@ private Q_SLOTS:
         QBuffer device; // not open
         QVERIFY(!writeJsonLine(device, QJsonObject{{"a", 1}}));
         QVERIFY(standardErrorDevice().isWritable());
+        QVERIFY(standardOutputDevice().isWritable());
     }
 };
 

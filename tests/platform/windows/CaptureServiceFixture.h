@@ -59,22 +59,36 @@ struct CaptureServiceHarness {
         return desktop;
     }
 
-    // Asks for a capture with a new id, which it returns.
-    QString capture(CaptureMode mode, bool detectApplication = true)
+    // A request of that mode with a new id.
+    static CaptureRequest request(CaptureMode mode, bool detectApplication = true)
     {
         CaptureRequest request;
         request.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         request.mode = int(mode);
         request.detectApplication = detectApplication;
-        service->capture(request);
-        return request.id;
+        return request;
+    }
+
+    // Asks for a capture, returning its id.
+    QString capture(const CaptureRequest& asked)
+    {
+        service->capture(asked);
+        return asked.id;
+    }
+    QString capture(CaptureMode mode, bool detectApplication = true)
+    {
+        return capture(request(mode, detectApplication));
     }
 
     // Asks for a capture and waits until its overlay is on every screen.
+    bool captureWithOverlay(const CaptureRequest& asked)
+    {
+        capture(asked);
+        return QTest::qWaitFor([this] { return overlay.isActive() && overlay.state().surfacesExposed; });
+    }
     bool captureWithOverlay(CaptureMode mode, bool detectApplication = true)
     {
-        capture(mode, detectApplication);
-        return QTest::qWaitFor([this] { return overlay.isActive() && overlay.state().surfacesExposed; });
+        return captureWithOverlay(request(mode, detectApplication));
     }
 
     // The surface that shows a global point, as a widget for key clicks.

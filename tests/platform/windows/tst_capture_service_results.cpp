@@ -182,16 +182,13 @@ void CaptureServiceResultsTest::regionAttribution_data()
     QTest::addColumn<QPointF>("to");
     QTest::addColumn<bool>("detectApplication");
     QTest::addColumn<QString>("application");
-    QTest::addColumn<int>("websiteRequests");
 
-    QTest::newRow("inside one window") << QPointF(150, 150) << QPointF(400, 250) << true << "texteditor" << 1;
-    QTest::newRow("reaching over the window above")
-        << QPointF(400, 250) << QPointF(600, 350) << true << QString() << 0;
-    QTest::newRow("inside the window above") << QPointF(550, 350) << QPointF(700, 450) << true << "notes" << 1;
-    QTest::newRow("inside a window at 150 %") << QPointF(2300, 250) << QPointF(2500, 400) << true << "viewer" << 1;
-    QTest::newRow("on the desktop") << QPointF(1000, 700) << QPointF(1200, 800) << true << QString() << 0;
-    QTest::newRow("application not asked for")
-        << QPointF(150, 150) << QPointF(400, 250) << false << QString() << 1;
+    QTest::newRow("inside one window") << QPointF(150, 150) << QPointF(400, 250) << true << "texteditor";
+    QTest::newRow("reaching over the window above") << QPointF(400, 250) << QPointF(600, 350) << true << QString();
+    QTest::newRow("inside the window above") << QPointF(550, 350) << QPointF(700, 450) << true << "notes";
+    QTest::newRow("inside a window at 150 %") << QPointF(2300, 250) << QPointF(2500, 400) << true << "viewer";
+    QTest::newRow("on the desktop") << QPointF(1000, 700) << QPointF(1200, 800) << true << QString();
+    QTest::newRow("application not asked for") << QPointF(150, 150) << QPointF(400, 250) << false << QString();
 }
 
 void CaptureServiceResultsTest::regionAttribution()
@@ -200,7 +197,6 @@ void CaptureServiceResultsTest::regionAttribution()
     QFETCH(QPointF, to);
     QFETCH(bool, detectApplication);
     QFETCH(QString, application);
-    QFETCH(int, websiteRequests);
 
     CaptureServiceHarness harness;
     harness.desktop->setWindows(kWindows);
@@ -208,12 +204,12 @@ void CaptureServiceResultsTest::regionAttribution()
     harness.pointer.drag(from, to);
     confirm(harness, from);
 
-    QCOMPARE(harness.completed.size(), 1);
+    // A region inside a window waits for the window's website; no worker
+    // answers one here.
+    QTRY_COMPARE(harness.completed.size(), 1);
     const CaptureOutcome outcome = outcomeOf(harness.completed);
     expectCompleted(outcome);
     QCOMPARE(outcome.application, application);
-    // The region's window is asked for its website (no worker answers one).
-    QCOMPARE(harness.resolved.size(), websiteRequests);
     QVERIFY(outcome.website.isEmpty());
 }
 
@@ -288,6 +284,7 @@ void CaptureServiceResultsTest::pickedWindow()
     harness.pointer.click(QPointF(2540, 400));
     QVERIFY(harness.overlay.isSelectionPending());
     QCOMPARE(harness.overlay.pendingSelectionWindowId(), QStringLiteral("b2"));
+    QTRY_COMPARE(harness.resolved.size(), 2); // and then the hovered window
 
     if (change == 1) {
         harness.desktop->updateWindow(0xb2, [](os::FakeWindow& w) {
@@ -312,7 +309,7 @@ void CaptureServiceResultsTest::pickedWindow()
     QCOMPARE(outcome.image.pixel(0, 0), kYellow);
     QCOMPARE(outcome.image.pixel(899, 599), kYellow);
     QCOMPARE(outcome.application, QStringLiteral("viewer"));
-    QCOMPARE(harness.resolved.size(), 2); // and then the window, for its website
+    QCOMPARE(harness.resolved.size(), 2); // its website was known: nobody else was asked
 }
 
 void CaptureServiceResultsTest::colourCarriesOnlyItsColour()

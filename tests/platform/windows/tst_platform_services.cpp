@@ -23,7 +23,7 @@ private Q_SLOTS:
 
     void recordDiesInReverseFieldOrder();
     void videoRecorderRefusesEveryTake();
-    void accessibilityClientAnswersEveryRequestAtOnce();
+    void accessibilityClientWithoutItsWorkerAnswersEmpty();
     void gamingPrepareEndsInOneRefusal();
     void gamingEnvironmentRefusesToArm();
     void shortcutsTakeTheActiveDesktopsKeys();
@@ -103,17 +103,21 @@ void PlatformServicesTest::videoRecorderRefusesEveryTake()
     QCOMPARE(recording.state(), VideoRecordingState::Idle);
 }
 
-void PlatformServicesTest::accessibilityClientAnswersEveryRequestAtOnce()
+void PlatformServicesTest::accessibilityClientWithoutItsWorkerAnswersEmpty()
 {
+    // No worker lies beside this test: its start fails.
     windows::ElementAccessibilityService accessibility;
     QSignalSpy resolved(&accessibility, &windows::ElementAccessibilityService::resolved);
     const WindowIdentity window{0xa1, 4242, 7, 96, QRect(0, 0, 200, 100), QRect(1, 1, 198, 98)};
     accessibility.resolve(QStringLiteral("first"), {window}, true, true, true);
-    QCOMPARE(resolved.size(), 1); // from inside the call
+    QCOMPARE(resolved.size(), 0); // never from inside the call when a worker is started
+    QTRY_COMPARE(resolved.size(), 1);
     QCOMPARE(resolved.at(0).at(0).toString(), QStringLiteral("first"));
     QVERIFY(resolved.at(0).at(1).value<AccessibleRegionSnapshots>().isEmpty());
+
+    accessibility.resolve(QStringLiteral("cancelled"), {window}, true, true, true);
     accessibility.cancel();
-    QTest::qWait(10);
+    QTest::qWait(20);
     QCOMPARE(resolved.size(), 1);
 }
 

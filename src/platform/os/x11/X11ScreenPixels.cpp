@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-#include <cstring>
+#include <cstddef>
 
 namespace orvanthelix::os::x11 {
 namespace {
@@ -100,11 +100,8 @@ QImage X11ScreenPixels::grabInsideRoot(const QRect& rect) const
                                                   XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment->id(), 0);
             const auto reply = m_x.reply<xcb_shm_get_image_reply_t>(cookie, grabTimeoutMs(rect));
             QImage image;
-            if (reply && reply->size >= bytes) {
-                image = QImage(rect.size(), QImage::Format_RGB32);
-                if (!image.isNull())
-                    std::memcpy(image.bits(), m_segment->data(), bytes);
-            }
+            if (reply && reply->size >= bytes)
+                image = imageFromServerPixels(m_segment->data(), rect.size(), bytesPerLine);
             if (m_segment->size() > kShmKeptBytes)
                 m_segment.reset();
             return image;
@@ -116,12 +113,20 @@ QImage X11ScreenPixels::grabInsideRoot(const QRect& rect) const
     const auto reply = m_x.reply<xcb_get_image_reply_t>(cookie, grabTimeoutMs(rect));
     if (!reply || std::size_t(xcb_get_image_data_length(reply.get())) < bytes)
         return {};
-    QImage image(rect.size(), QImage::Format_RGB32);
+    return imageFromServerPixels(xcb_get_image_data(reply.get()), rect.size(), bytesPerLine);
+}
+
+QImage X11ScreenPixels::imageFromServerPixels(const uchar* data, const QSize& size, int bytesPerLine)
+{
+    QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
         return {};
-    const uchar* data = xcb_get_image_data(reply.get());
-    for (int y = 0; y < rect.height(); ++y)
-        std::memcpy(image.scanLine(y), data + std::size_t(y) * std::size_t(bytesPerLine), std::size_t(bytesPerLine));
+    for (int y = 0; y < size.height(); ++y) {
+        const auto* from = reinterpret_cast<const quint32*>(data + std::size_t(y) * std::size_t(bytesPerLine));
+        auto* to = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            to[x] = from[x] | 0xff000000u;
+    }
     return image;
 }
 

@@ -22,6 +22,12 @@ public:
     // Whether the root's pixels can be read into Format_RGB32 at all.
     static bool rootHasRgb32Pixels(const X11Connection& connection);
 
+    // The server's 32-bit pixel rows as Format_RGB32. The server leaves the
+    // top byte of 24-bit pixels undefined; the format promises 0xff there,
+    // and code that compares grabs with other pictures word by word relies
+    // on it.
+    static QImage imageFromServerPixels(const uchar* data, const QSize& size, int bytesPerLine);
+
 private:
     QImage grabInsideRoot(const QRect& rect) const;
 

@@ -1,0 +1,72 @@
+#pragma once
+
+// What the editor window's benchmarks share: a capture service that starts
+// nothing, a report of refused documents, the canvas's own re-render as the
+// baseline, and a main with private settings.
+
+#include "support/BenchmarkRatios.h"
+
+#include "editor/MixedObjects.h"
+
+#include "capture/CaptureService.h"
+#include "document/Document.h"
+#include "editor/EditorView.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <vector>
+
+namespace orvanthelix::bench {
+
+// A capture service that offers nothing and starts no capture.
+class IdleCaptureService final : public CaptureService {
+public:
+    CaptureCapabilities capabilities() const override { return {}; }
+    void refreshCapabilities() override {}
+    void capture(const CaptureRequest&) override {}
+    void cancel(const QString&) override {}
+    bool isRecordingVideo() const override { return false; }
+};
+
+// A refused change would measure nothing; say so on standard error.
+inline void reportRefusal(Document& document)
+{
+    QObject::connect(&document, &Document::operationFailed, [](const QString& message) {
+        std::fprintf(stderr, "document refused: %s\n", qPrintable(message));
+    });
+}
+
+// The canvas alone following one change of its document, with count mixed
+// objects on a picture of pictureSize in a view of viewSize: what the
+// window's own handling of a change is compared with.
+inline void canvasHandlesChanges(benchmark::State& state, QSize pictureSize, int count, QSize viewSize)
+{
+    Document document;
+    reportRefusal(document);
+    EditorView view(document);
+    if (!document.setState(annotatedCapture(pictureSize, count)))
+        state.SkipWithError("the document was refused");
+    view.resize(viewSize);
+    view.show();
+    view.fitToWindow();
+    for (auto _ : state)
+        Q_EMIT document.changed();
+}
+
+// Runs the selected benchmarks offscreen (unless a platform was chosen) with
+// the window's settings in a temporary folder, then prints the ratios.
+inline int runWindowBenchmarks(int argc, char** argv, const std::vector<Ratio>& ratios)
+{
+    defaultToOffscreenPlatform();
+    QApplication app(argc, argv);
+    QTemporaryDir settings;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    runBenchmarksWithRatios(argc, argv, ratios);
+    return 0;
+}
+
+} // namespace orvanthelix::bench

@@ -1,0 +1,74 @@
+// Workspace modes: image and video mode, the background mode of the image
+// editor, and which side panels the media sidebar shows for them.
+
+#include "mainwindow/MainWindow.h"
+
+#include "editor/BackgroundPanel.h"
+#include "editor/EditorView.h"
+
+#include <QAction>
+#include <QDockWidget>
+
+namespace orvanthelix {
+namespace {
+
+constexpr int kSidebarWidth = 288;
+constexpr int kVideoSidebarWidth = 328;
+
+} // namespace
+
+void MainWindow::setVideoMode(bool)
+{
+    // Video mode shows the embedded video editor's page; without a video
+    // editor there is no page to switch to and the window stays in image mode.
+}
+
+void MainWindow::setBackgroundMode(bool on)
+{
+    const bool wasOn = m_backgroundMode;
+    m_backgroundMode = on && !m_videoMode;
+    m_backgroundTool->setChecked(m_backgroundMode);
+    if (wasOn && !m_backgroundMode) {
+        // The strip shows the chosen tool again.
+        for (QAction* action : findChildren<QAction*>()) {
+            bool ok = false;
+            const int tool = action->property("editorTool").toInt(&ok);
+            if (ok)
+                action->setChecked(tool == m_chosenTool);
+        }
+    }
+    updateSidePanels();
+}
+
+void MainWindow::chooseBackgroundTool()
+{
+    if (m_busy) {
+        syncToolActionChecks();
+        return;
+    }
+    m_editorView->setTool(EditorView::Select);
+    m_editorView->selectAnnotation(QString());
+    setBackgroundMode(true);
+}
+
+void MainWindow::updateSidePanels()
+{
+    const bool videoPage = m_videoMode && !m_archiveViewActive;
+    const bool dockHasContent = m_videoToolSection < 0
+        && (m_chosenTool != EditorView::Select || activeCanvas()->selectedAnnotation());
+    if (m_propertiesDock)
+        m_propertiesDock->setVisible(!m_archiveViewActive && !m_backgroundMode && (!videoPage || dockHasContent));
+    if (m_backgroundPanel)
+        m_backgroundPanel->setVisible(!m_archiveViewActive && !m_videoMode && m_backgroundMode);
+}
+
+void MainWindow::updateSidebarWidth()
+{
+    const int width = m_videoMode && !m_archiveViewActive ? kVideoSidebarWidth : kSidebarWidth;
+    if (m_mediaSidebar)
+        m_mediaSidebar->setFixedWidth(width);
+    if (m_propertiesDock)
+        m_propertiesDock->setFixedWidth(width);
+}
+
+} // namespace orvanthelix

@@ -1,0 +1,248 @@
+// Saving projects and exporting images: the save dialogs, plain project files
+// written in the background, saves into an archive entry, and PNG or JPEG
+// exports.
+
+#include "mainwindow/MainWindow.h"
+
+#include "app/SettingsKeys.h"
+#include "archive/ArchiveFiles.h"
+#include "archive/CaptureArchive.h"
+#include "mainwindow/PoolTask.h"
+#include "mainwindow/RecoveryCopies.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStatusBar>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <memory>
+
+namespace orvanthelix {
+namespace {
+
+constexpr QLatin1StringView kProjectSuffix{".orvanthelix"};
+constexpr QLatin1StringView kProjectFilter{"Orvanthelix (*.orvanthelix)"};
+
+} // namespace
+
+// One project save from its start to its completion.
+struct MainWindow::ProjectSave {
+    QString path;
+    QString entryId; // empty for a plain file
+    int revision = 0; // the document revision the save started with
+    std::function<void(bool)> done;
+
+    void finish(bool written) const
+    {
+        if (done)
+            done(written);
+    }
+};
+
+namespace {
+
+void refuse(const std::function<void(bool)>& done)
+{
+    if (done)
+        done(false);
+}
+
+} // namespace
+
+bool MainWindow::readyToWrite()
+{
+    return !m_busy && commitPendingEdits();
+}
+
+QString MainWindow::confirmSaveTarget(const QString& path, const QStringList& suffixes)
+{
+    if (path.isEmpty())
+        return {};
+    for (const QString& suffix : suffixes) {
+        if (path.endsWith(suffix, Qt::CaseInsensitive))
+            return path; // the file dialog has asked about replacing it
+    }
+    const QString completed = path + suffixes.first();
+    if (QFileInfo::exists(completed)) {
+        const auto answer = m_prompts->ask(this, tr("Datei ersetzen?"),
+            tr("Die Datei %1 existiert bereits. Möchtest du sie ersetzen?").arg(QFileInfo(completed).fileName()),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return {};
+    }
+    return completed;
+}
+
+void MainWindow::saveEditableProject(std::function<void(bool)> done)
+{
+    if (!readyToWrite() || m_document.state().baseImage.isNull())
+        return refuse(done);
+    if (!m_projectPath.isEmpty())
+        return saveProjectTo(m_projectPath, std::move(done));
+    const QString chosen = m_prompts->saveFileName(this, tr("Bearbeitbares Projekt speichern"),
+        QSettings().value(settingKeys::projectDirectory).toString(), kProjectFilter, nullptr);
+    const QString path = confirmSaveTarget(chosen, {kProjectSuffix});
+    if (path.isEmpty())
+        return refuse(done);
+    saveProjectTo(path, std::move(done));
+}
+
+void MainWindow::saveProjectAs()
+{
+    if (m_busy)
+        return;
+    const QString start =
+        m_projectPath.isEmpty() ? QSettings().value(settingKeys::projectDirectory).toString() : m_projectPath;
+    const QString chosen = m_prompts->saveFileName(this, tr("Projekt speichern unter"), start, kProjectFilter, nullptr);
+    const QString path = confirmSaveTarget(chosen, {kProjectSuffix});
+    if (!path.isEmpty())
+        saveProjectTo(path);
+}
+
+QString MainWindow::archiveEntryForPath(const QString& path) const
+{
+    const QString id = m_archive->idForPath(path);
+    if (!id.isEmpty() || m_archiveEntryId.isEmpty())
+        return id;
+    // The shown entry before its first write has put its file on the disk.
+    const QString entryFile = archiveFilePath(m_archive->rootPath(), m_archiveEntryId, kProjectSuffix);
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath()) == entryFile ? m_archiveEntryId : QString();
+}
+
+void MainWindow::saveProjectTo(const QString& path, std::function<void(bool)> done)
+{
+    if (!readyToWrite())
+        return refuse(done);
+    if (m_recoveryWriteRunning) {
+        statusBar()->showMessage(
+            tr("Die Wiederherstellungskopie wird gerade geschrieben. Bitte danach erneut speichern."));
+        return refuse(done);
+    }
+    if (m_document.state().baseImage.isNull())
+        return refuse(done);
+
+    setBusy(true);
+    // Taken after the commit, which may have added an edit.
+    const DocumentState state = m_document.state();
+    ProjectSave save{path, {}, m_documentRevision, std::move(done)};
+    if (m_archive) {
+        save.entryId = archiveEntryForPath(path);
+        // Only entries are written into the archive's own folder.
+        if (save.entryId.isEmpty() && isSameFile(QFileInfo(path).absolutePath(), m_archive->rootPath())) {
+            setBusy(false);
+            statusBar()->showMessage(
+                tr("Dieses Ziel ist kein verwalteter Archiveintrag. Bitte einen anderen Speicherort wählen."));
+            return save.finish(false);
+        }
+    }
+    if (!save.entryId.isEmpty())
+        return saveIntoArchiveEntry(save, state);
+    runOnPool<WriteResult>(
+        this, [path, state] { return writeProjectFile(path, state); },
+        [this, save](const WriteResult& result) { finishProjectSave(save, result.ok, result.error, save.revision); });
+}
+
+void MainWindow::saveIntoArchiveEntry(const ProjectSave& save, const DocumentState& state)
+{
+    // The first answer for the entry that covers this revision ends the save:
+    // a newer revision written in its place counts as written too. An archive
+    // that goes idle without one has dropped it as outdated. Connected before
+    // the request, so a refusal answered at once is heard as well.
+    auto* context = new QObject(this);
+    auto ended = std::make_shared<bool>(false);
+    const auto end = [this, context, ended, save](bool ok, const QString& error, int savedRevision) {
+        if (std::exchange(*ended, true))
+            return;
+        disconnect(m_archive, nullptr, context, nullptr);
+        context->deleteLater();
+        finishProjectSave(save, ok, error, savedRevision);
+    };
+    const QString outdated = tr("Eine veraltete Bearbeitung wurde nicht über die neuere Archivfassung geschrieben.");
+    connect(m_archive, &CaptureArchive::saved, context, [end, save](const QString& id, int revision) {
+        if (id == save.entryId && revision >= save.revision)
+            end(true, QString(), revision);
+    });
+    connect(m_archive, &CaptureArchive::failed, context,
+        [end, save](const QString& id, int revision, const QString& error) {
+            if (id == save.entryId && revision >= save.revision)
+                end(false, error, revision);
+        });
+    connect(m_archive, &CaptureArchive::idleChanged, context, [end, outdated](bool idle) {
+        if (idle)
+            end(false, outdated, -1);
+    });
+
+    const bool ownEntry = save.entryId == m_archiveEntryId;
+    const bool queued = m_archive->updateImage(save.entryId, state, save.revision,
+        ownEntry ? m_originApplication : QString(), ownEntry ? m_originWebsite : QString());
+    if (!queued)
+        end(false, outdated, -1); // only when the refusal went unanswered
+}
+
+void MainWindow::finishProjectSave(const ProjectSave& save, bool ok, const QString& error, int savedRevision)
+{
+    setBusy(false);
+    if (!ok) {
+        statusBar()->showMessage(error);
+        return save.finish(false);
+    }
+    QSettings().setValue(settingKeys::projectDirectory, QFileInfo(save.path).absolutePath());
+    m_projectPath = save.path;
+    if (!save.entryId.isEmpty()) {
+        const bool sameEntry = save.entryId == m_archiveEntryId;
+        if (!sameEntry) {
+            m_originApplication.clear();
+            m_originWebsite.clear();
+        }
+        m_archiveEntryId = save.entryId;
+        m_archivedRevision = sameEntry ? std::max(m_archivedRevision, savedRevision) : savedRevision;
+        m_archiveSaveFailed = false;
+    }
+    // What was written is the document only when nothing changed meanwhile.
+    if (m_documentRevision == savedRevision) {
+        m_documentModified = false;
+        m_document.undoStack()->setClean();
+        resetRecoverySession(save.path);
+    }
+    addRecentFile(save.path);
+    refreshActions();
+    statusBar()->showMessage(tr("Projekt gespeichert."));
+    save.finish(m_documentRevision == save.revision);
+}
+
+void MainWindow::chooseExport()
+{
+    if (!readyToWrite() || m_document.state().baseImage.isNull())
+        return;
+    const QString jpegFilter = QStringLiteral("JPEG (*.jpg *.jpeg)");
+    const QString pngFilter = QStringLiteral("PNG (*.png)");
+    QSettings settings;
+    // Exactly "PNG" keeps PNG; anything else, the default included, is JPEG.
+    QString filter =
+        settings.value(settingKeys::exportFormat).toString() == QLatin1StringView("PNG") ? pngFilter : jpegFilter;
+    const QString chosen = m_prompts->saveFileName(this, tr("Bild speichern"),
+        settings.value(settingKeys::exportDirectory).toString(), jpegFilter + QStringLiteral(";;") + pngFilter,
+        &filter);
+    if (chosen.isEmpty())
+        return;
+    const bool jpeg = filter.startsWith(QLatin1StringView("JPEG"));
+    const QByteArray format = jpeg ? QByteArrayLiteral("JPEG") : QByteArrayLiteral("PNG");
+    settings.setValue(settingKeys::exportFormat, QString::fromLatin1(format));
+    settings.setValue(settingKeys::exportDirectory, QFileInfo(chosen).absolutePath());
+    const QString path = confirmSaveTarget(
+        chosen, jpeg ? QStringList{QStringLiteral(".jpg"), QStringLiteral(".jpeg")} : QStringList{QStringLiteral(".png")});
+    if (path.isEmpty())
+        return;
+
+    setBusy(true);
+    runOnPool<WriteResult>(
+        this, [path, state = m_document.state(), format] { return exportImageFile(path, state, format); },
+        [this](const WriteResult& result) {
+            setBusy(false);
+            statusBar()->showMessage(result.ok ? tr("Bild gespeichert.") : result.error);
+        });
+}
+
+} // namespace orvanthelix
