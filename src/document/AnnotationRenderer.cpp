@@ -545,15 +545,23 @@ bool paintObject(QImage& image, const Annotation& object, const QTransform& tran
 
 // How far past its geometry, in object pixels, an object's ink may reach: half
 // its pen and, for text, the overhang of glyphs at the ends of a line (text
-// that overflows its box is clipped to it).
+// that overflows its box is clipped to it, but only by its layout: marks
+// stacked on a letter reach above the line by their ink alone, up to a line
+// each).
 double penReach(double width)
 {
     return std::abs(width) / 2;
 }
 
-double textReach(double pixelSize)
+double textReach(double pixelSize, const QString& text)
 {
-    return roundedPixelSize(pixelSize);
+    qsizetype longestStack = 0;
+    qsizetype stack = 0;
+    for (const QChar character : text) {
+        stack = character.isMark() ? stack + 1 : 0;
+        longestStack = std::max(longestStack, stack);
+    }
+    return double(roundedPixelSize(pixelSize)) * double(1 + longestStack);
 }
 
 // The whole pixels that a rectangle in object coordinates touches once mapped
@@ -606,7 +614,7 @@ QRect paintedArea(const Annotation& object, const QTransform& transform, QRect i
         if (!object.bounds.isValid() || (object.textAlignment & Qt::TextDontClip) != 0)
             return {};
         local = object.bounds;
-        reach = textReach(object.fontSize);
+        reach = textReach(object.fontSize, object.text);
         break;
     case AnnotationStep: {
         // The shadow lies within a tenth of the side of the disc, the number
@@ -615,7 +623,7 @@ QRect paintedArea(const Annotation& object, const QTransform& transform, QRect i
             return {};
         const double side = std::min(object.bounds.width(), object.bounds.height());
         local = object.bounds;
-        reach = 0.2 * side + textReach(std::min(0.58 * side, object.fontSize));
+        reach = 0.2 * side + textReach(std::min(0.58 * side, object.fontSize), QString::number(object.sequenceValue));
         break;
     }
     case AnnotationDimension: {
@@ -624,7 +632,7 @@ QRect paintedArea(const Annotation& object, const QTransform& transform, QRect i
             return {};
         // Lines take a pen of the stroke width, ticks one of twice that.
         const double width = std::abs(object.strokeWidth);
-        const double text = textReach(object.fontSize);
+        const double text = textReach(object.fontSize, object.text);
         local = geometry.labelRect.adjusted(-text, -text, text, text);
         const auto add = [&local](const QPainterPath& path, double grow) {
             if (!path.isEmpty())

@@ -549,6 +549,36 @@ private Q_SLOTS:
         }
     }
 
+    // Marks stacked on a letter reach far above the line without making the
+    // layout any taller, so the box does not clip them; a kept painting must
+    // hold them too.
+    void keptPaintingsHoldMarksStackedAboveTheBox_data()
+    {
+        QTest::addColumn<Annotation>("object");
+        const QString stacked = QStringLiteral("e") + QString(14, QChar(0x0301)) + QStringLiteral(" Wort");
+        Annotation text = textObject(stacked, QRectF(20, 80, 120, 30), 100);
+        text.fontSize = 16;
+        QTest::newRow("text") << text;
+        Annotation dimension = test::annotation(AnnotationDimension, QRectF());
+        dimension.points = {{20, 100}, {140, 100}, {20, 96}};
+        dimension.text = stacked;
+        dimension.fontSize = 16;
+        dimension.bounds = dimensionOutline(dimension).boundingRect();
+        QTest::newRow("dimension label") << dimension;
+    }
+
+    void keptPaintingsHoldMarksStackedAboveTheBox()
+    {
+        QFETCH(Annotation, object);
+        const QImage base = test::opaqueNoiseImage(QSize(160, 120), 6);
+        const QImage straight = renderAnnotations(base, {object}, QTransform(), RenderRoute::Straight);
+        QVERIFY(!straight.isNull());
+        // The marks do show above the box.
+        QVERIFY(straight.copy(0, 0, 160, 40) != base.copy(0, 0, 160, 40));
+        QCOMPARE(render(base, {object}), straight);
+        QCOMPARE(render(base, {object}), straight);
+    }
+
     void resultKeepsTheBaseFormat_data()
     {
         QTest::addColumn<int>("format");
