@@ -502,7 +502,9 @@ private Q_SLOTS:
         doubled.setDevicePixelRatio(2);
         QTest::newRow("the same picture") << base << QTransform();
         QTest::newRow("another pixel ratio") << doubled << QTransform();
-        QTest::newRow("another transform") << base << QTransform::fromTranslate(3, 0);
+        QTest::newRow("another transform") << base << QTransform::fromTranslate(0.25, 0);
+        QTest::newRow("the same pixels premultiplied") << base.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                                       << QTransform();
         QTest::newRow("other pixels beneath") << test::opaqueNoiseImage(QSize(160, 120), 4) << QTransform();
         QImage larger = test::opaqueNoiseImage(QSize(200, 140), 5);
         for (int y = 0; y < base.height(); ++y)
@@ -524,8 +526,15 @@ private Q_SLOTS:
         Annotation step = test::annotation(AnnotationStep, QRectF(100, 10, 40, 40));
         step.stepAppearance = StepRaised;
         step.fill = Qt::red;
-        const QList<Annotation> objects {frame, blur, textObject(QStringLiteral("Behalten"), QRectF(5, 70, 90, 40), 100),
+        QList<Annotation> objects {frame, blur, textObject(QStringLiteral("Behalten"), QRectF(5, 70, 90, 40), 100),
             arrow, step};
+        // Off the pixel grid, so that a shift by a quarter pixel paints other
+        // bytes over the same whole pixels.
+        for (Annotation& object : objects) {
+            object.bounds.translate(0.375, 0.375);
+            for (QPointF& point : object.points)
+                point += QPointF(0.375, 0.375);
+        }
         const QImage base = test::opaqueNoiseImage(QSize(160, 120), 3);
         QVERIFY(!render(base, objects).isNull());
         const QImage straight = renderAnnotations(picture, objects, transform, RenderRoute::Straight);
