@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <optional>
@@ -705,35 +706,136 @@ QImage paintAnnotations(QImage image, const QList<Annotation>& objects, const QT
     return image;
 }
 
+// One object of a render on an opaque picture: whether it paints through the
+// straight view, and the pixels it may read and change (empty: not known, or
+// nearly all of them).
+struct Placement {
+    const Annotation* object = nullptr;
+    bool inStraight = false;
+    QRect area;
+};
+
+// Text (of text objects, step numbers and dimension labels) is rasterised
+// through the calling thread's glyph caches, and arrow outlines are kept per
+// thread: those kinds are painted on the calling thread.
+bool paintsOnCallingThread(int kind)
+{
+    return kind == AnnotationText || kind == AnnotationStep || kind == AnnotationDimension
+        || kind == AnnotationArrow;
+}
+
+// The objects, in order, as waves of objects with disjoint areas. Painting
+// reads and changes nothing outside an object's area, so the objects of one
+// wave can be painted at once, in any order, with the bytes of painting them
+// one after another. An object of unknown area is a wave of its own. Waves are
+// capped, so that splitting costs little even for the largest documents.
+QList<QList<Placement>> disjointWaves(const QList<Placement>& placements)
+{
+    constexpr qsizetype kMostPerWave = 64;
+    QList<QList<Placement>> waves;
+    bool open = false;
+    for (const Placement& placement : placements) {
+        const auto overlaps = [&placement](const Placement& other) { return other.area.intersects(placement.area); };
+        if (!open || placement.area.isEmpty() || waves.last().size() >= kMostPerWave
+            || std::any_of(waves.last().cbegin(), waves.last().cend(), overlaps))
+            waves.append(QList<Placement>());
+        waves.last().append(placement);
+        open = !placement.area.isEmpty();
+    }
+    return waves;
+}
+
+// One thread's views of the picture, one per format: an image keeps painting
+// in the format it had when it was first painted on, so reinterpreting the
+// image itself would not switch the painting, and two threads never paint
+// through one image.
+struct Views {
+    QImage straight;
+    QImage premultiplied;
+};
+
+// Paints the objects of placements in their order through views; false when
+// memory runs out.
+bool paintPlaced(const QList<Placement>& placements, Views& views, const QTransform& transform)
+{
+    for (const Placement& placement : placements) {
+        QImage& target = placement.inStraight ? views.straight : views.premultiplied;
+        const Annotation& object = *placement.object;
+        if (!paintedAreaCache::paintThrough(object, transform, target, placement.area,
+                [&] { return paintAnnotation(target, object, transform, true); }))
+            return false;
+    }
+    return true;
+}
+
+// Paints one wave, spread over up to maxParallelParts threads by the pixels
+// each object covers; the kinds that need it on the calling thread.
+bool paintWave(const QList<Placement>& wave, QList<Views>& views, const QTransform& transform)
+{
+    constexpr qint64 kLeastParallelPixels = 128 * 128;
+    const auto pixels = [](const Placement& placement) {
+        return qint64(placement.area.width()) * placement.area.height();
+    };
+    qint64 total = 0;
+    qsizetype movable = 0;
+    for (const Placement& placement : wave) {
+        total += pixels(placement);
+        movable += paintsOnCallingThread(placement.object->kind) ? 0 : 1;
+    }
+    const int parts = int(std::min<qsizetype>(views.size(), movable + (movable < wave.size() ? 1 : 0)));
+    if (parts < 2 || total < kLeastParallelPixels)
+        return paintPlaced(wave, views.first(), transform);
+
+    QList<QList<Placement>> shares(parts);
+    QList<qint64> loads(parts, 0);
+    for (const Placement& placement : wave) {
+        const qsizetype part = paintsOnCallingThread(placement.object->kind)
+            ? 0
+            : std::min_element(loads.cbegin(), loads.cend()) - loads.cbegin();
+        shares[part].append(placement);
+        loads[part] += pixels(placement);
+    }
+    std::atomic<bool> painted = true;
+    runInParallel(parts, [&](int part) {
+        if (!paintPlaced(shares[part], views[part], transform))
+            painted = false;
+    });
+    return painted;
+}
+
 // Paints onto an opaque image, each object in the format given by
-// opaqueFormatFor, through one view per format: an image keeps painting in
-// the format it had when it was first painted on, so reinterpreting the image
-// itself would not switch the painting. Painting keeps opaque pixels opaque
-// whatever the kind.
+// opaqueFormatFor, objects with disjoint areas side by side. Painting keeps
+// opaque pixels opaque whatever the kind.
 QImage paintOpaqueAnnotations(QImage image, const QList<Annotation>& objects, const QTransform& transform)
 {
     if (!image.bits())
         return {};
-    QImage straight = imageView(image, image.rect(), QImage::Format_ARGB32);
-    QImage premultiplied = imageView(image, image.rect(), QImage::Format_ARGB32_Premultiplied);
-    straight.setDevicePixelRatio(image.devicePixelRatio());
-    premultiplied.setDevicePixelRatio(image.devicePixelRatio());
+    // Made here: taking the image's pixels on several threads would race.
+    QList<Views> views(maxParallelParts);
+    for (Views& own : views) {
+        own.straight = imageView(image, image.rect(), QImage::Format_ARGB32);
+        own.premultiplied = imageView(image, image.rect(), QImage::Format_ARGB32_Premultiplied);
+        own.straight.setDevicePixelRatio(image.devicePixelRatio());
+        own.premultiplied.setDevicePixelRatio(image.devicePixelRatio());
+    }
     // The format the straight way paints in: the image's own until a
     // pixelation converts it to ARGB32.
     QImage::Format straightFormat = image.format();
+    QList<Placement> placements;
+    placements.reserve(objects.size());
     for (const Annotation& object : objects) {
-        const bool inStraight = opaqueFormatFor(object.kind, straightFormat) == QImage::Format_ARGB32;
-        QImage& target = inStraight ? straight : premultiplied;
         // The spotlight darkens nearly every pixel, about as fast as a copy.
         const QRect area = object.kind == AnnotationSpotlight ? QRect()
             : isImageFilterKind(object.kind)                  ? filteredArea(object, transform, image.rect())
                                                               : paintedArea(object, transform, image.rect());
-        if (!paintedAreaCache::paintThrough(object, transform, target, area,
-                [&] { return paintAnnotation(target, object, transform, true); }))
-            return {};
+        placements.append({&object, opaqueFormatFor(object.kind, straightFormat) == QImage::Format_ARGB32, area});
         if (object.kind == AnnotationPixelate && object.rotationDegrees == 0
             && transform.mapRect(object.bounds).toAlignedRect().intersects(image.rect()))
             straightFormat = QImage::Format_ARGB32;
+    }
+    for (const QList<Placement>& wave : disjointWaves(placements)) {
+        if (!paintWave(wave, views, transform))
+            return {};
     }
     return image;
 }
