@@ -558,6 +558,43 @@ private Q_SLOTS:
         }
     }
 
+    // Objects side by side are painted on several threads at once; where
+    // they overlap, the later one still paints over the earlier one.
+    void objectsSideBySideGiveThePaintedBytes()
+    {
+        const int kinds[] = {AnnotationRectangle, AnnotationHighlight, AnnotationBlur, AnnotationText,
+            AnnotationEllipse, AnnotationPixelate, AnnotationLine, AnnotationRedaction, AnnotationArrow,
+            AnnotationBlurSmooth, AnnotationStep, AnnotationDimension, AnnotationImage};
+        QList<Annotation> objects;
+        for (int i = 0; i < 60; ++i) {
+            // A grid of 10 x 6 cells, every fourth object reaching into the
+            // cell on its right.
+            const QPointF at(10.5 + (i % 10) * 120, 10.25 + (i / 10) * 110);
+            const QRectF bounds(at, QSizeF(i % 4 == 0 ? 190 : 100, 80));
+            Annotation object = test::annotation(kinds[i % std::size(kinds)], bounds, QString::number(i));
+            object.points = {at, at + QPointF(bounds.width(), 70), at + QPointF(30, 75)};
+            if (object.kind == AnnotationDimension)
+                object.points = {at + QPointF(0, 60), at + QPointF(bounds.width(), 60), at + QPointF(0, 40)};
+            else if (object.kind != AnnotationHighlight)
+                object.points.removeLast();
+            object.strokeWidth = 2 + i % 7;
+            object.opacity = i % 3 == 0 ? 0.6 : 1;
+            object.rotationDegrees = i % 5 == 0 ? 25 : 0;
+            object.fill = QColor::fromHsv(i * 37 % 360, 200, 220);
+            object.text = QStringLiteral("Seite an Seite %1").arg(i);
+            object.blockSize = 5 + i % 9;
+            object.sequenceValue = i;
+            object.image = test::opaqueNoiseImage(QSize(20, 16), quint32(i));
+            objects.append(object);
+        }
+        const QImage base = test::opaqueNoiseImage(QSize(1220, 680), 8);
+        const QImage straight = renderAnnotations(base, objects, QTransform(), RenderRoute::Straight);
+        QVERIFY(!straight.isNull());
+        QCOMPARE(render(base, objects), straight);
+        // And again, with what each object painted kept.
+        QCOMPARE(render(base, objects), straight);
+    }
+
     // Marks stacked on a letter reach far above the line without making the
     // layout any taller, so the box does not clip them; a kept painting must
     // hold them too.
