@@ -15,8 +15,9 @@ namespace orvanthelix {
 // block sizes and blur radii, so a reduced preview filters proportionally.
 // Area filters act on whatever lies beneath them when they are painted. A null
 // image when base is null or memory runs out; nothing else can fail. Safe on
-// any thread. On opaque pictures what each object painted is kept for the
-// next render (PaintedAreaCache.h), which gives the same bytes faster.
+// any thread. On opaque pictures objects that paint disjoint areas are
+// painted side by side on the pool, and what each object painted is kept for
+// the next render (PaintedAreaCache.h): both give the same bytes faster.
 QImage renderAnnotations(QImage base, const QList<Annotation>& objects, const QTransform& transform);
 QImage renderAnnotations(QImage base, const QList<Annotation>& objects, const QTransform& transform, RenderRoute route);
 
