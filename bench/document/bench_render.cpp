@@ -2,6 +2,7 @@
 
 #include "ImageFixtures.h"
 
+#include "document/AnnotationRenderer.h"
 #include "document/Dimension.h"
 #include "document/DocumentRenderer.h"
 #include "document/DocumentValidation.h"
@@ -121,6 +122,19 @@ DocumentState benchDocument(bool withObjects, bool withBackground)
     return state;
 }
 
+// picture with every pixel changed in a way the render before did not see.
+QImage withEveryPixelChanged(const QImage& picture, quint32 edit)
+{
+    QImage changed = picture.copy();
+    const int width = changed.width();
+    for (int y = 0; y < changed.height(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(changed.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] ^= edit % 255 + 1;
+    }
+    return changed;
+}
+
 void requireValid(benchmark::State& state, const DocumentState& document)
 {
     QString error;
@@ -192,19 +206,48 @@ void BM_renderDocumentFirstTime(benchmark::State& state)
     quint32 edit = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        ++edit;
-        document.baseImage = base.copy();
-        for (int y = 0; y < base.height(); ++y) {
-            auto* row = reinterpret_cast<quint32*>(document.baseImage.scanLine(y));
-            for (int x = 0; x < base.width(); ++x)
-                row[x] ^= edit % 255 + 1; // never the same as the render before's
-        }
+        document.baseImage = withEveryPixelChanged(base, ++edit);
         document.background.color3 = QColor::fromRgb(0xff000000u | edit);
         state.ResumeTiming();
         render(state, document);
     }
 }
 BENCHMARK(BM_renderDocumentFirstTime)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 25 markers drawn as zigzags of 24 points, multiplied onto the picture,
+// every fifth rotated: each stroke costs Qt's rasteriser some 10 ms however
+// little it covers. Painted on new pixels every time, so nothing kept fits;
+// route 1 is the straight way.
+void BM_renderZigzagMarkers(benchmark::State& state)
+{
+    QList<Annotation> markers;
+    for (int i = 0; i < 25; ++i) {
+        Annotation marker;
+        marker.id = QStringLiteral("marker-%1").arg(i);
+        marker.kind = AnnotationHighlight;
+        const QPointF origin(40 + (i % 5) * 740, 40 + (i / 5) * 420);
+        for (int p = 0; p < 24; ++p)
+            marker.points << origin + QPointF(280.0 * p / 23, (p % 2) * 260);
+        marker.bounds = QPolygonF(marker.points).boundingRect();
+        marker.fill = QColor(255, 225, 0);
+        marker.rotationDegrees = i % 5 == 0 ? 30 : 0;
+        markers.append(marker);
+    }
+    const RenderRoute route = state.range(0) != 0 ? RenderRoute::Straight : RenderRoute::Shortcuts;
+    // Opaque ARGB32, as the document renderer's canvas.
+    QImage picture = test::sampleCapture(captureSize).convertToFormat(QImage::Format_ARGB32);
+    quint32 edit = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QImage base = withEveryPixelChanged(picture, ++edit);
+        state.ResumeTiming();
+        QImage rendered = renderAnnotations(std::move(base), markers, QTransform(), route);
+        if (rendered.isNull())
+            state.SkipWithError("render failed");
+        benchmark::DoNotOptimize(rendered.constBits());
+    }
+}
+BENCHMARK(BM_renderZigzagMarkers)->ArgName("straight")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same document the straight way, which gives the same bytes.
 void BM_renderDocumentStraight(benchmark::State& state)
@@ -227,6 +270,8 @@ int main(int argc, char** argv)
             "BM_renderDocumentAfterEdit/real_time", "BM_renderDocumentStraight/real_time"},
         {"renderDocument 4K, 200 objects, background, first time / the straight way",
             "BM_renderDocumentFirstTime/real_time", "BM_renderDocumentStraight/real_time"},
+        {"25 zigzag markers on 4K, first time / the straight way", "BM_renderZigzagMarkers/straight:0/real_time",
+            "BM_renderZigzagMarkers/straight:1/real_time"},
         {"renderDocument 4K, 200 objects, background / drawing the base image",
             "BM_renderDocument/objects:1/background:1/real_time", "BM_drawBaseImage/real_time"},
         {"renderDocument 4K, no objects, no background / drawing the base image",
