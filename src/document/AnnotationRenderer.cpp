@@ -483,8 +483,19 @@ void paintHighlight(QPainter& painter, const Annotation& object)
     }
 }
 
+// A path of its own with the elements of path: painting a path fills caches
+// inside it, so a path painted on another thread must share nothing.
+QPainterPath unsharedCopy(const QPainterPath& path)
+{
+    QPainterPath copy;
+    copy.setFillRule(path.fillRule());
+    copy.addPath(path);
+    return copy;
+}
+
 // False when the painter cannot start (no memory for the copy of the image).
-bool paintObject(QImage& image, const Annotation& object, const QTransform& transform)
+// outline: the arrow's outline when it was made on another thread, else null.
+bool paintObject(QImage& image, const Annotation& object, const QTransform& transform, const QPainterPath* outline)
 {
     QPainter painter(&image);
     if (!painter.isActive())
@@ -503,7 +514,7 @@ bool paintObject(QImage& image, const Annotation& object, const QTransform& tran
     case AnnotationArrow:
         painter.setPen(Qt::NoPen);
         painter.setBrush(object.stroke);
-        painter.drawPath(cachedArrowPath(object));
+        painter.drawPath(outline ? *outline : cachedArrowPath(object));
         break;
     case AnnotationLine:
         painter.drawPolyline(QPolygonF(object.points));
@@ -685,11 +696,12 @@ QImage::Format opaqueFormatFor(int kind, QImage::Format straightFormat)
 
 // Paints one object of any kind; opaque: the image is known to be opaque.
 // False when memory runs out.
-bool paintAnnotation(QImage& image, const Annotation& object, const QTransform& transform, bool opaque)
+bool paintAnnotation(QImage& image, const Annotation& object, const QTransform& transform, bool opaque,
+    const QPainterPath* outline = nullptr)
 {
     const bool painted = isImageFilterKind(object.kind) ? filterArea(image, object, transform)
         : object.kind == AnnotationSpotlight            ? paintSpotlight(image, object, transform, opaque)
-                                                        : paintObject(image, object, transform);
+                                                        : paintObject(image, object, transform, outline);
     return painted && !image.isNull();
 }
 
@@ -713,15 +725,15 @@ struct Placement {
     const Annotation* object = nullptr;
     bool inStraight = false;
     QRect area;
+    QPainterPath outline; // an arrow's, unshared
 };
 
 // Text (of text objects, step numbers and dimension labels) is rasterised
-// through the calling thread's glyph caches, and arrow outlines are kept per
-// thread: those kinds are painted on the calling thread.
+// through the calling thread's glyph caches: those kinds are painted on the
+// calling thread.
 bool paintsOnCallingThread(int kind)
 {
-    return kind == AnnotationText || kind == AnnotationStep || kind == AnnotationDimension
-        || kind == AnnotationArrow;
+    return kind == AnnotationText || kind == AnnotationStep || kind == AnnotationDimension;
 }
 
 // The objects, in order, as waves of objects with disjoint areas. Painting
@@ -761,8 +773,9 @@ bool paintPlaced(const QList<Placement>& placements, Views& views, const QTransf
     for (const Placement& placement : placements) {
         QImage& target = placement.inStraight ? views.straight : views.premultiplied;
         const Annotation& object = *placement.object;
+        const QPainterPath* outline = object.kind == AnnotationArrow ? &placement.outline : nullptr;
         if (!paintedAreaCache::paintThrough(object, transform, target, placement.area,
-                [&] { return paintAnnotation(target, object, transform, true); }))
+                [&] { return paintAnnotation(target, object, transform, true, outline); }))
             return false;
     }
     return true;
@@ -828,7 +841,9 @@ QImage paintOpaqueAnnotations(QImage image, const QList<Annotation>& objects, co
         const QRect area = object.kind == AnnotationSpotlight ? QRect()
             : isImageFilterKind(object.kind)                  ? filteredArea(object, transform, image.rect())
                                                               : paintedArea(object, transform, image.rect());
-        placements.append({&object, opaqueFormatFor(object.kind, straightFormat) == QImage::Format_ARGB32, area});
+        // Arrow outlines are kept per thread; the one kept here goes along.
+        placements.append({&object, opaqueFormatFor(object.kind, straightFormat) == QImage::Format_ARGB32, area,
+            object.kind == AnnotationArrow ? unsharedCopy(cachedArrowPath(object)) : QPainterPath()});
         if (object.kind == AnnotationPixelate && object.rotationDegrees == 0
             && transform.mapRect(object.bounds).toAlignedRect().intersects(image.rect()))
             straightFormat = QImage::Format_ARGB32;
