@@ -2,12 +2,20 @@
 // - a pointer move over a window whose 1024 element regions are searched for
 //   the frames under the pointer, against a move over a window without
 //   regions (the repaint that follows from the event loop not included);
-// - a start until both surfaces are on screen, against showing two bare
-//   frameless widgets. A start is mostly the cost of two 33 MB backing
-//   stores and of the first frames painted into them from the frozen
-//   desktop: whether the system hands the stores out as fresh pages (page
-//   faults dominate) or as memory at hand varies from run to run, so compare
-//   runs in which both sides took about the same time per pixel;
+// - a start until both surfaces are on screen with the frames their
+//   exposure asks for, against showing two bare frameless widgets, and
+//   against the floor of real painting: two fresh frameless widgets that
+//   each blit a ready dimmed 4K image. A start is mostly the cost of two
+//   33 MB backing stores and of the first frames painted into them: pages
+//   the system hands out fresh (as an X11 shared-memory backing store's
+//   are) are faulted in on first touch, which costs more than all the painting,
+//   while memory the allocator reuses costs only the painting. Left to
+//   itself the allocator picks either from its history, which made single
+//   runs meaningless, so each of these benchmarks fixes it (freshPages) and
+//   counts the page faults per iteration. The surfaces write the dimmed
+//   desktop of their first frames on a few threads, so they take those
+//   faults side by side, while the bare widgets fill their backgrounds and
+//   the floor blits on the one user-interface thread;
 // - a pointer move over a hovered window together with the repaint it asks
 //   of the surface, against drawing that surface's part of the frozen
 //   desktop alone into an image of the screen's size; a move with a whole
@@ -28,6 +36,11 @@
 #include <QWindow>
 
 #include <memory>
+
+#include <sys/resource.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace orvanthelix;
 
@@ -178,40 +191,140 @@ void waitForDeletions()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Fresh: every buffer above 1 MiB is mapped anew and given back when freed.
+// Reused: buffers up to the allocator's limit of 32 MiB (above a 4K screen's
+// 33,177,600 bytes) come from the heap, which is never trimmed.
+void supplyPages(bool fresh)
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, fresh ? 1 << 20 : 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, fresh ? 1 << 20 : 1 << 30);
+#endif
+}
+
+// Gives the pages of what the heap holds free back to the system: the heap
+// hands out a free chunk of the right size before it maps anything, and
+// with its pages gone that chunk is faulted in afresh too.
+void releaseFreePages()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+long pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Runs show (which puts windows on screen and takes them down again) once
+// per iteration with the pages chosen by the benchmark's argument, and
+// reports the page faults per iteration.
+template <typename Show>
+void measureShowing(benchmark::State& state, Show show)
+{
+    const bool fresh = state.range(0) != 0;
+    supplyPages(fresh);
+    show(); // the heap settles
+    long faults = 0;
+    for (auto _ : state) {
+        if (fresh) {
+            state.PauseTiming();
+            releaseFreePages();
+            state.ResumeTiming();
+        }
+        const long before = pageFaults();
+        show();
+        faults += pageFaults() - before;
+    }
+    state.counters["faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
+}
+
 void BM_StartUntilExposed(benchmark::State& state)
 {
     const QImage frozen = frozenDesktop();
     CaptureSelectionOverlay overlay;
     overlay.setSurfaceCallbacks(showSurface, [](QWidget*) {});
-    for (auto _ : state) {
+    measureShowing(state, [&] {
         overlay.start(frozen, kDesktop, {{kWindow, kFrame}}, SelectionMode::Standard, QPointF(1000, 700));
         while (!overlay.state().surfacesExposed)
             QCoreApplication::processEvents();
+        // The frames exposure asks for: the hovered window's cut-out and
+        // switcher, the pointer and the banner's new text (in order, as the
+        // event loop would: a child shown posts its repaint ahead).
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         overlay.stop();
         waitForDeletions();
-    }
+    });
 }
-BENCHMARK(BM_StartUntilExposed)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A frameless widget that paints a ready image over all of itself.
+class ImageWidget : public QWidget {
+public:
+    explicit ImageWidget(const QImage& image)
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
+        , m_image(image)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent, !image.isNull());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_image.isNull())
+            QPainter(this).drawImage(QPointF(0, 0), m_image);
+    }
+
+private:
+    QImage m_image;
+};
+
+// Two frameless widgets until both are exposed, each painting its image, or
+// bare for null images.
+void showTwoWidgets(const QImage (&images)[2])
+{
+    std::unique_ptr<QWidget> widgets[2];
+    for (int i = 0; i < 2; ++i) {
+        widgets[i] = std::make_unique<ImageWidget>(images[i]);
+        showSurface(widgets[i].get(), QGuiApplication::screens().at(i), i == 0);
+    }
+    while (!widgets[0]->windowHandle()->isExposed() || !widgets[1]->windowHandle()->isExposed())
+        QCoreApplication::processEvents();
+    for (auto& widget : widgets) {
+        widget->hide();
+        widget->close();
+        widget.release()->deleteLater();
+    }
+    waitForDeletions();
+}
 
 void BM_ShowBareWidgets(benchmark::State& state)
 {
-    for (auto _ : state) {
-        std::unique_ptr<QWidget> widgets[2];
-        for (int i = 0; i < 2; ++i) {
-            widgets[i] = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
-            showSurface(widgets[i].get(), QGuiApplication::screens().at(i), i == 0);
-        }
-        while (!widgets[0]->windowHandle()->isExposed() || !widgets[1]->windowHandle()->isExposed())
-            QCoreApplication::processEvents();
-        for (auto& widget : widgets) {
-            widget->hide();
-            widget->close();
-            widget.release()->deleteLater();
-        }
-        waitForDeletions();
-    }
+    const QImage bare[2];
+    measureShowing(state, [&] { showTwoWidgets(bare); });
 }
-BENCHMARK(BM_ShowBareWidgets)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Each screen's part of a frozen desktop dimmed ahead: as many pixels to
+// read as a start's first frames read from the frozen desktop.
+void BM_ShowDimmedImageWidgets(benchmark::State& state)
+{
+    QImage dimmed[2];
+    for (QImage& image : dimmed) {
+        image = QImage(QGuiApplication::screens().first()->size(), QImage::Format_RGB32);
+        image.fill(QColor(40, 60, 90));
+        QPainter(&image).fillRect(image.rect(), QColor(0, 0, 0, 110));
+    }
+    measureShowing(state, [&] { showTwoWidgets(dimmed); });
+}
+BENCHMARK(BM_StartUntilExposed)->ArgName("freshPages")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShowBareWidgets)->ArgName("freshPages")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShowDimmedImageWidgets)->ArgName("freshPages")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartUntilExposed)->ArgName("freshPages")->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShowBareWidgets)->ArgName("freshPages")->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShowDimmedImageWidgets)->ArgName("freshPages")->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -224,8 +337,14 @@ int main(int argc, char** argv)
     bench::runBenchmarksWithRatios(argc, argv, {
         {"pointer move, 1024 regions / none (goal <= 2)", "BM_PointerMove/regions:1/real_time",
          "BM_PointerMove/regions:0/real_time"},
-        {"start until exposed / two bare widgets (goal <= 1.5)", "BM_StartUntilExposed/real_time",
-         "BM_ShowBareWidgets/real_time"},
+        {"start until exposed / two bare widgets, fresh pages (goal <= 1.5)",
+         "BM_StartUntilExposed/freshPages:1/real_time", "BM_ShowBareWidgets/freshPages:1/real_time"},
+        {"start until exposed / two bare widgets, reused pages (goal <= 1.5)",
+         "BM_StartUntilExposed/freshPages:0/real_time", "BM_ShowBareWidgets/freshPages:0/real_time"},
+        {"start until exposed / two dimmed 4K images shown, fresh pages", "BM_StartUntilExposed/freshPages:1/real_time",
+         "BM_ShowDimmedImageWidgets/freshPages:1/real_time"},
+        {"start until exposed / two dimmed 4K images shown, reused pages",
+         "BM_StartUntilExposed/freshPages:0/real_time", "BM_ShowDimmedImageWidgets/freshPages:0/real_time"},
         {"move and its repaint / snapshot part drawn (goal <= 1.5)", "BM_RepaintPerPointerMove/wholeFrame:0/real_time",
          "BM_DrawSnapshotPart/real_time"},
         {"move and a whole frame / snapshot part drawn", "BM_RepaintPerPointerMove/wholeFrame:1/real_time",

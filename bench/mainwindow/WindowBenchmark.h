@@ -11,8 +11,10 @@
 #include "capture/CaptureService.h"
 #include "document/Document.h"
 #include "editor/EditorView.h"
+#include "mainwindow/MainWindow.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -54,6 +56,21 @@ inline void canvasHandlesChanges(benchmark::State& state, QSize pictureSize, int
     view.fitToWindow();
     for (auto _ : state)
         Q_EMIT document.changed();
+}
+
+// Shows the window and grows it until its canvas, laid out inside the studio,
+// has the standalone view's size, fitted to the window; false when it does
+// not get there.
+inline bool showWithCanvasSize(MainWindow& window, QSize viewSize)
+{
+    window.show();
+    QCoreApplication::processEvents();
+    window.resize(window.size() + viewSize - window.editorView()->size());
+    QCoreApplication::processEvents();
+    if (window.editorView()->size() != viewSize)
+        return false;
+    window.editorView()->fitToWindow();
+    return true;
 }
 
 // Runs the selected benchmarks offscreen (unless a platform was chosen) with

@@ -35,15 +35,8 @@ void BM_windowHandlesChange(benchmark::State& state)
     bench::reportRefusal(document);
     if (!document.setState(bench::annotatedCapture(documentSize, 200)))
         state.SkipWithError("the document was refused");
-    // The canvas is laid out inside the studio: the window grows until the
-    // canvas has the standalone view's size.
-    window.show();
-    QCoreApplication::processEvents();
-    window.resize(window.size() + viewSize - window.editorView()->size());
-    QCoreApplication::processEvents();
-    if (window.editorView()->size() != viewSize)
-        state.SkipWithError("the canvas did not get the view's size");
-    window.editorView()->fitToWindow();
+    if (!bench::showWithCanvasSize(window, viewSize))
+        return state.SkipWithError("the canvas did not get the view's size");
     for (auto _ : state)
         Q_EMIT document.changed();
 }

@@ -13,6 +13,13 @@
     </message>
 </context>
 <context>
+    <name>QCommandLineParser</name>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>Unknown option &apos;%1&apos;.</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Ein Fenster oder einen Bereich für eine neue Aufnahme auswählen.</source>
@@ -1001,6 +1008,90 @@
     <message>
         <source>Eigene Linien- oder Füllfarbe</source>
         <translation>Custom line or fill colour</translation>
+    </message>
+    <message>
+        <source>Orvanthelix – Bildschirmaufnahmen, Bildbearbeitung und Videoschnitt</source>
+        <translation>Orvanthelix – screenshots, image editing and video cutting</translation>
+    </message>
+    <message>
+        <source>Nach Start den gewählten Aufnahmemodus öffnen.</source>
+        <translation>Open the chosen capture mode after start.</translation>
+    </message>
+    <message>
+        <source>Nur das Aufnahmepanel starten.</source>
+        <translation>Start the capture panel only.</translation>
+    </message>
+    <message>
+        <source>Fenster und Bildanzeige prüfen und beenden (keine Aufnahme).</source>
+        <translation>Check the window and image display, then quit (no capture).</translation>
+    </message>
+    <message>
+        <source>Bild, Orvanthelix-Projekt oder Video öffnen.</source>
+        <translation>Open an image, Orvanthelix project or video.</translation>
+    </message>
+    <message>
+        <source>Es ist kein Wayland-Display angegeben (WAYLAND_DISPLAY ist leer).</source>
+        <translation>No Wayland display is given (WAYLAND_DISPLAY is empty).</translation>
+    </message>
+    <message>
+        <source>Globale Tastenkürzel deaktivieren</source>
+        <translation>Turn off global shortcuts</translation>
+    </message>
+    <message>
+        <source>Globale Tastenkürzel aktivieren …</source>
+        <translation>Turn on global shortcuts …</translation>
+    </message>
+    <message>
+        <source>nicht zugewiesen</source>
+        <translation>not assigned</translation>
+    </message>
+    <message>
+        <source>Neue Aufnahme: %1</source>
+        <translation>New capture: %1</translation>
+    </message>
+    <message>
+        <source>Editor zeigen / Aufnahme abbrechen: %1</source>
+        <translation>Show editor / cancel capture: %1</translation>
+    </message>
+    <message>
+        <source>Tastenkürzel</source>
+        <translation>Shortcuts</translation>
+    </message>
+    <message>
+        <source>Tastenkürzel ändern …</source>
+        <translation>Change shortcuts …</translation>
+    </message>
+    <message>
+        <source>Verfügbarkeit erneut prüfen</source>
+        <translation>Check availability again</translation>
+    </message>
+    <message>
+        <source>Orvanthelix ist bereits geöffnet. Bitte das vorhandene Fenster verwenden.</source>
+        <translation>Orvanthelix is already open. Please use the existing window.</translation>
+    </message>
+    <message>
+        <source>Orvanthelix kann ohne grafische Anzeige nicht starten: %1</source>
+        <translation>Orvanthelix cannot start without a graphical display: %1</translation>
+    </message>
+    <message>
+        <source>Das Aufnahmepanel ist auf dieser Plattform noch nicht verfügbar. Der Editor bleibt geöffnet.</source>
+        <translation>The capture panel is not available on this platform yet. The editor stays open.</translation>
+    </message>
+    <message>
+        <source>Aufnahmepanel</source>
+        <translation>Capture panel</translation>
+    </message>
+    <message>
+        <source>Aufnahmepanel anzeigen</source>
+        <translation>Show capture panel</translation>
+    </message>
+    <message>
+        <source>Editor schließen lässt das Panel geöffnet</source>
+        <translation>Closing the editor keeps the panel open</translation>
+    </message>
+    <message>
+        <source>Wiederherstellungskopie öffnen …</source>
+        <translation>Open recovery copy …</translation>
     </message>
 </context>
 <context>
@@ -2044,10 +2135,31 @@
     </message>
 </context>
 <context>
+    <name>orvanthelix::EmailComposer</name>
+    <message>
+        <source>Anhänge können auf diesem System noch nicht direkt an das E-Mail-Programm übergeben werden. Speichere die Datei und füge sie selbst hinzu.</source>
+        <translation>Attachments cannot be handed to the e-mail program directly on this system yet. Save the file and attach it yourself.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::GamingController</name>
+    <message>
+        <source>Gaming-Modus ist auf diesem System noch nicht verfügbar.</source>
+        <translation>Gaming mode is not available on this system yet.</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::GamingEnvironment</name>
     <message>
         <source>Blackbox-Fensteraufnahme ist nicht verfügbar.</source>
         <translation>Blackbox window recording is not available.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::GamingPanel</name>
+    <message>
+        <source>Blackbox</source>
+        <translation>Blackbox</translation>
     </message>
 </context>
 <context>
@@ -2613,6 +2725,120 @@
         <translation>The copy could not be written as a private file.</translation>
     </message>
     <message>
+        <source>Bitte zuerst den Gaming-Modus beenden.</source>
+        <translation>Please end gaming mode first.</translation>
+    </message>
+    <message>
+        <source>Dieses Auswahlwerkzeug ist auf diesem System nicht verfügbar.</source>
+        <translation>This selection tool is not available on this system.</translation>
+    </message>
+    <message>
+        <source>Der gewählte Aufnahmemodus ist nicht verfügbar. Bitte erneut prüfen oder die Systemauswahl wählen.</source>
+        <translation>The chosen capture mode is not available. Please check again or choose the system picker.</translation>
+    </message>
+    <message>
+        <source>Aufnahme in %1 Sekunden …</source>
+        <translation>Capturing in %1 seconds …</translation>
+    </message>
+    <message>
+        <source>Orvanthelix wird für die Aufnahme ausgeblendet …</source>
+        <translation>Hiding Orvanthelix for the capture …</translation>
+    </message>
+    <message>
+        <source>Aufnahme auswählen oder mit Esc abbrechen.</source>
+        <translation>Choose what to capture or press Esc to cancel.</translation>
+    </message>
+    <message>
+        <source>Countdown abgebrochen.</source>
+        <translation>Countdown cancelled.</translation>
+    </message>
+    <message>
+        <source>Aufnahme vor der Systemauswahl abgebrochen.</source>
+        <translation>Capture cancelled before the system picker.</translation>
+    </message>
+    <message>
+        <source>Farbe %1 in die Zwischenablage kopiert.</source>
+        <translation>Colour %1 copied to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Fertiges Bild in die Zwischenablage kopiert.</source>
+        <translation>Finished image copied to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Farbauswahl abgebrochen.</source>
+        <translation>Colour pick cancelled.</translation>
+    </message>
+    <message>
+        <source>Aufnahme abgebrochen. Das bisherige Bild bleibt erhalten.</source>
+        <translation>Capture cancelled. The previous image is kept.</translation>
+    </message>
+    <message>
+        <source>Farbauswahl fehlgeschlagen: %1</source>
+        <translation>Colour pick failed: %1</translation>
+    </message>
+    <message>
+        <source>Keine gültige Farbe empfangen.</source>
+        <translation>No valid colour received.</translation>
+    </message>
+    <message>
+        <source>Aufnahme fehlgeschlagen: %1
+Das bisherige Bild bleibt erhalten. Du kannst die Aufnahme erneut starten.</source>
+        <translation>Capture failed: %1
+The previous image is kept. You can start the capture again.</translation>
+    </message>
+    <message>
+        <source>Kein gültiges Bild empfangen.</source>
+        <translation>No valid image received.</translation>
+    </message>
+    <message>
+        <source>Auswahl fehlgeschlagen.</source>
+        <translation>Selection failed.</translation>
+    </message>
+    <message>
+        <source>%1 × %2 px</source>
+        <translation>%1 × %2 px</translation>
+    </message>
+    <message>
+        <source>Maße %1 in die Zwischenablage kopiert.</source>
+        <translation>Size %1 copied to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Die Auswahl konnte nicht ausgewertet werden.</source>
+        <translation>The selection could not be evaluated.</translation>
+    </message>
+    <message>
+        <source>Aufnahme übernommen.</source>
+        <translation>Capture taken over.</translation>
+    </message>
+    <message>
+        <source>Die Zwischenablage enthält kein Bild.</source>
+        <translation>The clipboard holds no image.</translation>
+    </message>
+    <message>
+        <source>Bilder (*.png *.jpg *.jpeg);;Alle Dateien (*)</source>
+        <translation>Images (*.png *.jpg *.jpeg);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Bild nicht lesbar oder zu groß. Die aktuelle Bearbeitung bleibt erhalten.</source>
+        <translation>Image unreadable or too large. The current edit is kept.</translation>
+    </message>
+    <message>
+        <source>Bild als bearbeitbares Objekt eingefügt.</source>
+        <translation>Image inserted as an editable object.</translation>
+    </message>
+    <message>
+        <source>Text wird lokal erkannt … Über Abbrechen kannst du die Erkennung beenden.</source>
+        <translation>Recognising text locally … Use Cancel to stop the recognition.</translation>
+    </message>
+    <message>
+        <source>Text in die Zwischenablage kopiert.</source>
+        <translation>Text copied to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Texterkennung abgebrochen.</source>
+        <translation>Text recognition cancelled.</translation>
+    </message>
+    <message>
         <source>Aufnahme %1</source>
         <translation>Capture %1</translation>
     </message>
@@ -3139,6 +3365,60 @@ Esc  back to selection</translation>
     <message>
         <source>Abdunkelung der Umgebung in Prozent (0–100).</source>
         <translation>Darkening of the surroundings in percent (0–100).</translation>
+    </message>
+    <message>
+        <source>Aufnahme wird im Archiv gespeichert …</source>
+        <translation>Saving the capture to the archive …</translation>
+    </message>
+    <message>
+        <source>Aufnahme und Bearbeitungen im Archiv gespeichert.</source>
+        <translation>Capture and edits saved to the archive.</translation>
+    </message>
+    <message>
+        <source>Archivspeicherung fehlgeschlagen: %1</source>
+        <translation>Saving to the archive failed: %1</translation>
+    </message>
+    <message>
+        <source>Archivspeicherung fehlgeschlagen: %1
+Über ‚Im Archiv speichern‘ erneut versuchen oder das Bild über ‚Projekt speichern unter‘ sichern.</source>
+        <translation>Saving to the archive failed: %1
+Try again with ‘Save to archive’ or keep the image with ‘Save project as’.</translation>
+    </message>
+    <message>
+        <source>Archivspeicherung fehlgeschlagen: %1
+Bitte das Bild bei Bedarf über ‚Projekt speichern unter‘ sichern.</source>
+        <translation>Saving to the archive failed: %1
+If needed, keep the image with ‘Save project as’.</translation>
+    </message>
+    <message>
+        <source>Archivdatei löschen</source>
+        <translation>Delete archive file</translation>
+    </message>
+    <message>
+        <source>Diese Archivdatei endgültig löschen?</source>
+        <translation>Delete this archive file permanently?</translation>
+    </message>
+    <message>
+        <source>Die laufende Archivspeicherung wird vor dem Löschen abgeschlossen …</source>
+        <translation>The running archive save is finished before deleting …</translation>
+    </message>
+    <message>
+        <source>Das aktuelle Bild hat sich geändert. Es wurde nichts gelöscht.</source>
+        <translation>The current image has changed. Nothing was deleted.</translation>
+    </message>
+    <message>
+        <source>Aufnahme konnte nicht gelöscht werden: %1
+Das Bild bleibt im Editor.</source>
+        <translation>The capture could not be deleted: %1
+The image stays in the editor.</translation>
+    </message>
+    <message>
+        <source>Bild verworfen. Gespeicherte Dateien bleiben erhalten.</source>
+        <translation>Image discarded. Saved files are kept.</translation>
+    </message>
+    <message>
+        <source>Aufnahme aus dem Archiv gelöscht. Editor geleert.</source>
+        <translation>Capture deleted from the archive. Editor cleared.</translation>
     </message>
 </context>
 <context>

@@ -61,6 +61,8 @@ const QList<DefaultEntry>& defaultTable()
             {windowState, QByteArray(), None},
             {openDirectory, none, None},
             {projectDirectory, none, None},
+            {insertImageDirectory, none, None},
+            {imageOpacity, 1.0, None},
             {recentFiles, QStringList(), None},
 
             {blackboxMinutes, 5, Blackbox},

@@ -52,6 +52,9 @@ inline constexpr QLatin1StringView windowGeometry{"windowGeometry"};
 inline constexpr QLatin1StringView windowState{"preferences/windowState"};
 inline constexpr QLatin1StringView openDirectory{"preferences/openDirectory"};
 inline constexpr QLatin1StringView projectDirectory{"preferences/projectDirectory"};
+inline constexpr QLatin1StringView insertImageDirectory{"preferences/insertImageDirectory"};
+// The opacity of images inserted as objects, 0..1.
+inline constexpr QLatin1StringView imageOpacity{"preferences/tools/image/opacity"};
 // Newest first, at most ten paths.
 inline constexpr QLatin1StringView recentFiles{"recentFiles"};
 

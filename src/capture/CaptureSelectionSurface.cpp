@@ -111,6 +111,18 @@ bool CaptureSelectionSurface::event(QEvent* event)
         // dedicated device-pixel-ratio event arrived with Qt 6.6).
         if (hasDevicePixelRatioChanged(devicePixelRatio()))
             m_overlay->handleScreenChange();
+    } else if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+        // QWidget repaints all of a window that gains or loses the focus when
+        // the palette's active and inactive colours differ; nothing the
+        // surface paints depends on them, and a whole 4K frame each time the
+        // focus moves between the screens' surfaces would cost more than the
+        // start itself. The children are told as QWidget tells them.
+        for (QObject* child : children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (widget && widget->isVisible() && !widget->isWindow())
+                QCoreApplication::sendEvent(widget, event);
+        }
+        return true;
     }
     return QWidget::event(event);
 }
@@ -155,6 +167,16 @@ void CaptureSelectionSurface::keyPressEvent(QKeyEvent* event)
         }
     }
     QWidget::keyPressEvent(event);
+}
+
+void CaptureSelectionSurface::focusInEvent(QFocusEvent*)
+{
+    // No repaint: the surface shows no focus (QWidget would repaint all of it).
+}
+
+void CaptureSelectionSurface::focusOutEvent(QFocusEvent*)
+{
+    // No repaint, as above.
 }
 
 void CaptureSelectionSurface::closeEvent(QCloseEvent* event)

@@ -55,9 +55,11 @@ public:
     // The hovered window the switcher was last laid out for.
     QString switcherWindowId() const;
 
-    // Asks for a repaint of what changed since the last request: the whole
-    // surface when the selection, the images, the badges or the size changed,
-    // else only the pointer's parts where they were and where they go.
+    // Asks for a repaint of what changed since the last request (or since
+    // the first whole frame): the pointer's parts where they were and where
+    // they go, and when the scene changed, its parts before and after (the
+    // cut-out with its frame, handles and badges); the whole surface when the
+    // frozen desktop or the size changed.
     void scheduleRepaint();
     // What the pointer adds to the next frame.
     SurfacePointerLayout pointerLayout() const;
@@ -74,6 +76,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -86,7 +90,8 @@ private:
         bool shown = false;
     };
     // Everything a frame shows apart from the pointer's parts; a frame whose
-    // key equals the last one differs from it only in those parts.
+    // key equals the last one differs from it only in those parts, and one
+    // on the same ground only in those and the scene's area.
     struct SceneKey {
         QSize size;
         qint64 snapshot = 0;
@@ -100,6 +105,8 @@ private:
         QRectF scrollBadge;
         QRectF regionBadge;
         bool operator==(const SceneKey&) const = default;
+        // The same frozen desktop over a surface of the same size.
+        bool sameGround(const SceneKey& other) const;
     };
 
     // A text of this class's translation context.
@@ -110,18 +117,23 @@ private:
     QRectF toLocal(const QRectF& global) const;
     WindowImage windowImage() const;
     SceneKey sceneKey() const;
+    // Where a frame of that scene differs from the dimmed desktop alone.
+    QRegion sceneArea(const SceneKey& scene) const;
     // A frozen image, a rectangle it shows and a screen to cover.
     bool isDrawable() const;
     // This screen's part of the frozen image, in its pixels.
     QRectF snapshotSource() const;
-    // Drops a dimmed copy that no longer matches the frozen image, and makes
-    // a fresh one when asked.
-    void refreshDimmedDesktop(bool make);
     // Black must lie under the frozen desktop (it has alpha or does not
     // cover the screen).
     bool needsGround() const;
-    // The frozen desktop dimmed, under the painter's clip.
-    void paintDimmedDesktop(QPainter& painter, const WindowImage& window) const;
+    // The frozen desktop dimmed within band.
+    void paintDimmedDesktop(QPainter& painter, const QRect& band, const WindowImage& window) const;
+    // The same on a few threads, straight into the image the painter draws
+    // into, where the frozen desktop's pixels fall one to one on a large
+    // band's; false, painting nothing, elsewhere. The first frame of a 4K
+    // screen is mostly this, and the raster engine would copy and blend it
+    // on one thread.
+    bool copyDimmedDesktop(QPainter& painter, const QRect& band) const;
     // What the frame shows within part; lens is the magnifier drawn ahead.
     void paintFrame(QPainter& painter, const QRect& part, const SurfacePointerLayout& pointer,
                     const QImage& lens) const;
@@ -148,13 +160,6 @@ private:
     QLabel* m_tooltipLabel = nullptr; // made when first shown
     QTimer* m_tooltipTimer = nullptr;
     QPointer<QPushButton> m_tooltipButton;
-    // This screen's part of the frozen desktop already dimmed, on black where
-    // the frozen image does not reach: made at the first partial repaint and
-    // kept while the frozen image stays, so a repaint blits it instead of
-    // dimming anew.
-    QImage m_dimmedDesktop;
-    qint64 m_dimmedSnapshot = 0;
-    QRect m_dimmedPart; // of the frozen image
     MagnifierLens m_lens;
     std::optional<SceneKey> m_requestedScene; // of the last repaint request
     QRegion m_requestedPointerArea;

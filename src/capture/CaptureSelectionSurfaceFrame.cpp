@@ -14,6 +14,12 @@ namespace {
 
 constexpr int kZoomPixels = 17;
 constexpr double kBannerMagnifierMargin = 4;
+// How far the cut-out's painting reaches beyond the selection: its edge
+// pixels, the frame's pen and the handles, which sit 3 out from its corners
+// and sides.
+constexpr double kCutOutReach = 6;
+// A badge's outline pen is 2 wide.
+constexpr double kBadgeReach = 2;
 
 } // namespace
 
@@ -55,6 +61,28 @@ CaptureSelectionSurface::SceneKey CaptureSelectionSurface::sceneKey() const
                     window.shown,
                     m_overlay->scrollBadgeRect(),
                     m_overlay->scrollRegionBadgeRect()};
+}
+
+bool CaptureSelectionSurface::SceneKey::sameGround(const SceneKey& other) const
+{
+    return size == other.size && snapshot == other.snapshot && snapshotRect == other.snapshotRect;
+}
+
+QRegion CaptureSelectionSurface::sceneArea(const SceneKey& scene) const
+{
+    QRegion area;
+    const auto add = [&](const QRectF& global, double reach) {
+        if (!global.isEmpty())
+            area += coveringPixels(toLocal(global), reach);
+    };
+    add(scene.selection, kCutOutReach);
+    // While scroll edges are chosen the window's image lies under the
+    // dimming; otherwise it only shows inside the cut-out.
+    if (scene.scrollEdgeMode && scene.windowShown)
+        add(scene.windowPlacement, 1);
+    add(scene.scrollBadge, kBadgeReach);
+    add(scene.regionBadge, kBadgeReach);
+    return area & rect();
 }
 
 SurfacePointerLayout CaptureSelectionSurface::pointerLayout() const
@@ -142,12 +170,15 @@ void CaptureSelectionSurface::scheduleRepaint()
 {
     const SceneKey scene = sceneKey();
     const QRegion pointer = pointerLayout().area(size());
-    // A pointer move over an unchanged scene repaints a few strips, not the
+    // A pointer move over an unchanged scene repaints a few strips, a new
+    // hovered window or selection its old and new cut-out besides, not the
     // whole screen.
-    if (m_requestedScene == scene)
+    if (!m_requestedScene || !m_requestedScene->sameGround(scene))
+        update();
+    else if (*m_requestedScene == scene)
         update(m_requestedPointerArea + pointer);
     else
-        update();
+        update(m_requestedPointerArea + pointer + sceneArea(*m_requestedScene) + sceneArea(scene));
     m_requestedScene = scene;
     m_requestedPointerArea = pointer;
 }

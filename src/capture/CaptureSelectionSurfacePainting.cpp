@@ -4,8 +4,11 @@
 #include "capture/CaptureSelectionSurface.h"
 
 #include "capture/CaptureSelectionOverlay.h"
+#include "capture/DesktopDimming.h"
 
+#include <QImage>
 #include <QMetaObject>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -18,7 +21,6 @@ namespace orvanthelix {
 namespace {
 
 const QColor kAccent(0xFE, 0xA4, 0x2E);
-const QColor kDimming(0, 0, 0, 110);
 const QColor kBadgeFill(0x07, 0x5b, 0x89);
 const QColor kBadgeOutline(0x69, 0xcf, 0xff);
 const QColor kLabelGround(15, 25, 40, 240);
@@ -30,6 +32,30 @@ QPen accentPen(double width, Qt::PenStyle style)
     QPen pen(kAccent, width, style, Qt::SquareCap, Qt::BevelJoin);
     pen.setCosmetic(true);
     return pen;
+}
+
+// Qt 6.4's raster engine hands a translucent fill of 96 device rows or more
+// to its global thread pool in parts and waits for them, also behind
+// whatever else keeps the pool busy; for fewer rows it fills on the painting
+// thread. So translucent layers are painted in strips of at most this many
+// rows, which also keeps a strip of the frozen desktop in the cache between
+// its copy and its dimming.
+constexpr int kStripDeviceRows = 64;
+
+// Runs paint once per strip of area, under the painter's clip narrowed to
+// the strip: the same pixels as painting all of area at once.
+template <typename Paint>
+void paintInStrips(QPainter& painter, const QRect& area, Paint paint)
+{
+    const double scale = std::max(1.0, std::abs(painter.deviceTransform().m22()));
+    const int rows = std::max(1, int(kStripDeviceRows / scale));
+    for (int top = area.top(); top <= area.bottom(); top += rows) {
+        painter.save();
+        painter.setClipRect(QRect(area.left(), top, area.width(), std::min(rows, area.bottom() + 1 - top)),
+                            Qt::IntersectClip);
+        paint();
+        painter.restore();
+    }
 }
 
 // White bold text on a rounded plate: the label, the banner and the badges.
@@ -50,29 +76,30 @@ void paintTextPlate(QPainter& painter, const QRectF& plate, double radius, const
 // The stretch of an axis-parallel dashed line that comes within reach, with
 // the pattern laid as if all of the line were drawn, begun phase pixels
 // before its start. The stroker handles a long dashed line slowly, and a
-// partial repaint needs a few pixels of it.
+// partial repaint needs a few pixels of it. The stretch is cut along the
+// line's own axis, not by fractions of it: their rounding shifted the
+// pattern by a pixel now and then, which showed where two repaints met.
 void drawDashedStretch(QPainter& painter, QPen pen, const QLineF& line, double phase, const QRectF& reach)
 {
     const bool horizontal = line.dy() == 0;
     const double across = horizontal ? line.y1() : line.x1();
     const bool near = horizontal ? across >= reach.top() && across <= reach.bottom()
                                  : across >= reach.left() && across <= reach.right();
-    const double step = horizontal ? line.dx() : line.dy();
-    if (!near || step == 0)
-        return;
-    // The stretch within reach, as fractions of the line.
     const double start = horizontal ? line.x1() : line.y1();
-    double from = ((horizontal ? reach.left() : reach.top()) - start) / step;
-    double to = ((horizontal ? reach.right() : reach.bottom()) - start) / step;
-    if (from > to)
-        std::swap(from, to);
-    from = std::max(from, 0.0);
-    to = std::min(to, 1.0);
-    if (from >= to)
+    const double end = horizontal ? line.x2() : line.y2();
+    if (!near || start == end)
         return;
-    pen.setDashOffset((phase + from * line.length()) / pen.widthF());
+    const double low = horizontal ? reach.left() : reach.top();
+    const double high = horizontal ? reach.right() : reach.bottom();
+    const bool forward = end > start;
+    const double first = forward ? std::max(start, low) : std::min(start, high);
+    const double last = forward ? std::min(end, high) : std::max(end, low);
+    if (forward ? first >= last : first <= last)
+        return;
+    const auto point = [&](double along) { return horizontal ? QPointF(along, across) : QPointF(across, along); };
+    pen.setDashOffset((phase + std::abs(first - start)) / pen.widthF());
     painter.setPen(pen);
-    painter.drawLine(line.pointAt(from), line.pointAt(to));
+    painter.drawLine(point(first), point(last));
 }
 
 // The pixels lying wholly inside r.
@@ -133,9 +160,6 @@ void CaptureSelectionSurface::paintEvent(QPaintEvent* event)
         QMetaObject::invokeMethod(
             m_overlay, [overlay = m_overlay] { if (overlay) overlay->handleScreenChange(); }, Qt::QueuedConnection);
     }
-    // A first or whole frame paints straight from the frozen desktop; the
-    // dimmed copy pays off from the first partial repaint on.
-    refreshDimmedDesktop(event->region() != QRegion(rect()));
     const SurfacePointerLayout pointer = pointerLayout();
     const QImage lens = pointer.magnifier.isNull()
         ? QImage()
@@ -150,6 +174,11 @@ void CaptureSelectionSurface::paintEvent(QPaintEvent* event)
         painter.setClipRect(part);
         paintFrame(painter, part, pointer, lens);
         painter.restore();
+    }
+    // A whole frame is what later requests repaint the differences from.
+    if (QRegion(rect()).subtracted(event->region()).isEmpty()) {
+        m_requestedScene = sceneKey();
+        m_requestedPointerArea = pointer.area(size());
     }
 }
 
@@ -166,55 +195,53 @@ bool CaptureSelectionSurface::isDrawable() const
     return !s.snapshotImage.isNull() && !s.snapshotRect.isEmpty() && !m_screenGeometry.isEmpty();
 }
 
-void CaptureSelectionSurface::refreshDimmedDesktop(bool make)
-{
-    const CaptureSelectionState& s = m_overlay->state();
-    const QRect part = isDrawable() ? snapshotSource().toAlignedRect() : QRect();
-    const bool current = !m_dimmedDesktop.isNull() && m_dimmedSnapshot == s.snapshotImage.cacheKey()
-        && m_dimmedPart == part;
-    if (current)
-        return;
-    m_dimmedDesktop = QImage();
-    if (!make || part.isNull())
-        return;
-    QImage dimmed(part.size(), QImage::Format_RGB32);
-    if ((part & s.snapshotImage.rect()) != part || s.snapshotImage.hasAlphaChannel())
-        dimmed.fill(Qt::black); // where the frozen desktop leaves the screen uncovered
-    QPainter painter(&dimmed);
-    painter.drawImage(QPointF(0, 0), s.snapshotImage, QRectF(part));
-    painter.fillRect(dimmed.rect(), kDimming);
-    painter.end();
-    m_dimmedDesktop = dimmed;
-    m_dimmedSnapshot = s.snapshotImage.cacheKey();
-    m_dimmedPart = part;
-}
-
 bool CaptureSelectionSurface::needsGround() const
 {
     const CaptureSelectionState& s = m_overlay->state();
     return s.snapshotImage.hasAlphaChannel() || !s.snapshotRect.contains(m_screenGeometry);
 }
 
-void CaptureSelectionSurface::paintDimmedDesktop(QPainter& painter, const WindowImage& window) const
+void CaptureSelectionSurface::paintDimmedDesktop(QPainter& painter, const QRect& band, const WindowImage& window) const
 {
     const CaptureSelectionState& s = m_overlay->state();
     const QRectF local(rect());
     const QRectF source = snapshotSource();
-    const bool copied = !m_dimmedDesktop.isNull();
-    if (copied) {
-        painter.drawImage(local, m_dimmedDesktop, source.translated(-QPointF(m_dimmedPart.topLeft())));
-    } else {
-        if (needsGround())
+    const bool ground = needsGround();
+    // While scroll edges are chosen the window's own image lies under the
+    // dimming too.
+    const bool windowUnder = s.scrollEdgeMode && window.shown;
+    if (!ground && !windowUnder && copyDimmedDesktop(painter, band))
+        return;
+    const QRectF placement = toLocal(window.placement);
+    paintInStrips(painter, band, [&] {
+        if (ground)
             painter.fillRect(local, Qt::black);
         painter.drawImage(local, s.snapshotImage, source);
-    }
-    const bool windowUnder = s.scrollEdgeMode && window.shown;
-    if (windowUnder)
-        painter.drawImage(toLocal(window.placement), window.image);
-    if (!copied)
-        painter.fillRect(local, kDimming);
-    else if (windowUnder)
-        painter.fillRect(toLocal(window.placement), kDimming);
+        if (windowUnder)
+            painter.drawImage(placement, window.image);
+        painter.fillRect(local, kDesktopDimming);
+    });
+}
+
+bool CaptureSelectionSurface::copyDimmedDesktop(QPainter& painter, const QRect& band) const
+{
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    const QTransform& toDevice = painter.deviceTransform();
+    if (!device || device->devType() != QInternal::Image || toDevice.type() > QTransform::TxScale
+        || toDevice.m11() <= 0 || toDevice.m22() <= 0)
+        return false;
+    // Only where the band covers whole device pixels and the frozen
+    // desktop's pixels fall one to one on them.
+    const QRectF deviceBand = toDevice.mapRect(QRectF(band));
+    const QRect pixels = deviceBand.toRect();
+    const QRectF deviceSurface = toDevice.mapRect(QRectF(rect()));
+    const QRectF source = snapshotSource();
+    const QPointF offset = source.topLeft() - deviceSurface.topLeft();
+    if (QRectF(pixels) != deviceBand || source.size() != deviceSurface.size() || QPointF(offset.toPoint()) != offset)
+        return false;
+    return copyDimmed(*static_cast<QImage*>(device), pixels, m_overlay->state().snapshotImage,
+                      pixels.topLeft() + offset.toPoint());
 }
 
 void CaptureSelectionSurface::paintFrame(QPainter& painter, const QRect& part, const SurfacePointerLayout& pointer,
@@ -239,12 +266,8 @@ void CaptureSelectionSurface::paintFrame(QPainter& painter, const QRect& part, c
     // The dimmed desktop around the cut-out: the pixels wholly inside it
     // are drawn undimmed below.
     const QRect inside = cutOut ? wholePixelsInside(selection) : QRect();
-    for (const QRect& band : QRegion(part).subtracted(inside)) {
-        painter.save();
-        painter.setClipRect(band, Qt::IntersectClip);
-        paintDimmedDesktop(painter, window);
-        painter.restore();
-    }
+    for (const QRect& band : QRegion(part).subtracted(inside))
+        paintDimmedDesktop(painter, band, window);
 
     if (cutOut) {
         painter.save();
@@ -262,8 +285,8 @@ void CaptureSelectionSurface::paintFrame(QPainter& painter, const QRect& part, c
         painter.restore();
         paintDashedFrame(painter, selection.adjusted(1.5, 1.5, -1.5, -1.5), area);
         if (s.scrollEdgeMode) {
+            paintInStrips(painter, part, [&] { painter.fillRect(selection.adjusted(3, 3, -3, -3), kScrollBandTint); });
             painter.setPen(accentPen(1.5, Qt::DashLine));
-            painter.fillRect(selection.adjusted(3, 3, -3, -3), kScrollBandTint);
             painter.drawLine(selection.topLeft(), selection.bottomLeft());
             painter.drawLine(selection.topRight(), selection.bottomRight());
         }

@@ -25,17 +25,14 @@ QImage blankLayer(const QSize& size, double ratio)
 
 } // namespace
 
-void MagnifierLens::prepare(double side, double devicePixelRatio)
+MagnifierLens::Layers MagnifierLens::drawLayers(double side, double devicePixelRatio)
 {
-    if (side == m_side && devicePixelRatio == m_ratio && !m_back.isNull())
-        return;
-    m_side = side;
-    m_ratio = devicePixelRatio;
+    Layers layers{side, devicePixelRatio, {}, {}, {}};
     const QRectF m(kReach, kReach, side, side);
     const QSize size = (QSizeF(side + 2 * kReach, side + 2 * kReach) * devicePixelRatio).toSize();
 
-    m_back = blankLayer(size, devicePixelRatio);
-    QPainter back(&m_back);
+    layers.back = blankLayer(size, devicePixelRatio);
+    QPainter back(&layers.back);
     back.setRenderHint(QPainter::Antialiasing, true);
     back.setPen(QPen(kRing, 7, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     back.setBrush(kGround);
@@ -44,14 +41,14 @@ void MagnifierLens::prepare(double side, double devicePixelRatio)
 
     QPainterPath circle;
     circle.addEllipse(m);
-    m_mask = blankLayer(size, devicePixelRatio);
-    QPainter mask(&m_mask);
+    layers.mask = blankLayer(size, devicePixelRatio);
+    QPainter mask(&layers.mask);
     mask.setRenderHint(QPainter::Antialiasing, true);
     mask.fillPath(circle, Qt::white);
     mask.end();
 
-    m_front = blankLayer(size, devicePixelRatio);
-    QPainter front(&m_front);
+    layers.front = blankLayer(size, devicePixelRatio);
+    QPainter front(&layers.front);
     front.setClipPath(circle);
     front.setPen(QPen(kGrid, 1));
     for (int i = 1; i < kGridCells; ++i) {
@@ -69,12 +66,28 @@ void MagnifierLens::prepare(double side, double devicePixelRatio)
     front.setBrush(Qt::NoBrush);
     front.drawEllipse(m);
     front.end();
+    return layers;
+}
+
+void MagnifierLens::prepare(double side, double devicePixelRatio)
+{
+    const auto fits = [&](const Layers& layers) {
+        return layers.side == side && layers.ratio == devicePixelRatio && !layers.back.isNull();
+    };
+    if (fits(m_layers))
+        return;
+    // The layers last drawn, for whichever surface needs the same again (the
+    // painting runs on the user-interface thread only).
+    static Layers shared;
+    if (!fits(shared))
+        shared = drawLayers(side, devicePixelRatio);
+    m_layers = shared;
 }
 
 QImage MagnifierLens::render(double side, double devicePixelRatio, const QImage& zoom)
 {
     prepare(side, devicePixelRatio);
-    QImage lens = m_back.copy();
+    QImage lens = m_layers.back.copy();
     if (!zoom.isNull()) {
         // Each zoom pixel as a block over the square, kept to the circle.
         const QImage pixels = zoom.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -86,7 +99,7 @@ QImage MagnifierLens::render(double side, double devicePixelRatio, const QImage&
         for (int y = first; y < last; ++y) {
             const int sy = std::clamp(int((y + 0.5 - origin) * pixels.height() / extent), 0, pixels.height() - 1);
             const auto* source = reinterpret_cast<const QRgb*>(pixels.constScanLine(sy));
-            const auto* cover = reinterpret_cast<const QRgb*>(m_mask.constScanLine(y));
+            const auto* cover = reinterpret_cast<const QRgb*>(m_layers.mask.constScanLine(y));
             auto* target = reinterpret_cast<QRgb*>(blocks.scanLine(y));
             for (int x = first; x < last; ++x) {
                 const int sx = std::clamp(int((x + 0.5 - origin) * pixels.width() / extent), 0, pixels.width() - 1);
@@ -101,7 +114,7 @@ QImage MagnifierLens::render(double side, double devicePixelRatio, const QImage&
         painter.end();
     }
     QPainter painter(&lens);
-    painter.drawImage(QPointF(0, 0), m_front);
+    painter.drawImage(QPointF(0, 0), m_layers.front);
     painter.end();
     return lens;
 }

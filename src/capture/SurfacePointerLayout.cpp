@@ -13,12 +13,6 @@ constexpr double kLabelGap = 8;
 constexpr double kBannerHeight = 42;
 constexpr double kBannerInset = 18;
 
-// A rectangle grown by margin and widened to whole pixels.
-QRect covering(const QRectF& rect, double margin)
-{
-    return rect.adjusted(-margin, -margin, margin, margin).toAlignedRect();
-}
-
 } // namespace
 
 QFont boldPixelFont(QFont font, int pixelSize)
@@ -28,20 +22,25 @@ QFont boldPixelFont(QFont font, int pixelSize)
     return font;
 }
 
+QRect coveringPixels(const QRectF& rect, double margin)
+{
+    return rect.adjusted(-margin, -margin, margin, margin).toAlignedRect();
+}
+
 QRegion SurfacePointerLayout::area(const QSize& surface) const
 {
     QRegion region;
     if (crosshair) {
         // The solid arms are 3 wide about the pointer, the dashed lines 1.
-        region += covering(QRectF(0, cursor.y(), surface.width(), 0), 3);
-        region += covering(QRectF(cursor.x(), 0, 0, surface.height()), 3);
+        region += coveringPixels(QRectF(0, cursor.y(), surface.width(), 0), 3);
+        region += coveringPixels(QRectF(cursor.x(), 0, 0, surface.height()), 3);
     }
     if (!magnifier.isNull())
-        region += covering(magnifier, 5); // the ring's pen is 7 wide
+        region += coveringPixels(magnifier, 5); // the ring's pen is 7 wide
     if (!label.isNull())
-        region += covering(label, 2);
+        region += coveringPixels(label, 2);
     if (!banner.isNull())
-        region += covering(banner, 2);
+        region += coveringPixels(banner, 2);
     return region & QRect(QPoint(0, 0), surface);
 }
 

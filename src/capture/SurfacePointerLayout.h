@@ -30,6 +30,10 @@ struct SurfacePointerLayout {
     QRegion area(const QSize& surface) const;
 };
 
+// A rectangle grown by margin on every side and widened to whole pixels:
+// what painting within it with pens of up to that reach may touch.
+QRect coveringPixels(const QRectF& rect, double margin);
+
 // The texts are bold, the label's at 14 pixels, the banner's and the
 // badges' at 16.
 inline constexpr int kLabelTextPixels = 14;

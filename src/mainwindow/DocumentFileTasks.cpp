@@ -67,6 +67,15 @@ LoadResult readDocumentFile(const QString& path)
     return result;
 }
 
+QImage readInsertImage(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    if (!withinImageLimits(reader, path))
+        return {};
+    return reader.read();
+}
+
 WriteResult writeProjectFile(const QString& path, const DocumentState& state)
 {
     WriteResult result;

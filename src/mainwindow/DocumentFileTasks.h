@@ -3,6 +3,7 @@
 #include "document/DocumentState.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <optional>
@@ -32,6 +33,10 @@ bool isProjectFileName(const QString& path);
 // A project file through the project reader; anything else as a PNG or JPEG
 // image within the document's budgets, tested before its pixels are decoded.
 LoadResult readDocumentFile(const QString& path);
+
+// An image to insert as an object: a PNG or JPEG within the same limits as
+// an opened image; null when refused or unreadable.
+QImage readInsertImage(const QString& path);
 
 WriteResult writeProjectFile(const QString& path, const DocumentState& state);
 // format "PNG" or "JPEG"; JPEG is flattened onto white.

@@ -20,12 +20,14 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -43,6 +45,61 @@ QTimer* namedTimer(QObject* parent, const char* name)
     auto* timer = new QTimer(parent);
     timer->setObjectName(QLatin1StringView(name));
     return timer;
+}
+
+bool isWithin(const QObject* object, const QObject* ancestor)
+{
+    for (; object; object = object->parent()) {
+        if (object == ancestor)
+            return true;
+    }
+    return false;
+}
+
+bool isEscapeKeyEvent(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        return static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    default:
+        return false;
+    }
+}
+
+// Everything a user does with the pointer, keys, touch or drags.
+bool isUserInputEvent(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::ShortcutOverride:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TabletMove:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::Shortcut:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::NativeGesture:
+    case QEvent::Gesture:
+    case QEvent::TouchCancel:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -87,6 +144,7 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     resize(1280, 850);
 
     createMenusAndActions();
+    connectClipboard();
 
     m_editorView->setObjectName(QStringLiteral("editorView"));
     m_editorView->setFrameShape(QFrame::NoFrame);
@@ -130,10 +188,7 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     });
     connect(m_document.undoStack(), &QUndoStack::cleanChanged, this, &MainWindow::refreshActions);
     connect(&m_captureService, &CaptureService::capabilitiesChanged, this, &MainWindow::updateCaptureHints);
-
-    m_captureCountdown->setInterval(1000);
-    m_captureTransition->setSingleShot(true);
-    m_captureTransition->setInterval(200);
+    connectCaptureFlow();
     m_recoverySessionId = newRecoverySessionId();
     connect(m_recoveryTimer, &QTimer::timeout, this, &MainWindow::recoverPeriodically);
     m_recoveryTimer->setInterval(30000);
@@ -141,8 +196,7 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     m_quitRetryTimer->setSingleShot(true);
     m_quitRetryTimer->setInterval(100);
     connect(m_quitRetryTimer, &QTimer::timeout, this, &MainWindow::retryQuit);
-    if (m_archive)
-        connect(m_archive, &CaptureArchive::idleChanged, this, &MainWindow::continueAfterArchiveIdle);
+    connectArchive();
 
     fillActionLists();
 
@@ -154,6 +208,7 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
 
     buildStudioLayout();
     restoreEditorSettings();
+    connect(m_automaticClipboardTimer, &QTimer::timeout, this, &MainWindow::updateAutomaticClipboard);
     rebuildRecentFilesMenu();
     refreshActions();
     refreshPropertiesPanel();
@@ -166,6 +221,8 @@ MainWindow::~MainWindow()
     m_captureService.setVideoPermission({});
     if (QCoreApplication* application = QCoreApplication::instance())
         application->removeEventFilter(this);
+    disconnect(m_ocr, nullptr, this, nullptr);
+    m_ocr->cancel(m_textRecognitionRequestId);
     if (m_archive)
         disconnect(m_archive, nullptr, this, nullptr);
     for (QTimer* timer : {m_automaticClipboardTimer, m_windowStateTimer, m_recoveryTimer, m_captureCountdown,
@@ -177,6 +234,9 @@ MainWindow::~MainWindow()
     disconnect(m_document.undoStack(), nullptr, this, nullptr);
     disconnect(&m_document, nullptr, this, nullptr);
     disconnect(&m_captureService, nullptr, this, nullptr);
+    // Its answer no longer reaches this window.
+    if (!m_pendingCaptureRequestId.isEmpty())
+        m_captureService.cancel(m_pendingCaptureRequestId);
 }
 
 void MainWindow::setPrompts(std::unique_ptr<MainWindowPrompts> prompts)
@@ -280,7 +340,22 @@ bool MainWindow::event(QEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // Input is only held back while a capture keeps the editor visible.
+    // While a capture keeps the editor on screen and enabled, its input is
+    // swallowed instead; Escape and "Abbrechen" still cancel the capture.
+    if (!m_busy || !m_editorStaysVisible || !isWithin(watched, this) || watched == m_cancelAction)
+        return QMainWindow::eventFilter(watched, event);
+    if (const auto* button = qobject_cast<QToolButton*>(watched); button && button->defaultAction() == m_cancelAction)
+        return QMainWindow::eventFilter(watched, event);
+    if (isEscapeKeyEvent(event)) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            cancelCapture();
+        return true;
+    }
+    if (isUserInputEvent(event->type())) {
+        event->accept();
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

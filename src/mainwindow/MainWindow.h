@@ -6,10 +6,12 @@
 #include "mainwindow/PropertyControls.h"
 #include "mainwindow/ToolStyle.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +47,8 @@ class EditorView;
 class OcrService;
 struct Annotation;
 struct CaptureCapabilities;
+struct CaptureOutcome;
+struct OcrResult;
 struct StyleChange;
 
 // The image editor window and the hub of the running program: it owns the
@@ -66,7 +70,8 @@ struct StyleChange;
 // modes and the side panels), MainWindowCapture.cpp (capture controls),
 // MainWindowOpening.cpp (opening files, recent files, the test card),
 // MainWindowSaving.cpp (projects and exported images),
-// MainWindowRecovery.cpp (recovery copies) and MainWindowClosing.cpp
+// MainWindowRecovery.cpp (recovery copies), MainWindowArchive.cpp (the
+// shown image in the capture archive) and MainWindowClosing.cpp
 // (replacing the document, closing and quitting).
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -88,6 +93,13 @@ public:
     bool isHiddenAndIdle() const;
     // While the capture panel is in use, closing the editor only hides it.
     void setCapturePanelOperational(bool operational);
+    // What start-up's handlers ask before they act on the window.
+    bool isCaptureUiActive() const { return m_captureUiActive; }
+    bool isVideoMode() const { return m_videoMode; }
+    bool isGameCapture() const { return m_gameCapture; }
+    bool isConfirmingReplace() const { return m_documentPromptActive; }
+    bool isClosing() const { return m_closing; }
+    bool isQuitRequested() const { return m_quitRequested; }
     // A menu of the menu bar, before "Hilfe" (or last without it).
     QMenu* addMenu(const QString& title);
     // The system frame (native) or the frameless window with its own chrome.
@@ -125,7 +137,23 @@ public:
     void requestQuit();
     void setGamingBusyForQuit(bool busy);
 
+    // Capture flows: the editor's "Neue Aufnahme" and the activation command,
+    // the capture panel's buttons, the global shortcut, and the panel's
+    // selection tools. Each passes the guards, counts down, gets the window
+    // out of the way and asks the capture service.
+    void startSelectedCapture();
+    void startCaptureFromPanel();
+    void startCaptureFromShortcut();
+    void startColorPickCapture();
+    void startMeasureCapture();
+    void startDirectTextRecognition();
+    // Cancels a running capture (a screen video being recorded keeps the
+    // screen and the editor stays away) and shows the editor.
+    void showEditor();
+
 Q_SIGNALS:
+    // A capture flow started (true) or ended (false).
+    void captureUiActiveChanged(bool active);
     void busyChanged(bool busy);
     // The window closed for good; start-up then quits the application.
     void shutdownAccepted();
@@ -134,6 +162,8 @@ Q_SIGNALS:
     void quickToolMessage(const QString& message);
     // A quit was requested: gaming mode must stop.
     void gamingStopRequested();
+    // The stored settings changed; whoever reads them reads them again.
+    void settingsChanged();
 
 protected:
     bool event(QEvent* event) override;
@@ -226,20 +256,69 @@ private:
     void updateSidePanels();
     void updateSidebarWidth();
 
-    // Capture controls (MainWindowCapture.cpp).
+    // Capture flow (MainWindowCapture.cpp).
+    enum class CaptureOrigin { Editor, Panel, GlobalShortcut };
+    enum class CaptureRestore { Show, ShowIfShownBefore, Park };
+    void connectCaptureFlow();
+    void startCapture(int mode, CaptureOrigin origin);
+    void advanceCountdown();
+    void hideForCapture();
+    void requestCapture();
+    void cancelCapture();
+    void endCaptureInterface();
+    // Puts the window back as it was at the start of the flow, keeps it
+    // hidden (ShowIfShownBefore) or parks it for a clipboard-only capture.
+    void restoreAfterCapture(CaptureRestore how);
+    void parkEditor();
+    bool hidesDuringCapture() const;
     void updateCaptureHints(const CaptureCapabilities& capabilities);
     void storeCaptureDelay(int index);
     // "captureDelayIndex" when it names an entry, else the first ("Sofort").
     int storedCaptureDelayIndex() const;
 
+    // Capture results (MainWindowCaptureResults.cpp).
+    void handleCaptureCompleted(const QString& requestId, const CaptureOutcome& outcome);
+    void finishScreenCapture(const CaptureOutcome& outcome);
+    void finishSelectionTool(const CaptureOutcome& outcome);
+    void handleClipboardConfirmation(const QString& requestId);
+    void applyCapturedImage(QImage image, const QString& archiveId, const QString& message,
+        const QString& application, const QString& website);
+
+    // Text recognition (MainWindowTextRecognition.cpp).
+    void recognizeText();
+    void recognizeCapturedRegion(DocumentState state);
+    void handleTextRecognized(const QString& requestId, const OcrResult& result);
+    void cancelTextRecognition();
+
+    // The clipboard and inserted images (MainWindowClipboard.cpp).
+    void connectClipboard();
+    void copyFinishedImage();
+    void copyText(const QString& text);
+    void copyImage(const QImage& image);
+    // Something other than the automatic image went to the clipboard: the
+    // automatic copy leaves it there until the document changes.
+    void holdClipboard();
+    void pasteImage();
+    void insertClipboardImage();
+    void chooseInsertImage();
+    bool insertImage(QImage image);
+    void scheduleAutomaticClipboard();
+    void updateAutomaticClipboard();
+
     // Opening (MainWindowOpening.cpp).
     void connectFileActions();
+    // The file the user picks in the open dialog, which starts in the folder
+    // stored under directoryKey and stores the chosen one there; empty when
+    // cancelled.
+    QString chooseFileToRead(const QString& title, QLatin1StringView directoryKey, const QString& filter);
     void chooseOpenFile();
     void chooseOpenProject();
     void finishLoad(const QString& path, bool fromRecovery, LoadResult result);
     // Replaces the document by a plain image; false leaves everything as it was.
     bool setEditorImage(QImage image, bool modified);
     void addRecentFile(const QString& path);
+    // Every occurrence of path leaves the recent files.
+    void forgetRecentFile(const QString& path);
     void rebuildRecentFilesMenu();
     void reapplyZoom();
     // The status bar for 2400 ms and the capture panel.
@@ -273,6 +352,25 @@ private:
     // Ends the session and starts a new one; keepPath is never deleted.
     void resetRecoverySession(const QString& keepPath);
 
+    // The shown image in the capture archive (MainWindowArchive.cpp). Without
+    // an archive every step is skipped.
+    void connectArchive();
+    // Hands the shown image to its entry as the current revision.
+    void updateArchivedImage();
+    // Files a shown image that is no entry yet, with automatic archiving on.
+    void archiveImageIfAutomatic();
+    // Files a new capture as revision 0 with automatic archiving on; its
+    // entry id, or empty.
+    QString archiveCapture(const QImage& image, const QString& application, const QString& website);
+    void saveImageToArchive();
+    void handleArchiveSaved(const QString& id, int revision);
+    void handleArchiveFailed(const QString& id, int revision, const QString& error);
+    void handleImageEntryRemoved(const QString& id);
+    // Discards the shown image and deletes its entry, once the archive has
+    // finished writing it.
+    void removeCurrentCapture();
+    void performPendingDelete();
+
     // Replacing, closing and quitting (MainWindowClosing.cpp).
     // Runs action once the document may be replaced, or cancelled (may be
     // empty) when the user or a failed commit stops it; exactly one of them
@@ -283,7 +381,6 @@ private:
     void cancelQuit();
     void scheduleQuitRetry();
     void retryQuit();
-    void showAndActivate();
 
     // Services handed in.
     CaptureService& m_captureService;
@@ -303,6 +400,30 @@ private:
     bool m_gamingActive = false;
     bool m_gamingBlackbox = false;
     bool m_gameCapture = false;
+    // The running capture flow: its mode (CaptureMode), the panel click's
+    // time, whether the editor was on screen (or minimised instead of hidden)
+    // at its start, the window state to put back, the seconds left of the
+    // delay and the clipboard generation a selection tool started with.
+    int m_pendingCaptureMode = 3;
+    QDateTime m_captureRequestedAt;
+    bool m_editorWasShown = false;
+    bool m_minimizedForCapture = false;
+    bool m_savedWindowStateValid = false;
+    Qt::WindowStates m_savedWindowState;
+    QRect m_savedWindowGeometry;
+    int m_countdownRemaining = 0;
+    quint64 m_selectionToolGeneration = 0;
+    // The running text recognition, empty when none runs; a direct one reads
+    // a region chosen on the screen.
+    QString m_textRecognitionRequestId;
+    bool m_directTextRecognition = false;
+    int m_textRecognitionRevision = -1;
+    quint64 m_textRecognitionGeneration = 0;
+    // Advanced whenever other content reaches the clipboard; the automatic
+    // copy leaves the clipboard alone while the hold revision is current.
+    quint64 m_clipboardGeneration = 0;
+    int m_clipboardHoldRevision = -1;
+    bool m_automaticClipboardRunning = false;
     bool m_closing = false;
     bool m_shutdownAcceptedSent = false;
     bool m_capturePanelOperational = false;
@@ -331,6 +452,17 @@ private:
     QString m_originWebsite;
     int m_archivedRevision = -1;
     bool m_archiveSaveFailed = false;
+    // A capture's message and the entry whose "saved" status carries it.
+    QString m_captureMessage;
+    QString m_captureMessageArchiveId;
+    // Entries of captures that went to the clipboard only, still being written.
+    QSet<QString> m_clipboardOnlyArchiveIds;
+    // A discard of the shown image waiting for the archive, with the entry,
+    // document and revision it was asked for.
+    bool m_deletePending = false;
+    QString m_pendingDeleteId;
+    QString m_pendingDeleteDocumentId;
+    int m_pendingDeleteRevision = -1;
     // Recovery copies: writes that finish after a reset belong to an older
     // generation.
     QString m_recoverySessionId;
@@ -345,7 +477,6 @@ private:
     int m_videoToolSection = -1;
 
     bool m_autoArchiveImages = true;
-    QString m_textRecognitionRequestId;
     QPointer<QDialog> m_shareDialog;
     // Tags by entry id, from the archive bar's last listing: the refresh
     // never lists the archive itself.

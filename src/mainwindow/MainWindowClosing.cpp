@@ -61,7 +61,10 @@ void MainWindow::continueAfterArchiveIdle(bool idle)
 {
     if (!idle)
         return;
-    if (m_pendingReplace) {
+    // A discard of the shown capture goes before anything else that waited.
+    if (m_deletePending) {
+        performPendingDelete();
+    } else if (m_pendingReplace) {
         const std::function<void()> replace = std::exchange(m_pendingReplace, {});
         m_documentPromptActive = false;
         setBusy(false);
@@ -87,6 +90,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         hide();
         return;
     }
+    cancelTextRecognition();
     if (m_closing)
         return acceptClose(event);
     if (!m_busy && m_archive && m_archive->isBusy()) {
@@ -136,9 +140,13 @@ void MainWindow::requestQuit()
         return;
     m_quitRequested = true;
     Q_EMIT gamingStopRequested();
+    // A capture that ends from here on shows the editor.
+    m_editorWasShown = true;
+    const bool recording = m_captureService.isRecordingVideo();
+    cancelCapture();
     // A screen video being recorded keeps the screen to itself.
-    if (!m_captureService.isRecordingVideo())
-        showAndActivate();
+    if (!recording)
+        restoreAfterCapture(CaptureRestore::Show);
     scheduleQuitRetry();
 }
 
@@ -165,14 +173,6 @@ void MainWindow::retryQuit()
         scheduleQuitRetry();
     else
         close();
-}
-
-void MainWindow::showAndActivate()
-{
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
 }
 
 } // namespace orvanthelix

@@ -6,6 +6,7 @@
 #include "app/SettingsKeys.h"
 #include "archive/CaptureArchive.h"
 #include "capture/identity/CompactJson.h"
+#include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
 #include "mainwindow/PoolTask.h"
 
@@ -68,31 +69,34 @@ void MainWindow::connectFileActions()
     m_unofferedActions.append(m_openVideoAction);
 }
 
+QString MainWindow::chooseFileToRead(const QString& title, QLatin1StringView directoryKey, const QString& filter)
+{
+    const QString path =
+        m_prompts->openFileName(this, title, QSettings().value(directoryKey).toString(), filter);
+    if (!path.isEmpty())
+        QSettings().setValue(directoryKey, QFileInfo(path).absolutePath());
+    return path;
+}
+
 void MainWindow::chooseOpenFile()
 {
     if (m_busy)
         return;
-    const QString path = m_prompts->openFileName(this, tr("Bild, Video oder Projekt öffnen"),
-        QSettings().value(settingKeys::openDirectory).toString(),
+    const QString path = chooseFileToRead(tr("Bild, Video oder Projekt öffnen"), settingKeys::openDirectory,
         tr("Bilder, Videos und Projekte (*.orvanthelix *.pellumbra *.png *.jpg *.jpeg *.mp4 *.mkv *.webm *.mov "
            "*.avi *.m4v);;Alle Dateien (*)"));
-    if (path.isEmpty())
-        return;
-    QSettings().setValue(settingKeys::openDirectory, QFileInfo(path).absolutePath());
-    loadImage(path, false);
+    if (!path.isEmpty())
+        loadImage(path, false);
 }
 
 void MainWindow::chooseOpenProject()
 {
     if (m_busy)
         return;
-    const QString path = m_prompts->openFileName(this, tr("Projekt öffnen"),
-        QSettings().value(settingKeys::projectDirectory).toString(),
-        tr("Orvanthelix-Projekte (*.orvanthelix *.pellumbra)"));
-    if (path.isEmpty())
-        return;
-    QSettings().setValue(settingKeys::projectDirectory, QFileInfo(path).absolutePath());
-    loadImage(path, false);
+    const QString path = chooseFileToRead(
+        tr("Projekt öffnen"), settingKeys::projectDirectory, tr("Orvanthelix-Projekte (*.orvanthelix *.pellumbra)"));
+    if (!path.isEmpty())
+        loadImage(path, false);
 }
 
 void MainWindow::loadImage(const QString& path, bool fromRecovery)
@@ -138,10 +142,12 @@ void MainWindow::finishLoad(const QString& path, bool fromRecovery, LoadResult r
     m_projectPath = ownProject ? path : QString();
     m_documentModified = fromRecovery;
     resetRecoverySession(QString());
-    if (fromRecovery)
+    if (fromRecovery) {
         m_openedRecoveryPath = path;
-    else
+    } else {
         addRecentFile(path);
+        archiveImageIfAutomatic();
+    }
 
     reapplyZoom();
     refreshActions();
@@ -175,6 +181,8 @@ void MainWindow::forgetArchiveState()
     m_originApplication.clear();
     m_originWebsite.clear();
     m_archiveSaveFailed = false;
+    m_captureMessage.clear();
+    m_captureMessageArchiveId.clear();
 }
 
 void MainWindow::showTestCard()
@@ -197,6 +205,16 @@ void MainWindow::addRecentFile(const QString& path)
     recent.prepend(path);
     while (recent.size() > kRecentFileLimit)
         recent.removeLast();
+    settings.setValue(settingKeys::recentFiles, recent);
+    rebuildRecentFilesMenu();
+}
+
+void MainWindow::forgetRecentFile(const QString& path)
+{
+    QSettings settings;
+    QStringList recent = settings.value(settingKeys::recentFiles).toStringList();
+    if (recent.removeAll(path) == 0)
+        return;
     settings.setValue(settingKeys::recentFiles, recent);
     rebuildRecentFilesMenu();
 }
@@ -239,9 +257,15 @@ bool MainWindow::hasUnsavedChanges()
     return m_documentModified || !m_document.undoStack()->isClean();
 }
 
+// Open canvas editors and a background preview still being dragged hold
+// working copies; a document action must see them as undo steps first. A
+// blocked panel has already dropped its preview: nothing is left to commit,
+// and refusing would stop a close that waits for the running work.
 bool MainWindow::commitPendingEdits()
 {
-    return activeCanvas()->commitPendingEdits();
+    return activeCanvas()->commitPendingEdits()
+        && (!m_backgroundPanel || m_backgroundPanel->isInteractionBlocked()
+            || m_backgroundPanel->commitPendingPreview());
 }
 
 } // namespace orvanthelix

@@ -561,6 +561,8 @@ void MainWindow::storeAutoClipboard(bool on)
     }
     QSettings().setValue(settingKeys::autoClipboard, on);
     m_automaticClipboardTimer->stop();
+    if (on)
+        scheduleAutomaticClipboard();
 }
 
 } // namespace orvanthelix

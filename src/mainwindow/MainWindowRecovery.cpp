@@ -73,7 +73,7 @@ void MainWindow::offerRecoveryCopy()
     const QString newest = newestRecoveryCopy(recoveryFolder(m_dataDirectory));
     if (newest.isEmpty())
         return;
-    showAndActivate();
+    restoreAfterCapture(CaptureRestore::Show);
     const auto answer = m_prompts->ask(this, tr("Ungesichertes Projekt gefunden"),
         tr("Eine frühere Sitzung hat eine lokale Wiederherstellungskopie hinterlassen. Möchtest du die neueste "
            "Kopie öffnen?"),

@@ -28,8 +28,14 @@ namespace orvanthelix {
 void MainWindow::handleDocumentChanged()
 {
     ++m_documentRevision;
+    // The clipboard no longer holds anything of the window's older document.
+    ++m_clipboardGeneration;
+    m_clipboardHoldRevision = -1;
+    cancelTextRecognition();
+    scheduleAutomaticClipboard();
     refreshActions();
     refreshPropertiesPanel();
+    updateArchivedImage();
 }
 
 // Later steps overwrite earlier ones for the same action (the archive view

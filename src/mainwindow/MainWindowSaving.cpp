@@ -190,6 +190,9 @@ void MainWindow::finishProjectSave(const ProjectSave& save, bool ok, const QStri
     }
     QSettings().setValue(settingKeys::projectDirectory, QFileInfo(save.path).absolutePath());
     m_projectPath = save.path;
+    // Edits made meanwhile went to the entry shown then, if any.
+    const bool editsMissTheEntry =
+        !save.entryId.isEmpty() && save.entryId != m_archiveEntryId && m_documentRevision != savedRevision;
     if (!save.entryId.isEmpty()) {
         const bool sameEntry = save.entryId == m_archiveEntryId;
         if (!sameEntry) {
@@ -209,6 +212,8 @@ void MainWindow::finishProjectSave(const ProjectSave& save, bool ok, const QStri
     addRecentFile(save.path);
     refreshActions();
     statusBar()->showMessage(tr("Projekt gespeichert."));
+    if (editsMissTheEntry)
+        updateArchivedImage();
     save.finish(m_documentRevision == save.revision);
 }
 

@@ -481,6 +481,7 @@ void MainWindow::saveWindowState()
 
 void MainWindow::setCapturePanelOperational(bool operational)
 {
+    const bool lost = m_capturePanelOperational && !operational;
     m_capturePanelOperational = operational;
     if (auto* close = findChild<QToolButton*>(QStringLiteral("windowCloseButton"))) {
         const QString tip = operational ? tr("Editor ausblenden und Aufnahmepanel weiterverwenden")
@@ -488,6 +489,10 @@ void MainWindow::setCapturePanelOperational(bool operational)
         close->setToolTip(tip);
         close->setAccessibleName(tip);
     }
+    // Without the panel a hidden idle editor would be out of reach; one that
+    // a colour pick, measurement or text recognition hid stays hidden.
+    if (lost && !isVisible() && !m_captureUiActive && !m_closing && !m_selectionToolCapture)
+        restoreAfterCapture(CaptureRestore::Show);
 }
 
 } // namespace orvanthelix

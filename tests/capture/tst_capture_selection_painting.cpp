@@ -5,8 +5,11 @@
 
 #include "capture/SelectionGeometry.h"
 
+#include <QHash>
 #include <QPaintEvent>
 #include <QPushButton>
+
+#include <functional>
 
 using namespace orvanthelix;
 using test::OverlayHarness;
@@ -53,6 +56,36 @@ CaptureSelectionSurface* surfaceOn(const OverlayHarness& harness, const QString&
     return nullptr;
 }
 
+// What the surface's window shows once the repaints asked for are done (the
+// offscreen platform's copy of its backing store) against a whole frame
+// painted afresh; empty when they agree, else where and how often they
+// differ.
+QString differenceFromWholeFrame(CaptureSelectionSurface* surface)
+{
+    // In order, as the event loop would: a child shown posts its own
+    // repaint ahead of the surface's.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    const QImage shown =
+        surface->screen()->grabWindow(surface->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != whole.size())
+        return QStringLiteral("sizes differ");
+    int differing = 0;
+    QPoint first;
+    for (int y = 0; y < shown.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
+        for (int x = 0; x < shown.width(); ++x) {
+            if (a[x] != b[x] && differing++ == 0)
+                first = QPoint(x, y);
+        }
+    }
+    if (differing == 0)
+        return QString();
+    return QStringLiteral("%1 pixels differ, the first at %2,%3").arg(differing).arg(first.x()).arg(first.y());
+}
+
 // A row of pixels along the line y, from x0 to x1.
 QRect row(int y, int x0, int x1)
 {
@@ -74,6 +107,8 @@ private Q_SLOTS:
     void statusText();
     void laterRatioChangeStartsTheScreenCheck();
     void pointerMoveRepaintsOnlyThePointersParts();
+    void screenShowsWholeFramesAfterPartialRepaints_data();
+    void screenShowsWholeFramesAfterPartialRepaints();
 };
 
 void CaptureSelectionPaintingTest::pendingSelectionIsDimmedAroundAFramedCutOutWithHandles()
@@ -328,11 +363,145 @@ void CaptureSelectionPaintingTest::pointerMoveRepaintsOnlyThePointersParts()
     QVERIFY(pixels < qint64(surface->width()) * surface->height() / 10);
 
     painted.regions.clear();
+    const QRegion pointerBefore = surface->pointerLayout().area(surface->size());
     harness.move(QPointF(1500, 900)); // off the window: the cut-out goes
     repaintNow();
     QCOMPARE(painted.regions.size(), 1);
-    QCOMPARE(painted.regions.first(), QRegion(surface->rect()));
+    // The old cut-out with its frame and the pointer's parts, not the whole.
+    const QRegion cutOut(frame.toAlignedRect().adjusted(-2, -2, 2, 2));
+    const QRegion changed = cutOut + pointerBefore + surface->pointerLayout().area(surface->size());
+    QCOMPARE(painted.regions.first().intersected(changed), changed);
+    QVERIFY(painted.regions.first() != QRegion(surface->rect()));
     surface->removeEventFilter(&painted);
+}
+
+void CaptureSelectionPaintingTest::screenShowsWholeFramesAfterPartialRepaints_data()
+{
+    QTest::addColumn<QRect>("area");
+    // At scale 1 only: the offscreen platform hands out a window's pixels at
+    // scale 1 whatever the screen's.
+    QTest::newRow("two screens") << test::bothScreens();
+    QTest::newRow("a frozen desktop short of its screen") << QRect(100, 50, 1500, 900);
+}
+
+void CaptureSelectionPaintingTest::screenShowsWholeFramesAfterPartialRepaints()
+{
+    QFETCH(QRect, area);
+    // Places by their share of the area.
+    const auto at = [&area](double x, double y) {
+        return QPointF(area.x() + x * area.width(), area.y() + y * area.height());
+    };
+    const auto part = [&](double x, double y, double w, double h) { return QRectF(at(x, y), at(x + w, y + h)); };
+    const QList<SnapshotWindow> windows{{QStringLiteral("w1"), part(0.1, 0.1, 0.4, 0.5)},
+                                        {QStringLiteral("w2"), part(0.55, 0.3, 0.2, 0.45)}};
+    OverlayHarness harness;
+    harness.feedPreviews();
+    QVERIFY(harness.startExposed(area, windows, SelectionMode::Standard, at(0.25, 0.3), {Qt::red, Qt::blue}));
+    QList<QWidget*> surfaces = harness.overlay.surfaceWidgets();
+    // Empty when every surface shows its whole frame.
+    const auto difference = [&surfaces](const char* step) {
+        for (QWidget* widget : surfaces) {
+            auto* surface = static_cast<CaptureSelectionSurface*>(widget);
+            const QString found = differenceFromWholeFrame(surface);
+            if (!found.isEmpty())
+                return QStringLiteral("%1 on %2: %3").arg(QLatin1String(step), surface->coveredScreen()->name(), found);
+        }
+        return QString();
+    };
+
+    QImage preview(windows.at(0).logicalFrame.size().toSize(), QImage::Format_RGB32);
+    preview.fill(Qt::yellow);
+    CaptureSelectionOverlay& overlay = harness.overlay;
+    const QString w1 = QStringLiteral("w1");
+    // Each step, and what it must have brought about.
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::function<bool()> reached;
+    };
+    const Step steps[] = {
+        {"exposed over a window", [] {}, [&] { return overlay.state().hoveredWindowId == w1; }},
+        {"moved within the window", [&] { harness.move(at(0.27, 0.33)); },
+         [&] { return overlay.state().hoveredWindowId == w1; }},
+        {"the window's own image", [&] { overlay.setWindowPreview(w1, preview, windows.at(0).logicalFrame); },
+         [&] { return overlay.windowPreviewImage(w1).cacheKey() == preview.cacheKey(); }},
+        {"a scroll badge", [&] { overlay.setScrollableRegion(w1, true, part(0.15, 0.2, 0.3, 0.35)); },
+         [&] { return !overlay.scrollBadgeRect().isEmpty(); }},
+        {"onto another window", [&] { harness.move(at(0.65, 0.5)); },
+         [&] { return overlay.state().hoveredWindowId == QLatin1String("w2"); }},
+        {"off the windows", [&] { harness.move(at(0.95, 0.9)); },
+         [&] { return overlay.state().hoveredWindowId.isEmpty(); }},
+        {"elsewhere, on another screen if there is one", [&] { harness.move(at(0.8, 0.2)); },
+         [&] { return overlay.state().cursorPosition == at(0.8, 0.2); }},
+        {"suspended", [&] { overlay.setInteractionSuspended(true); },
+         [&] { return overlay.state().interactionSuspended; }},
+        {"a dragged region pending",
+         [&] {
+             overlay.setInteractionSuspended(false);
+             harness.drag(at(0.1, 0.75), at(0.3, 0.9));
+         },
+         [&] { return overlay.isSelectionPending(); }},
+    };
+    const auto run = [&](const auto& sequence) {
+        for (const Step& step : sequence) {
+            step.act();
+            QVERIFY2(step.reached(), step.name);
+            const QString found = difference(step.name);
+            QVERIFY2(found.isEmpty(), qPrintable(found));
+        }
+    };
+    run(steps);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Afresh, into the scroll edges, where the window's own image lies
+    // under the dimming too.
+    QVERIFY(harness.startExposed(area, windows, SelectionMode::Standard, at(0.25, 0.3), {Qt::red, Qt::blue}));
+    surfaces = overlay.surfaceWidgets();
+    QImage newerPreview(preview.size(), QImage::Format_RGB32);
+    newerPreview.fill(Qt::magenta);
+    const Step scrollSteps[] = {
+        {"a scroll badge beside the region badge",
+         [&] {
+             overlay.setWindowPreview(w1, preview, windows.at(0).logicalFrame);
+             overlay.setScrollableRegion(w1, true, part(0.15, 0.2, 0.3, 0.35));
+         },
+         [&] { return !overlay.scrollRegionBadgeRect().isEmpty(); }},
+        {"scroll edges chosen", [&] { harness.click(overlay.scrollRegionBadgeRect().center()); },
+         [&] { return overlay.state().scrollEdgeMode; }},
+        {"an edge dragged", [&] { harness.drag(at(0.2, 0.3), at(0.35, 0.3)); },
+         [&] { return overlay.state().scrollEdgeMode && overlay.state().selectionRect != overlay.state().scrollViewport; }},
+        {"a new image of the window under the dimming",
+         [&] { overlay.setWindowPreview(w1, newerPreview, windows.at(0).logicalFrame); },
+         [&] { return overlay.windowPreviewImage(w1).cacheKey() == newerPreview.cacheKey(); }},
+    };
+    run(scrollSteps);
+    if (QTest::currentTestFailed() || surfaces.size() < 2)
+        return;
+
+    // Moving the focus between the surfaces repaints neither in full.
+    struct PaintRegions : QObject {
+        QHash<QObject*, QRegion> painted;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted[watched] += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } repaints;
+    for (QWidget* surface : surfaces)
+        surface->installEventFilter(&repaints);
+    for (QWidget* surface : {surfaces.at(1), surfaces.at(0)}) {
+        surface->activateWindow();
+        QTRY_VERIFY(surface->isActiveWindow());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    for (QWidget* surface : surfaces) {
+        surface->removeEventFilter(&repaints);
+        QVERIFY(!QRegion(surface->rect()).subtracted(repaints.painted.value(surface)).isEmpty());
+    }
+    const QString found = difference("the focus moved");
+    QVERIFY2(found.isEmpty(), qPrintable(found));
 }
 
 ORVANTHELIX_TEST_MAIN_WITH_SCREENS(CaptureSelectionPaintingTest, orvanthelix::test::kSurfaceScreens)

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
@@ -19,16 +20,19 @@
 
 namespace orvanthelix::test {
 
-// A capture service whose capabilities the test sets; it starts no capture.
+// A capture service whose capabilities the test sets. It records each
+// request and answers it once, when the test says so; a cancel of the
+// request not yet answered answers it as cancelled at once, as the real
+// service does.
 class ScriptedCaptureService final : public CaptureService {
     Q_OBJECT
 
 public:
     ScriptedCaptureService()
     {
-        offered.systemPicker = int(CaptureAvailability::Available);
-        offered.windowOrRegion = int(CaptureAvailability::Available);
-        offered.region = int(CaptureAvailability::Available);
+        for (int* mode : {&offered.systemPicker, &offered.windowOrRegion, &offered.region, &offered.colorPicker,
+                 &offered.selectionTools})
+            *mode = int(CaptureAvailability::Available);
     }
 
     CaptureCapabilities capabilities() const override { return offered; }
@@ -37,16 +41,66 @@ public:
         ++refreshes;
         Q_EMIT capabilitiesChanged(offered);
     }
-    void capture(const CaptureRequest&) override {}
-    void cancel(const QString&) override {}
+    void capture(const CaptureRequest& request) override { requests.append(request); }
+    void cancel(const QString& requestId) override
+    {
+        cancels.append(requestId);
+        if (!requests.isEmpty() && requests.last().id == requestId) {
+            CaptureOutcome cancelled;
+            cancelled.status = int(OutcomeStatus::Cancelled);
+            cancelled.reason = int(OutcomeReason::None);
+            answer(cancelled);
+        }
+    }
     bool isRecordingVideo() const override { return false; }
 
     bool hasVideoPermission() const { return bool(videoPermission); }
     bool videoMayStart() const { return !videoPermission || videoPermission(); }
 
+    // The newest request's id; empty before any.
+    QString pendingId() const { return requests.isEmpty() ? QString() : requests.last().id; }
+    // Answers the newest request with outcome, once; false when there is
+    // nothing left to answer.
+    bool answer(const CaptureOutcome& outcome)
+    {
+        const QString id = pendingId();
+        if (id.isEmpty() || answered.contains(id))
+            return false;
+        answered.append(id);
+        Q_EMIT completed(id, outcome);
+        return true;
+    }
+    // The user sent the selection of the newest request to the clipboard.
+    void confirmClipboard() { Q_EMIT confirmingClipboardSelection(pendingId()); }
+
     CaptureCapabilities offered;
     int refreshes = 0;
+    QList<CaptureRequest> requests;
+    QStringList cancels;
+    QStringList answered;
 };
+
+// A completed colour pick.
+inline CaptureOutcome pickedColor(const QColor& color)
+{
+    CaptureOutcome outcome;
+    outcome.status = int(OutcomeStatus::Completed);
+    outcome.reason = int(OutcomeReason::None);
+    outcome.color = color;
+    return outcome;
+}
+
+// A completed outcome carrying an image of that size.
+inline CaptureOutcome capturedImage(QSize size, int destination = int(CaptureDestination::Editor))
+{
+    CaptureOutcome outcome;
+    outcome.status = int(OutcomeStatus::Completed);
+    outcome.reason = int(OutcomeReason::None);
+    outcome.image = QImage(size, QImage::Format_ARGB32);
+    outcome.image.fill(QColor(40, 120, 200));
+    outcome.destination = destination;
+    return outcome;
+}
 
 inline void clearSettings()
 {
@@ -139,6 +193,17 @@ struct WindowFixture {
 
     QTimer* timer(const char* name) const { return window->findChild<QTimer*>(QLatin1StringView(name)); }
 
+    bool show() const
+    {
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+    QString status() const { return window->statusBar()->currentMessage(); }
+
+    // Lets the transition after hiding for a capture pass at once; false when
+    // none was due.
+    bool passTransition() const;
+
     // The action with exactly this text (there is one of each).
     QAction* action(const QString& text) const
     {
@@ -196,17 +261,39 @@ inline void settle()
     }
 }
 
-// Lets a repeating timer fire once now, as if its interval had passed, and
-// starts it again with its interval.
+// Lets a timer fire once now, as if its interval had passed; a repeating
+// one then runs on with its interval.
 inline bool fireOnce(QTimer* timer)
 {
     const int interval = timer->interval();
     QSignalSpy fired(timer, &QTimer::timeout);
     timer->start(0);
     const bool ok = fired.wait(5000);
-    timer->start(interval);
+    if (timer->isSingleShot())
+        timer->setInterval(interval);
+    else
+        timer->start(interval);
     return ok;
 }
+
+inline bool WindowFixture::passTransition() const
+{
+    QTimer* transition = timer("captureTransition");
+    return transition->isActive() && fireOnce(transition);
+}
+
+// Records which events reach the object it watches.
+class EventRecorder : public QObject {
+public:
+    QList<QEvent::Type> seen;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        seen.append(event->type());
+        return false;
+    }
+};
 
 inline Annotation areaOf(int kind, QRectF bounds = QRectF(20, 20, 120, 80))
 {

@@ -23,19 +23,6 @@ using namespace orvanthelix::test;
 
 namespace {
 
-// Records which events reach the object it watches.
-class EventRecorder : public QObject {
-public:
-    QList<QEvent::Type> seen;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        seen.append(event->type());
-        return false;
-    }
-};
-
 // Sends a move to the editor window the first time the window is seen while
 // it is still being built.
 class EarlyMover : public QObject {

@@ -3,13 +3,13 @@
 // light and the dark theme for a human look (screenshots/studio-*.png in
 // the test's folder, or ORVANTHELIX_SCREENSHOT_DIR).
 
+#include "support/LookGrab.h"
 #include "support/TestMain.h"
 
 #include "MainWindowFixture.h"
 
 #include "platform/os/x11/X11Fixture.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -108,13 +108,8 @@ void StudioX11Test::emptyStudioScreenshots()
     const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
     QCOMPARE(shot.size(), window.size() * window.devicePixelRatio());
 
-    QString folder = qEnvironmentVariable("ORVANTHELIX_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        folder = QDir::current().filePath(QStringLiteral("screenshots"));
-    QVERIFY(QDir().mkpath(folder));
-    const QString path = QDir(folder).filePath(dark ? QStringLiteral("studio-dark.png") : QStringLiteral("studio-light.png"));
-    QVERIFY(shot.save(path));
-    qInfo("screenshot: %s", qPrintable(path));
+    QVERIFY(!keepScreenshot(shot, dark ? QStringLiteral("studio-dark.png") : QStringLiteral("studio-light.png"))
+                 .isEmpty());
 
     // Light is light, dark is dark; both show more than one colour.
     const double lightness = meanLightness(shot);

@@ -24,6 +24,21 @@ inline QImage grabLook(QWidget* widget, const QString& name)
     return image;
 }
 
+// Keeps a screenshot for a human look as screenshots/<fileName> in the
+// test's working folder, or in ORVANTHELIX_SCREENSHOT_DIR; the path written,
+// or empty when it could not be.
+inline QString keepScreenshot(const QImage& shot, const QString& fileName)
+{
+    QString folder = qEnvironmentVariable("ORVANTHELIX_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        folder = QDir::current().filePath(QStringLiteral("screenshots"));
+    const QString path = QDir(folder).filePath(fileName);
+    if (!QDir().mkpath(folder) || !shot.save(path))
+        return {};
+    qInfo("screenshot: %s", qPrintable(path));
+    return path;
+}
+
 // Every channel within tolerance.
 inline bool sameColor(const QColor& actual, const QColor& expected, int tolerance = 2)
 {

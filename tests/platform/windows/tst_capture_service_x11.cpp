@@ -3,7 +3,7 @@
 
 #include "support/TestMain.h"
 
-#include "platform/os/x11/X11Fixture.h"
+#include "OverlayDrag.h"
 
 #include "capture/CaptureSelectionOverlay.h"
 #include "platform/os/ActiveBackend.h"
@@ -22,11 +22,6 @@ CaptureRequest request(const QString& id, CaptureMode mode)
     request.id = id;
     request.mode = int(mode);
     return request;
-}
-
-QStringList point(const char* action, int x, int y)
-{
-    return {QString::fromLatin1(action), QString::number(x), QString::number(y)};
 }
 
 } // namespace
@@ -69,15 +64,7 @@ void CaptureServiceX11Test::draggedRegionIsReturnedAfterEnter()
     service.capture(request(QStringLiteral("region"), CaptureMode::WindowOrRegion));
     QVERIFY(test::waitUntil([&] { return overlay.isActive() && overlay.state().surfacesExposed; }));
 
-    // Each step waits until the overlay has seen it.
-    QVERIFY(test::runXdotool(point("mousemove", 200, 150)));
-    QVERIFY(test::waitUntil([&] { return overlay.state().cursorPosition == QPointF(200, 150); }));
-    QVERIFY(test::runXdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
-    QVERIFY(test::waitUntil([&] { return overlay.state().pointerPressed; }));
-    QVERIFY(test::runXdotool(point("mousemove", 500, 350)));
-    QVERIFY(test::waitUntil([&] { return overlay.state().regionDragging; }));
-    QVERIFY(test::runXdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
-    QVERIFY(test::waitUntil([&] { return overlay.isSelectionPending(); }));
+    QVERIFY(test::dragRegion(overlay, QPoint(200, 150), QPoint(500, 350)));
     QCOMPARE(overlay.currentSelectionRect(), QRectF(200, 150, 300, 200));
 
     QVERIFY(test::runXdotool({QStringLiteral("key"), QStringLiteral("Return")}));

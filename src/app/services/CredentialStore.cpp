@@ -1,0 +1,12 @@
+#include "app/services/CredentialStore.h"
+
+namespace orvanthelix {
+
+CredentialStore::CredentialStore(QObject* parent)
+    : QObject(parent)
+{
+}
+
+CredentialStore::~CredentialStore() = default;
+
+} // namespace orvanthelix

@@ -1,0 +1,112 @@
+#include "app/startup/ProgramStart.h"
+
+#include "app/ProductInfo.h"
+#include "app/Theme.h"
+#include "app/Translations.h"
+#include "app/startup/CommandLine.h"
+#include "app/startup/DisplayCheck.h"
+#include "app/startup/HandOff.h"
+#include "app/startup/RunningProgram.h"
+#include "app/startup/SmokeTestProfile.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QIcon>
+#include <QImageReader>
+#include <QSessionManager>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+namespace orvanthelix {
+
+namespace {
+
+// Names, version and language; the command line's help is translated too.
+void applyIdentity(QCoreApplication& application)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Orvanthelix"));
+    applyOrganizationName();
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVANTHELIX_VERSION));
+    installTranslations(&application);
+}
+
+// Without a display only the command line's own answers can be given; any
+// start beyond them says why it cannot run, in one line.
+int answerWithoutDisplay(int argc, char** argv, const QString& reason)
+{
+    QCoreApplication application(argc, argv);
+    applyIdentity(application);
+    QCommandLineParser parser;
+    addProgramOptions(parser);
+    const CommandLineResult commandLine = readCommandLine(parser, QCoreApplication::arguments());
+    if (!commandLine.start)
+        return commandLine.exitCode;
+    const QString line = QObject::tr("Orvanthelix kann ohne grafische Anzeige nicht starten: %1").arg(reason);
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    return 1;
+}
+
+QStringList rawArguments(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+} // namespace
+
+int runProgram(int argc, char** argv)
+{
+    std::unique_ptr<SmokeTestProfile> profile;
+    if (isolatedProfileRequested(argc, argv)) {
+        profile = SmokeTestProfile::create();
+        if (!profile) {
+            qCritical("Cannot create an isolated smoke-test profile.");
+            return 1;
+        }
+    }
+    if (const QString reason = missingDisplayReason(rawArguments(argc, argv)); !reason.isEmpty())
+        return answerWithoutDisplay(argc, argv, reason);
+
+    QApplication application(argc, argv);
+    applyIdentity(application);
+    QGuiApplication::setDesktopFileName(QStringLiteral("orvanthelix"));
+    ensureThemeResources();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/branding/orvanthelix-3d.png")));
+    QImageReader::setAllocationLimit(256);
+
+    QCommandLineParser parser;
+    addProgramOptions(parser);
+    const CommandLineResult commandLine = readCommandLine(parser, QCoreApplication::arguments());
+    if (!commandLine.start)
+        return commandLine.exitCode;
+    const StartOptions& options = commandLine.options;
+
+    const QString dataDirectory = options.smokeTest && profile
+        ? profile->dataDirectory()
+        : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(dataDirectory);
+
+    ProgramInstance instance(dataDirectory, createPlatformServices());
+    const std::shared_ptr<AutostartProvider> autostart = instance.services().autostart;
+    const auto restartHint = [autostart](QSessionManager& manager) {
+        const bool withSession = autostart && autostart->status().enabled;
+        manager.setRestartHint(withSession ? QSessionManager::RestartNever : QSessionManager::RestartIfRunning);
+    };
+    DesktopIntegration* desktop = instance.services().desktop.get();
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, desktop, restartHint);
+    QObject::connect(&application, &QGuiApplication::saveStateRequest, desktop, restartHint);
+
+    const bool panelMode = options.panel || (application.isSessionRestored() && autostart && autostart->status().enabled);
+    if (!options.smokeTest && !instance.lock().tryLock(0)) {
+        MessageBoxHandOffPrompt prompt;
+        return handOffToRunningInstance(*desktop, dataDirectory, handOffRequest(options, panelMode), prompt);
+    }
+    instance.start(options, panelMode);
+    return QApplication::exec();
+}
+
+} // namespace orvanthelix

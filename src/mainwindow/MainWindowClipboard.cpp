@@ -1,0 +1,219 @@
+// The clipboard and inserted images: the finished image copied by command
+// and automatically after each change, a clipboard image pasted as a new
+// document, and images from the clipboard or a file inserted as objects.
+
+#include "mainwindow/MainWindow.h"
+
+#include "app/SettingsKeys.h"
+#include "app/services/DesktopIntegration.h"
+#include "capture/CaptureRecords.h"
+#include "document/DocumentEnums.h"
+#include "document/DocumentRenderer.h"
+#include "document/ImageBudget.h"
+#include "editor/EditorView.h"
+#include "mainwindow/InsertedImagePlacement.h"
+#include "mainwindow/PoolTask.h"
+#include "ocr/OcrService.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUuid>
+
+#include <algorithm>
+#include <limits>
+
+namespace orvanthelix {
+namespace {
+
+constexpr int kRefusalStatusMs = 6000;
+
+QClipboard* systemClipboard()
+{
+    return QGuiApplication::clipboard();
+}
+
+} // namespace
+
+void MainWindow::connectClipboard()
+{
+    // A clipboard change while a measurement or text recognition is under
+    // way makes its result stale: it would replace what the user copied.
+    const auto clipboardChanged = [this] {
+        const bool selectionPending = !m_pendingCaptureRequestId.isEmpty()
+            && (m_pendingCaptureMode == int(CaptureMode::Measure)
+                || m_pendingCaptureMode == int(CaptureMode::TextRecognition));
+        if (m_directTextRecognition || selectionPending)
+            ++m_clipboardGeneration;
+    };
+    if (m_desktop)
+        m_desktop->watchClipboard(this, clipboardChanged);
+    else
+        connect(systemClipboard(), &QClipboard::dataChanged, this, clipboardChanged);
+    connect(m_ocr, &OcrService::completed, this, &MainWindow::handleTextRecognized);
+    connect(m_recognizeTextAction, &QAction::triggered, this, &MainWindow::recognizeText);
+    connect(m_copyImageAction, &QAction::triggered, this, &MainWindow::copyFinishedImage);
+    connect(m_pasteImageAction, &QAction::triggered, this, &MainWindow::pasteImage);
+    connect(m_insertClipboardImageAction, &QAction::triggered, this, &MainWindow::insertClipboardImage);
+    connect(m_insertImageFileAction, &QAction::triggered, this, &MainWindow::chooseInsertImage);
+}
+
+void MainWindow::copyText(const QString& text)
+{
+    if (m_desktop)
+        m_desktop->copyText(text);
+    else
+        systemClipboard()->setText(text);
+}
+
+void MainWindow::copyImage(const QImage& image)
+{
+    if (m_desktop)
+        m_desktop->copyImage(image);
+    else
+        systemClipboard()->setImage(image);
+}
+
+void MainWindow::holdClipboard()
+{
+    ++m_clipboardGeneration;
+    m_clipboardHoldRevision = m_documentRevision;
+    if (m_automaticClipboardTimer)
+        m_automaticClipboardTimer->stop();
+}
+
+void MainWindow::copyFinishedImage()
+{
+    if (m_busy || !commitPendingEdits() || m_document.state().baseImage.isNull())
+        return;
+    cancelTextRecognition();
+    // A running automatic render is dropped and scheduled again.
+    m_clipboardHoldRevision = -1;
+    ++m_clipboardGeneration;
+    QString error;
+    const QImage image = renderDocument(m_document.state(), &error);
+    if (image.isNull()) {
+        statusBar()->showMessage(error, kRefusalStatusMs);
+        return;
+    }
+    copyImage(image);
+    statusBar()->showMessage(tr("Fertiges Bild in die Zwischenablage kopiert."));
+}
+
+void MainWindow::scheduleAutomaticClipboard()
+{
+    // A burst of changes restarts the countdown and renders once.
+    if (m_automaticClipboardTimer && m_autoClipboardCheck->isChecked() && !m_closing
+        && m_documentRevision != m_clipboardHoldRevision)
+        m_automaticClipboardTimer->start();
+}
+
+void MainWindow::updateAutomaticClipboard()
+{
+    if (m_closing || !m_autoClipboardCheck->isChecked() || m_document.state().baseImage.isNull()
+        || m_automaticClipboardRunning || m_documentRevision == m_clipboardHoldRevision)
+        return;
+    m_automaticClipboardRunning = true;
+    const int revision = m_documentRevision;
+    const quint64 generation = m_clipboardGeneration;
+    runOnPool<QImage>(
+        this, [state = m_document.state()] { return renderDocument(state); },
+        [this, revision, generation](const QImage& image) {
+            m_automaticClipboardRunning = false;
+            if (m_closing || !m_autoClipboardCheck->isChecked() || m_documentRevision == m_clipboardHoldRevision)
+                return;
+            if (revision != m_documentRevision || generation != m_clipboardGeneration)
+                scheduleAutomaticClipboard();
+            else if (!image.isNull())
+                copyImage(image);
+        });
+}
+
+void MainWindow::pasteImage()
+{
+    if (m_busy)
+        return;
+    const QImage image = systemClipboard()->image();
+    if (image.isNull()) {
+        statusBar()->showMessage(tr("Die Zwischenablage enthält kein Bild."));
+        return;
+    }
+    confirmReplace(
+        [this, image] {
+            if (setEditorImage(image, true))
+                archiveImageIfAutomatic();
+        },
+        false, {});
+}
+
+void MainWindow::insertClipboardImage()
+{
+    insertImage(systemClipboard()->image());
+}
+
+void MainWindow::chooseInsertImage()
+{
+    if (!m_insertImageFileAction->isEnabled() || m_busy)
+        return;
+    const QString path = chooseFileToRead(
+        tr("Bild einfügen"), settingKeys::insertImageDirectory, tr("Bilder (*.png *.jpg *.jpeg);;Alle Dateien (*)"));
+    if (path.isEmpty())
+        return;
+
+    const QString documentId = m_document.state().id;
+    setBusy(true);
+    runOnPool<QImage>(this, [path] { return readInsertImage(path); }, [this, documentId](QImage image) {
+        setBusy(false);
+        // The document it was chosen for has been replaced.
+        if (m_document.state().id != documentId)
+            return;
+        if (image.isNull()) {
+            statusBar()->showMessage(
+                tr("Bild nicht lesbar oder zu groß. Die aktuelle Bearbeitung bleibt erhalten."), kRefusalStatusMs);
+            return;
+        }
+        insertImage(std::move(image));
+    });
+}
+
+bool MainWindow::insertImage(QImage image)
+{
+    if (m_busy || image.isNull() || m_document.state().baseImage.isNull())
+        return false;
+    if (!fitsPixelBudget(image.size())) {
+        statusBar()->showMessage(
+            tr("Bild nicht lesbar oder zu groß. Die aktuelle Bearbeitung bleibt erhalten."), kRefusalStatusMs);
+        return false;
+    }
+    if (!commitPendingEdits())
+        return false;
+
+    ensureUnitPixelRatio(image);
+    const DocumentState& state = m_document.state();
+    const QRectF area = state.crop.isNull() ? QRectF(state.baseImage.rect()) : QRectF(state.crop);
+    if (area.isEmpty())
+        return false;
+    Annotation object;
+    object.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    object.kind = AnnotationImage;
+    constexpr double kAnyNumber = std::numeric_limits<double>::max();
+    object.opacity =
+        std::clamp(readDoubleSetting(QSettings(), settingKeys::imageOpacity, 1.0, -kAnyNumber, kAnyNumber), 0.0, 1.0);
+    object.bounds = insertedImageBounds(image.size(), area);
+    object.image = std::move(image);
+    if (!m_document.addObject(object))
+        return false; // the document reports why
+
+    setBackgroundMode(false);
+    m_editorView->setTool(EditorView::Select);
+    m_editorView->selectInsertedAnnotation(m_document.state().annotations.constLast());
+    refreshPropertiesPanel();
+    statusBar()->showMessage(tr("Bild als bearbeitbares Objekt eingefügt."));
+    return true;
+}
+
+} // namespace orvanthelix
