@@ -8,6 +8,7 @@
 #include "document/ImageFilters.h"
 
 
+#include <algorithm>
 #include <cmath>
 
 using namespace orvanthelix;
@@ -488,6 +489,140 @@ private Q_SLOTS:
         VERIFY_NEAR(result.pixel(2, 17), blue, 3);
         VERIFY_NEAR(result.pixel(17, 17), black, 3);
         QCOMPARE(result.pixel(25, 25), white);
+    }
+
+    // What painting each object did is kept between renders; it is taken
+    // again only for the same object painted the same way on the same pixels.
+    void keptPaintingsNeedTheSamePixelsAndSettings_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<QTransform>("transform");
+        const QImage base = test::opaqueNoiseImage(QSize(160, 120), 3);
+        QImage doubled = base;
+        doubled.setDevicePixelRatio(2);
+        QTest::newRow("the same picture") << base << QTransform();
+        QTest::newRow("another pixel ratio") << doubled << QTransform();
+        QTest::newRow("another transform") << base << QTransform::fromTranslate(0.25, 0);
+        QTest::newRow("the same pixels premultiplied") << base.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                                       << QTransform();
+        QTest::newRow("other pixels beneath") << test::opaqueNoiseImage(QSize(160, 120), 4) << QTransform();
+        QImage larger = test::opaqueNoiseImage(QSize(200, 140), 5);
+        for (int y = 0; y < base.height(); ++y)
+            std::copy_n(reinterpret_cast<const QRgb*>(base.constScanLine(y)), base.width(), reinterpret_cast<QRgb*>(larger.scanLine(y)));
+        QTest::newRow("the same pixels in a larger picture") << larger << QTransform();
+    }
+
+    void keptPaintingsNeedTheSamePixelsAndSettings()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(QTransform, transform);
+        Annotation frame = test::annotation(AnnotationRectangle, QRectF(10, 10, 60, 40));
+        frame.strokeWidth = 4;
+        Annotation blur = test::annotation(AnnotationBlur, QRectF(40, 30, 50, 50));
+        blur.blockSize = 6;
+        Annotation arrow = test::annotation(AnnotationArrow, QRectF(20, 60, 100, 40));
+        arrow.points = {{20, 100}, {120, 60}};
+        arrow.strokeWidth = 5;
+        Annotation step = test::annotation(AnnotationStep, QRectF(100, 10, 40, 40));
+        step.stepAppearance = StepRaised;
+        step.fill = Qt::red;
+        QList<Annotation> objects {frame, blur, textObject(QStringLiteral("Behalten"), QRectF(5, 70, 90, 40), 100),
+            arrow, step};
+        // Off the pixel grid, so that a shift by a quarter pixel paints other
+        // bytes over the same whole pixels.
+        for (Annotation& object : objects) {
+            object.bounds.translate(0.375, 0.375);
+            for (QPointF& point : object.points)
+                point += QPointF(0.375, 0.375);
+        }
+        const QImage base = test::opaqueNoiseImage(QSize(160, 120), 3);
+        QVERIFY(!render(base, objects).isNull());
+        const QImage straight = renderAnnotations(picture, objects, transform, RenderRoute::Straight);
+        QVERIFY(!straight.isNull());
+        QCOMPARE(renderAnnotations(picture, objects, transform), straight);
+    }
+
+    // Objects painted on ever new pixels, as on the frames of a video, and
+    // then on the same pixels again, give the painter's bytes every time.
+    void objectsOnChangingPixelsGiveThePaintedBytes()
+    {
+        Annotation blur = test::annotation(AnnotationBlurSmooth, QRectF(10, 10, 60, 40));
+        blur.blockSize = 4;
+        Annotation frame = test::annotation(AnnotationEllipse, QRectF(20, 15, 50, 30));
+        frame.strokeWidth = 3;
+        const QList<Annotation> objects {blur, frame};
+        for (quint32 render = 0; render < 24; ++render) {
+            const QImage picture = test::opaqueNoiseImage(QSize(90, 60), render < 16 ? render : 16);
+            QCOMPARE(renderAnnotations(picture, objects, QTransform()),
+                renderAnnotations(picture, objects, QTransform(), RenderRoute::Straight));
+        }
+    }
+
+    // Objects side by side are painted on several threads at once; where
+    // they overlap, the later one still paints over the earlier one.
+    void objectsSideBySideGiveThePaintedBytes()
+    {
+        const int kinds[] = {AnnotationRectangle, AnnotationHighlight, AnnotationBlur, AnnotationText,
+            AnnotationEllipse, AnnotationPixelate, AnnotationLine, AnnotationRedaction, AnnotationArrow,
+            AnnotationBlurSmooth, AnnotationStep, AnnotationDimension, AnnotationImage};
+        QList<Annotation> objects;
+        for (int i = 0; i < 60; ++i) {
+            // A grid of 10 x 6 cells, every fourth object reaching into the
+            // cell on its right.
+            const QPointF at(10.5 + (i % 10) * 120, 10.25 + (i / 10) * 110);
+            const QRectF bounds(at, QSizeF(i % 4 == 0 ? 190 : 100, 80));
+            Annotation object = test::annotation(kinds[i % std::size(kinds)], bounds, QString::number(i));
+            object.points = {at, at + QPointF(bounds.width(), 70), at + QPointF(30, 75)};
+            if (object.kind == AnnotationDimension)
+                object.points = {at + QPointF(0, 60), at + QPointF(bounds.width(), 60), at + QPointF(0, 40)};
+            else if (object.kind != AnnotationHighlight)
+                object.points.removeLast();
+            object.strokeWidth = 2 + i % 7;
+            object.opacity = i % 3 == 0 ? 0.6 : 1;
+            object.rotationDegrees = i % 5 == 0 ? 25 : 0;
+            object.fill = QColor::fromHsv(i * 37 % 360, 200, 220);
+            object.text = QStringLiteral("Seite an Seite %1").arg(i);
+            object.blockSize = 5 + i % 9;
+            object.sequenceValue = i;
+            object.image = test::opaqueNoiseImage(QSize(20, 16), quint32(i));
+            objects.append(object);
+        }
+        const QImage base = test::opaqueNoiseImage(QSize(1220, 680), 8);
+        const QImage straight = renderAnnotations(base, objects, QTransform(), RenderRoute::Straight);
+        QVERIFY(!straight.isNull());
+        QCOMPARE(render(base, objects), straight);
+        // And again, with what each object painted kept.
+        QCOMPARE(render(base, objects), straight);
+    }
+
+    // Marks stacked on a letter reach far above the line without making the
+    // layout any taller, so the box does not clip them; a kept painting must
+    // hold them too.
+    void keptPaintingsHoldMarksStackedAboveTheBox_data()
+    {
+        QTest::addColumn<Annotation>("object");
+        const QString stacked = QStringLiteral("e") + QString(14, QChar(0x0301)) + QStringLiteral(" Wort");
+        Annotation text = textObject(stacked, QRectF(20, 80, 120, 30), 100);
+        text.fontSize = 16;
+        QTest::newRow("text") << text;
+        Annotation dimension = test::annotation(AnnotationDimension, QRectF());
+        dimension.points = {{20, 100}, {140, 100}, {20, 96}};
+        dimension.text = stacked;
+        dimension.fontSize = 16;
+        dimension.bounds = dimensionOutline(dimension).boundingRect();
+        QTest::newRow("dimension label") << dimension;
+    }
+
+    void keptPaintingsHoldMarksStackedAboveTheBox()
+    {
+        QFETCH(Annotation, object);
+        const QImage base = test::opaqueNoiseImage(QSize(160, 120), 6);
+        const QImage straight = renderAnnotations(base, {object}, QTransform(), RenderRoute::Straight);
+        QVERIFY(!straight.isNull());
+        // The marks do show above the box.
+        QVERIFY(straight.copy(0, 0, 160, 40) != base.copy(0, 0, 160, 40));
+        QCOMPARE(render(base, {object}), straight);
+        QCOMPARE(render(base, {object}), straight);
     }
 
     void resultKeepsTheBaseFormat_data()

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "document/Annotation.h"
+#include "document/BackgroundStyle.h"
+
+#include <QColor>
+#include <QTransform>
+
+namespace orvanthelix {
+
+// Equality as painting sees it, for the caches of painted pixels: the values
+// and the very bits of every number (0 and -0 can take different turns in the
+// geometry), colours by their specification, 16-bit channels and floats (QColor's
+// own equality is fuzzy for extended colours), pictures by their pixels and
+// their device pixel ratio.
+bool identicalColour(const QColor& a, const QColor& b);
+bool identicalTransform(const QTransform& a, const QTransform& b);
+bool identicalAnnotation(const Annotation& a, const Annotation& b);
+bool identicalBackground(const BackgroundStyle& a, const BackgroundStyle& b);
+
+} // namespace orvanthelix
