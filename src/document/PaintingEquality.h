@@ -10,7 +10,7 @@ namespace orvanthelix {
 
 // Equality as painting sees it, for the caches of painted pixels: the values
 // and the very bits of every number (0 and -0 can take different turns in the
-// geometry), colours by their specification, 16-bit channels and floats (QColor's
+// geometry), colours by their `QColor::Spec`, 16-bit channels and floats (QColor's
 // own equality is fuzzy for extended colours), pictures by their pixels and
 // their device pixel ratio.
 bool identicalColour(const QColor& a, const QColor& b);
