@@ -203,7 +203,9 @@ void BM_renderDocumentFirstTime(benchmark::State& state)
     DocumentState document = benchDocument(true, true);
     requireValid(state, document);
     const QImage base = document.baseImage;
-    quint32 edit = 0;
+    // Counted on over the repetitions, which would find the pictures of the
+    // first one kept.
+    static quint32 edit = 0;
     for (auto _ : state) {
         state.PauseTiming();
         document.baseImage = withEveryPixelChanged(base, ++edit);
@@ -222,12 +224,12 @@ void BM_renderDocumentNewObjects(benchmark::State& state)
     DocumentState document = benchDocument(true, true);
     requireValid(state, document);
     const DocumentState original = document;
-    quint32 edit = 0;
+    static quint32 edit = 0;
     for (auto _ : state) {
         state.PauseTiming();
         document.baseImage = withEveryPixelChanged(original.baseImage, ++edit);
         document.background.color3 = QColor::fromRgb(0xff000000u | edit);
-        const QPointF shift(0.001 * (edit % 500), 0);
+        const QPointF shift(0.001 * (edit % 5000), 0);
         for (qsizetype i = 0; i < document.annotations.size(); ++i) {
             Annotation& object = document.annotations[i];
             object.bounds = original.annotations[i].bounds.translated(shift);

@@ -593,12 +593,12 @@ QRect touchedPixels(const QRectF& rect, const QTransform& toImage, int margin, Q
 }
 
 // Objects with text: the ink measured in a scratch image over their geometry
-// grown by three times the reach their text usually keeps within.
+// grown by twice the reach their text usually keeps within.
 QRect measuredTextArea(const Annotation& object, const QTransform& transform, const QRectF& local, double reach,
     const QImage& image)
 {
     const double ratio = image.devicePixelRatio();
-    const double generous = 3 * reach;
+    const double generous = 2 * reach;
     const QRect scratch = touchedPixels(local.adjusted(-generous, -generous, generous, generous),
         annotationTransform(object) * transform * QTransform::fromScale(ratio, ratio), 2,
         image.rect().adjusted(-1, -1, 1, 1));

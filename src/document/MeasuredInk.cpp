@@ -5,7 +5,9 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <memory>
 
 namespace orvanthelix::measuredInk {
@@ -42,22 +44,40 @@ RenderCache<Entry>& cache()
     return *shared;
 }
 
-// The box around the pixels of scratch with any alpha.
+// Whether a row of premultiplied pixels holds any ink: a transparent
+// premultiplied pixel is all zero bits, so whole words are tested at once.
+bool holdsInk(const uchar* row, int width)
+{
+    const qsizetype bytes = qsizetype(width) * 4;
+    quint64 any = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        quint64 word;
+        std::memcpy(&word, row + i, 8);
+        any |= word;
+    }
+    for (; i < bytes; ++i)
+        any |= row[i];
+    return any != 0;
+}
+
+// The box around the pixels of a premultiplied scratch image with any ink.
 QRect inkBounds(const QImage& scratch)
 {
-    int left = scratch.width();
+    const int width = scratch.width();
+    int left = width;
     int right = -1;
     int top = -1;
     int bottom = -1;
     for (int y = 0; y < scratch.height(); ++y) {
+        if (!holdsInk(scratch.constScanLine(y), width))
+            continue;
         const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
         int first = 0;
-        while (first < scratch.width() && qAlpha(row[first]) == 0)
+        while (first < left && row[first] == 0)
             ++first;
-        if (first == scratch.width())
-            continue;
-        int last = scratch.width() - 1;
-        while (qAlpha(row[last]) == 0)
+        int last = width - 1;
+        while (last > right && row[last] == 0)
             --last;
         left = std::min(left, first);
         right = std::max(right, last);

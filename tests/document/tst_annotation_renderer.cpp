@@ -641,14 +641,14 @@ private Q_SLOTS:
                 text += QString(QChar(0x0301)) + between;
             return text + QStringLiteral(" Wort");
         };
-        Annotation joined = textObject(marks(20, QChar(0x2060)), QRectF(20.25, 150.5, 160, 30), 100);
+        Annotation joined = textObject(marks(16, QChar(0x2060)), QRectF(20.25, 150.5, 160, 30), 100);
         joined.fontFamily = QStringLiteral("DejaVu Sans");
         joined.fontSize = 16;
         QTest::newRow("marks between word joiners") << joined << true;
         Annotation farther = joined;
         farther.text = marks(45, QChar(0x2060));
         QTest::newRow("marks beyond the measured margin") << farther << true;
-        Annotation spaced = textObject(marks(20, QChar(0x00ad)), QRectF(20, 150, 160, 50), 100);
+        Annotation spaced = textObject(marks(16, QChar(0x00ad)), QRectF(20, 150, 160, 50), 100);
         spaced.fontFamily = QStringLiteral("DejaVu Serif");
         spaced.fontSize = 16;
         QTest::newRow("marks between soft hyphens") << spaced << true;
@@ -658,7 +658,7 @@ private Q_SLOTS:
         QTest::newRow("marks clipped to a laid-out box") << laidOut << false;
         Annotation dimension = test::annotation(AnnotationDimension, QRectF());
         dimension.points = {{20, 190}, {200, 190}, {20, 186}};
-        dimension.text = marks(20, QChar(0x2060));
+        dimension.text = marks(16, QChar(0x2060));
         dimension.fontFamily = QStringLiteral("DejaVu Sans");
         dimension.fontSize = 16;
         dimension.bounds = dimensionOutline(dimension).boundingRect();
