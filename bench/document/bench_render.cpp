@@ -203,7 +203,9 @@ void BM_renderDocumentFirstTime(benchmark::State& state)
     DocumentState document = benchDocument(true, true);
     requireValid(state, document);
     const QImage base = document.baseImage;
-    quint32 edit = 0;
+    // Counted on over the repetitions, which would find the pictures of the
+    // first one kept.
+    static quint32 edit = 0;
     for (auto _ : state) {
         state.PauseTiming();
         document.baseImage = withEveryPixelChanged(base, ++edit);
@@ -213,6 +215,32 @@ void BM_renderDocumentFirstTime(benchmark::State& state)
     }
 }
 BENCHMARK(BM_renderDocumentFirstTime)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A document of objects never rendered before: every object moved by a
+// fraction of a pixel and every pixel changed, so nothing kept fits and the
+// ink of every text, step number and dimension label is measured afresh.
+void BM_renderDocumentNewObjects(benchmark::State& state)
+{
+    DocumentState document = benchDocument(true, true);
+    requireValid(state, document);
+    const DocumentState original = document;
+    static quint32 edit = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        document.baseImage = withEveryPixelChanged(original.baseImage, ++edit);
+        document.background.color3 = QColor::fromRgb(0xff000000u | edit);
+        const QPointF shift(0.001 * (edit % 5000), 0);
+        for (qsizetype i = 0; i < document.annotations.size(); ++i) {
+            Annotation& object = document.annotations[i];
+            object.bounds = original.annotations[i].bounds.translated(shift);
+            for (qsizetype p = 0; p < object.points.size(); ++p)
+                object.points[p] = original.annotations[i].points[p] + shift;
+        }
+        state.ResumeTiming();
+        render(state, document);
+    }
+}
+BENCHMARK(BM_renderDocumentNewObjects)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 25 markers drawn as zigzags of 24 points, multiplied onto the picture,
 // every fifth rotated: each stroke costs Qt's rasteriser some 10 ms however
@@ -270,6 +298,8 @@ int main(int argc, char** argv)
             "BM_renderDocumentAfterEdit/real_time", "BM_renderDocumentStraight/real_time"},
         {"renderDocument 4K, 200 objects, background, first time / the straight way",
             "BM_renderDocumentFirstTime/real_time", "BM_renderDocumentStraight/real_time"},
+        {"renderDocument 4K, 200 objects never rendered before / the straight way",
+            "BM_renderDocumentNewObjects/real_time", "BM_renderDocumentStraight/real_time"},
         {"25 zigzag markers on 4K, first time / the straight way", "BM_renderZigzagMarkers/straight:0/real_time",
             "BM_renderZigzagMarkers/straight:1/real_time"},
         {"renderDocument 4K, 200 objects, background / drawing the base image",

@@ -4,6 +4,7 @@
 #include "document/Dimension.h"
 #include "document/ImageFilters.h"
 #include "document/ImagePixels.h"
+#include "document/MeasuredInk.h"
 #include "document/PaintedAreaCache.h"
 #include "document/ParallelWork.h"
 
@@ -555,11 +556,10 @@ bool paintObject(QImage& image, const Annotation& object, const QTransform& tran
     return true;
 }
 
-// How far past its geometry, in object pixels, an object's ink may reach: half
-// its pen and, for text, the overhang of glyphs at the ends of a line (text
-// that overflows its box is clipped to it, but only by its layout: marks
-// stacked on a letter reach above the line by their ink alone, up to a line
-// each).
+// How far past its geometry, in object pixels, an object's ink may reach:
+// half its pen and, for text, where most fonts keep the ink of a line (marks
+// stacked on a letter reach up to a line each). For text that is only where
+// measuring starts: no guess holds for every font (MeasuredInk.h).
 double penReach(double width)
 {
     return std::abs(width) / 2;
@@ -592,12 +592,29 @@ QRect touchedPixels(const QRectF& rect, const QTransform& toImage, int margin, Q
     return mapped.toAlignedRect().adjusted(-margin, -margin, margin, margin).intersected(imageRect);
 }
 
+// Objects with text: the ink measured in a scratch image over their geometry
+// grown by twice the reach their text usually keeps within.
+QRect measuredTextArea(const Annotation& object, const QTransform& transform, const QRectF& local, double reach,
+    const QImage& image)
+{
+    const double ratio = image.devicePixelRatio();
+    const double generous = 2 * reach;
+    const QRect scratch = touchedPixels(local.adjusted(-generous, -generous, generous, generous),
+        annotationTransform(object) * transform * QTransform::fromScale(ratio, ratio), 2,
+        image.rect().adjusted(-1, -1, 1, 1));
+    return measuredInk::inkArea(object, transform, ratio, image.rect(), scratch,
+        [](QImage& target, const Annotation& measured, const QTransform& shifted) {
+            return paintObject(target, measured, shifted, nullptr);
+        });
+}
+
 // The image pixels outside which painting the object (not an area filter and
 // not a spotlight) changes nothing: its geometry in object coordinates grown
 // by its reach, mapped, with a pixel of antialiasing and one of rounding on
-// every side. Painting blends onto the pixels it paints and reads no others.
-// Empty when nothing is painted or the extent is not known.
-QRect paintedArea(const Annotation& object, const QTransform& transform, QRect imageRect)
+// every side; for objects with text, their measured ink. Painting blends onto
+// the pixels it paints and reads no others. Empty when nothing is painted or
+// the extent is not known.
+QRect paintedArea(const Annotation& object, const QTransform& transform, const QImage& image)
 {
     QRectF local;
     double reach = 0;
@@ -625,18 +642,15 @@ QRect paintedArea(const Annotation& object, const QTransform& transform, QRect i
         // without Qt::TextDontClip.
         if (!object.bounds.isValid() || (object.textAlignment & Qt::TextDontClip) != 0)
             return {};
-        local = object.bounds;
-        reach = textReach(object.fontSize, object.text);
-        break;
+        return measuredTextArea(object, transform, object.bounds, textReach(object.fontSize, object.text), image);
     case AnnotationStep: {
-        // The shadow lies within a tenth of the side of the disc, the number
-        // within the disc.
+        // The shadow lies within a tenth of the side of the disc.
         if (!object.bounds.isValid())
             return {};
         const double side = std::min(object.bounds.width(), object.bounds.height());
-        local = object.bounds;
-        reach = 0.2 * side + textReach(std::min(0.58 * side, object.fontSize), QString::number(object.sequenceValue));
-        break;
+        return measuredTextArea(object, transform, object.bounds,
+            0.2 * side + textReach(std::min(0.58 * side, object.fontSize), QString::number(object.sequenceValue)),
+            image);
     }
     case AnnotationDimension: {
         const DimensionGeometry geometry = dimensionGeometry(object);
@@ -644,8 +658,7 @@ QRect paintedArea(const Annotation& object, const QTransform& transform, QRect i
             return {};
         // Lines take a pen of the stroke width, ticks one of twice that.
         const double width = std::abs(object.strokeWidth);
-        const double text = textReach(object.fontSize, object.text);
-        local = geometry.labelRect.adjusted(-text, -text, text, text);
+        local = geometry.labelRect;
         const auto add = [&local](const QPainterPath& path, double grow) {
             if (!path.isEmpty())
                 local |= path.boundingRect().adjusted(-grow, -grow, grow, grow);
@@ -653,13 +666,13 @@ QRect paintedArea(const Annotation& object, const QTransform& transform, QRect i
         add(geometry.linePath, width);
         add(geometry.heavyPath, 2 * width);
         add(geometry.filledPath, 0);
-        break;
+        return measuredTextArea(object, transform, local, textReach(object.fontSize, object.text), image);
     }
     default:
         return {};
     }
     const QRectF grown = local.adjusted(-reach, -reach, reach, reach);
-    return touchedPixels(grown, annotationTransform(object) * transform, 2, imageRect);
+    return touchedPixels(grown, annotationTransform(object) * transform, 2, image.rect());
 }
 
 // The pixels an area filter reads and writes.
@@ -840,7 +853,7 @@ QImage paintOpaqueAnnotations(QImage image, const QList<Annotation>& objects, co
         // The spotlight darkens nearly every pixel, about as fast as a copy.
         const QRect area = object.kind == AnnotationSpotlight ? QRect()
             : isImageFilterKind(object.kind)                  ? filteredArea(object, transform, image.rect())
-                                                              : paintedArea(object, transform, image.rect());
+                                                              : paintedArea(object, transform, image);
         // Arrow outlines are kept per thread; the one kept here goes along.
         placements.append({&object, opaqueFormatFor(object.kind, straightFormat) == QImage::Format_ARGB32, area,
             object.kind == AnnotationArrow ? unsharedCopy(cachedArrowPath(object)) : QPainterPath()});

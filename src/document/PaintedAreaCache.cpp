@@ -32,24 +32,8 @@ struct Key {
 
 size_t hashOf(const Key& key)
 {
-    const auto bits = [](double value) { return std::bit_cast<quint64>(value); };
     QtPrivate::QHashCombine combine;
-    size_t seed = 0;
-    seed = combine(seed, key.object.kind);
-    seed = combine(seed, key.object.id);
-    seed = combine(seed, key.object.text);
-    seed = combine(seed, bits(key.object.bounds.x()));
-    seed = combine(seed, bits(key.object.bounds.y()));
-    seed = combine(seed, bits(key.object.bounds.width()));
-    seed = combine(seed, bits(key.object.bounds.height()));
-    for (const QPointF& point : key.object.points) {
-        seed = combine(seed, bits(point.x()));
-        seed = combine(seed, bits(point.y()));
-    }
-    seed = combine(seed, key.object.stroke.rgba64().toArgb32());
-    seed = combine(seed, key.object.fill.rgba64().toArgb32());
-    seed = combine(seed, bits(key.transform.dx()));
-    seed = combine(seed, bits(key.transform.dy()));
+    size_t seed = paintingHash(key.object, key.transform);
     seed = combine(seed, int(key.format));
     seed = combine(seed, key.area.x());
     seed = combine(seed, key.area.y());

@@ -1,5 +1,7 @@
 #include "document/PaintingEquality.h"
 
+#include <QHash>
+
 #include <bit>
 
 namespace orvanthelix {
@@ -70,6 +72,27 @@ bool identicalBackground(const BackgroundStyle& a, const BackgroundStyle& b)
 {
     return a == b && identicalColour(a.color, b.color) && identicalColour(a.color2, b.color2)
         && identicalColour(a.color3, b.color3) && samePicture(a.image, b.image);
+}
+
+size_t paintingHash(const Annotation& object, const QTransform& transform)
+{
+    QtPrivate::QHashCombine combine;
+    size_t seed = 0;
+    seed = combine(seed, object.kind);
+    seed = combine(seed, object.id);
+    seed = combine(seed, object.text);
+    seed = combine(seed, bits(object.bounds.x()));
+    seed = combine(seed, bits(object.bounds.y()));
+    seed = combine(seed, bits(object.bounds.width()));
+    seed = combine(seed, bits(object.bounds.height()));
+    for (const QPointF& point : object.points) {
+        seed = combine(seed, bits(point.x()));
+        seed = combine(seed, bits(point.y()));
+    }
+    seed = combine(seed, object.stroke.rgba64().toArgb32());
+    seed = combine(seed, object.fill.rgba64().toArgb32());
+    seed = combine(seed, bits(transform.dx()));
+    return combine(seed, bits(transform.dy()));
 }
 
 } // namespace orvanthelix

@@ -18,4 +18,8 @@ bool identicalTransform(const QTransform& a, const QTransform& b);
 bool identicalAnnotation(const Annotation& a, const Annotation& b);
 bool identicalBackground(const BackgroundStyle& a, const BackgroundStyle& b);
 
+// A hash of what identicalAnnotation and identicalTransform compare (of the
+// fields that tell objects apart most), for the caches' keys.
+size_t paintingHash(const Annotation& object, const QTransform& transform);
+
 } // namespace orvanthelix

@@ -7,6 +7,7 @@
 #include "document/Dimension.h"
 #include "document/ImageFilters.h"
 
+#include <QFontInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -623,6 +624,76 @@ private Q_SLOTS:
         QVERIFY(straight.copy(0, 0, 160, 40) != base.copy(0, 0, 160, 40));
         QCOMPARE(render(base, {object}), straight);
         QCOMPARE(render(base, {object}), straight);
+    }
+
+    // Ink reaches past the layout as far as the font takes it: marks stacked
+    // on a letter also where invisible joiners part them, a swash font's
+    // flourishes, a glyph from a fallback font. Kept paintings hold all of it,
+    // and an object beside it, painted on another thread while the two seem
+    // disjoint, neither paints over it nor under it.
+    void inkBeyondTheLayoutGivesThePaintedBytes_data()
+    {
+        QTest::addColumn<Annotation>("object");
+        QTest::addColumn<bool>("beyondTwoLines");
+        const auto marks = [](int count, QChar between) {
+            QString text = QStringLiteral("e");
+            for (int i = 0; i < count; ++i)
+                text += QString(QChar(0x0301)) + between;
+            return text + QStringLiteral(" Wort");
+        };
+        Annotation joined = textObject(marks(16, QChar(0x2060)), QRectF(20.25, 150.5, 160, 30), 100);
+        joined.fontFamily = QStringLiteral("DejaVu Sans");
+        joined.fontSize = 16;
+        QTest::newRow("marks between word joiners") << joined << true;
+        Annotation farther = joined;
+        farther.text = marks(45, QChar(0x2060));
+        QTest::newRow("marks beyond the measured margin") << farther << true;
+        Annotation spaced = textObject(marks(16, QChar(0x00ad)), QRectF(20, 150, 160, 50), 100);
+        spaced.fontFamily = QStringLiteral("DejaVu Serif");
+        spaced.fontSize = 16;
+        QTest::newRow("marks between soft hyphens") << spaced << true;
+        Annotation laidOut = spaced;
+        laidOut.lineHeight = 120;
+        laidOut.textAlignment = Qt::AlignJustify;
+        QTest::newRow("marks clipped to a laid-out box") << laidOut << false;
+        Annotation dimension = test::annotation(AnnotationDimension, QRectF());
+        dimension.points = {{20, 190}, {200, 190}, {20, 186}};
+        dimension.text = marks(16, QChar(0x2060));
+        dimension.fontFamily = QStringLiteral("DejaVu Sans");
+        dimension.fontSize = 16;
+        dimension.bounds = dimensionOutline(dimension).boundingRect();
+        QTest::newRow("dimension label") << dimension << true;
+        Annotation swash = textObject(QStringLiteral("Quell Zauber"), QRectF(10.5, 120.25, 220, 60), 100);
+        swash.fontFamily = QStringLiteral("Z003");
+        swash.fontSize = 44;
+        swash.italic = true;
+        QTest::newRow("swash italic") << swash << false;
+        Annotation fallback = textObject(QStringLiteral("\u23b7\u2320\u2321 ok"), QRectF(20, 140, 200, 40), 100);
+        fallback.fontFamily = QStringLiteral("DejaVu Sans");
+        fallback.fontSize = 40;
+        fallback.bold = true;
+        QTest::newRow("fallback glyphs") << fallback << false;
+    }
+
+    void inkBeyondTheLayoutGivesThePaintedBytes()
+    {
+        QFETCH(Annotation, object);
+        QFETCH(bool, beyondTwoLines);
+        QVERIFY(QFontInfo(QFont(object.fontFamily)).family().startsWith(object.fontFamily));
+        Annotation neighbour = test::annotation(AnnotationRectangle, QRectF(0, 0, 240, 100));
+        neighbour.shapeAppearance = ShapeFill;
+        neighbour.fill = Qt::blue;
+        const QImage base = test::opaqueNoiseImage(QSize(240, 220), 9);
+        const QList<Annotation> objects {neighbour, object};
+        const QImage straight = renderAnnotations(base, objects, QTransform(), RenderRoute::Straight);
+        QVERIFY(!straight.isNull());
+        if (beyondTwoLines) {
+            const QImage alone = renderAnnotations(base, {neighbour}, QTransform(), RenderRoute::Straight);
+            const QRect above(0, 0, 240, int(object.bounds.top() - 2 * object.fontSize) - 4);
+            QVERIFY(straight.copy(above) != alone.copy(above));
+        }
+        for (int render = 0; render < 3; ++render)
+            QCOMPARE(renderAnnotations(base, objects, QTransform()), straight);
     }
 
     void resultKeepsTheBaseFormat_data()
