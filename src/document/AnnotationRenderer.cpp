@@ -849,11 +849,14 @@ QImage paintOpaqueAnnotations(QImage image, const QList<Annotation>& objects, co
     QImage::Format straightFormat = image.format();
     QList<Placement> placements;
     placements.reserve(objects.size());
+    // Above a pixel ratio of 1 the painter scales what it paints while the
+    // filters work on whole pixels as they are: no area is known there.
+    const bool unitRatio = image.devicePixelRatio() == 1;
     for (const Annotation& object : objects) {
         // The spotlight darkens nearly every pixel, about as fast as a copy.
-        const QRect area = object.kind == AnnotationSpotlight ? QRect()
-            : isImageFilterKind(object.kind)                  ? filteredArea(object, transform, image.rect())
-                                                              : paintedArea(object, transform, image);
+        const QRect area = !unitRatio || object.kind == AnnotationSpotlight ? QRect()
+            : isImageFilterKind(object.kind) ? filteredArea(object, transform, image.rect())
+                                             : paintedArea(object, transform, image);
         // Arrow outlines are kept per thread; the one kept here goes along.
         placements.append({&object, opaqueFormatFor(object.kind, straightFormat) == QImage::Format_ARGB32, area,
             object.kind == AnnotationArrow ? unsharedCopy(cachedArrowPath(object)) : QPainterPath()});

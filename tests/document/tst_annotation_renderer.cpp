@@ -561,8 +561,18 @@ private Q_SLOTS:
 
     // Objects side by side are painted on several threads at once; where
     // they overlap, the later one still paints over the earlier one.
+    // Above a pixel ratio of 1 the painter scales what it paints; the
+    // shortcuts still give the straight bytes.
+    void objectsSideBySideGiveThePaintedBytes_data()
+    {
+        QTest::addColumn<double>("pixelRatio");
+        QTest::newRow("pixel ratio 1") << 1.0;
+        QTest::newRow("pixel ratio 2") << 2.0;
+    }
+
     void objectsSideBySideGiveThePaintedBytes()
     {
+        QFETCH(double, pixelRatio);
         const int kinds[] = {AnnotationRectangle, AnnotationHighlight, AnnotationBlur, AnnotationText,
             AnnotationEllipse, AnnotationPixelate, AnnotationLine, AnnotationRedaction, AnnotationArrow,
             AnnotationBlurSmooth, AnnotationStep, AnnotationDimension, AnnotationImage};
@@ -588,7 +598,8 @@ private Q_SLOTS:
             object.image = test::opaqueNoiseImage(QSize(20, 16), quint32(i));
             objects.append(object);
         }
-        const QImage base = test::opaqueNoiseImage(QSize(1220, 680), 8);
+        QImage base = test::opaqueNoiseImage((QSizeF(1220, 680) * pixelRatio).toSize(), 8);
+        base.setDevicePixelRatio(pixelRatio);
         const QImage straight = renderAnnotations(base, objects, QTransform(), RenderRoute::Straight);
         QVERIFY(!straight.isNull());
         QCOMPARE(render(base, objects), straight);
