@@ -2,6 +2,7 @@
 
 #include "ImageFixtures.h"
 
+#include "document/AnnotationRenderer.h"
 #include "document/Dimension.h"
 #include "document/DocumentRenderer.h"
 #include "document/DocumentValidation.h"
@@ -121,11 +122,33 @@ DocumentState benchDocument(bool withObjects, bool withBackground)
     return state;
 }
 
+// picture with every pixel changed in a way the render before did not see.
+QImage withEveryPixelChanged(const QImage& picture, quint32 edit)
+{
+    QImage changed = picture.copy();
+    const int width = changed.width();
+    for (int y = 0; y < changed.height(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(changed.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] ^= edit % 255 + 1;
+    }
+    return changed;
+}
+
 void requireValid(benchmark::State& state, const DocumentState& document)
 {
     QString error;
     if (!validateDocumentState(document, &error))
         state.SkipWithError(qPrintable(error));
+}
+
+// One render inside a benchmark's loop.
+void render(benchmark::State& state, const DocumentState& document, RenderRoute route = RenderRoute::Shortcuts)
+{
+    QImage rendered = renderDocument(document, nullptr, route);
+    if (rendered.isNull())
+        state.SkipWithError("render failed");
+    benchmark::DoNotOptimize(rendered.constBits());
 }
 
 void BM_drawBaseImage(benchmark::State& state)
@@ -147,28 +170,120 @@ void BM_renderDocument(benchmark::State& state)
 {
     const DocumentState document = benchDocument(state.range(0) != 0, state.range(1) != 0);
     requireValid(state, document);
+    for (auto _ : state)
+        render(state, document);
+}
+BENCHMARK(BM_renderDocument)->ArgNames({"objects", "background"})
+    ->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The editor's case: the document again after one edit, a text object in
+// the middle of the list moved by a fraction of a pixel, so that it and the
+// objects over it are painted and the rest comes from the render before.
+void BM_renderDocumentAfterEdit(benchmark::State& state)
+{
+    DocumentState document = benchDocument(true, true);
+    requireValid(state, document);
+    qsizetype edited = document.annotations.size() / 2;
+    while (document.annotations[edited].kind != AnnotationText)
+        ++edited;
+    const QRectF bounds = document.annotations[edited].bounds;
+    int edit = 0;
     for (auto _ : state) {
-        QImage rendered = renderDocument(document);
+        document.annotations[edited].bounds = bounds.translated(0.01 * (++edit % 5000), 0);
+        render(state, document);
+    }
+}
+BENCHMARK(BM_renderDocumentAfterEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A document rendered for the first time: every pixel of the picture and the
+// background's glow differ from every render before, so nothing kept fits.
+void BM_renderDocumentFirstTime(benchmark::State& state)
+{
+    DocumentState document = benchDocument(true, true);
+    requireValid(state, document);
+    const QImage base = document.baseImage;
+    // Counted on over the repetitions, which would find the pictures of the
+    // first one kept.
+    static quint32 edit = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        document.baseImage = withEveryPixelChanged(base, ++edit);
+        document.background.color3 = QColor::fromRgb(0xff000000u | edit);
+        state.ResumeTiming();
+        render(state, document);
+    }
+}
+BENCHMARK(BM_renderDocumentFirstTime)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A document of objects never rendered before: every object moved by a
+// fraction of a pixel and every pixel changed, so nothing kept fits and the
+// ink of every text, step number and dimension label is measured afresh.
+void BM_renderDocumentNewObjects(benchmark::State& state)
+{
+    DocumentState document = benchDocument(true, true);
+    requireValid(state, document);
+    const DocumentState original = document;
+    static quint32 edit = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        document.baseImage = withEveryPixelChanged(original.baseImage, ++edit);
+        document.background.color3 = QColor::fromRgb(0xff000000u | edit);
+        const QPointF shift(0.001 * (edit % 5000), 0);
+        for (qsizetype i = 0; i < document.annotations.size(); ++i) {
+            Annotation& object = document.annotations[i];
+            object.bounds = original.annotations[i].bounds.translated(shift);
+            for (qsizetype p = 0; p < object.points.size(); ++p)
+                object.points[p] = original.annotations[i].points[p] + shift;
+        }
+        state.ResumeTiming();
+        render(state, document);
+    }
+}
+BENCHMARK(BM_renderDocumentNewObjects)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 25 markers drawn as zigzags of 24 points, multiplied onto the picture,
+// every fifth rotated: each stroke costs Qt's rasteriser some 10 ms however
+// little it covers. Painted on new pixels every time, so nothing kept fits;
+// route 1 is the straight way.
+void BM_renderZigzagMarkers(benchmark::State& state)
+{
+    QList<Annotation> markers;
+    for (int i = 0; i < 25; ++i) {
+        Annotation marker;
+        marker.id = QStringLiteral("marker-%1").arg(i);
+        marker.kind = AnnotationHighlight;
+        const QPointF origin(40 + (i % 5) * 740, 40 + (i / 5) * 420);
+        for (int p = 0; p < 24; ++p)
+            marker.points << origin + QPointF(280.0 * p / 23, (p % 2) * 260);
+        marker.bounds = QPolygonF(marker.points).boundingRect();
+        marker.fill = QColor(255, 225, 0);
+        marker.rotationDegrees = i % 5 == 0 ? 30 : 0;
+        markers.append(marker);
+    }
+    const RenderRoute route = state.range(0) != 0 ? RenderRoute::Straight : RenderRoute::Shortcuts;
+    // Opaque ARGB32, as the document renderer's canvas.
+    QImage picture = test::sampleCapture(captureSize).convertToFormat(QImage::Format_ARGB32);
+    quint32 edit = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QImage base = withEveryPixelChanged(picture, ++edit);
+        state.ResumeTiming();
+        QImage rendered = renderAnnotations(std::move(base), markers, QTransform(), route);
         if (rendered.isNull())
             state.SkipWithError("render failed");
         benchmark::DoNotOptimize(rendered.constBits());
     }
 }
-BENCHMARK(BM_renderDocument)->ArgNames({"objects", "background"})
-    ->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_renderZigzagMarkers)->ArgName("straight")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same document the straight way, which gives the same bytes.
 void BM_renderDocumentStraight(benchmark::State& state)
 {
     const DocumentState document = benchDocument(true, true);
     requireValid(state, document);
-    for (auto _ : state) {
-        QImage rendered = renderDocument(document, nullptr, RenderRoute::Straight);
-        if (rendered.isNull())
-            state.SkipWithError("render failed");
-        benchmark::DoNotOptimize(rendered.constBits());
-    }
+    for (auto _ : state)
+        render(state, document, RenderRoute::Straight);
 }
 BENCHMARK(BM_renderDocumentStraight)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -179,6 +294,14 @@ int main(int argc, char** argv)
     return orvanthelix::bench::runWithRatios(argc, argv, {
         {"renderDocument 4K, 200 objects, background / the straight way",
             "BM_renderDocument/objects:1/background:1/real_time", "BM_renderDocumentStraight/real_time"},
+        {"renderDocument 4K, 200 objects, background, after one edit / the straight way",
+            "BM_renderDocumentAfterEdit/real_time", "BM_renderDocumentStraight/real_time"},
+        {"renderDocument 4K, 200 objects, background, first time / the straight way",
+            "BM_renderDocumentFirstTime/real_time", "BM_renderDocumentStraight/real_time"},
+        {"renderDocument 4K, 200 objects never rendered before / the straight way",
+            "BM_renderDocumentNewObjects/real_time", "BM_renderDocumentStraight/real_time"},
+        {"25 zigzag markers on 4K, first time / the straight way", "BM_renderZigzagMarkers/straight:0/real_time",
+            "BM_renderZigzagMarkers/straight:1/real_time"},
         {"renderDocument 4K, 200 objects, background / drawing the base image",
             "BM_renderDocument/objects:1/background:1/real_time", "BM_drawBaseImage/real_time"},
         {"renderDocument 4K, no objects, no background / drawing the base image",

@@ -4,6 +4,8 @@
 #include "document/Dimension.h"
 #include "document/ImageFilters.h"
 #include "document/ImagePixels.h"
+#include "document/MeasuredInk.h"
+#include "document/PaintedAreaCache.h"
 #include "document/ParallelWork.h"
 
 #include <QFontMetricsF>
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <optional>
@@ -323,6 +326,29 @@ std::optional<std::array<uchar, 256>> veilLookup(double opacity)
     return lookup;
 }
 
+// value × scale / 255, rounded as Qt's raster engine rounds it; the
+// arithmetic stays within 16 bits.
+inline quint16 scaledByte(quint16 value, quint16 scale)
+{
+    const auto product = quint16(value * scale);
+    return quint16((product + (product >> 8) + 0x80) >> 8);
+}
+
+// The factor the lookup multiplies every channel by, when it is such a
+// multiplication (as the raster engine's darkening is): the darkening then
+// goes by arithmetic, which vectorises, not by lookups. Empty otherwise.
+std::optional<uint> veilFactor(const std::array<uchar, 256>& lookup)
+{
+    for (quint16 scale = 0; scale < 256; ++scale) {
+        bool matches = true;
+        for (quint16 i = 0; i < 256 && matches; ++i)
+            matches = scaledByte(i, scale) == lookup[i];
+        if (matches)
+            return scale;
+    }
+    return std::nullopt;
+}
+
 // Calls visit(row, from, to) for the pixel runs outside inner of the rows
 // firstRow … endRow - 1 (all rows by default).
 // The pixels are reached through bits, so that threads never detach image.
@@ -398,18 +424,32 @@ bool paintSpotlight(QImage& image, const Annotation& object, const QTransform& t
         return false;
     // Each pixel on its own: bands of rows darken in parallel.
     const std::array<uchar, 256>& table = *lookup;
+    const std::optional<uint> factor = veilFactor(table);
     const int height = image.height();
     const int parts = int(std::clamp<qint64>(qint64(image.width()) * height / (512 * 1024), 1, maxParallelParts));
     runInParallel(parts, [&](int part) {
-        const auto darken = [&table](QRgb* row, int from, int to) {
+        const int first = int(qint64(height) * part / parts);
+        const int end = int(qint64(height) * (part + 1) / parts);
+        if (factor) {
+            // Every byte of the run scaled in 16 bits, then the alpha restored:
+            // two short passes that vectorise well.
+            const auto scale = quint16(*factor);
+            forEachRunOutside(image, bits, edge, [scale](QRgb* row, int from, int to) {
+                auto* bytes = reinterpret_cast<uchar*>(row + from);
+                for (qsizetype i = 0; i < qsizetype(to - from) * 4; ++i)
+                    bytes[i] = uchar(scaledByte(bytes[i], scale));
+                for (int x = from; x < to; ++x)
+                    row[x] |= 0xff000000u;
+            }, first, end);
+            return;
+        }
+        forEachRunOutside(image, bits, edge, [&table](QRgb* row, int from, int to) {
             for (int x = from; x < to; ++x) {
                 const QRgb pixel = row[x];
                 row[x] = 0xff000000u | uint(table[qRed(pixel)]) << 16 | uint(table[qGreen(pixel)]) << 8
                     | table[qBlue(pixel)];
             }
-        };
-        forEachRunOutside(image, bits, edge, darken, int(qint64(height) * part / parts),
-            int(qint64(height) * (part + 1) / parts));
+        }, first, end);
     });
     return true;
 }
@@ -444,8 +484,19 @@ void paintHighlight(QPainter& painter, const Annotation& object)
     }
 }
 
+// A path of its own with the elements of path: painting a path fills caches
+// inside it, so a path painted on another thread must share nothing.
+QPainterPath unsharedCopy(const QPainterPath& path)
+{
+    QPainterPath copy;
+    copy.setFillRule(path.fillRule());
+    copy.addPath(path);
+    return copy;
+}
+
 // False when the painter cannot start (no memory for the copy of the image).
-bool paintObject(QImage& image, const Annotation& object, const QTransform& transform)
+// outline: the arrow's outline when it was made on another thread, else null.
+bool paintObject(QImage& image, const Annotation& object, const QTransform& transform, const QPainterPath* outline)
 {
     QPainter painter(&image);
     if (!painter.isActive())
@@ -464,7 +515,7 @@ bool paintObject(QImage& image, const Annotation& object, const QTransform& tran
     case AnnotationArrow:
         painter.setPen(Qt::NoPen);
         painter.setBrush(object.stroke);
-        painter.drawPath(cachedArrowPath(object));
+        painter.drawPath(outline ? *outline : cachedArrowPath(object));
         break;
     case AnnotationLine:
         painter.drawPolyline(QPolygonF(object.points));
@@ -505,6 +556,131 @@ bool paintObject(QImage& image, const Annotation& object, const QTransform& tran
     return true;
 }
 
+// How far past its geometry, in object pixels, an object's ink may reach:
+// half its pen and, for text, where most fonts keep the ink of a line (marks
+// stacked on a letter reach up to a line each). For text that is only where
+// measuring starts: no guess holds for every font (MeasuredInk.h).
+double penReach(double width)
+{
+    return std::abs(width) / 2;
+}
+
+double textReach(double pixelSize, const QString& text)
+{
+    qsizetype longestStack = 0;
+    qsizetype stack = 0;
+    for (const QChar character : text) {
+        stack = character.isMark() ? stack + 1 : 0;
+        longestStack = std::max(longestStack, stack);
+    }
+    return double(roundedPixelSize(pixelSize)) * double(1 + longestStack);
+}
+
+// The whole pixels that a rectangle in object coordinates touches once mapped
+// to the image, grown by margin and cut to the image; empty for coordinates
+// beyond any image, and under a perspective, which can map a rectangle beyond
+// its corners.
+QRect touchedPixels(const QRectF& rect, const QTransform& toImage, int margin, QRect imageRect)
+{
+    if (!toImage.isAffine())
+        return {};
+    const QRectF mapped = toImage.mapRect(rect);
+    constexpr double farthest = 1 << 24;
+    if (!(std::abs(mapped.left()) < farthest && std::abs(mapped.right()) < farthest
+            && std::abs(mapped.top()) < farthest && std::abs(mapped.bottom()) < farthest))
+        return {};
+    return mapped.toAlignedRect().adjusted(-margin, -margin, margin, margin).intersected(imageRect);
+}
+
+// Objects with text: the ink measured in a scratch image over their geometry
+// grown by twice the reach their text usually keeps within.
+QRect measuredTextArea(const Annotation& object, const QTransform& transform, const QRectF& local, double reach,
+    const QImage& image)
+{
+    const double ratio = image.devicePixelRatio();
+    const double generous = 2 * reach;
+    const QRect scratch = touchedPixels(local.adjusted(-generous, -generous, generous, generous),
+        annotationTransform(object) * transform * QTransform::fromScale(ratio, ratio), 2,
+        image.rect().adjusted(-1, -1, 1, 1));
+    return measuredInk::inkArea(object, transform, ratio, image.rect(), scratch,
+        [](QImage& target, const Annotation& measured, const QTransform& shifted) {
+            return paintObject(target, measured, shifted, nullptr);
+        });
+}
+
+// The image pixels outside which painting the object (not an area filter and
+// not a spotlight) changes nothing: its geometry in object coordinates grown
+// by its reach, mapped, with a pixel of antialiasing and one of rounding on
+// every side; for objects with text, their measured ink. Painting blends onto
+// the pixels it paints and reads no others. Empty when nothing is painted or
+// the extent is not known.
+QRect paintedArea(const Annotation& object, const QTransform& transform, const QImage& image)
+{
+    QRectF local;
+    double reach = 0;
+    switch (object.kind) {
+    case AnnotationArrow:
+        local = cachedArrowPath(object).boundingRect();
+        break;
+    case AnnotationLine:
+        local = QPolygonF(object.points).boundingRect();
+        reach = penReach(object.strokeWidth);
+        break;
+    case AnnotationRectangle:
+    case AnnotationEllipse:
+    case AnnotationRedaction: // aligned to whole pixels within a pixel
+    case AnnotationImage:
+        local = object.bounds;
+        reach = penReach(object.strokeWidth) + 1;
+        break;
+    case AnnotationHighlight:
+        local = object.points.size() < 2 ? object.bounds : QPolygonF(object.points).boundingRect();
+        reach = penReach(object.strokeWidth);
+        break;
+    case AnnotationText:
+        // Text is clipped only where it overflows a valid box, and only
+        // without Qt::TextDontClip.
+        if (!object.bounds.isValid() || (object.textAlignment & Qt::TextDontClip) != 0)
+            return {};
+        return measuredTextArea(object, transform, object.bounds, textReach(object.fontSize, object.text), image);
+    case AnnotationStep: {
+        // The shadow lies within a tenth of the side of the disc.
+        if (!object.bounds.isValid())
+            return {};
+        const double side = std::min(object.bounds.width(), object.bounds.height());
+        return measuredTextArea(object, transform, object.bounds,
+            0.2 * side + textReach(std::min(0.58 * side, object.fontSize), QString::number(object.sequenceValue)),
+            image);
+    }
+    case AnnotationDimension: {
+        const DimensionGeometry geometry = dimensionGeometry(object);
+        if (geometry.labelRect.isNull())
+            return {};
+        // Lines take a pen of the stroke width, ticks one of twice that.
+        const double width = std::abs(object.strokeWidth);
+        local = geometry.labelRect;
+        const auto add = [&local](const QPainterPath& path, double grow) {
+            if (!path.isEmpty())
+                local |= path.boundingRect().adjusted(-grow, -grow, grow, grow);
+        };
+        add(geometry.linePath, width);
+        add(geometry.heavyPath, 2 * width);
+        add(geometry.filledPath, 0);
+        return measuredTextArea(object, transform, local, textReach(object.fontSize, object.text), image);
+    }
+    default:
+        return {};
+    }
+    const QRectF grown = local.adjusted(-reach, -reach, reach, reach);
+    return touchedPixels(grown, annotationTransform(object) * transform, 2, image.rect());
+}
+
+// The pixels an area filter reads and writes.
+QRect filteredArea(const Annotation& object, const QTransform& transform, QRect imageRect)
+{
+    return touchedPixels(object.bounds, annotationTransform(object) * transform, 1, imageRect);
+}
+
 // On opaque pixels straight and premultiplied ARGB32 hold the same bytes, and
 // the kinds below paint the same bytes in either format, premultiplied much
 // faster. Text, steps (their numbers), images and dimensions (their labels)
@@ -533,11 +709,12 @@ QImage::Format opaqueFormatFor(int kind, QImage::Format straightFormat)
 
 // Paints one object of any kind; opaque: the image is known to be opaque.
 // False when memory runs out.
-bool paintAnnotation(QImage& image, const Annotation& object, const QTransform& transform, bool opaque)
+bool paintAnnotation(QImage& image, const Annotation& object, const QTransform& transform, bool opaque,
+    const QPainterPath* outline = nullptr)
 {
     const bool painted = isImageFilterKind(object.kind) ? filterArea(image, object, transform)
         : object.kind == AnnotationSpotlight            ? paintSpotlight(image, object, transform, opaque)
-                                                        : paintObject(image, object, transform);
+                                                        : paintObject(image, object, transform, outline);
     return painted && !image.isNull();
 }
 
@@ -554,30 +731,142 @@ QImage paintAnnotations(QImage image, const QList<Annotation>& objects, const QT
     return image;
 }
 
+// One object of a render on an opaque picture: whether it paints through the
+// straight view, and the pixels it may read and change (empty: not known, or
+// nearly all of them).
+struct Placement {
+    const Annotation* object = nullptr;
+    bool inStraight = false;
+    QRect area;
+    QPainterPath outline; // an arrow's, unshared
+};
+
+// Text (of text objects, step numbers and dimension labels) is rasterised
+// through the calling thread's glyph caches: those kinds are painted on the
+// calling thread.
+bool paintsOnCallingThread(int kind)
+{
+    return kind == AnnotationText || kind == AnnotationStep || kind == AnnotationDimension;
+}
+
+// The objects, in order, as waves of objects with disjoint areas. Painting
+// reads and changes nothing outside an object's area, so the objects of one
+// wave can be painted at once, in any order, with the bytes of painting them
+// one after another. An object of unknown area is a wave of its own. Waves are
+// capped, so that splitting costs little even for the largest documents.
+QList<QList<Placement>> disjointWaves(const QList<Placement>& placements)
+{
+    constexpr qsizetype kMostPerWave = 64;
+    QList<QList<Placement>> waves;
+    bool open = false;
+    for (const Placement& placement : placements) {
+        const auto overlaps = [&placement](const Placement& other) { return other.area.intersects(placement.area); };
+        if (!open || placement.area.isEmpty() || waves.last().size() >= kMostPerWave
+            || std::any_of(waves.last().cbegin(), waves.last().cend(), overlaps))
+            waves.append(QList<Placement>());
+        waves.last().append(placement);
+        open = !placement.area.isEmpty();
+    }
+    return waves;
+}
+
+// One thread's views of the picture, one per format: an image keeps painting
+// in the format it had when it was first painted on, so reinterpreting the
+// image itself would not switch the painting, and two threads never paint
+// through one image.
+struct Views {
+    QImage straight;
+    QImage premultiplied;
+};
+
+// Paints the objects of placements in their order through views; false when
+// memory runs out.
+bool paintPlaced(const QList<Placement>& placements, Views& views, const QTransform& transform)
+{
+    for (const Placement& placement : placements) {
+        QImage& target = placement.inStraight ? views.straight : views.premultiplied;
+        const Annotation& object = *placement.object;
+        const QPainterPath* outline = object.kind == AnnotationArrow ? &placement.outline : nullptr;
+        if (!paintedAreaCache::paintThrough(object, transform, target, placement.area,
+                [&] { return paintAnnotation(target, object, transform, true, outline); }))
+            return false;
+    }
+    return true;
+}
+
+// Paints one wave, spread over up to maxParallelParts threads by the pixels
+// each object covers; the kinds that need it on the calling thread.
+bool paintWave(const QList<Placement>& wave, QList<Views>& views, const QTransform& transform)
+{
+    constexpr qint64 kLeastParallelPixels = 128 * 128;
+    const auto pixels = [](const Placement& placement) {
+        return qint64(placement.area.width()) * placement.area.height();
+    };
+    qint64 total = 0;
+    qsizetype movable = 0;
+    for (const Placement& placement : wave) {
+        total += pixels(placement);
+        movable += paintsOnCallingThread(placement.object->kind) ? 0 : 1;
+    }
+    const int parts = int(std::min<qsizetype>(views.size(), movable + (movable < wave.size() ? 1 : 0)));
+    if (parts < 2 || total < kLeastParallelPixels)
+        return paintPlaced(wave, views.first(), transform);
+
+    QList<QList<Placement>> shares(parts);
+    QList<qint64> loads(parts, 0);
+    for (const Placement& placement : wave) {
+        const qsizetype part = paintsOnCallingThread(placement.object->kind)
+            ? 0
+            : std::min_element(loads.cbegin(), loads.cend()) - loads.cbegin();
+        shares[part].append(placement);
+        loads[part] += pixels(placement);
+    }
+    std::atomic<bool> painted = true;
+    runInParallel(parts, [&](int part) {
+        if (!paintPlaced(shares[part], views[part], transform))
+            painted = false;
+    });
+    return painted;
+}
+
 // Paints onto an opaque image, each object in the format given by
-// opaqueFormatFor, through one view per format: an image keeps painting in
-// the format it had when it was first painted on, so reinterpreting the image
-// itself would not switch the painting. Painting keeps opaque pixels opaque
-// whatever the kind.
+// opaqueFormatFor, objects with disjoint areas side by side. Painting keeps
+// opaque pixels opaque whatever the kind.
 QImage paintOpaqueAnnotations(QImage image, const QList<Annotation>& objects, const QTransform& transform)
 {
     if (!image.bits())
         return {};
-    QImage straight = imageView(image, image.rect(), QImage::Format_ARGB32);
-    QImage premultiplied = imageView(image, image.rect(), QImage::Format_ARGB32_Premultiplied);
-    straight.setDevicePixelRatio(image.devicePixelRatio());
-    premultiplied.setDevicePixelRatio(image.devicePixelRatio());
+    // Made here: taking the image's pixels on several threads would race.
+    QList<Views> views(maxParallelParts);
+    for (Views& own : views) {
+        own.straight = imageView(image, image.rect(), QImage::Format_ARGB32);
+        own.premultiplied = imageView(image, image.rect(), QImage::Format_ARGB32_Premultiplied);
+        own.straight.setDevicePixelRatio(image.devicePixelRatio());
+        own.premultiplied.setDevicePixelRatio(image.devicePixelRatio());
+    }
     // The format the straight way paints in: the image's own until a
     // pixelation converts it to ARGB32.
     QImage::Format straightFormat = image.format();
+    QList<Placement> placements;
+    placements.reserve(objects.size());
+    // Above a pixel ratio of 1 the painter scales what it paints while the
+    // filters work on whole pixels as they are: no area is known there.
+    const bool unitRatio = image.devicePixelRatio() == 1;
     for (const Annotation& object : objects) {
-        const bool inStraight = opaqueFormatFor(object.kind, straightFormat) == QImage::Format_ARGB32;
-        QImage& target = inStraight ? straight : premultiplied;
-        if (!paintAnnotation(target, object, transform, true))
-            return {};
+        // The spotlight darkens nearly every pixel, about as fast as a copy.
+        const QRect area = !unitRatio || object.kind == AnnotationSpotlight ? QRect()
+            : isImageFilterKind(object.kind) ? filteredArea(object, transform, image.rect())
+                                             : paintedArea(object, transform, image);
+        // Arrow outlines are kept per thread; the one kept here goes along.
+        placements.append({&object, opaqueFormatFor(object.kind, straightFormat) == QImage::Format_ARGB32, area,
+            object.kind == AnnotationArrow ? unsharedCopy(cachedArrowPath(object)) : QPainterPath()});
         if (object.kind == AnnotationPixelate && object.rotationDegrees == 0
             && transform.mapRect(object.bounds).toAlignedRect().intersects(image.rect()))
             straightFormat = QImage::Format_ARGB32;
+    }
+    for (const QList<Placement>& wave : disjointWaves(placements)) {
+        if (!paintWave(wave, views, transform))
+            return {};
     }
     return image;
 }

@@ -14,8 +14,10 @@ namespace orvanthelix {
 // transform maps document pixels to pixels of base; its scale also scales the
 // block sizes and blur radii, so a reduced preview filters proportionally.
 // Area filters act on whatever lies beneath them when they are painted. A null
-// image when base is null or memory runs out; nothing else can fail. Keeps no
-// state: safe on any thread.
+// image when base is null or memory runs out; nothing else can fail. Safe on
+// any thread. On opaque pictures objects that paint disjoint areas are
+// painted side by side on the pool, and what each object painted is kept for
+// the next render (PaintedAreaCache.h): both give the same bytes faster.
 QImage renderAnnotations(QImage base, const QList<Annotation>& objects, const QTransform& transform);
 QImage renderAnnotations(QImage base, const QList<Annotation>& objects, const QTransform& transform, RenderRoute route);
 

@@ -5,8 +5,11 @@
 #include "document/ImageBudget.h"
 #include "document/ImageFilters.h"
 #include "document/ImagePixels.h"
+#include "document/PaintingEquality.h"
 #include "document/ParallelWork.h"
+#include "document/RenderCache.h"
 
+#include <QHash>
 #include <QLinearGradient>
 #include <QObject>
 #include <QPainter>
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -378,6 +382,94 @@ bool paintVisibleBackground(QImage& canvas, const BackgroundGeometry& geometry, 
     return !failed;
 }
 
+// The background as it stays visible around an opaque window: the canvas
+// outside the window, the background under the window's rounded corners and
+// the masks that round them. It depends only on the style, the geometry and
+// the scale, so it is kept between renders; a background drawn from the fill
+// source depends on the picture too and is not kept.
+struct Surroundings {
+    QList<QRect> areas; // outside the window, in canvas pixels
+    QList<QImage> pixels;
+    QList<CornerMask> masks;
+    QList<QImage> under;
+    bool opaque = false;
+
+    qsizetype bytes() const
+    {
+        qsizetype total = 0;
+        for (const QImage& image : pixels)
+            total += image.sizeInBytes();
+        for (const QImage& image : under)
+            total += image.sizeInBytes();
+        for (const CornerMask& corner : masks)
+            total += corner.mask.sizeInBytes();
+        return total;
+    }
+};
+
+struct SurroundingsKey {
+    BackgroundStyle style;
+    QSize canvasSize;
+    QRect frameRect;
+    double scale = 1;
+
+    bool operator==(const SurroundingsKey& other) const
+    {
+        return canvasSize == other.canvasSize && frameRect == other.frameRect
+            && std::bit_cast<quint64>(scale) == std::bit_cast<quint64>(other.scale)
+            && identicalBackground(style, other.style);
+    }
+};
+
+struct KeptSurroundings {
+    SurroundingsKey key;
+    Surroundings surroundings;
+};
+
+size_t hashOf(const SurroundingsKey& key)
+{
+    QtPrivate::QHashCombine combine;
+    size_t seed = 0;
+    for (const int value : {key.style.kind, key.style.padding, key.style.inset, key.style.shadow, key.style.radius,
+             key.canvasSize.width(), key.canvasSize.height(), key.frameRect.x(), key.frameRect.y(),
+             key.frameRect.width(), key.frameRect.height()})
+        seed = combine(seed, value);
+    seed = combine(seed, key.style.color.rgba64().toArgb32());
+    return combine(seed, std::bit_cast<quint64>(key.scale));
+}
+
+// About twenty 4K canvases' surroundings at the default padding (some 3 MB
+// each) beside the small ones of the previews; surroundings over an eighth of
+// it (a very wide padding around a large picture) are painted every time.
+// Never destroyed: a render still running in a pool task at exit finds it.
+RenderCache<KeptSurroundings>& keptSurroundings()
+{
+    static auto* const shared = new RenderCache<KeptSurroundings>(qsizetype(64) << 20);
+    return *shared;
+}
+
+bool drawnFromFill(const BackgroundStyle& style)
+{
+    return (style.kind == BackgroundImage || style.kind == BackgroundBlurred) && style.image.isNull();
+}
+
+// The canvas outside the window, in four disjoint parts.
+QList<QRect> outsideWindow(const BackgroundGeometry& geometry)
+{
+    const QRect canvas(QPoint(0, 0), geometry.canvasSize);
+    const QRect& frame = geometry.frameRect;
+    const QList<QRect> parts {QRect(0, 0, canvas.width(), frame.top()),
+        QRect(0, frame.bottom() + 1, canvas.width(), canvas.height() - frame.bottom() - 1),
+        QRect(0, frame.top(), frame.left(), frame.height()),
+        QRect(frame.right() + 1, frame.top(), canvas.width() - frame.right() - 1, frame.height())};
+    QList<QRect> nonEmpty;
+    for (const QRect& part : parts) {
+        if (!part.isEmpty())
+            nonEmpty.append(part);
+    }
+    return nonEmpty;
+}
+
 } // namespace
 
 bool canComposeAroundOpaquePicture(const BackgroundGeometry& geometry, const BackgroundStyle& style, double scale)
@@ -393,7 +485,9 @@ bool canComposeAroundOpaquePicture(const BackgroundGeometry& geometry, const Bac
 // the window's alpha, which an opaque stand-in in the window's place has. The
 // background under the corners is kept aside, and the window's rounded
 // corners are laid over it at the end. Each step blends every pixel exactly
-// as the straight way does.
+// as the straight way does. What the background leaves visible is kept for
+// the next render of the same style on the same geometry, which then only
+// copies it.
 QImage composeAroundOpaquePicture(const BackgroundGeometry& geometry, const BackgroundStyle& style, double scale,
     const OpaquePicture& picture, QString* error)
 {
@@ -408,19 +502,24 @@ QImage composeAroundOpaquePicture(const BackgroundGeometry& geometry, const Back
         return noMemoryForCanvas(error);
     QImage premultiplied = imageView(canvas, canvasRect, QImage::Format_ARGB32_Premultiplied);
     QImage window = imageView(canvas, frame, QImage::Format_ARGB32_Premultiplied);
+    QImage view = imageView(canvas, geometry.imageRect, QImage::Format_ARGB32);
 
-    // The background, with the parts under the corners kept aside; false
-    // with the message set when it fails.
-    std::optional<QList<CornerMask>> made;
-    QList<QImage> under;
-    bool opaque = false;
+    const bool keepable = !drawnFromFill(style);
+    const SurroundingsKey key {keepable ? style : BackgroundStyle(), canvasSize, frame, scale};
+    const size_t hash = hashOf(key);
+    const auto sameKey = [&key](const KeptSurroundings& kept) { return kept.key == key; };
+    const std::shared_ptr<const KeptSurroundings> kept = keepable ? keptSurroundings().find(hash, sameKey) : nullptr;
+
+    // The background, with what stays visible of it kept aside; false with
+    // the message set when it fails.
+    Surroundings made;
     const auto paintBackground = [&] {
-        made = cornerMasks(geometry, style.radius);
-        if (!made) {
+        const std::optional<QList<CornerMask>> masks = cornerMasks(geometry, style.radius);
+        if (!masks) {
             noMemoryForCorners(error);
             return false;
         }
-        const QList<CornerMask>& masks = *made;
+        made.masks = *masks;
 
         bool failed = false;
         const QImage source = backgroundSource(style, picture.fill, error, &failed);
@@ -429,7 +528,7 @@ QImage composeAroundOpaquePicture(const BackgroundGeometry& geometry, const Back
         QImage shadow;
         if (style.shadow != 0) {
             window.fill(Qt::black);
-            if (!applyCornerMasks(window, QPoint(0, 0), masks)) {
+            if (!applyCornerMasks(window, QPoint(0, 0), made.masks)) {
                 noMemoryForCorners(error);
                 return false;
             }
@@ -438,47 +537,73 @@ QImage composeAroundOpaquePicture(const BackgroundGeometry& geometry, const Back
                 return false;
         }
 
-        opaque = opaqueFill(style, source);
-        if (!paintVisibleBackground(canvas, geometry, style, source, shadow, opaque)) {
+        made.opaque = opaqueFill(style, source);
+        if (!paintVisibleBackground(canvas, geometry, style, source, shadow, made.opaque)) {
             noMemoryForCanvas(error);
             return false;
         }
-        for (const CornerMask& corner : masks) {
-            under.append(premultiplied.copy(corner.area.translated(frame.topLeft())));
-            if (under.last().isNull()) {
+        for (const CornerMask& corner : std::as_const(made.masks)) {
+            made.under.append(premultiplied.copy(corner.area.translated(frame.topLeft())));
+            if (made.under.last().isNull()) {
                 noMemoryForCorners(error);
+                return false;
+            }
+        }
+        if (keepable)
+            made.areas = outsideWindow(geometry);
+        for (const QRect& area : std::as_const(made.areas)) {
+            made.pixels.append(premultiplied.copy(area));
+            if (made.pixels.last().isNull()) {
+                noMemoryForCanvas(error);
                 return false;
             }
         }
         return true;
     };
-    // A picture prepared in a buffer of its own is made on this thread
-    // while the background is painted on another, where one is free.
-    bool painted = false;
-    bool prepared = true;
-    if (picture.prepare) {
+
+    bool painted = true;
+    bool laid = true;
+    if (kept) {
+        // Only the copy of what stays visible is left of the background.
+        const Surroundings& surroundings = kept->surroundings;
+        for (qsizetype i = 0; i < surroundings.areas.size(); ++i)
+            copyPixels(surroundings.pixels[i], premultiplied, surroundings.areas[i].topLeft());
+        made.masks = surroundings.masks;
+        made.under = surroundings.under;
+        made.opaque = surroundings.opaque;
+        layPicture(picture.picture, view);
+        laid = !picture.paint || picture.paint(view);
+    } else if (picture.paint) {
+        // The picture is made on this thread in a buffer of its own while
+        // the background is painted on another, where one is free.
+        QImage buffer = allocateImage(geometry.imageRect.size(), QImage::Format_ARGB32);
+        if (buffer.isNull())
+            return noMemoryForCanvas(error);
         runInParallel(2, [&](int part) {
-            if (part == 0)
-                prepared = picture.prepare();
-            else
+            if (part == 0) {
+                layPicture(picture.picture, buffer);
+                laid = picture.paint(buffer);
+            } else {
                 painted = paintBackground();
+            }
         });
+        if (painted && laid)
+            laid = copyOpaquePixelsInBands(buffer, view);
     } else {
         painted = paintBackground();
+        if (painted)
+            layPicture(picture.picture, view);
     }
     if (!painted)
         return {};
-    if (!prepared)
+    if (!laid)
         return noMemoryForCanvas(error);
-    const QList<CornerMask>& masks = *made;
+    if (!kept && keepable) {
+        auto entry = std::make_shared<const KeptSurroundings>(KeptSurroundings {key, made});
+        const qsizetype bytes = entry->surroundings.bytes();
+        keptSurroundings().keep(hash, std::move(entry), bytes, sameKey);
+    }
 
-    QImage view = imageView(canvas, geometry.imageRect, QImage::Format_ARGB32);
-    const uchar* const laidBits = view.constBits();
-    if (!picture.lay(view) || view.size() != geometry.imageRect.size() || view.depth() != 32)
-        return noMemoryForCanvas(error);
-    // A picture laid in a buffer of its own still has to reach the canvas.
-    if (view.constBits() != laidBits)
-        copyPixels(view, premultiplied, geometry.imageRect.topLeft());
     if (style.inset != 0) {
         const QColor colour = edgeColor(picture.fill.isNull() ? view : picture.fill);
         const int w = frame.width();
@@ -488,10 +613,11 @@ QImage composeAroundOpaquePicture(const BackgroundGeometry& geometry, const Back
             imageView(window, band, QImage::Format_ARGB32_Premultiplied).fill(colour);
     }
 
-    for (qsizetype i = 0; i < masks.size(); ++i) {
-        const QRect area = masks[i].area.translated(frame.topLeft());
+    QList<QImage> under = made.under;
+    for (qsizetype i = 0; i < made.masks.size(); ++i) {
+        const QRect area = made.masks[i].area.translated(frame.topLeft());
         QImage corner = premultiplied.copy(area);
-        if (corner.isNull() || !applyCornerMasks(corner, masks[i].area.topLeft(), {masks[i]}))
+        if (corner.isNull() || !applyCornerMasks(corner, made.masks[i].area.topLeft(), {made.masks[i]}))
             return noMemoryForCorners(error);
         {
             QPainter painter(&under[i]);
@@ -504,7 +630,7 @@ QImage composeAroundOpaquePicture(const BackgroundGeometry& geometry, const Back
     window = QImage();
     view = QImage();
     canvas.setDevicePixelRatio(1);
-    if (opaque && canvas.reinterpretAsFormat(QImage::Format_ARGB32))
+    if (made.opaque && canvas.reinterpretAsFormat(QImage::Format_ARGB32))
         return canvas;
     return std::move(canvas).convertToFormat(QImage::Format_ARGB32);
 }
@@ -534,8 +660,7 @@ QImage renderBackground(const QImage& image, const BackgroundStyle& style, QStri
     const bool copied = picture.format() == QImage::Format_RGB32 || isArgb32(picture.format());
     if (route == RenderRoute::Shortcuts && copied && canComposeAroundOpaquePicture(geometry, style, scale)
         && isOpaque(picture)) {
-        const OpaquePicture laid {[&picture](QImage& view) { return copyOpaquePixels(picture, view); }, fill};
-        return composeAroundOpaquePicture(geometry, style, scale, laid, error);
+        return composeAroundOpaquePicture(geometry, style, scale, OpaquePicture {picture, {}, fill}, error);
     }
     return composeStraight(picture, fill, geometry, style, scale, error);
 }

@@ -23,19 +23,19 @@ QImage renderBackground(const QImage& image, const BackgroundStyle& style, QStri
 QImage renderBackground(const QImage& image, const BackgroundStyle& style, QString* error, double scale,
     const QImage& fillSource, RenderRoute route);
 
-// A fully opaque picture that the caller lays into the composed canvas itself,
-// so that it can be built in place: lay writes it into the view it is given
-// (ARGB32 over the picture's rectangle of the canvas) and returns false when
-// memory runs out. prepare, when set, runs first, on the calling thread while
-// the background is painted on another: it makes the picture in a buffer of
-// its own for lay to copy, false when memory runs out. fill feeds the blurred
-// or image background and the inset colour; null means the laid picture,
-// which comes too late to feed a blurred or image background without a
-// picture of its own.
+// A fully opaque picture for composeAroundOpaquePicture to lay into the
+// composed canvas: picture is copied there (or painted, when it is not 32-bit
+// ARGB), then paint, when set, paints on it in place (ARGB32 over the
+// picture's rectangle of the canvas), on the calling thread, and returns
+// false when memory runs out. Where the background has to be painted, the
+// picture is made in a buffer of its own beside it. fill feeds the blurred or
+// image background and the inset colour; null means the laid picture, which
+// comes too late to feed a blurred or image background without a picture of
+// its own.
 struct OpaquePicture {
-    std::function<bool(QImage& view)> lay;
-    QImage fill;
-    std::function<bool()> prepare = {};
+    QImage picture;
+    std::function<bool(QImage& view)> paint = {};
+    QImage fill = {};
 };
 
 // Whether composeAroundOpaquePicture can lay an opaque picture on the style:

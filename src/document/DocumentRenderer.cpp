@@ -8,7 +8,6 @@
 #include "document/ImagePixels.h"
 
 #include <QCoreApplication>
-#include <QPainter>
 
 #include <algorithm>
 
@@ -21,27 +20,13 @@ QImage outOfMemory(QString* error)
     return {};
 }
 
-// Writes the base picture into target (32-bit, the base's size) as painting it
-// onto a transparent straight ARGB32 canvas would: opaque 32-bit pictures are
-// copied, anything else is painted. True when the result is known to be fully
-// opaque without looking at every pixel.
-bool layBase(const QImage& base, QImage& target)
-{
-    if (copyOpaquePixels(base, target))
-        return true;
-    target.fill(Qt::transparent);
-    QPainter painter(&target);
-    painter.drawImage(target.rect(), base);
-    return !base.hasAlphaChannel();
-}
-
 // The base picture on a fresh canvas of its size in straight ARGB32; opaque
-// as layBase tells.
+// as layPicture tells.
 QImage straightCanvas(const QImage& base, bool* opaque)
 {
     QImage canvas = allocateImage(base.size(), QImage::Format_ARGB32);
     if (!canvas.isNull())
-        *opaque = layBase(base, canvas);
+        *opaque = layPicture(base, canvas);
     return canvas;
 }
 
@@ -54,29 +39,21 @@ QImage annotated(QImage canvas, const QList<Annotation>& objects, const QTransfo
 }
 
 // The opaque picture without canvas overlays, a crop or a background drawn
-// from the picture. Without objects the base is laid into the composed canvas
-// directly; with objects it is annotated in a buffer of its own while the
-// background is painted beside it, then copied in.
+// from the picture: the base is laid into the composed canvas and the objects
+// are painted on it there, or beside the background where that has to be
+// painted.
 QImage composeWholeOpaque(const DocumentState& state, const BackgroundGeometry& geometry, QString* error)
 {
-    if (state.annotations.isEmpty()) {
-        const OpaquePicture laid {[&](QImage& view) {
-            layBase(state.baseImage, view);
-            return true;
-        }, QImage()};
-        return composeAroundOpaquePicture(geometry, state.background, 1, laid, error);
-    }
+    if (state.annotations.isEmpty())
+        return composeAroundOpaquePicture(geometry, state.background, 1, OpaquePicture {state.baseImage}, error);
     bool annotationFailed = false;
-    QImage picture;
-    const OpaquePicture prepared {[&](QImage& view) { return copyOpaquePixels(picture, view); }, QImage(), [&] {
-        bool opaque = false;
-        picture = straightCanvas(state.baseImage, &opaque);
-        if (!picture.isNull())
-            picture = renderAnnotationsOnOpaque(std::move(picture), state.annotations, QTransform());
-        annotationFailed = picture.isNull();
+    const OpaquePicture painted {state.baseImage, [&](QImage& view) {
+        // Painted through a view of its own, held nowhere else, so in place.
+        QImage target = imageView(view, view.rect(), view.format());
+        annotationFailed = renderAnnotationsOnOpaque(std::move(target), state.annotations, QTransform()).isNull();
         return !annotationFailed;
     }};
-    QImage composed = composeAroundOpaquePicture(geometry, state.background, 1, prepared, error);
+    QImage composed = composeAroundOpaquePicture(geometry, state.background, 1, painted, error);
     return annotationFailed ? outOfMemory(error) : composed;
 }
 
@@ -87,9 +64,7 @@ QImage composeCrop(const QImage& picture, const QImage& painted, const DocumentS
     const BackgroundGeometry& geometry, QRect crop, bool aroundOpaque, RenderRoute route, QString* error)
 {
     if (aroundOpaque) {
-        const QImage view = imageView(picture, crop);
-        const OpaquePicture copied {[&view](QImage& target) { return copyOpaquePixels(view, target); },
-            imageView(painted, crop)};
+        const OpaquePicture copied {imageView(picture, crop), {}, imageView(painted, crop)};
         return composeAroundOpaquePicture(geometry, state.background, 1, copied, error);
     }
     if (state.crop == QRect())

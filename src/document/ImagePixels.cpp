@@ -1,7 +1,13 @@
 #include "document/ImagePixels.h"
 
+#include "document/ParallelWork.h"
+
+#include <QList>
+#include <QPainter>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -101,6 +107,43 @@ bool copyOpaquePixels(const QImage& picture, QImage& target)
         std::memcpy(out, in, std::size_t(width) * 4);
     }
     return true;
+}
+
+bool copyOpaquePixelsInBands(const QImage& picture, QImage& target)
+{
+    if (picture.depth() != 32 || target.depth() != 32 || !target.rect().contains(picture.rect()))
+        return copyOpaquePixels(picture, target);
+    constexpr qint64 pixelsPerBand = 512 * 1024;
+    const int height = picture.height();
+    const int bands = int(std::clamp<qint64>(qint64(picture.width()) * height / pixelsPerBand, 1,
+        std::min(maxParallelParts, std::max(height, 1))));
+    // Made here: taking the target's pixels on several threads would race.
+    QList<QImage> from;
+    QList<QImage> to;
+    for (int band = 0; band < bands; ++band) {
+        const int top = int(qint64(height) * band / bands);
+        const QRect rows(0, top, picture.width(), int(qint64(height) * (band + 1) / bands) - top);
+        from.append(imageView(picture, rows));
+        to.append(imageView(target, rows, target.format()));
+        if (to.last().isNull())
+            return false;
+    }
+    std::atomic<bool> copied = true;
+    runInParallel(bands, [&](int band) {
+        if (!copyOpaquePixels(from[band], to[band]))
+            copied = false;
+    });
+    return copied;
+}
+
+bool layPicture(const QImage& picture, QImage& target)
+{
+    if (copyOpaquePixelsInBands(picture, target))
+        return true;
+    imageView(target, picture.rect(), target.format()).fill(Qt::transparent);
+    QPainter painter(&target);
+    painter.drawImage(picture.rect(), picture);
+    return !picture.hasAlphaChannel();
 }
 
 } // namespace orvanthelix

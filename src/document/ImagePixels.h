@@ -34,4 +34,14 @@ bool isOpaque(const QImage& image);
 // must be painted instead; target may then hold part of the copy.
 bool copyOpaquePixels(const QImage& picture, QImage& target);
 
+// Writes picture into target (32 bits, at least as large) as painting it onto
+// a transparent straight ARGB32 canvas would: opaque 32-bit pictures are
+// copied in parallel bands, anything else is painted. True when the result is
+// known to be fully opaque without looking at every pixel.
+bool layPicture(const QImage& picture, QImage& target);
+
+// copyOpaquePixels in parallel bands of rows, for large pictures: the copy, and the
+// first touch of a fresh target's pages, share the pool.
+bool copyOpaquePixelsInBands(const QImage& picture, QImage& target);
+
 } // namespace orvanthelix

@@ -7,7 +7,9 @@
 #include "document/Dimension.h"
 #include "document/ImageFilters.h"
 
+#include <QFontInfo>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace orvanthelix;
@@ -488,6 +490,221 @@ private Q_SLOTS:
         VERIFY_NEAR(result.pixel(2, 17), blue, 3);
         VERIFY_NEAR(result.pixel(17, 17), black, 3);
         QCOMPARE(result.pixel(25, 25), white);
+    }
+
+    // What painting each object did is kept between renders; it is taken
+    // again only for the same object painted the same way on the same pixels.
+    void keptPaintingsNeedTheSamePixelsAndSettings_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<QTransform>("transform");
+        const QImage base = test::opaqueNoiseImage(QSize(160, 120), 3);
+        QImage doubled = base;
+        doubled.setDevicePixelRatio(2);
+        QTest::newRow("the same picture") << base << QTransform();
+        QTest::newRow("another pixel ratio") << doubled << QTransform();
+        QTest::newRow("another transform") << base << QTransform::fromTranslate(0.25, 0);
+        QTest::newRow("the same pixels premultiplied") << base.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                                       << QTransform();
+        QTest::newRow("other pixels beneath") << test::opaqueNoiseImage(QSize(160, 120), 4) << QTransform();
+        QImage larger = test::opaqueNoiseImage(QSize(200, 140), 5);
+        for (int y = 0; y < base.height(); ++y)
+            std::copy_n(reinterpret_cast<const QRgb*>(base.constScanLine(y)), base.width(), reinterpret_cast<QRgb*>(larger.scanLine(y)));
+        QTest::newRow("the same pixels in a larger picture") << larger << QTransform();
+    }
+
+    void keptPaintingsNeedTheSamePixelsAndSettings()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(QTransform, transform);
+        Annotation frame = test::annotation(AnnotationRectangle, QRectF(10, 10, 60, 40));
+        frame.strokeWidth = 4;
+        Annotation blur = test::annotation(AnnotationBlur, QRectF(40, 30, 50, 50));
+        blur.blockSize = 6;
+        Annotation arrow = test::annotation(AnnotationArrow, QRectF(20, 60, 100, 40));
+        arrow.points = {{20, 100}, {120, 60}};
+        arrow.strokeWidth = 5;
+        Annotation step = test::annotation(AnnotationStep, QRectF(100, 10, 40, 40));
+        step.stepAppearance = StepRaised;
+        step.fill = Qt::red;
+        QList<Annotation> objects {frame, blur, textObject(QStringLiteral("Behalten"), QRectF(5, 70, 90, 40), 100),
+            arrow, step};
+        // Off the pixel grid, so that a shift by a quarter pixel paints other
+        // bytes over the same whole pixels.
+        for (Annotation& object : objects) {
+            object.bounds.translate(0.375, 0.375);
+            for (QPointF& point : object.points)
+                point += QPointF(0.375, 0.375);
+        }
+        const QImage base = test::opaqueNoiseImage(QSize(160, 120), 3);
+        QVERIFY(!render(base, objects).isNull());
+        const QImage straight = renderAnnotations(picture, objects, transform, RenderRoute::Straight);
+        QVERIFY(!straight.isNull());
+        QCOMPARE(renderAnnotations(picture, objects, transform), straight);
+    }
+
+    // Objects painted on ever new pixels, as on the frames of a video, and
+    // then on the same pixels again, give the painter's bytes every time.
+    void objectsOnChangingPixelsGiveThePaintedBytes()
+    {
+        Annotation blur = test::annotation(AnnotationBlurSmooth, QRectF(10, 10, 60, 40));
+        blur.blockSize = 4;
+        Annotation frame = test::annotation(AnnotationEllipse, QRectF(20, 15, 50, 30));
+        frame.strokeWidth = 3;
+        const QList<Annotation> objects {blur, frame};
+        for (quint32 render = 0; render < 24; ++render) {
+            const QImage picture = test::opaqueNoiseImage(QSize(90, 60), render < 16 ? render : 16);
+            QCOMPARE(renderAnnotations(picture, objects, QTransform()),
+                renderAnnotations(picture, objects, QTransform(), RenderRoute::Straight));
+        }
+    }
+
+    // Objects side by side are painted on several threads at once; where
+    // they overlap, the later one still paints over the earlier one.
+    // Above a pixel ratio of 1 the painter scales what it paints; the
+    // shortcuts still give the straight bytes.
+    void objectsSideBySideGiveThePaintedBytes_data()
+    {
+        QTest::addColumn<double>("pixelRatio");
+        QTest::newRow("pixel ratio 1") << 1.0;
+        QTest::newRow("pixel ratio 2") << 2.0;
+    }
+
+    void objectsSideBySideGiveThePaintedBytes()
+    {
+        QFETCH(double, pixelRatio);
+        const int kinds[] = {AnnotationRectangle, AnnotationHighlight, AnnotationBlur, AnnotationText,
+            AnnotationEllipse, AnnotationPixelate, AnnotationLine, AnnotationRedaction, AnnotationArrow,
+            AnnotationBlurSmooth, AnnotationStep, AnnotationDimension, AnnotationImage};
+        QList<Annotation> objects;
+        for (int i = 0; i < 60; ++i) {
+            // A grid of 10 x 6 cells, every fourth object reaching into the
+            // cell on its right.
+            const QPointF at(10.5 + (i % 10) * 120, 10.25 + (i / 10) * 110);
+            const QRectF bounds(at, QSizeF(i % 4 == 0 ? 190 : 100, 80));
+            Annotation object = test::annotation(kinds[i % std::size(kinds)], bounds, QString::number(i));
+            object.points = {at, at + QPointF(bounds.width(), 70), at + QPointF(30, 75)};
+            if (object.kind == AnnotationDimension)
+                object.points = {at + QPointF(0, 60), at + QPointF(bounds.width(), 60), at + QPointF(0, 40)};
+            else if (object.kind != AnnotationHighlight)
+                object.points.removeLast();
+            object.strokeWidth = 2 + i % 7;
+            object.opacity = i % 3 == 0 ? 0.6 : 1;
+            object.rotationDegrees = i % 5 == 0 ? 25 : 0;
+            object.fill = QColor::fromHsv(i * 37 % 360, 200, 220);
+            object.text = QStringLiteral("Seite an Seite %1").arg(i);
+            object.blockSize = 5 + i % 9;
+            object.sequenceValue = i;
+            object.image = test::opaqueNoiseImage(QSize(20, 16), quint32(i));
+            objects.append(object);
+        }
+        QImage base = test::opaqueNoiseImage((QSizeF(1220, 680) * pixelRatio).toSize(), 8);
+        base.setDevicePixelRatio(pixelRatio);
+        const QImage straight = renderAnnotations(base, objects, QTransform(), RenderRoute::Straight);
+        QVERIFY(!straight.isNull());
+        QCOMPARE(render(base, objects), straight);
+        // And again, with what each object painted kept.
+        QCOMPARE(render(base, objects), straight);
+    }
+
+    // Marks stacked on a letter reach far above the line without making the
+    // layout any taller, so the box does not clip them; a kept painting must
+    // hold them too.
+    void keptPaintingsHoldMarksStackedAboveTheBox_data()
+    {
+        QTest::addColumn<Annotation>("object");
+        const QString stacked = QStringLiteral("e") + QString(14, QChar(0x0301)) + QStringLiteral(" Wort");
+        Annotation text = textObject(stacked, QRectF(20, 80, 120, 30), 100);
+        text.fontSize = 16;
+        QTest::newRow("text") << text;
+        Annotation dimension = test::annotation(AnnotationDimension, QRectF());
+        dimension.points = {{20, 100}, {140, 100}, {20, 96}};
+        dimension.text = stacked;
+        dimension.fontSize = 16;
+        dimension.bounds = dimensionOutline(dimension).boundingRect();
+        QTest::newRow("dimension label") << dimension;
+    }
+
+    void keptPaintingsHoldMarksStackedAboveTheBox()
+    {
+        QFETCH(Annotation, object);
+        const QImage base = test::opaqueNoiseImage(QSize(160, 120), 6);
+        const QImage straight = renderAnnotations(base, {object}, QTransform(), RenderRoute::Straight);
+        QVERIFY(!straight.isNull());
+        // The marks do show above the box.
+        QVERIFY(straight.copy(0, 0, 160, 40) != base.copy(0, 0, 160, 40));
+        QCOMPARE(render(base, {object}), straight);
+        QCOMPARE(render(base, {object}), straight);
+    }
+
+    // Ink reaches past the layout as far as the font takes it: marks stacked
+    // on a letter also where invisible joiners part them, a swash font's
+    // flourishes, a glyph from a fallback font. Kept paintings hold all of it,
+    // and an object beside it, painted on another thread while the two seem
+    // disjoint, neither paints over it nor under it.
+    void inkBeyondTheLayoutGivesThePaintedBytes_data()
+    {
+        QTest::addColumn<Annotation>("object");
+        QTest::addColumn<bool>("beyondTwoLines");
+        const auto marks = [](int count, QChar between) {
+            QString text = QStringLiteral("e");
+            for (int i = 0; i < count; ++i)
+                text += QString(QChar(0x0301)) + between;
+            return text + QStringLiteral(" Wort");
+        };
+        Annotation joined = textObject(marks(16, QChar(0x2060)), QRectF(20.25, 150.5, 160, 30), 100);
+        joined.fontFamily = QStringLiteral("DejaVu Sans");
+        joined.fontSize = 16;
+        QTest::newRow("marks between word joiners") << joined << true;
+        Annotation farther = joined;
+        farther.text = marks(45, QChar(0x2060));
+        QTest::newRow("marks beyond the measured margin") << farther << true;
+        Annotation spaced = textObject(marks(16, QChar(0x00ad)), QRectF(20, 150, 160, 50), 100);
+        spaced.fontFamily = QStringLiteral("DejaVu Serif");
+        spaced.fontSize = 16;
+        QTest::newRow("marks between soft hyphens") << spaced << true;
+        Annotation laidOut = spaced;
+        laidOut.lineHeight = 120;
+        laidOut.textAlignment = Qt::AlignJustify;
+        QTest::newRow("marks clipped to a laid-out box") << laidOut << false;
+        Annotation dimension = test::annotation(AnnotationDimension, QRectF());
+        dimension.points = {{20, 190}, {200, 190}, {20, 186}};
+        dimension.text = marks(16, QChar(0x2060));
+        dimension.fontFamily = QStringLiteral("DejaVu Sans");
+        dimension.fontSize = 16;
+        dimension.bounds = dimensionOutline(dimension).boundingRect();
+        QTest::newRow("dimension label") << dimension << true;
+        Annotation swash = textObject(QStringLiteral("Quell Zauber"), QRectF(10.5, 120.25, 220, 60), 100);
+        swash.fontFamily = QStringLiteral("Z003");
+        swash.fontSize = 44;
+        swash.italic = true;
+        QTest::newRow("swash italic") << swash << false;
+        Annotation fallback = textObject(QStringLiteral("\u23b7\u2320\u2321 ok"), QRectF(20, 140, 200, 40), 100);
+        fallback.fontFamily = QStringLiteral("DejaVu Sans");
+        fallback.fontSize = 40;
+        fallback.bold = true;
+        QTest::newRow("fallback glyphs") << fallback << false;
+    }
+
+    void inkBeyondTheLayoutGivesThePaintedBytes()
+    {
+        QFETCH(Annotation, object);
+        QFETCH(bool, beyondTwoLines);
+        QVERIFY(QFontInfo(QFont(object.fontFamily)).family().startsWith(object.fontFamily));
+        Annotation neighbour = test::annotation(AnnotationRectangle, QRectF(0, 0, 240, 100));
+        neighbour.shapeAppearance = ShapeFill;
+        neighbour.fill = Qt::blue;
+        const QImage base = test::opaqueNoiseImage(QSize(240, 220), 9);
+        const QList<Annotation> objects {neighbour, object};
+        const QImage straight = renderAnnotations(base, objects, QTransform(), RenderRoute::Straight);
+        QVERIFY(!straight.isNull());
+        if (beyondTwoLines) {
+            const QImage alone = renderAnnotations(base, {neighbour}, QTransform(), RenderRoute::Straight);
+            const QRect above(0, 0, 240, int(object.bounds.top() - 2 * object.fontSize) - 4);
+            QVERIFY(straight.copy(above) != alone.copy(above));
+        }
+        for (int render = 0; render < 3; ++render)
+            QCOMPARE(renderAnnotations(base, objects, QTransform()), straight);
     }
 
     void resultKeepsTheBaseFormat_data()

@@ -247,6 +247,47 @@ private Q_SLOTS:
         QCOMPARE(fastError, straightError);
         QCOMPARE(fast.format(), straight.format());
         QCOMPARE(fast, straight);
+        // Again, with the background around the picture kept from before.
+        QCOMPARE(renderBackground(picture, style, nullptr, scale, QImage(), RenderRoute::Shortcuts), straight);
+    }
+
+    // The background around an opaque picture is kept between renders and
+    // taken again only for exactly the same style, geometry and scale.
+    void keptBackgroundNeedsTheSameStyle_data()
+    {
+        QTest::addColumn<StyleEdit>("edit");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("the same style") << StyleEdit([](BackgroundStyle&) {}) << 1.0;
+        QTest::newRow("one pixel of the picture") << StyleEdit([](BackgroundStyle& s) {
+            s.image.setPixel(3, 3, qRgb(1, 2, 3));
+        }) << 1.0;
+        QTest::newRow("the second colour") << StyleEdit([](BackgroundStyle& s) {
+            s.kind = BackgroundGradient;
+            s.color2 = Qt::darkGreen;
+        }) << 1.0;
+        QTest::newRow("the offset") << StyleEdit([](BackgroundStyle& s) { s.offsetX = 3; }) << 1.0;
+        QTest::newRow("the scale") << StyleEdit([](BackgroundStyle&) {}) << 0.5;
+    }
+
+    void keptBackgroundNeedsTheSameStyle()
+    {
+        QFETCH(StyleEdit, edit);
+        QFETCH(double, scale);
+        const QImage picture = test::sampleCapture(QSize(240, 150));
+        BackgroundStyle style = enabledStyle();
+        style.kind = BackgroundImage;
+        style.image = test::noiseImage(QSize(37, 23), 4);
+        style.shadow = 35;
+        style.radius = 16;
+        BackgroundStyle gradient = style;
+        gradient.kind = BackgroundGradient;
+        QVERIFY(!renderBackground(picture, style).isNull());
+        QVERIFY(!renderBackground(picture, gradient).isNull());
+        BackgroundStyle edited = style;
+        edit(edited);
+        const QImage straight = renderBackground(picture, edited, nullptr, scale, QImage(), RenderRoute::Straight);
+        QVERIFY(!straight.isNull());
+        QCOMPARE(renderBackground(picture, edited, nullptr, scale), straight);
     }
 
     void insetTakesTheEdgeColourOfTheFillSource()

@@ -92,6 +92,22 @@ DocumentState randomDocument(quint32 seed)
     return state;
 }
 
+// A random document on a gradient background whose spotlights leave the
+// objects beneath them visible, so that every edit shows.
+DocumentState editedDocument()
+{
+    DocumentState state = randomDocument(2);
+    state.background.enabled = true;
+    state.background.kind = BackgroundGradient;
+    state.background.shadow = 60;
+    state.background.radius = 12;
+    for (Annotation& object : state.annotations) {
+        if (object.kind == AnnotationSpotlight)
+            object.opacity = 0.3;
+    }
+    return state;
+}
+
 QString outputFolder()
 {
     const QString folder = qEnvironmentVariable("ORVANTHELIX_RENDER_OUTPUT_DIR");
@@ -345,6 +361,80 @@ private Q_SLOTS:
         QCOMPARE(renderDocument(state), straight);
         // Again, now with every outline kept from the render before.
         QCOMPARE(renderDocument(state), straight);
+    }
+
+    // Renders keep what each object painted and the background around the
+    // picture; after an edit, whatever the edit leaves unchanged is taken
+    // from the render before, and the bytes are still the straight way's.
+    void editsGiveTheStraightBytes_data()
+    {
+        QTest::addColumn<DocumentState>("edited");
+        const DocumentState state = editedDocument();
+        const auto row = [&state](const char* name, const std::function<void(DocumentState&)>& edit) {
+            DocumentState edited = state;
+            edit(edited);
+            QTest::newRow(name) << edited;
+        };
+        row("object moved by a pixel", [](DocumentState& edited) { edited.annotations[5].bounds.translate(1, 0); });
+        row("arrow point moved", [](DocumentState& edited) {
+            for (Annotation& object : edited.annotations) {
+                if (object.kind == AnnotationArrow) {
+                    object.points.last() += QPointF(0.25, 0);
+                    break;
+                }
+            }
+        });
+        row("lowest object recoloured", [](DocumentState& edited) {
+            edited.annotations[0].stroke = Qt::darkCyan;
+            edited.annotations[0].fill = Qt::darkCyan;
+        });
+        row("filled rectangle beneath every object", [](DocumentState& edited) {
+            Annotation under = test::annotation(AnnotationRectangle, QRectF(10, 10, 1380, 880), QStringLiteral("under"));
+            under.fill = QColor(40, 200, 90, 160);
+            edited.annotations.prepend(under);
+        });
+        row("text changed", [](DocumentState& edited) {
+            for (Annotation& object : edited.annotations)
+                object.text += QStringLiteral("!");
+        });
+        row("object removed", [](DocumentState& edited) { edited.annotations.removeAt(3); });
+        row("two objects swapped", [](DocumentState& edited) { edited.annotations.swapItemsAt(1, 7); });
+        row("picture replaced", [](DocumentState& edited) {
+            edited.baseImage = test::opaqueNoiseImage(edited.baseImage.size(), 77);
+        });
+        row("background glow recoloured", [](DocumentState& edited) { edited.background.color3 = QColor(10, 20, 30); });
+        row("background padding changed", [](DocumentState& edited) { edited.background.padding += 3; });
+        row("background disabled", [](DocumentState& edited) { edited.background.enabled = false; });
+    }
+
+    void editsGiveTheStraightBytes()
+    {
+        QFETCH(DocumentState, edited);
+        const DocumentState state = editedDocument();
+        QVERIFY(!renderDocument(state, nullptr, RenderRoute::Straight).isNull()); // settles the glyph caches
+        QVERIFY(!renderDocument(edited, nullptr, RenderRoute::Straight).isNull());
+        const QImage before = renderDocument(state, nullptr, RenderRoute::Straight);
+        const QImage after = renderDocument(edited, nullptr, RenderRoute::Straight);
+        QVERIFY(!before.isNull() && !after.isNull());
+        QCOMPARE(renderDocument(state), before);
+        QCOMPARE(renderDocument(edited), after);
+        QCOMPARE(renderDocument(state), before);
+    }
+
+    // Renders of one document on several threads at once share what they
+    // keep and still give the same bytes.
+    void concurrentRendersGiveTheStraightBytes()
+    {
+        const DocumentState state = randomDocument(4);
+        QVERIFY(!renderDocument(state, nullptr, RenderRoute::Straight).isNull()); // settles the glyph caches
+        const QImage straight = renderDocument(state, nullptr, RenderRoute::Straight);
+        QVERIFY(!straight.isNull());
+        QList<QFuture<QImage>> pooled;
+        for (int i = 0; i < 3; ++i)
+            pooled.append(QtConcurrent::run([state] { return renderDocument(state); }));
+        QCOMPARE(renderDocument(state), straight);
+        for (QFuture<QImage>& render : pooled)
+            QCOMPARE(render.result(), straight);
     }
 
     void renderingIsTheSameOnEveryThread()
