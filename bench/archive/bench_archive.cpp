@@ -112,8 +112,14 @@ const QList<DocumentState>& captures()
     return list;
 }
 
+// The save queue against writeProject alone: the same captures, made before
+// either is timed, written into a fresh folder of the same disk. Repetitions
+// of 100 captures each, so the ratio of the medians resolves a tenth even on
+// a shared machine; run with --benchmark_enable_random_interleaving=true so
+// both see the same load.
 void BM_writeProjectAlone(benchmark::State& state)
 {
+    captures();
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
@@ -125,12 +131,13 @@ void BM_writeProjectAlone(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * Captures);
 }
-BENCHMARK(BM_writeProjectAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_writeProjectAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9);
 
 // The same captures handed to the archive, until its queue is idle again:
 // project file, thumbnail and the atomic publication of both.
 void BM_saveQueue(benchmark::State& state)
 {
+    captures();
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
@@ -151,7 +158,7 @@ void BM_saveQueue(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * Captures);
 }
-BENCHMARK(BM_saveQueue)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_saveQueue)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9);
 
 } // namespace
 
@@ -162,6 +169,6 @@ int main(int argc, char** argv)
              "BM_readdirStatx/images:10000/videos:0/real_time"},
             {"opening / entries of 9,000 images and 1,000 videos", "BM_open/images:9000/videos:1000/real_time",
                 "BM_entries/images:9000/videos:1000/real_time"},
-            {"save queue / writeProject alone (100 captures)", "BM_saveQueue/iterations:3/real_time",
-                "BM_writeProjectAlone/iterations:3/real_time"}});
+            {"save queue / writeProject alone (100 captures)", "BM_saveQueue/iterations:1/repeats:9/real_time",
+                "BM_writeProjectAlone/iterations:1/repeats:9/real_time"}});
 }

@@ -32,10 +32,6 @@ QString writeImageEntry(const QString& root, const ArchiveWriteRequest& request)
     if (!isPlainFileSlot(target))
         return QObject::tr("Verknüpfte oder ungültige Archivziele werden nicht überschrieben.");
 
-    // The thumbnail is rendered and encoded while the project is written.
-    std::future<QByteArray> thumbnail = std::async(std::launch::async | std::launch::deferred,
-        [state = request.state] { return thumbnailPng(renderDocument(state)); });
-
     // Both files are made in the staging folder and published by rename, so
     // the new revision needs its own size once; the folder and whatever a
     // failed write left in it go with it.
@@ -43,13 +39,22 @@ QString writeImageEntry(const QString& root, const ArchiveWriteRequest& request)
     if (!staging.isValid())
         return QObject::tr("Der Archivspeicher ist nicht beschreibbar.");
     const QString project = staging.filePath(QStringLiteral("capture.orvanthelix"));
+    const QString stagedThumb = staging.filePath(QStringLiteral("capture.png"));
+    // The thumbnail is rendered, encoded and written to the disk while the
+    // project is, on a thread of its own: a fresh one, as text rasterises a
+    // little differently once a thread's glyph caches hold the glyphs. The
+    // future waits for it when it goes, so the folder outlives the task on
+    // every way out. Both only read the request.
+    std::future<bool> thumbnail = std::async(std::launch::async | std::launch::deferred,
+        [&state = request.state, &stagedThumb] {
+            const QByteArray png = thumbnailPng(renderDocument(state));
+            return !png.isEmpty() && writePrivateFile(stagedThumb, png);
+        });
     if (!writeProject(project, request.state, &error))
         return error;
     if (!QFile::setPermissions(project, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return QObject::tr("Die privaten Dateirechte konnten nicht gesetzt werden.");
-    const QString stagedThumb = staging.filePath(QStringLiteral("capture.png"));
-    const QByteArray png = thumbnail.get();
-    const bool thumbStaged = !png.isEmpty() && writePrivateFile(stagedThumb, png);
+    const bool thumbStaged = thumbnail.get();
 
     // The old thumbnail goes before the new project comes and the new one
     // after it: a write cut short in between leaves an entry without a

@@ -199,11 +199,13 @@ void CaptureArchive::finishWrite()
     QFutureWatcher<Result>* const watcher = std::exchange(m_watcher, nullptr);
     const RunningWrite write = std::exchange(m_running, {});
     QString error = watcher->future().result().error;
+    watcher->deleteLater();
+    // The next write starts before the origin is recorded, so it encodes while
+    // the sidecar goes to the disk here; writes never touch a sidecar.
+    startNext();
     if (error.isEmpty())
         error = originFailure(write);
-    watcher->deleteLater();
     m_lastError = error;
-    startNext();
 
     // A receiver may destroy the archive; nothing after that touches it.
     const QPointer<CaptureArchive> alive(this);
