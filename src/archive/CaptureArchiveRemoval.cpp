@@ -20,6 +20,23 @@ bool deleteIfPresent(const QString& path)
     return !pathOccupied(path) || QFile::remove(path);
 }
 
+// What a save of one of the managed files leaves behind when the program is
+// killed before the rename: the file's name, a dot and six random letters or
+// digits.
+bool isSaveLeftover(const QString& name, const QStringList& managed)
+{
+    constexpr qsizetype randomPart = 6;
+    const qsizetype dot = name.size() - randomPart - 1;
+    if (dot <= 0 || name.at(dot) != QLatin1Char('.') || !managed.contains(name.left(dot)))
+        return false;
+    for (qsizetype i = dot + 1; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.unicode() > 0x7f || !c.isLetterOrNumber())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool CaptureArchive::remove(const QString& id, QString* error)
@@ -97,18 +114,23 @@ CaptureArchive::Removal CaptureArchive::removeVideo(
     const QString mediaFile = managed.constFirst();
     managed += archiveAssetNames(readStoredVideoProject(folder));
 
+    // Save leftovers of a killed run go with the entry; nothing else unknown.
+    QStringList leftovers;
     const QFileInfoList items =
         folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& item : items) {
-        if (!managed.contains(item.fileName()) || item.isSymLink() || !item.isFile()
+        const bool leftover = !managed.contains(item.fileName()) && isSaveLeftover(item.fileName(), managed);
+        if ((!managed.contains(item.fileName()) && !leftover) || item.isSymLink() || !item.isFile()
             || !isLinkFreePath(item.absoluteFilePath())) {
             fail(error, tr("Der Videoeintrag enthält unverwaltete oder verknüpfte Dateien und wurde nicht gelöscht."));
             return Removal::Refused;
         }
+        if (leftover)
+            leftovers.append(item.fileName());
     }
 
     QString failure;
-    for (const QString& name : std::as_const(managed)) {
+    for (const QString& name : std::as_const(managed) + leftovers) {
         if (!deleteIfPresent(folder.filePath(name))) {
             if (name == mediaFile) {
                 fail(error, tr("Eine private Archivdatei konnte nicht gelöscht werden."));

@@ -492,6 +492,15 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(m_base->base() + "/thumb.png"));
 
         QVERIFY(QFile::remove(folder + "/thumbnail.png"));
+        // A name merely like a save's leftover is foreign.
+        QVERIFY(writeFile(folder + "/project.json.tmp-01", "half"));
+        QVERIFY(!archive.remove(id, &error));
+        QCOMPARE(error, "Der Videoeintrag enthält unverwaltete oder verknüpfte Dateien und wurde nicht gelöscht.");
+        QVERIFY(QFile::remove(folder + "/project.json.tmp-01"));
+
+        // What a save killed before its rename leaves goes with the entry.
+        QVERIFY(writeFile(folder + "/project.json.Ab12Cd", "half"));
+        QVERIFY(writeFile(folder + "/manifest.json.x9Y8z7", "half"));
         ArchiveSignalLog log(archive);
         QVERIFY2(archive.remove(id, &error), qPrintable(error));
         QCOMPARE(log.lines, (QStringList{"removed " + id, "entries"}));
