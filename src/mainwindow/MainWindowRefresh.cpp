@@ -86,8 +86,6 @@ void MainWindow::refreshActions()
     const bool recognising = !m_textRecognitionRequestId.isEmpty();
     m_recognizeTextAction->setEnabled(hasImage && free && !recognising);
     m_recognizeTextAction->setText(recognising ? tr("Texterkennung läuft …") : tr("Text erkennen (OCR)"));
-    m_recognizeTextAction->setProperty("toolHelp",
-        tr("Text oder QR-Codes im aktuellen Bild erkennen und in die Zwischenablage kopieren."));
 
     m_pinImageAction->setEnabled(hasImage && free && !m_videoMode && !m_archiveViewActive);
 
@@ -108,12 +106,6 @@ void MainWindow::refreshActions()
     QUndoStack* stack = activeUndoStack();
     m_undoAction->setEnabled(free && stack->canUndo());
     m_redoAction->setEnabled(free && stack->canRedo());
-
-    m_exportMediaAction->setText(tr("Bild speichern …"));
-    m_exportMediaAction->setProperty("toolHelp",
-        tr("Das fertige Bild mit Bearbeitungen als PNG- oder JPEG-Datei speichern."));
-    m_saveProjectAction->setText(tr("Projekt speichern"));
-    m_saveProjectAction->setProperty("toolHelp", tr("Bild und Bearbeitungen als weiter bearbeitbares Projekt speichern."));
 
     m_editCaptureTagsAction->setVisible(!m_archiveViewActive);
     m_editCaptureTagsAction->setEnabled(m_archive && !m_archiveEntryId.isEmpty() && free && !archiveBusy);
