@@ -214,7 +214,6 @@ private:
     void addToolRows(QFormLayout* form);
     void addColorRows(QFormLayout* form);
     void addStyleRows(QFormLayout* form);
-    void addTextRows(QFormLayout* form);
     void changeStyle(const StyleChange& change);
     void changeArrowStyle(const StyleChange& change);
     void changeShapeAppearance(int index);
@@ -250,7 +249,6 @@ private:
     void saveWindowState();
 
     // Workspace modes and side panels (MainWindowModes.cpp).
-    void setVideoMode(bool video);
     void setBackgroundMode(bool on);
     void chooseBackgroundTool();
     void updateSidePanels();

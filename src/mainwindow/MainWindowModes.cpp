@@ -17,12 +17,6 @@ constexpr int kVideoSidebarWidth = 328;
 
 } // namespace
 
-void MainWindow::setVideoMode(bool)
-{
-    // Video mode shows the embedded video editor's page; without a video
-    // editor there is no page to switch to and the window stays in image mode.
-}
-
 void MainWindow::setBackgroundMode(bool on)
 {
     const bool wasOn = m_backgroundMode;
