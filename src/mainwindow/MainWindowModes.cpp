@@ -22,15 +22,9 @@ void MainWindow::setBackgroundMode(bool on)
     const bool wasOn = m_backgroundMode;
     m_backgroundMode = on && !m_videoMode;
     m_backgroundTool->setChecked(m_backgroundMode);
-    if (wasOn && !m_backgroundMode) {
-        // The strip shows the chosen tool again.
-        for (QAction* action : findChildren<QAction*>()) {
-            bool ok = false;
-            const int tool = action->property("editorTool").toInt(&ok);
-            if (ok)
-                action->setChecked(tool == m_chosenTool);
-        }
-    }
+    // The strip shows the chosen tool again.
+    if (wasOn && !m_backgroundMode)
+        checkToolActions(m_chosenTool);
     updateSidePanels();
 }
 
