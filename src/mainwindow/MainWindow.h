@@ -23,7 +23,6 @@ class QActionGroup;
 class QCheckBox;
 class QCloseEvent;
 class QComboBox;
-class QDialog;
 class QDockWidget;
 class QFormLayout;
 class QIODevice;
@@ -475,7 +474,6 @@ private:
     int m_videoToolSection = -1;
 
     bool m_autoArchiveImages = true;
-    QPointer<QDialog> m_shareDialog;
     // Tags by entry id, from the archive bar's last listing: the refresh
     // never lists the archive itself.
     QHash<QString, QStringList> m_archiveTags;

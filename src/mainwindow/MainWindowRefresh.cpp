@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -52,7 +51,7 @@ void MainWindow::refreshActions()
     const bool clipboardHasImage = clipboard && clipboard->hasImage();
 
     // Share: a video is shared from the video page, an image from the canvas.
-    const bool shareable = free && !m_archiveViewActive && !m_shareDialog && !m_videoMode && hasImage;
+    const bool shareable = free && !m_archiveViewActive && !m_videoMode && hasImage;
     m_shareAction->setEnabled(shareable);
     for (QAction* action : m_shareAction->menu()->actions())
         action->setEnabled(shareable);
