@@ -3,6 +3,7 @@
 #include "document/DocumentEnums.h"
 #include "editor/EditorView.h"
 
+#include <QAction>
 #include <QCoreApplication>
 
 #include <array>
@@ -80,6 +81,16 @@ int toolForAnnotationKind(int kind)
 ActionIcon toolIcon(int tool)
 {
     return tools[isTool(tool) ? tool : EditorView::Select].icon;
+}
+
+QAction* actionOfTool(const QList<QAction*>& actions, int tool)
+{
+    for (QAction* action : actions) {
+        bool ok = false;
+        if (action->property("editorTool").toInt(&ok) == tool && ok)
+            return action;
+    }
+    return nullptr;
 }
 
 } // namespace orvanthelix

@@ -2,7 +2,10 @@
 
 #include "app/ActionIcon.h"
 
+#include <QList>
 #include <QString>
+
+class QAction;
 
 namespace orvanthelix {
 
@@ -23,5 +26,7 @@ int annotationKindOfTool(int tool);
 int toolForAnnotationKind(int kind);
 // Blur and BlurSmooth share the Pixelate icon; values that are not tools give Select's.
 ActionIcon toolIcon(int tool);
+// The first of actions whose "editorTool" property is tool; null when none is.
+QAction* actionOfTool(const QList<QAction*>& actions, int tool);
 
 } // namespace orvanthelix

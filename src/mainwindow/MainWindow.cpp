@@ -252,22 +252,17 @@ void MainWindow::setBusy(bool requested)
     m_busy = effective;
     const bool enabled = !editingBlocked();
 
-    if (m_backgroundPanel) {
+    if (m_backgroundPanel)
         m_backgroundPanel->setInteractionBlocked(effective);
-        m_backgroundPanel->setEnabled(enabled && !m_document.state().baseImage.isNull());
-    }
     m_editorView->setEnabled(enabled);
     m_propertiesPanel->setEnabled(enabled);
     m_captureDelayCombo->setEnabled(enabled);
     m_captureTargetCombo->setEnabled(enabled);
     for (QAction* action : std::as_const(m_busyLockedActions))
         action->setEnabled(enabled);
-    QUndoStack* stack = activeUndoStack();
-    m_undoAction->setEnabled(enabled && stack->canUndo());
-    m_redoAction->setEnabled(enabled && stack->canRedo());
-    m_cancelAction->setEnabled(effective
-        && (!m_pendingCaptureRequestId.isEmpty() || m_captureCountdown->isActive() || m_captureTransitionArmed));
 
+    // The undo, redo and cancel actions and the background panel follow the
+    // busy state there.
     refreshActions();
     updateCaptureHints(m_captureService.capabilities());
     if (effective != wasBusy)

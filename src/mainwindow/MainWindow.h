@@ -23,7 +23,6 @@ class QActionGroup;
 class QCheckBox;
 class QCloseEvent;
 class QComboBox;
-class QDialog;
 class QDockWidget;
 class QFormLayout;
 class QIODevice;
@@ -214,7 +213,6 @@ private:
     void addToolRows(QFormLayout* form);
     void addColorRows(QFormLayout* form);
     void addStyleRows(QFormLayout* form);
-    void addTextRows(QFormLayout* form);
     void changeStyle(const StyleChange& change);
     void changeArrowStyle(const StyleChange& change);
     void changeShapeAppearance(int index);
@@ -250,7 +248,6 @@ private:
     void saveWindowState();
 
     // Workspace modes and side panels (MainWindowModes.cpp).
-    void setVideoMode(bool video);
     void setBackgroundMode(bool on);
     void chooseBackgroundTool();
     void updateSidePanels();
@@ -477,7 +474,6 @@ private:
     int m_videoToolSection = -1;
 
     bool m_autoArchiveImages = true;
-    QPointer<QDialog> m_shareDialog;
     // Tags by entry id, from the archive bar's last listing: the refresh
     // never lists the archive itself.
     QHash<QString, QStringList> m_archiveTags;

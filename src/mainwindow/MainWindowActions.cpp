@@ -128,13 +128,15 @@ void MainWindow::createMenusAndActions()
     m_openProjectAction = withHelp(decorated(tr("Projekt öffnen …"), "openProjectAction", ActionIcon::Open),
         tr("Ein gespeichertes bearbeitbares Orvanthelix-Projekt öffnen."));
     fileMenu->addAction(m_openProjectAction);
-    m_saveProjectAction = decorated(tr("Projekt speichern"), "saveProjectAction", ActionIcon::Save);
+    m_saveProjectAction = withHelp(decorated(tr("Projekt speichern"), "saveProjectAction", ActionIcon::Save),
+        tr("Bild und Bearbeitungen als weiter bearbeitbares Projekt speichern."));
     fileMenu->addAction(m_saveProjectAction);
     m_saveProjectAsAction = decorated(tr("Projekt speichern unter …"), "saveProjectAsAction", ActionIcon::SaveProjectAs);
     m_saveProjectAsAction->setShortcuts(standardShortcuts(QKeySequence::SaveAs, "Ctrl+Shift+S"));
     fileMenu->addAction(m_saveProjectAsAction);
     fileMenu->addSeparator();
-    m_exportMediaAction = decorated(tr("Bild speichern …"), "exportMediaAction", ActionIcon::Save);
+    m_exportMediaAction = withHelp(decorated(tr("Bild speichern …"), "exportMediaAction", ActionIcon::Save),
+        tr("Das fertige Bild mit Bearbeitungen als PNG- oder JPEG-Datei speichern."));
     m_exportMediaAction->setShortcuts(standardShortcuts(QKeySequence::Save, "Ctrl+S")
         << QKeySequence(QStringLiteral("Ctrl+Shift+E")));
     fileMenu->addAction(m_exportMediaAction);
@@ -198,7 +200,9 @@ void MainWindow::createMenusAndActions()
         tr("Eine Bilddatei als verschiebbares Bildobjekt in die aktuelle Bearbeitung einfügen."));
     insertImageMenu->addActions({m_insertClipboardImageAction, m_insertImageFileAction});
 
-    m_recognizeTextAction = decorated(tr("Text erkennen (OCR)"), "recognizeTextAction", ActionIcon::RecognizeText);
+    m_recognizeTextAction = withHelp(
+        decorated(tr("Text erkennen (OCR)"), "recognizeTextAction", ActionIcon::RecognizeText),
+        tr("Text oder QR-Codes im aktuellen Bild erkennen und in die Zwischenablage kopieren."));
     m_deleteSelectionAction = decorated(tr("Objekt löschen"), "deleteSelectionAction", ActionIcon::DeleteObject);
     editMenu->addActions({m_recognizeTextAction, m_deleteSelectionAction});
     m_layerActions = {

@@ -17,26 +17,14 @@ constexpr int kVideoSidebarWidth = 328;
 
 } // namespace
 
-void MainWindow::setVideoMode(bool)
-{
-    // Video mode shows the embedded video editor's page; without a video
-    // editor there is no page to switch to and the window stays in image mode.
-}
-
 void MainWindow::setBackgroundMode(bool on)
 {
     const bool wasOn = m_backgroundMode;
     m_backgroundMode = on && !m_videoMode;
     m_backgroundTool->setChecked(m_backgroundMode);
-    if (wasOn && !m_backgroundMode) {
-        // The strip shows the chosen tool again.
-        for (QAction* action : findChildren<QAction*>()) {
-            bool ok = false;
-            const int tool = action->property("editorTool").toInt(&ok);
-            if (ok)
-                action->setChecked(tool == m_chosenTool);
-        }
-    }
+    // The strip shows the chosen tool again.
+    if (wasOn && !m_backgroundMode)
+        checkToolActions(m_chosenTool);
     updateSidePanels();
 }
 

@@ -460,13 +460,8 @@ void MainWindow::addStyleRows(QFormLayout* form)
         if (m_busy)
             return;
         const int tool = m_properties.concealmentType->itemData(index).toInt();
-        for (QAction* action : m_toolGroup->actions()) {
-            bool ok = false;
-            if (action->property("editorTool").toInt(&ok) == tool && ok) {
-                action->activate(QAction::Trigger);
-                return;
-            }
-        }
+        if (QAction* action = actionOfTool(m_toolGroup->actions(), tool))
+            action->activate(QAction::Trigger);
     });
     connect(c.concealmentStrength, &QSpinBox::valueChanged, this,
         [restyle](int size) { restyle(QStringLiteral("blockSize"), size); });

@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -52,7 +51,7 @@ void MainWindow::refreshActions()
     const bool clipboardHasImage = clipboard && clipboard->hasImage();
 
     // Share: a video is shared from the video page, an image from the canvas.
-    const bool shareable = free && !m_archiveViewActive && !m_shareDialog && !m_videoMode && hasImage;
+    const bool shareable = free && !m_archiveViewActive && !m_videoMode && hasImage;
     m_shareAction->setEnabled(shareable);
     for (QAction* action : m_shareAction->menu()->actions())
         action->setEnabled(shareable);
@@ -86,8 +85,6 @@ void MainWindow::refreshActions()
     const bool recognising = !m_textRecognitionRequestId.isEmpty();
     m_recognizeTextAction->setEnabled(hasImage && free && !recognising);
     m_recognizeTextAction->setText(recognising ? tr("Texterkennung läuft …") : tr("Text erkennen (OCR)"));
-    m_recognizeTextAction->setProperty("toolHelp",
-        tr("Text oder QR-Codes im aktuellen Bild erkennen und in die Zwischenablage kopieren."));
 
     m_pinImageAction->setEnabled(hasImage && free && !m_videoMode && !m_archiveViewActive);
 
@@ -108,12 +105,6 @@ void MainWindow::refreshActions()
     QUndoStack* stack = activeUndoStack();
     m_undoAction->setEnabled(free && stack->canUndo());
     m_redoAction->setEnabled(free && stack->canRedo());
-
-    m_exportMediaAction->setText(tr("Bild speichern …"));
-    m_exportMediaAction->setProperty("toolHelp",
-        tr("Das fertige Bild mit Bearbeitungen als PNG- oder JPEG-Datei speichern."));
-    m_saveProjectAction->setText(tr("Projekt speichern"));
-    m_saveProjectAction->setProperty("toolHelp", tr("Bild und Bearbeitungen als weiter bearbeitbares Projekt speichern."));
 
     m_editCaptureTagsAction->setVisible(!m_archiveViewActive);
     m_editCaptureTagsAction->setEnabled(m_archive && !m_archiveEntryId.isEmpty() && free && !archiveBusy);

@@ -13,6 +13,7 @@
 #include "editor/EditorView.h"
 #include "mainwindow/AlignFormLayout.h"
 #include "mainwindow/EditorStatusBar.h"
+#include "mainwindow/EditorTools.h"
 #include "mainwindow/WindowHeader.h"
 
 #include <QAbstractSpinBox>
@@ -66,16 +67,6 @@ QAction* stripEntryOffering(QToolBar* strip, const QAction* tool)
         auto* button = qobject_cast<QToolButton*>(strip->widgetForAction(entry));
         if (button && button->menu() && button->menu()->actions().contains(tool))
             return entry;
-    }
-    return nullptr;
-}
-
-QAction* actionOfTool(const QList<QAction*>& actions, int tool)
-{
-    for (QAction* action : actions) {
-        bool ok = false;
-        if (action->property("editorTool").toInt(&ok) == tool && ok)
-            return action;
     }
     return nullptr;
 }
