@@ -51,6 +51,9 @@ Q_ALWAYS_INLINE bool isOpaquePixel(QRgb pixel)
     return (pixel >> 24) == 0xff;
 }
 
+// Whether every pixel of row y of a 32-bit image is colour.
+bool rowIsColour(const QImage& image, int y, QRgb colour);
+
 // A new ARGB32 image of that size, within the process's image allocation
 // limit (QImageReader::allocationLimit, which start-up sets): a picture over
 // the limit comes back null, as one the system cannot allocate does.
@@ -63,5 +66,10 @@ QImage toStitchFormat(const QImage& image);
 // Rows [from, from + count) of source copied to rows starting at target of
 // output; both ARGB32 and of the same width.
 void copyStitchRows(QImage& output, int target, const QImage& source, int from, int count);
+
+// Columns [x, x + width) of source's rows [from, from + count) copied to
+// output from column targetX of row target on; both ARGB32.
+void copyStitchColumns(
+    QImage& output, int targetX, int target, const QImage& source, int x, int width, int from, int count);
 
 } // namespace orvanthelix
