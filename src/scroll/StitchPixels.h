@@ -23,14 +23,20 @@ Q_ALWAYS_INLINE int byteDistance(QRgb a, QRgb b, int shift)
     return difference < 0 ? -difference : difference;
 }
 
-// The largest of the absolute differences of the four channels.
-Q_ALWAYS_INLINE int channelDistance(QRgb a, QRgb b)
+// The largest of the absolute differences of red, green and blue.
+Q_ALWAYS_INLINE int colourDistance(QRgb a, QRgb b)
 {
     const int red = byteDistance(a, b, 16);
     const int green = byteDistance(a, b, 8);
     const int blue = byteDistance(a, b, 0);
+    return red > green ? (red > blue ? red : blue) : (green > blue ? green : blue);
+}
+
+// The largest of the absolute differences of the four channels.
+Q_ALWAYS_INLINE int channelDistance(QRgb a, QRgb b)
+{
+    const int colour = colourDistance(a, b);
     const int alpha = byteDistance(a, b, 24);
-    const int colour = red > green ? (red > blue ? red : blue) : (green > blue ? green : blue);
     return colour > alpha ? colour : alpha;
 }
 
@@ -38,11 +44,8 @@ Q_ALWAYS_INLINE int channelDistance(QRgb a, QRgb b)
 // alpha: a translucent reference never counts as matching.
 Q_ALWAYS_INLINE int opaqueColourDistance(QRgb pixel, QRgb reference)
 {
-    const int red = byteDistance(pixel, reference, 16);
-    const int green = byteDistance(pixel, reference, 8);
-    const int blue = byteDistance(pixel, reference, 0);
+    const int colour = colourDistance(pixel, reference);
     const int alpha = 255 - int(reference >> 24);
-    const int colour = red > green ? (red > blue ? red : blue) : (green > blue ? green : blue);
     return colour > alpha ? colour : alpha;
 }
 
