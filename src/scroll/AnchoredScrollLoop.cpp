@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace orvanthelix {
 namespace {
@@ -108,6 +109,7 @@ private:
     QImage waitForStableFrame()
     {
         QImage previous = m_source.grab();
+        QImage previousStrip = probeStrip(previous);
         int equal = 0;
         for (int comparison = 0; comparison < kStableComparisons; ++comparison) {
             if (stopped() || previous.isNull())
@@ -116,7 +118,8 @@ private:
             const QImage current = m_source.grab();
             if (current.isNull() || current.size() != previous.size())
                 return {};
-            if (agree(current, previous)) {
+            QImage currentStrip = probeStrip(current);
+            if (currentStrip == previousStrip) {
                 if (++equal == 2) {
                     if (m_preview)
                         m_preview(current, m_source.measuredShift());
@@ -127,6 +130,7 @@ private:
                 qCDebug(lcAnchors) << "unstable frame" << comparison << current.size();
             }
             previous = current;
+            previousStrip = std::move(currentStrip);
         }
         return {};
     }
