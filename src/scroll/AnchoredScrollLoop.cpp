@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace orvanthelix {
 namespace {
@@ -92,10 +93,14 @@ private:
         return !exact || (percent > 0 && percent < 100) || std::abs(m_percent - percent) < kSamePercent;
     }
 
+    // A browser's fixed bars at the top and the bottom stay out of the probe strip.
+    int topInset(int height) const { return m_browser ? height / 4 : 0; }
+    int bottomInset(int height) const { return m_browser ? height / 12 : 0; }
+
     QImage probeStrip(const QImage& frame) const
     {
         const int height = frame.height();
-        return m_browser ? scrollProbeStrip(frame, height / 4, height / 12) : scrollProbeStrip(frame, 0, 0);
+        return scrollProbeStrip(frame, topInset(height), bottomInset(height));
     }
 
     bool agree(const QImage& a, const QImage& b) const { return probeStrip(a) == probeStrip(b); }
@@ -104,6 +109,7 @@ private:
     QImage waitForStableFrame()
     {
         QImage previous = m_source.grab();
+        QImage previousStrip = probeStrip(previous);
         int equal = 0;
         for (int comparison = 0; comparison < kStableComparisons; ++comparison) {
             if (stopped() || previous.isNull())
@@ -112,7 +118,8 @@ private:
             const QImage current = m_source.grab();
             if (current.isNull() || current.size() != previous.size())
                 return {};
-            if (agree(current, previous)) {
+            QImage currentStrip = probeStrip(current);
+            if (currentStrip == previousStrip) {
                 if (++equal == 2) {
                     if (m_preview)
                         m_preview(current, m_source.measuredShift());
@@ -123,6 +130,7 @@ private:
                 qCDebug(lcAnchors) << "unstable frame" << comparison << current.size();
             }
             previous = current;
+            previousStrip = std::move(currentStrip);
         }
         return {};
     }
@@ -195,7 +203,7 @@ private:
         m_bottomAnchor = waitForStableFrame();
         const int height = m_topAnchor.height();
         if (m_bottomAnchor.isNull()
-            || !m_session.begin(m_topAnchor, m_bottomAnchor, m_browser ? height / 4 : 0, m_browser ? height / 12 : 0))
+            || !m_session.begin(m_topAnchor, m_bottomAnchor, topInset(height), bottomInset(height)))
             return false;
         // Back at the top, the picture must be the top anchor again.
         if (!requestPosition(0, true) || !sameViewSize())
@@ -210,7 +218,6 @@ private:
 
     void stitch()
     {
-        int height = m_topAnchor.height();
         const double share = m_browser ? 35 : 40;
         const double maxStep = std::min(10.0, m_viewSize * share / (100 - m_viewSize));
         double step = maxStep;
@@ -246,13 +253,12 @@ private:
                     return;
             } else {
                 m_session = trial;
-                height += result.step;
                 base = m_percent;
                 step = std::min(step * 1.5, maxStep);
                 report(QCoreApplication::translate(
                     "orvanthelix::AnchoredScrollLoop", "Scrollaufnahme: %1 Teilbilder · %2 Pixel hoch")
                            .arg(m_session.frameCount())
-                           .arg(atBottom ? result.image.height() : height));
+                           .arg(atBottom ? result.image.height() : m_topAnchor.height() + m_session.offset()));
                 if (atBottom) {
                     m_outcome.status = int(OutcomeStatus::Completed);
                     m_outcome.reason = int(OutcomeReason::None);

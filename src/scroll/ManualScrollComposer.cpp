@@ -78,12 +78,25 @@ void ManualScrollComposer::joinThroughAnchor(Attempt& attempt, const QImage& fra
     const ScrollStitchStep step = addTo(pair, frame);
     if (step.phase != ScrollStitchPhase::Appended || pair.compose().phase != ScrollStitchPhase::Appended)
         return;
-    ScrollStitchSession anchored = m_anchor;
-    const ScrollStitchStep joined = addTo(anchored, frame);
-    if (joined.phase == ScrollStitchPhase::Appended && joined.step == m_position + step.step - m_anchorPosition) {
+    ScrollStitchSession anchored;
+    if (joinsOnAnchor(frame, m_position + step.step, anchored)) {
         attempt.session = anchored;
         attempt.result = step;
     }
+}
+
+bool ManualScrollComposer::joinsOnAnchor(const QImage& frame, int position, ScrollStitchSession& anchored) const
+{
+    anchored = m_anchor;
+    const ScrollStitchStep joined = addTo(anchored, frame);
+    return joined.phase == ScrollStitchPhase::Appended && joined.step == position - m_anchorPosition;
+}
+
+void ManualScrollComposer::clearFailure()
+{
+    m_incomplete = m_pendingRetry = false;
+    m_lastStatus = ScrollStitchStatus::Ok;
+    m_lastMessage.clear();
 }
 
 ManualScrollAddResult ManualScrollComposer::add(const QImage& frame)
@@ -102,9 +115,7 @@ ManualScrollAddResult ManualScrollComposer::add(const QImage& frame)
         m_position = m_committedPosition;
         m_lastStrip = m_committedStrip;
         m_lastFrame = m_committedFrame;
-        m_incomplete = m_pendingRetry = false;
-        m_lastStatus = ScrollStitchStatus::Ok;
-        m_lastMessage.clear();
+        clearFailure();
         return {ManualScrollResult::Unchanged, ScrollStitchStatus::Ok, QString(), 0};
     }
     // The same unconfirmed frame again: nothing new to try.
@@ -142,9 +153,8 @@ ManualScrollAddResult ManualScrollComposer::add(const QImage& frame)
     // Joined straight onto the anchor, the frames in between are dropped.
     bool confirmed = attempt.start == m_anchorPosition;
     if (!confirmed) {
-        ScrollStitchSession anchored = m_anchor;
-        const ScrollStitchStep joined = addTo(anchored, frame);
-        if (joined.phase == ScrollStitchPhase::Appended && joined.step == position - m_anchorPosition) {
+        ScrollStitchSession anchored;
+        if (joinsOnAnchor(frame, position, anchored)) {
             ScrollStitchStep anchoredComposition = anchored.compose();
             if (anchoredComposition.phase == ScrollStitchPhase::Appended) {
                 attempt.session = anchored;
@@ -163,9 +173,7 @@ ManualScrollAddResult ManualScrollComposer::add(const QImage& frame)
     m_lastStrip = m_committedStrip = strip;
     m_lastFrame = m_committedFrame = frame;
     m_committed = m_working;
-    m_incomplete = m_pendingRetry = false;
-    m_lastStatus = ScrollStitchStatus::Ok;
-    m_lastMessage.clear();
+    clearFailure();
     setPreview(composition.image);
     return {ManualScrollResult::Joined, ScrollStitchStatus::Ok, QString(), rows};
 }

@@ -66,6 +66,10 @@ private:
     QImage probeStrip(const QImage& frame) const;
     ScrollStitchStep addTo(ScrollStitchSession& session, const QImage& frame) const;
     void joinThroughAnchor(Attempt& attempt, const QImage& frame) const;
+    // Whether frame joined onto a copy of the anchor session (anchored)
+    // lands at output row position.
+    bool joinsOnAnchor(const QImage& frame, int position, ScrollStitchSession& anchored) const;
+    void clearFailure(); // after a frame joined or showed the committed state
     ManualScrollAddResult refuse(ScrollStitchStatus status, const QString& message);
     void setPreview(const QImage& composition);
 

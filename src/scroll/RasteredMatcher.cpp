@@ -19,16 +19,7 @@ bool rowsEqual(const QImage& a, const std::vector<RowRecord>& aRows, int aRow, c
         && std::memcmp(a.constScanLine(aRow), b.constScanLine(bRow), size_t(a.width()) * 4) == 0;
 }
 
-// Rows [from, to] all uniform with one colour.
-bool uniformRun(const std::vector<RowRecord>& rows, int from, int to)
-{
-    for (int r = from; r <= to; ++r) {
-        if (!rows[r].uniform || rows[r].colour != rows[from].colour)
-            return false;
-    }
-    return true;
-}
-
+// Rows [from, to] all uniform with colour.
 bool runOfColour(const std::vector<RowRecord>& rows, int from, int to, quint32 colour)
 {
     for (int r = from; r <= to; ++r) {
@@ -36,6 +27,12 @@ bool runOfColour(const std::vector<RowRecord>& rows, int from, int to, quint32 c
             return false;
     }
     return true;
+}
+
+// Rows [from, to] all uniform with one colour.
+bool uniformRun(const std::vector<RowRecord>& rows, int from, int to)
+{
+    return runOfColour(rows, from, to, rows[from].colour);
 }
 
 // The alignment graph of one verification: nodes (r, lane) for r = 0..L,
@@ -271,19 +268,14 @@ int findUniformSeam(const QImage& previous, const QImage& current, int shift, in
     if (previous.isNull() || previous.size() != current.size() || shift <= 0
         || previous.format() != QImage::Format_ARGB32 || current.format() != QImage::Format_ARGB32)
         return -1;
-    const int width = current.width();
     const int height = current.height();
-    const auto rowIs = [width](const QImage& image, int y, QRgb colour) {
-        const QRgb* row = stitchRow(image, y);
-        return std::all_of(row, row + width, [colour](QRgb pixel) { return pixel == colour; });
-    };
     for (int d = std::max(1, after + 1); d + 1 < std::min(height - shift, limit); ++d) {
         const QRgb colour = stitchRow(current, d)[0];
         if (!isOpaquePixel(colour))
             continue;
         bool seam = true;
         for (int i = -1; i <= 1 && seam; ++i)
-            seam = rowIs(current, d + i, colour) && rowIs(previous, shift + d + i, colour);
+            seam = rowIsColour(current, d + i, colour) && rowIsColour(previous, shift + d + i, colour);
         if (seam)
             return d;
     }

@@ -126,10 +126,8 @@ int equalRowsFromBottom(const QImage& a, const QImage& b)
 QImage columnsOf(const QImage& source, int x, int width, int from, int rows)
 {
     QImage result = allocateStitchImage(QSize(width, rows));
-    if (result.isNull())
-        return result;
-    for (int r = 0; r < rows; ++r)
-        std::memcpy(result.scanLine(r), stitchRow(source, from + r) + x, size_t(width) * 4);
+    if (!result.isNull())
+        copyStitchColumns(result, 0, 0, source, x, width, from, rows);
     return result;
 }
 
@@ -546,10 +544,7 @@ std::optional<FrameJoin::UniformSeam> FrameJoin::uniformSeam()
         const QRgb colour = stitchRow(m_frame, row)[0];
         for (int r = composite.height() + row + shift - m_height - 1;
              r <= composite.height() + row + shift - m_height + 1; ++r) {
-            if (r < 0 || r >= composite.height())
-                return false;
-            const QRgb* pixels = stitchRow(composite, r);
-            if (!std::all_of(pixels, pixels + m_width, [colour](QRgb pixel) { return pixel == colour; }))
+            if (r < 0 || r >= composite.height() || !rowIsColour(composite, r, colour))
                 return false;
         }
         return true;
@@ -647,16 +642,12 @@ ScrollStitchStep FrameJoin::join()
             sidebar.reference = columnsOf(m_frame, x, sidebar.width, 0, m_height);
             if (sidebar.strip.isNull() || sidebar.reference.isNull())
                 return fail(ScrollStitchStatus::LimitReached, QObject::tr("Für die Seitenleiste fehlt Bildspeicher."));
-            for (int r = 0; r < oldHeight; ++r)
-                std::memcpy(sidebar.strip.scanLine(r), stitchRow(state.composite, r) + x, size_t(sidebar.width) * 4);
-            for (int r = 0; r < offset; ++r)
-                std::memcpy(sidebar.strip.scanLine(oldHeight + r), stitchRow(m_frame, m_height - offset + r) + x,
-                    size_t(sidebar.width) * 4);
+            copyStitchColumns(sidebar.strip, 0, 0, state.composite, x, sidebar.width, 0, oldHeight);
+            copyStitchColumns(sidebar.strip, 0, oldHeight, m_frame, x, sidebar.width, m_height - offset, offset);
         }
         const int stripHeight = sidebar.strip.height();
         for (int r = 0; r < composite.height(); ++r)
-            std::memcpy(reinterpret_cast<QRgb*>(composite.scanLine(r)) + x,
-                stitchRow(sidebar.strip, std::min(r, stripHeight - 1)), size_t(sidebar.width) * 4);
+            copyStitchColumns(composite, x, r, sidebar.strip, 0, sidebar.width, std::min(r, stripHeight - 1), 1);
     }
 
     state.composite = composite;

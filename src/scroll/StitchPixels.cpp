@@ -4,6 +4,7 @@
 
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstring>
 
 namespace orvanthelix {
@@ -16,6 +17,12 @@ bool withinAllocationLimit(QSize size)
 }
 
 } // namespace
+
+bool rowIsColour(const QImage& image, int y, QRgb colour)
+{
+    const QRgb* pixels = stitchRow(image, y);
+    return std::all_of(pixels, pixels + image.width(), [colour](QRgb pixel) { return pixel == colour; });
+}
 
 QImage allocateStitchImage(QSize size)
 {
@@ -35,13 +42,19 @@ QImage toStitchFormat(const QImage& image)
 
 void copyStitchRows(QImage& output, int target, const QImage& source, int from, int count)
 {
+    copyStitchColumns(output, 0, target, source, 0, source.width(), from, count);
+}
+
+void copyStitchColumns(
+    QImage& output, int targetX, int target, const QImage& source, int x, int width, int from, int count)
+{
     if (count <= 0)
         return;
-    const qsizetype rowBytes = qsizetype(source.width()) * 4;
-    uchar* bits = output.bits();
+    const size_t bytes = size_t(width) * 4;
+    uchar* bits = output.bits() + qsizetype(targetX) * 4;
     const qsizetype outputStride = output.bytesPerLine();
     for (int i = 0; i < count; ++i)
-        std::memcpy(bits + (target + i) * outputStride, source.constScanLine(from + i), rowBytes);
+        std::memcpy(bits + (target + i) * outputStride, stitchRow(source, from + i) + x, bytes);
 }
 
 } // namespace orvanthelix

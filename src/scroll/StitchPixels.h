@@ -23,14 +23,20 @@ Q_ALWAYS_INLINE int byteDistance(QRgb a, QRgb b, int shift)
     return difference < 0 ? -difference : difference;
 }
 
-// The largest of the absolute differences of the four channels.
-Q_ALWAYS_INLINE int channelDistance(QRgb a, QRgb b)
+// The largest of the absolute differences of red, green and blue.
+Q_ALWAYS_INLINE int colourDistance(QRgb a, QRgb b)
 {
     const int red = byteDistance(a, b, 16);
     const int green = byteDistance(a, b, 8);
     const int blue = byteDistance(a, b, 0);
+    return red > green ? (red > blue ? red : blue) : (green > blue ? green : blue);
+}
+
+// The largest of the absolute differences of the four channels.
+Q_ALWAYS_INLINE int channelDistance(QRgb a, QRgb b)
+{
+    const int colour = colourDistance(a, b);
     const int alpha = byteDistance(a, b, 24);
-    const int colour = red > green ? (red > blue ? red : blue) : (green > blue ? green : blue);
     return colour > alpha ? colour : alpha;
 }
 
@@ -38,11 +44,8 @@ Q_ALWAYS_INLINE int channelDistance(QRgb a, QRgb b)
 // alpha: a translucent reference never counts as matching.
 Q_ALWAYS_INLINE int opaqueColourDistance(QRgb pixel, QRgb reference)
 {
-    const int red = byteDistance(pixel, reference, 16);
-    const int green = byteDistance(pixel, reference, 8);
-    const int blue = byteDistance(pixel, reference, 0);
+    const int colour = colourDistance(pixel, reference);
     const int alpha = 255 - int(reference >> 24);
-    const int colour = red > green ? (red > blue ? red : blue) : (green > blue ? green : blue);
     return colour > alpha ? colour : alpha;
 }
 
@@ -50,6 +53,9 @@ Q_ALWAYS_INLINE bool isOpaquePixel(QRgb pixel)
 {
     return (pixel >> 24) == 0xff;
 }
+
+// Whether every pixel of row y of a 32-bit image is colour.
+bool rowIsColour(const QImage& image, int y, QRgb colour);
 
 // A new ARGB32 image of that size, within the process's image allocation
 // limit (QImageReader::allocationLimit, which start-up sets): a picture over
@@ -63,5 +69,10 @@ QImage toStitchFormat(const QImage& image);
 // Rows [from, from + count) of source copied to rows starting at target of
 // output; both ARGB32 and of the same width.
 void copyStitchRows(QImage& output, int target, const QImage& source, int from, int count);
+
+// Columns [x, x + width) of source's rows [from, from + count) copied to
+// output from column targetX of row target on; both ARGB32.
+void copyStitchColumns(
+    QImage& output, int targetX, int target, const QImage& source, int x, int width, int from, int count);
 
 } // namespace orvanthelix

@@ -1,6 +1,8 @@
 #include "scroll/WindowCornerAlpha.h"
 
 #include "capture/identity/CaptureLimits.h"
+#include "document/ImagePixels.h"
+#include "scroll/StitchPixels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,16 +22,6 @@ constexpr double kRadiusAtOneHundredPercent = 64.0;
 constexpr double kMinScale = 0.5;
 constexpr double kMaxScale = 8.0;
 
-Q_ALWAYS_INLINE bool isOpaque(quint32 pixel)
-{
-    return pixel >= 0xff000000u;
-}
-
-Q_ALWAYS_INLINE const quint32* row(const QImage& image, int y)
-{
-    return reinterpret_cast<const quint32*>(image.constScanLine(y));
-}
-
 // Whether pixels [from, to) of a row are all opaque. The row loops stay
 // functions of their own: inlined into their callers GCC no longer
 // vectorises them.
@@ -38,7 +30,7 @@ Q_NEVER_INLINE bool allOpaque(const quint32* line, int from, int to)
     quint32 alpha = 0xffffffffu;
     for (int x = from; x < to; ++x)
         alpha &= line[x];
-    return isOpaque(alpha);
+    return isOpaquePixel(alpha);
 }
 
 // -1 when the scale gives no radius at all.
@@ -70,7 +62,7 @@ public:
     // One pixel; false refuses the picture.
     Q_ALWAYS_INLINE bool step(quint32 pixel, int x, int y, RowRun& run)
     {
-        if (isOpaque(pixel)) {
+        if (isOpaquePixel(pixel)) {
             if (run.gap || m_columnGap[size_t(x)])
                 return false;
             run.seen = true;
@@ -176,14 +168,14 @@ OpaqueRuns opaqueRuns(const QImage& isolated)
     const int height = isolated.height();
     OpaqueRuns runs{std::vector<int>(size_t(height), width), std::vector<int>(size_t(height), -1)};
     for (int y = 0; y < height; ++y) {
-        const quint32* line = row(isolated, y);
+        const quint32* line = stitchRow(isolated, y);
         int first = 0;
-        while (first < width && !isOpaque(line[first]))
+        while (first < width && !isOpaquePixel(line[first]))
             ++first;
         if (first == width)
             continue;
         int last = width - 1;
-        while (!isOpaque(line[last]))
+        while (!isOpaquePixel(line[last]))
             --last;
         runs.first[size_t(y)] = first;
         runs.last[size_t(y)] = last;
@@ -210,7 +202,7 @@ Q_NEVER_INLINE bool copyOpaqueOverOpaque(const quint32* raster, quint32* out, co
         alpha &= window[x];
     }
     copyOpaque(raster + to, out + to, width - to);
-    return isOpaque(alpha);
+    return isOpaquePixel(alpha);
 }
 
 // The compose step for the pixels of one row near an edge. Its own object,
@@ -245,12 +237,12 @@ struct EdgePixels {
     {
         for (int x = from; x < to; ++x) {
             const quint32 pixel = window[x];
-            if (!isOpaque(pixel)) {
+            if (!isOpaquePixel(pixel)) {
                 composed[x] = pixel;
                 continue;
             }
             const quint32 screen = composed[x];
-            if (rasterMayBeTranslucent && !isOpaque(screen))
+            if (rasterMayBeTranslucent && !isOpaquePixel(screen))
                 return false;
             if (screen != pixel && runs.transparentAround(x, y, width, height))
                 return false;
@@ -273,7 +265,7 @@ bool hasCornerOnlyShape(const QImage& isolated, int radius, bool innerOpaque)
     ShapeCheck check(width, height, radius);
 
     for (int y = 0; y < height; ++y) {
-        const quint32* line = row(isolated, y);
+        const quint32* line = stitchRow(isolated, y);
         ShapeCheck::RowRun run;
         if (y < band || y >= height - band) {
             if (!check.stepRange(line, 0, width, y, run))
@@ -329,16 +321,16 @@ QImage composeWindowWithCornerAlpha(const QImage& screenRaster, const QImage& is
         // The frozen desktop's format, whose conversion only sets the alpha
         // byte: done here, in the pass that also finds the window's inner
         // part opaque, so the window is read once.
-        out = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        out = allocateImage(size, QImage::Format_ARGB32_Premultiplied);
         if (out.isNull())
             return {};
         const int band = std::max(0, radius);
         for (int y = 0; y < height; ++y) {
-            const quint32* raster = row(screenRaster, y);
+            const quint32* raster = stitchRow(screenRaster, y);
             auto* converted = reinterpret_cast<quint32*>(out.scanLine(y));
             if (y < band || y >= height - band)
                 copyOpaque(raster, converted, width);
-            else if (!copyOpaqueOverOpaque(raster, converted, row(isolated, y), width, band, width - band))
+            else if (!copyOpaqueOverOpaque(raster, converted, stitchRow(isolated, y), width, band, width - band))
                 return {};
         }
         if (!hasCornerOnlyShape(isolated, radius, true))
@@ -354,7 +346,7 @@ QImage composeWindowWithCornerAlpha(const QImage& screenRaster, const QImage& is
     const OpaqueRuns runs = opaqueRuns(isolated);
 
     for (int y = 0; y < height; ++y) {
-        const quint32* window = row(isolated, y);
+        const quint32* window = stitchRow(isolated, y);
         auto* composed = reinterpret_cast<quint32*>(out.scanLine(y));
         // Pixels at most radius from an edge are compared; inside them the
         // window is opaque, and only the raster's opacity needs a look.
