@@ -225,10 +225,7 @@ void CapturePanel::setPanelEnabled(bool enabled)
             return;
         snapExpanded(false);
         hide();
-        if (m_operational) {
-            m_operational = false;
-            Q_EMIT operationalChanged(false);
-        }
+        setOperational(false);
     }
     if (guard)
         Q_EMIT enabledChanged(enabled);

@@ -114,6 +114,8 @@ private:
     void schedulePlacement();
     QScreen* targetScreen() const;
     void setPlacement(int edge, double offset, const QString& screenName);
+    // Records the state and emits operationalChanged when it changes.
+    void setOperational(bool operational);
     void watchScreen(QScreen* screen);
     void handleScreenGeometryChange();
 

@@ -26,6 +26,11 @@ int clampedToInt(double value)
     return int(std::lround(std::clamp(value, low, high)));
 }
 
+bool beyondDragDistance(const QPointF& travel)
+{
+    return std::abs(travel.x()) + std::abs(travel.y()) >= QApplication::startDragDistance();
+}
+
 } // namespace
 
 bool CapturePanel::eventFilter(QObject* watched, QEvent* event)
@@ -60,8 +65,7 @@ bool CapturePanel::handleDragEvent(QEvent* event)
     case QEvent::MouseMove: {
         if (!m_dragging)
             return false;
-        const QPointF travel = dragPoint(static_cast<QMouseEvent*>(event)->position()) - m_pressPoint;
-        if (std::abs(travel.x()) + std::abs(travel.y()) >= QApplication::startDragDistance())
+        if (beyondDragDistance(dragPoint(static_cast<QMouseEvent*>(event)->position()) - m_pressPoint))
             m_dragMoved = true;
         return true;
     }
@@ -70,9 +74,8 @@ bool CapturePanel::handleDragEvent(QEvent* event)
         if (mouse->button() != Qt::LeftButton || !m_dragging)
             return false;
         const QPointF point = dragPoint(mouse->position());
-        const QPointF travel = point - m_pressPoint;
         m_dragging = false;
-        if (std::abs(travel.x()) + std::abs(travel.y()) >= QApplication::startDragDistance())
+        if (beyondDragDistance(point - m_pressPoint))
             m_dragMoved = true;
         if (m_dragMoved)
             dropAt(point);

@@ -26,10 +26,7 @@ void CapturePanel::showAtEdge()
 {
     if (!m_enabled) {
         hide();
-        if (m_operational) {
-            m_operational = false;
-            Q_EMIT operationalChanged(false);
-        }
+        setOperational(false);
         return;
     }
     if (m_suppressed) {
@@ -70,17 +67,11 @@ void CapturePanel::showAtEdge()
 
     if (message.isEmpty()) {
         m_lastPresentationError.clear();
-        if (!m_operational) {
-            m_operational = true;
-            Q_EMIT operationalChanged(true);
-        }
+        setOperational(true);
         return;
     }
     hide();
-    if (m_operational) {
-        m_operational = false;
-        Q_EMIT operationalChanged(false);
-    }
+    setOperational(false);
     // The same reason is reported once until a placement succeeds.
     if (guard && message != m_lastPresentationError) {
         m_lastPresentationError = message;
@@ -130,6 +121,14 @@ void CapturePanel::setPlacement(int edge, double offset, const QString& screenNa
     settings.setValue(settingKeys::capturePanelScreen, screenName);
     updatePanelSize();
     schedulePlacement();
+}
+
+void CapturePanel::setOperational(bool operational)
+{
+    if (operational == m_operational)
+        return;
+    m_operational = operational;
+    Q_EMIT operationalChanged(operational);
 }
 
 void CapturePanel::watchScreen(QScreen* screen)

@@ -141,9 +141,9 @@ void CapturePanel::collapseWhenLeft()
 
 void CapturePanel::collapseTimedOut()
 {
-    if (m_menuOpen || m_dragging || m_notificationTimer->isActive() || pointerOverPanel())
-        return;
-    setExpanded(false);
+    // setExpanded ignores a disabled or suppressed panel either way.
+    if (collapseAllowed() && !pointerOverPanel())
+        setExpanded(false);
 }
 
 void CapturePanel::showNotification(const QString& text)

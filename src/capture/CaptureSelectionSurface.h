@@ -134,9 +134,10 @@ private:
     // screen is mostly this, and the raster engine would copy and blend it
     // on one thread.
     bool copyDimmedDesktop(QPainter& painter, const QRect& band) const;
-    // What the frame shows within part; lens is the magnifier drawn ahead.
-    void paintFrame(QPainter& painter, const QRect& part, const SurfacePointerLayout& pointer,
-                    const QImage& lens) const;
+    // What the frame shows within part; the pointer's parts, the magnifier
+    // drawn ahead and the window's image are worked out once per frame.
+    void paintFrame(QPainter& painter, const QRect& part, const SurfacePointerLayout& pointer, const QImage& lens,
+                    const WindowImage& window) const;
     // A badge over a non-empty global rectangle.
     void paintBadge(QPainter* painter, const QRectF& globalRect, const QString& text) const;
     // Records the ratio; true when an earlier one was seen and this differs.

@@ -280,10 +280,6 @@ void CaptureSelectionSurface::refreshPointerShape()
         setCursor(shape);
 }
 
-} // namespace orvanthelix
-
-namespace orvanthelix {
-
 void CaptureSelectionSurface::setButtonTooltipDelay(int milliseconds)
 {
     m_tooltipTimer->setInterval(milliseconds);

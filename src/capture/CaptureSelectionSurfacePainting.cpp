@@ -164,6 +164,7 @@ void CaptureSelectionSurface::paintEvent(QPaintEvent* event)
     const QImage lens = pointer.magnifier.isNull()
         ? QImage()
         : m_lens.render(pointer.magnifier.width(), devicePixelRatioF(), pointer.zoom);
+    const WindowImage window = windowImage();
     QPainter painter(this);
     // One rectangle of the changed area at a time: under a clip of one
     // rectangle the raster engine blits directly, while a clip of several
@@ -172,7 +173,7 @@ void CaptureSelectionSurface::paintEvent(QPaintEvent* event)
     for (const QRect& part : event->region()) {
         painter.save();
         painter.setClipRect(part);
-        paintFrame(painter, part, pointer, lens);
+        paintFrame(painter, part, pointer, lens, window);
         painter.restore();
     }
     // A whole frame is what later requests repaint the differences from.
@@ -245,7 +246,7 @@ bool CaptureSelectionSurface::copyDimmedDesktop(QPainter& painter, const QRect& 
 }
 
 void CaptureSelectionSurface::paintFrame(QPainter& painter, const QRect& part, const SurfacePointerLayout& pointer,
-                                         const QImage& lens) const
+                                         const QImage& lens, const WindowImage& window) const
 {
     const CaptureSelectionState& s = m_overlay->state();
     if (!isDrawable()) {
@@ -258,7 +259,6 @@ void CaptureSelectionSurface::paintFrame(QPainter& painter, const QRect& part, c
     const auto meets = [&area](const QRectF& bounds, double reach) {
         return area.intersects(bounds.adjusted(-reach, -reach, reach, reach));
     };
-    const WindowImage window = windowImage();
     const QRectF local(rect());
     const QRectF selection = toLocal(s.selectionRect);
     const bool cutOut = !s.selectionRect.isEmpty() && meets(selection, 1);

@@ -1,5 +1,6 @@
 #include "capture/identity/AccessibilityWorkerProtocol.h"
 
+#include "capture/identity/AccessibleRegionKind.h"
 #include "capture/identity/CompactJson.h"
 #include "capture/identity/WebsiteHost.h"
 
@@ -45,7 +46,8 @@ QList<AccessibleRegion> acceptedRegions(const QJsonArray& regions, const QRect& 
         read.kind = region.value(QStringLiteral("kind")).toInt(-1);
         // A null rectangle is contained in nothing.
         if (read.id.isEmpty() || read.id.size() > kMaxWorkerRegionIdLength || ids.contains(read.id)
-            || !frame.contains(read.bounds) || read.kind < 0 || read.kind > 2)
+            || !frame.contains(read.bounds) || read.kind < int(AccessibleRegionKind::Element)
+            || read.kind > int(AccessibleRegionKind::BrowserContent))
             continue;
         ids.insert(read.id);
         accepted.append(read);
