@@ -426,10 +426,9 @@ bool paintSpotlight(QImage& image, const Annotation& object, const QTransform& t
     const std::array<uchar, 256>& table = *lookup;
     const std::optional<uint> factor = veilFactor(table);
     const int height = image.height();
-    const int parts = int(std::clamp<qint64>(qint64(image.width()) * height / (512 * 1024), 1, maxParallelParts));
+    const int parts = partsFor(qint64(image.width()) * height, 512 * 1024);
     runInParallel(parts, [&](int part) {
-        const int first = int(qint64(height) * part / parts);
-        const int end = int(qint64(height) * (part + 1) / parts);
+        const auto [first, end] = partRange(height, part, parts);
         if (factor) {
             // Every byte of the run scaled in 16 bits, then the alpha restored:
             // two short passes that vectorise well.

@@ -349,17 +349,15 @@ bool paintVisibleBackground(QImage& canvas, const BackgroundGeometry& geometry, 
     qint64 pixels = 0;
     for (const QRect& part : parts)
         pixels += qint64(part.width()) * part.height();
-    constexpr qint64 pixelsPerBand = 512 * 1024;
-    const int bands = int(std::clamp<qint64>(pixels / pixelsPerBand, 1, maxParallelParts));
+    const int bands = partsFor(pixels, 512 * 1024);
     // Made here: taking a canvas's pixels on several threads would race.
     QList<QImage> views;
     for (int band = 0; band < bands; ++band)
         views.append(imageView(canvas, canvasRect, QImage::Format_ARGB32_Premultiplied));
     std::atomic<bool> failed = false;
     runInParallel(bands, [&](int band) {
-        const int height = canvasRect.height();
-        const QRect rows(0, int(qint64(height) * band / bands), canvasRect.width(),
-            int(qint64(height) * (band + 1) / bands - qint64(height) * band / bands));
+        const auto [top, end] = partRange(canvasRect.height(), band, bands);
+        const QRect rows(0, top, canvasRect.width(), end - top);
         QImage& view = views[band];
         QPainter painter(&view);
         if (!painter.isActive()) {
