@@ -6,6 +6,7 @@
 #include "document/ImagePixels.h"
 #include "document/MeasuredInk.h"
 #include "document/PaintedAreaCache.h"
+#include "document/PaintingEquality.h"
 #include "document/ParallelWork.h"
 
 #include <QFontMetricsF>
@@ -60,15 +61,9 @@ struct OutlineKey {
     }
     bool operator==(const OutlineKey& other) const
     {
-        const auto bits = [](double value) { return std::bit_cast<quint64>(value); };
-        if (bits(strokeWidth) != bits(other.strokeWidth) || headStyle != other.headStyle
-            || doubleHeaded != other.doubleHeaded || curved != other.curved || points.size() != other.points.size())
-            return false;
-        for (qsizetype i = 0; i < points.size(); ++i) {
-            if (bits(points[i].x()) != bits(other.points[i].x()) || bits(points[i].y()) != bits(other.points[i].y()))
-                return false;
-        }
-        return true;
+        return std::bit_cast<quint64>(strokeWidth) == std::bit_cast<quint64>(other.strokeWidth)
+            && headStyle == other.headStyle && doubleHeaded == other.doubleHeaded && curved == other.curved
+            && identicalPoints(points, other.points);
     }
 };
 
