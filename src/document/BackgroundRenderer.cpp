@@ -446,11 +446,6 @@ RenderCache<KeptSurroundings>& keptSurroundings()
     return *shared;
 }
 
-bool drawnFromFill(const BackgroundStyle& style)
-{
-    return (style.kind == BackgroundImage || style.kind == BackgroundBlurred) && style.image.isNull();
-}
-
 // The canvas outside the window, in four disjoint parts.
 QList<QRect> outsideWindow(const BackgroundGeometry& geometry)
 {
@@ -469,6 +464,11 @@ QList<QRect> outsideWindow(const BackgroundGeometry& geometry)
 }
 
 } // namespace
+
+bool backgroundDrawnFromFill(const BackgroundStyle& style)
+{
+    return (style.kind == BackgroundImage || style.kind == BackgroundBlurred) && style.image.isNull();
+}
 
 bool canComposeAroundOpaquePicture(const BackgroundGeometry& geometry, const BackgroundStyle& style, double scale)
 {
@@ -502,7 +502,7 @@ QImage composeAroundOpaquePicture(const BackgroundGeometry& geometry, const Back
     QImage window = imageView(canvas, frame, QImage::Format_ARGB32_Premultiplied);
     QImage view = imageView(canvas, geometry.imageRect, QImage::Format_ARGB32);
 
-    const bool keepable = !drawnFromFill(style);
+    const bool keepable = !backgroundDrawnFromFill(style);
     const SurroundingsKey key {keepable ? style : BackgroundStyle(), canvasSize, frame, scale};
     const size_t hash = hashOf(key);
     const auto sameKey = [&key](const KeptSurroundings& kept) { return kept.key == key; };
