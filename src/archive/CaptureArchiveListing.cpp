@@ -85,15 +85,12 @@ QList<EntryItems> groupById(const QList<FolderItem>& items)
         [](const Named& a, const Named& b) { return a.time != b.time ? a.time > b.time : b.id < a.id; });
     QList<EntryItems> groups;
     for (const Named& one : named) {
-        if (groups.isEmpty() || groups.last().id != one.id) {
-            if (!groups.isEmpty() && !isValidEntryId(QLatin1StringView(groups.last().id)))
-                groups.removeLast();
+        if (groups.isEmpty() || groups.last().id != one.id)
             groups.append(EntryItems{one.id});
-        }
         groups.last().*one.slot = one.item;
     }
-    if (!groups.isEmpty() && !isValidEntryId(QLatin1StringView(groups.last().id)))
-        groups.removeLast();
+    // Checked once per id, not once per item.
+    groups.removeIf([](const EntryItems& group) { return !isValidEntryId(QLatin1StringView(group.id)); });
     return groups;
 }
 

@@ -6,6 +6,7 @@
 #include "document/ImagePixels.h"
 #include "document/MeasuredInk.h"
 #include "document/PaintedAreaCache.h"
+#include "document/PaintingEquality.h"
 #include "document/ParallelWork.h"
 
 #include <QFontMetricsF>
@@ -60,15 +61,9 @@ struct OutlineKey {
     }
     bool operator==(const OutlineKey& other) const
     {
-        const auto bits = [](double value) { return std::bit_cast<quint64>(value); };
-        if (bits(strokeWidth) != bits(other.strokeWidth) || headStyle != other.headStyle
-            || doubleHeaded != other.doubleHeaded || curved != other.curved || points.size() != other.points.size())
-            return false;
-        for (qsizetype i = 0; i < points.size(); ++i) {
-            if (bits(points[i].x()) != bits(other.points[i].x()) || bits(points[i].y()) != bits(other.points[i].y()))
-                return false;
-        }
-        return true;
+        return std::bit_cast<quint64>(strokeWidth) == std::bit_cast<quint64>(other.strokeWidth)
+            && headStyle == other.headStyle && doubleHeaded == other.doubleHeaded && curved == other.curved
+            && identicalPoints(points, other.points);
     }
 };
 
@@ -426,10 +421,9 @@ bool paintSpotlight(QImage& image, const Annotation& object, const QTransform& t
     const std::array<uchar, 256>& table = *lookup;
     const std::optional<uint> factor = veilFactor(table);
     const int height = image.height();
-    const int parts = int(std::clamp<qint64>(qint64(image.width()) * height / (512 * 1024), 1, maxParallelParts));
+    const int parts = partsFor(qint64(image.width()) * height, 512 * 1024);
     runInParallel(parts, [&](int part) {
-        const int first = int(qint64(height) * part / parts);
-        const int end = int(qint64(height) * (part + 1) / parts);
+        const auto [first, end] = partRange(height, part, parts);
         if (factor) {
             // Every byte of the run scaled in 16 bits, then the alpha restored:
             // two short passes that vectorise well.

@@ -349,17 +349,15 @@ bool paintVisibleBackground(QImage& canvas, const BackgroundGeometry& geometry, 
     qint64 pixels = 0;
     for (const QRect& part : parts)
         pixels += qint64(part.width()) * part.height();
-    constexpr qint64 pixelsPerBand = 512 * 1024;
-    const int bands = int(std::clamp<qint64>(pixels / pixelsPerBand, 1, maxParallelParts));
+    const int bands = partsFor(pixels, 512 * 1024);
     // Made here: taking a canvas's pixels on several threads would race.
     QList<QImage> views;
     for (int band = 0; band < bands; ++band)
         views.append(imageView(canvas, canvasRect, QImage::Format_ARGB32_Premultiplied));
     std::atomic<bool> failed = false;
     runInParallel(bands, [&](int band) {
-        const int height = canvasRect.height();
-        const QRect rows(0, int(qint64(height) * band / bands), canvasRect.width(),
-            int(qint64(height) * (band + 1) / bands - qint64(height) * band / bands));
+        const auto [top, end] = partRange(canvasRect.height(), band, bands);
+        const QRect rows(0, top, canvasRect.width(), end - top);
         QImage& view = views[band];
         QPainter painter(&view);
         if (!painter.isActive()) {
@@ -448,11 +446,6 @@ RenderCache<KeptSurroundings>& keptSurroundings()
     return *shared;
 }
 
-bool drawnFromFill(const BackgroundStyle& style)
-{
-    return (style.kind == BackgroundImage || style.kind == BackgroundBlurred) && style.image.isNull();
-}
-
 // The canvas outside the window, in four disjoint parts.
 QList<QRect> outsideWindow(const BackgroundGeometry& geometry)
 {
@@ -471,6 +464,11 @@ QList<QRect> outsideWindow(const BackgroundGeometry& geometry)
 }
 
 } // namespace
+
+bool backgroundDrawnFromFill(const BackgroundStyle& style)
+{
+    return (style.kind == BackgroundImage || style.kind == BackgroundBlurred) && style.image.isNull();
+}
 
 bool canComposeAroundOpaquePicture(const BackgroundGeometry& geometry, const BackgroundStyle& style, double scale)
 {
@@ -504,7 +502,7 @@ QImage composeAroundOpaquePicture(const BackgroundGeometry& geometry, const Back
     QImage window = imageView(canvas, frame, QImage::Format_ARGB32_Premultiplied);
     QImage view = imageView(canvas, geometry.imageRect, QImage::Format_ARGB32);
 
-    const bool keepable = !drawnFromFill(style);
+    const bool keepable = !backgroundDrawnFromFill(style);
     const SurroundingsKey key {keepable ? style : BackgroundStyle(), canvasSize, frame, scale};
     const size_t hash = hashOf(key);
     const auto sameKey = [&key](const KeptSurroundings& kept) { return kept.key == key; };

@@ -38,6 +38,10 @@ struct OpaquePicture {
     QImage fill = {};
 };
 
+// Whether the style's background is drawn from the fill source (an image or
+// blurred background without a picture of its own).
+bool backgroundDrawnFromFill(const BackgroundStyle& style);
+
 // Whether composeAroundOpaquePicture can lay an opaque picture on the style:
 // the window lies wholly on the canvas, its rounded corners do not meet and
 // the shadow can be blurred. A shadow too wide to blur is left to the

@@ -97,9 +97,7 @@ QImage renderDocument(const DocumentState& state, QString* error, RenderRoute ro
     // then not painted.
     const bool aroundOpaque = route == RenderRoute::Shortcuts && style.enabled
         && canComposeAroundOpaquePicture(geometry, style, 1) && isOpaque(state.baseImage);
-    const bool fillFeedsBackground =
-        (style.kind == BackgroundImage || style.kind == BackgroundBlurred) && style.image.isNull();
-    if (aroundOpaque && effectiveCrop == state.baseImage.rect() && !overlay && !fillFeedsBackground)
+    if (aroundOpaque && effectiveCrop == state.baseImage.rect() && !overlay && !backgroundDrawnFromFill(style))
         return composeWholeOpaque(state, geometry, error);
 
     // Whatever the base image's format, the work continues in straight ARGB32.

@@ -81,16 +81,9 @@ quint32* rowOf(uchar* bits, const QImage& image, int y)
 
 // How many parts a pass over this many pixels is split into: small images
 // are not worth a second thread.
-int partsFor(qint64 pixels)
+int partsForPixels(qint64 pixels)
 {
-    constexpr qint64 pixelsPerPart = 256 * 1024;
-    return int(std::clamp<qint64>(pixels / pixelsPerPart, 1, maxParallelParts));
-}
-
-// The part of [0, count) that part `part` of `parts` covers.
-std::pair<int, int> share(int count, int part, int parts)
-{
-    return {int(qint64(count) * part / parts), int(qint64(count) * (part + 1) / parts)};
+    return partsFor(pixels, 256 * 1024);
 }
 
 template <bool AlphaOnly>
@@ -123,9 +116,9 @@ bool inBands(const QImage& source, QImage& destination, int count, Band band)
     uchar* bits = destination.bits();
     if (!bits)
         return false;
-    const int parts = partsFor(qint64(source.width()) * source.height());
+    const int parts = partsForPixels(qint64(source.width()) * source.height());
     runInParallel(parts, [&](int part) {
-        const auto [first, end] = share(count, part, parts);
+        const auto [first, end] = partRange(count, part, parts);
         if (first < end)
             band(bits, first, end);
     });
@@ -325,9 +318,9 @@ void pixelateRegion(QImage& image, QRect area, QSize block)
 
     // Rows of tiles are independent: large areas are split into bands of them.
     const int tileRows = (area.height() + block.height() - 1) / block.height();
-    const int parts = std::min(tileRows, partsFor(qint64(area.width()) * area.height()));
+    const int parts = std::min(tileRows, partsForPixels(qint64(area.width()) * area.height()));
     runInParallel(parts, [&](int part) {
-        const auto [firstTileRow, endTileRow] = share(tileRows, part, parts);
+        const auto [firstTileRow, endTileRow] = partRange(tileRows, part, parts);
         for (int tileRow = firstTileRow; tileRow < endTileRow; ++tileRow) {
             const int top = area.top() + tileRow * block.height();
             pixelateTileRow(bits, image, area, block, top);

@@ -113,16 +113,14 @@ bool copyOpaquePixelsInBands(const QImage& picture, QImage& target)
 {
     if (picture.depth() != 32 || target.depth() != 32 || !target.rect().contains(picture.rect()))
         return copyOpaquePixels(picture, target);
-    constexpr qint64 pixelsPerBand = 512 * 1024;
     const int height = picture.height();
-    const int bands = int(std::clamp<qint64>(qint64(picture.width()) * height / pixelsPerBand, 1,
-        std::min(maxParallelParts, std::max(height, 1))));
+    const int bands = std::min(partsFor(qint64(picture.width()) * height, 512 * 1024), std::max(height, 1));
     // Made here: taking the target's pixels on several threads would race.
     QList<QImage> from;
     QList<QImage> to;
     for (int band = 0; band < bands; ++band) {
-        const int top = int(qint64(height) * band / bands);
-        const QRect rows(0, top, picture.width(), int(qint64(height) * (band + 1) / bands) - top);
+        const auto [top, end] = partRange(height, band, bands);
+        const QRect rows(0, top, picture.width(), end - top);
         from.append(imageView(picture, rows));
         to.append(imageView(target, rows, target.format()));
         if (to.last().isNull())

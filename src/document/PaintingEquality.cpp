@@ -45,6 +45,17 @@ bool identicalColour(const QColor& a, const QColor& b)
     return true;
 }
 
+bool identicalPoints(const QList<QPointF>& a, const QList<QPointF>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!sameBits(a[i], b[i]))
+            return false;
+    }
+    return true;
+}
+
 bool identicalTransform(const QTransform& a, const QTransform& b)
 {
     return bits(a.m11()) == bits(b.m11()) && bits(a.m12()) == bits(b.m12()) && bits(a.m13()) == bits(b.m13())
@@ -61,11 +72,7 @@ bool identicalAnnotation(const Annotation& a, const Annotation& b)
         || !identicalColour(a.fill, b.fill) || !identicalColour(a.labelBackgroundColor, b.labelBackgroundColor)
         || !samePicture(a.image, b.image))
         return false;
-    for (qsizetype i = 0; i < a.points.size(); ++i) {
-        if (!sameBits(a.points[i], b.points[i]))
-            return false;
-    }
-    return true;
+    return identicalPoints(a.points, b.points);
 }
 
 bool identicalBackground(const BackgroundStyle& a, const BackgroundStyle& b)

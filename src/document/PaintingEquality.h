@@ -4,6 +4,8 @@
 #include "document/BackgroundStyle.h"
 
 #include <QColor>
+#include <QList>
+#include <QPointF>
 #include <QTransform>
 
 namespace orvanthelix {
@@ -14,6 +16,7 @@ namespace orvanthelix {
 // own equality is fuzzy for extended colours), pictures by their pixels and
 // their device pixel ratio.
 bool identicalColour(const QColor& a, const QColor& b);
+bool identicalPoints(const QList<QPointF>& a, const QList<QPointF>& b);
 bool identicalTransform(const QTransform& a, const QTransform& b);
 bool identicalAnnotation(const Annotation& a, const Annotation& b);
 bool identicalBackground(const BackgroundStyle& a, const BackgroundStyle& b);

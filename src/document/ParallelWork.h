@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QtGlobal>
+
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace orvanthelix {
 
@@ -17,5 +21,18 @@ void runInParallel(int count, const std::function<void(int index)>& work);
 // The share of the pool one piece of work takes at most: the machine is
 // shared with the user's other programs.
 inline constexpr int maxParallelParts = 4;
+
+// How many parts work over this many items is split into: one per
+// itemsPerPart, at least one and at most maxParallelParts.
+inline int partsFor(qint64 items, qint64 itemsPerPart)
+{
+    return int(std::clamp<qint64>(items / itemsPerPart, 1, maxParallelParts));
+}
+
+// The items [first, end) of [0, count) that part `part` of `parts` covers.
+inline std::pair<int, int> partRange(int count, int part, int parts)
+{
+    return {int(qint64(count) * part / parts), int(qint64(count) * (part + 1) / parts)};
+}
 
 } // namespace orvanthelix

@@ -71,9 +71,10 @@ QImage greyOnWhite(const QImage& image)
     uchar* const outBits = grey.bits();
     const qsizetype inStride = source.bytesPerLine();
     const qsizetype outStride = grey.bytesPerLine();
-    const int parts = int(std::clamp<qint64>(qint64(width) * height / (512 * 1024), 1, maxParallelParts));
+    const int parts = partsFor(qint64(width) * height, 512 * 1024);
     runInParallel(parts, [&](int part) {
-        for (int y = int(qint64(height) * part / parts); y < int(qint64(height) * (part + 1) / parts); ++y) {
+        const auto [first, end] = partRange(height, part, parts);
+        for (int y = first; y < end; ++y) {
             const uchar* in = inBits + y * inStride;
             uchar* out = outBits + y * outStride;
             for (int x = 0; x < width; ++x) {
