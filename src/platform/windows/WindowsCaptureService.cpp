@@ -331,9 +331,7 @@ void WindowsCaptureService::finish(CaptureOutcome outcome)
     const QString requestId = m_activeRequest.id;
     m_activeRequest = CaptureRequest();
     m_windowResolutions.clear();
-    stopPolling();
-    if (!m_hoveredWindowId.isEmpty())
-        m_overlay.setWindowPreviewLoading(m_hoveredWindowId, false);
+    stopWindowPreview();
     m_accessibility.cancel();
     m_windowListSnapshots.clear();
     m_elementRegions.clear();
