@@ -95,13 +95,13 @@ void addGlobalShortcutMenu(MainWindow* window, GlobalShortcutService* service, b
     // Shared by the handlers below; it lives as long as the menu.
     auto state = std::make_shared<ShortcutMenu>();
     state->service = service;
-    state->enable = menu->addAction(QObject::tr("Globale Tastenkürzel aktivieren …"));
+    // Texts and states come from update() below.
+    state->enable = menu->addAction(QString());
     state->enable->setObjectName(QStringLiteral("enableGlobalShortcuts"));
     state->enable->setCheckable(true);
-    state->captureKey = menu->addAction(QObject::tr("Neue Aufnahme: %1").arg(QObject::tr("nicht zugewiesen")));
+    state->captureKey = menu->addAction(QString());
     state->captureKey->setEnabled(false);
-    state->editorKey = menu->addAction(
-        QObject::tr("Editor zeigen / Aufnahme abbrechen: %1").arg(QObject::tr("nicht zugewiesen")));
+    state->editorKey = menu->addAction(QString());
     state->editorKey->setEnabled(false);
     state->configure = menu->addAction(QObject::tr("Tastenkürzel ändern …"));
     state->configure->setObjectName(QStringLiteral("configureGlobalShortcuts"));

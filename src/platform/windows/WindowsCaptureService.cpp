@@ -331,9 +331,7 @@ void WindowsCaptureService::finish(CaptureOutcome outcome)
     const QString requestId = m_activeRequest.id;
     m_activeRequest = CaptureRequest();
     m_windowResolutions.clear();
-    stopPolling();
-    if (!m_hoveredWindowId.isEmpty())
-        m_overlay.setWindowPreviewLoading(m_hoveredWindowId, false);
+    stopWindowPreview();
     m_accessibility.cancel();
     m_windowListSnapshots.clear();
     m_elementRegions.clear();
@@ -347,8 +345,7 @@ void WindowsCaptureService::finish(CaptureOutcome outcome)
     m_gameWindowId.clear();
     m_gameDisplayId.clear();
     m_isolatedImages.clear();
-    m_layoutTimer->stop();
-    m_layoutWaitStartMs.reset();
+    stopLayoutWait();
     m_manualScroll.cancel();
     m_manualScrollPanel.dismiss();
     m_pendingOutcome.reset();
@@ -362,14 +359,19 @@ void WindowsCaptureService::finish(CaptureOutcome outcome)
     Q_EMIT completed(requestId, outcome);
 }
 
+void WindowsCaptureService::stopLayoutWait()
+{
+    m_layoutTimer->stop();
+    m_layoutWaitStartMs.reset();
+}
+
 void WindowsCaptureService::displayLayoutChanged()
 {
     if (m_activeRequest.id.isEmpty() || !m_overlay.isActive())
         return;
     const QList<MonitorGeometry> layout = monitorLayout();
     if (layout == m_snapshot.monitors && !m_overlay.surfaceWidgets().isEmpty()) {
-        m_layoutTimer->stop();
-        m_layoutWaitStartMs.reset();
+        stopLayoutWait();
         m_overlay.setInteractionSuspended(false); // the change did not touch the capture
         return;
     }
@@ -378,8 +380,7 @@ void WindowsCaptureService::displayLayoutChanged()
         for (const MonitorGeometry& monitor : layout) {
             if (displayDeviceId(monitor.deviceName) != m_gameDisplayId)
                 continue;
-            m_layoutTimer->stop();
-            m_layoutWaitStartMs.reset();
+            stopLayoutWait();
             m_overlay.stop();
             m_snapshot.monitors = layout;
             m_snapshot.logicalBounds = monitor.logical;

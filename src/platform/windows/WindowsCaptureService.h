@@ -83,6 +83,8 @@ private:
     void fail(OutcomeReason reason, const QString& message);
     void finish(CaptureOutcome outcome);
     void displayLayoutChanged();
+    // Ends a game capture's wait for its display.
+    void stopLayoutWait();
     bool windowUnchanged(const QString& windowId) const;
     void postCapabilitiesNotice();
     void watchScreen(QScreen* screen);

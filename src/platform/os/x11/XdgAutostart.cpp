@@ -1,9 +1,13 @@
 #include "platform/os/x11/XdgAutostart.h"
 
+#include "platform/os/BoundedFileRead.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <utility>
 
 namespace orvanthelix::os::x11 {
 
@@ -22,13 +26,10 @@ AutostartEntryRead XdgAutostart::readEntry() const
     const QFileInfo info(entryPath());
     if (!info.exists() && !info.isSymLink())
         return {true, std::nullopt};
-    QFile file(info.filePath());
-    if (info.isDir() || info.size() > kMaxEntryBytes || !file.open(QIODevice::ReadOnly))
+    BoundedFileContents read = readBoundedFile(info.filePath(), kMaxEntryBytes);
+    if (!read.isRead())
         return {};
-    QByteArray entry = file.read(kMaxEntryBytes + 1);
-    if (file.error() != QFileDevice::NoError || entry.size() > kMaxEntryBytes)
-        return {};
-    return {true, std::move(entry)};
+    return {true, std::move(read.data)};
 }
 
 bool XdgAutostart::writeEntry(const QByteArray& entry)
