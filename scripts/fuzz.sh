@@ -18,6 +18,7 @@ cmake --build "$build" --target fuzz_read_project fuzz_project_seeds
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1"
+export LSAN_OPTIONS="suppressions=$here/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 seeds="$build/corpus/seeds"
 corpus="$build/corpus/work"
