@@ -5,7 +5,7 @@
 // second entry, and video entry folders with their manifests.
 
 #include "archive/ArchiveFiles.h"
-#include "capture/identity/CompactJson.h"
+#include "foundation/CompactJson.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "mainwindow/AlignFormLayout.h"
+#include "app/AlignFormLayout.h"
 
 #include <QAbstractSlider>
 #include <QFormLayout>

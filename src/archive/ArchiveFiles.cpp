@@ -1,8 +1,8 @@
 #include "archive/ArchiveFiles.h"
 
-#include "capture/identity/CompactJson.h"
-#include "document/SaveFileCommit.h"
-#include "platform/os/BoundedFileRead.h"
+#include "foundation/BoundedFileRead.h"
+#include "foundation/CompactJson.h"
+#include "foundation/SaveFileCommit.h"
 
 #include <QBuffer>
 #include <QDateTime>

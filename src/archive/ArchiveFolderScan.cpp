@@ -1,6 +1,6 @@
 #include "archive/ArchiveFolderScan.h"
 
-#include "document/ParallelWork.h"
+#include "foundation/ParallelWork.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "archive/ArchiveSidecar.h"
 
 #include "archive/ArchiveFiles.h"
-#include "capture/identity/CompactJson.h"
+#include "foundation/CompactJson.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/os/FileDescriptor.h"
+#include "foundation/FileDescriptor.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "archive/ArchiveFiles.h"
 #include "archive/ArchiveStaging.h"
 #include "archive/ArchiveVideoProject.h"
-#include "capture/identity/CompactJson.h"
+#include "foundation/CompactJson.h"
 
 #include "video/model/CursorSidecar.h"
 

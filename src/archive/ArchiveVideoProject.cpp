@@ -1,10 +1,10 @@
 #include "archive/ArchiveVideoProject.h"
 
-#include "document/SaveFileCommit.h"
+#include "foundation/SaveFileCommit.h"
 
 #include "archive/ArchiveFiles.h"
 #include "archive/ArchiveVideoEntry.h"
-#include "capture/identity/CompactJson.h"
+#include "foundation/CompactJson.h"
 
 #include "video/model/VideoEditState.h"
 

@@ -4,7 +4,7 @@
 #include "archive/ArchivePreviewGate.h"
 #include "archive/ArchiveVideoEntry.h"
 #include "archive/ArchiveVideoProject.h"
-#include "document/ErrorText.h"
+#include "foundation/ErrorText.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "archive/ArchiveFiles.h"
 #include "archive/ArchiveSidecar.h"
-#include "capture/identity/CompactJson.h"
-#include "document/ErrorText.h"
+#include "foundation/CompactJson.h"
+#include "foundation/ErrorText.h"
 
 #include <QJsonArray>
 #include <QMap>

@@ -3,7 +3,7 @@
 #include "archive/ArchiveFiles.h"
 #include "archive/ArchiveVideoEntry.h"
 #include "archive/ArchiveVideoProject.h"
-#include "document/ErrorText.h"
+#include "foundation/ErrorText.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 
 #include "capture/CaptureSelectionSurface.h"
 #include "capture/SelectionGeometry.h"
-#include "capture/identity/CompactJson.h"
+#include "foundation/CompactJson.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -7,7 +7,7 @@
 #include "document/MeasuredInk.h"
 #include "document/PaintedAreaCache.h"
 #include "document/PaintingEquality.h"
-#include "document/ParallelWork.h"
+#include "foundation/ParallelWork.h"
 
 #include <QFontMetricsF>
 #include <QHash>

@@ -1,8 +1,8 @@
 #include "document/BackgroundGeometry.h"
 
 #include "document/BackgroundValidation.h"
-#include "document/ErrorText.h"
 #include "document/ImageBudget.h"
+#include "foundation/ErrorText.h"
 
 #include <QCoreApplication>
 

@@ -1,13 +1,13 @@
 #include "document/BackgroundRenderer.h"
 
 #include "document/BackgroundGeometry.h"
-#include "document/ErrorText.h"
 #include "document/ImageBudget.h"
 #include "document/ImageFilters.h"
 #include "document/ImagePixels.h"
 #include "document/PaintingEquality.h"
-#include "document/ParallelWork.h"
 #include "document/RenderCache.h"
+#include "foundation/ErrorText.h"
+#include "foundation/ParallelWork.h"
 
 #include <QHash>
 #include <QLinearGradient>

@@ -1,8 +1,8 @@
 #include "document/BackgroundValidation.h"
 
 #include "document/BackgroundStyleJson.h"
-#include "document/ErrorText.h"
 #include "document/ImageBudget.h"
+#include "foundation/ErrorText.h"
 
 #include <QObject>
 

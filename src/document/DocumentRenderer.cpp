@@ -4,8 +4,8 @@
 #include "document/BackgroundGeometry.h"
 #include "document/BackgroundRenderer.h"
 #include "document/DocumentValidation.h"
-#include "document/ErrorText.h"
 #include "document/ImagePixels.h"
+#include "foundation/ErrorText.h"
 
 #include <QCoreApplication>
 

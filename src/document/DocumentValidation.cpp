@@ -2,8 +2,8 @@
 
 #include "document/BackgroundGeometry.h"
 #include "document/Dimension.h"
-#include "document/ErrorText.h"
 #include "document/ImageBudget.h"
+#include "foundation/ErrorText.h"
 
 #include <QObject>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "document/ImageFilters.h"
 
-#include "document/ParallelWork.h"
+#include "foundation/ParallelWork.h"
 
 #include <algorithm>
 #include <cstring>

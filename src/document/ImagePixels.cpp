@@ -1,6 +1,6 @@
 #include "document/ImagePixels.h"
 
-#include "document/ParallelWork.h"
+#include "foundation/ParallelWork.h"
 
 #include <QList>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "document/PngCodec.h"
 
-#include "document/ErrorText.h"
 #include "document/ImageBudget.h"
-#include "document/LimitedBuffer.h"
+#include "foundation/ErrorText.h"
+#include "foundation/LimitedBuffer.h"
 
 #include <QBuffer>
 #include <QColorSpace>

@@ -4,10 +4,10 @@
 #include "document/BackgroundValidation.h"
 #include "document/Dimension.h"
 #include "document/DocumentValidation.h"
-#include "document/ErrorText.h"
 #include "document/PngCodec.h"
 #include "document/ProjectFormat.h"
 #include "document/ProjectJson.h"
+#include "foundation/ErrorText.h"
 
 #include <QColorSpace>
 #include <QJsonArray>

@@ -1,9 +1,9 @@
 #include "document/ProjectReader.h"
 
-#include "document/ErrorText.h"
-#include "document/ProjectDocumentParser.h"
 #include "document/DocumentValidation.h"
+#include "document/ProjectDocumentParser.h"
 #include "document/ProjectFormat.h"
+#include "foundation/ErrorText.h"
 
 #include <QFile>
 #include <QFileInfo>

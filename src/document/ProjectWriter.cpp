@@ -2,11 +2,11 @@
 
 #include "document/Dimension.h"
 #include "document/DocumentValidation.h"
-#include "document/ErrorText.h"
 #include "document/PngCodec.h"
 #include "document/ProjectDocumentJson.h"
 #include "document/ProjectFormat.h"
-#include "document/SaveFileCommit.h"
+#include "foundation/ErrorText.h"
+#include "foundation/SaveFileCommit.h"
 
 #include <QBuffer>
 #include <QJsonDocument>

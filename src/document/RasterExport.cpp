@@ -1,7 +1,7 @@
 #include "document/RasterExport.h"
 
-#include "document/ErrorText.h"
-#include "document/SaveFileCommit.h"
+#include "foundation/ErrorText.h"
+#include "foundation/SaveFileCommit.h"
 
 #include "document/DocumentRenderer.h"
 #include "document/PngCodec.h"

@@ -1,7 +1,7 @@
 #include "editor/BackgroundPresetFile.h"
 
-#include "document/SaveFileCommit.h"
-#include "platform/os/BoundedFileRead.h"
+#include "foundation/BoundedFileRead.h"
+#include "foundation/SaveFileCommit.h"
 
 #include <QDir>
 #include <QFile>

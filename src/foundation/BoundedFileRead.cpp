@@ -1,6 +1,6 @@
-#include "platform/os/BoundedFileRead.h"
+#include "foundation/BoundedFileRead.h"
 
-#include "platform/os/FileDescriptor.h"
+#include "foundation/FileDescriptor.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "capture/identity/CompactJson.h"
+#include "foundation/CompactJson.h"
 
 #include <QFile>
 #include <QJsonDocument>

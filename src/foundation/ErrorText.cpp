@@ -1,4 +1,4 @@
-#include "document/ErrorText.h"
+#include "foundation/ErrorText.h"
 
 namespace orvanthelix {
 

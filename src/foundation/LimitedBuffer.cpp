@@ -1,4 +1,4 @@
-#include "document/LimitedBuffer.h"
+#include "foundation/LimitedBuffer.h"
 
 namespace orvanthelix {
 

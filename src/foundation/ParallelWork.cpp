@@ -1,4 +1,4 @@
-#include "document/ParallelWork.h"
+#include "foundation/ParallelWork.h"
 
 #include <QThreadPool>
 

@@ -1,6 +1,6 @@
-#include "document/SaveFileCommit.h"
+#include "foundation/SaveFileCommit.h"
 
-#include "document/ErrorText.h"
+#include "foundation/ErrorText.h"
 
 #include <QSaveFile>
 

@@ -5,7 +5,6 @@
 
 #include "app/SettingsKeys.h"
 #include "app/Theme.h"
-#include "app/services/DesktopIntegration.h"
 #include "archive/CaptureArchive.h"
 #include "capture/CaptureService.h"
 #include "editor/BackgroundPanel.h"
@@ -14,6 +13,7 @@
 #include "mainwindow/RecoveryCopies.h"
 #include "mainwindow/WindowHeader.h"
 #include "ocr/OcrService.h"
+#include "services/DesktopIntegration.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -6,10 +6,10 @@
 #include "mainwindow/MainWindow.h"
 
 #include "app/SettingsKeys.h"
-#include "app/services/DesktopIntegration.h"
 #include "capture/CaptureRecords.h"
 #include "capture/CaptureRequest.h"
 #include "capture/CaptureService.h"
+#include "services/DesktopIntegration.h"
 
 #include <QAction>
 #include <QApplication>

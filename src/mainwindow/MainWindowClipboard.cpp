@@ -5,7 +5,6 @@
 #include "mainwindow/MainWindow.h"
 
 #include "app/SettingsKeys.h"
-#include "app/services/DesktopIntegration.h"
 #include "capture/CaptureRecords.h"
 #include "document/DocumentEnums.h"
 #include "document/DocumentRenderer.h"
@@ -14,6 +13,7 @@
 #include "mainwindow/InsertedImagePlacement.h"
 #include "mainwindow/PoolTask.h"
 #include "ocr/OcrService.h"
+#include "services/DesktopIntegration.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -5,9 +5,9 @@
 
 #include "app/SettingsKeys.h"
 #include "archive/CaptureArchive.h"
-#include "capture/identity/CompactJson.h"
 #include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
+#include "foundation/CompactJson.h"
 #include "mainwindow/PoolTask.h"
 
 #include <QAction>

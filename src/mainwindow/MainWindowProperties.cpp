@@ -4,10 +4,10 @@
 
 #include "mainwindow/MainWindow.h"
 
+#include "app/AlignFormLayout.h"
 #include "document/DocumentEnums.h"
 #include "editor/ColorSwatch.h"
 #include "editor/EditorView.h"
-#include "mainwindow/AlignFormLayout.h"
 #include "mainwindow/ArrowPreviewIcon.h"
 #include "mainwindow/ToolStyleSettings.h"
 

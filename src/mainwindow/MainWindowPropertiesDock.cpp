@@ -4,11 +4,11 @@
 #include "mainwindow/MainWindow.h"
 
 #include "app/ActionIcon.h"
+#include "app/AlignFormLayout.h"
 #include "app/SettingsKeys.h"
 #include "document/DocumentEnums.h"
 #include "editor/ColorSwatch.h"
 #include "editor/EditorView.h"
-#include "mainwindow/AlignFormLayout.h"
 #include "mainwindow/ColorPalette.h"
 #include "mainwindow/EditorTools.h"
 #include "mainwindow/ToolStyleSettings.h"

@@ -6,12 +6,12 @@
 #include "mainwindow/MainWindow.h"
 
 #include "app/ActionIcon.h"
+#include "app/AlignFormLayout.h"
 #include "app/SettingsKeys.h"
 #include "archive/CaptureArchive.h"
 #include "editor/BackgroundPanel.h"
 #include "editor/CropControls.h"
 #include "editor/EditorView.h"
-#include "mainwindow/AlignFormLayout.h"
 #include "mainwindow/EditorStatusBar.h"
 #include "mainwindow/EditorTools.h"
 #include "mainwindow/WindowHeader.h"

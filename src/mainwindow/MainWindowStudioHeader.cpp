@@ -5,8 +5,8 @@
 #include "mainwindow/MainWindow.h"
 
 #include "app/ActionIcon.h"
+#include "app/AlignFormLayout.h"
 #include "app/WindowChrome.h"
-#include "mainwindow/AlignFormLayout.h"
 #include "mainwindow/ToolbarButtonCluster.h"
 #include "mainwindow/ToolbarButtons.h"
 #include "mainwindow/WindowHeader.h"

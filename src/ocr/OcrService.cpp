@@ -1,7 +1,7 @@
 #include "ocr/OcrService.h"
 
 #include "document/DocumentRenderer.h"
-#include "document/LimitedBuffer.h"
+#include "foundation/LimitedBuffer.h"
 #include "ocr/ExecutableLookup.h"
 #include "ocr/OcrImageLimits.h"
 #include "ocr/QrCodeReader.h"

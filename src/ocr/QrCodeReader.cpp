@@ -1,7 +1,7 @@
 #include "ocr/QrCodeReader.h"
 
 #include "document/ImagePixels.h"
-#include "document/ParallelWork.h"
+#include "foundation/ParallelWork.h"
 #include "ocr/OcrImageLimits.h"
 #include "ocr/QrSymbolSearch.h"
 

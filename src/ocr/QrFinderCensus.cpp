@@ -1,6 +1,6 @@
 #include "ocr/QrFinderCensus.h"
 
-#include "document/ParallelWork.h"
+#include "foundation/ParallelWork.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #include "ocr/QrCodeReader.h"
 #include "ocr/QrSymbolReader.h"
 
-#include "document/ParallelWork.h"
+#include "foundation/ParallelWork.h"
 
 #include <QLineF>
 #include <QPainter>

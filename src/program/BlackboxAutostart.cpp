@@ -1,4 +1,4 @@
-#include "app/startup/BlackboxAutostart.h"
+#include "program/BlackboxAutostart.h"
 
 #include "gaming/BlackboxOptions.h"
 #include "gaming/GamingController.h"

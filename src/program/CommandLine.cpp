@@ -1,4 +1,4 @@
-#include "app/startup/CommandLine.h"
+#include "program/CommandLine.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

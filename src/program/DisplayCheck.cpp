@@ -1,4 +1,4 @@
-#include "app/startup/DisplayCheck.h"
+#include "program/DisplayCheck.h"
 
 #include "platform/os/x11/X11Connection.h"
 

@@ -1,8 +1,8 @@
-#include "app/startup/GlobalShortcutMenu.h"
+#include "program/GlobalShortcutMenu.h"
 
 #include "app/SettingsKeys.h"
-#include "app/services/GlobalShortcutService.h"
 #include "mainwindow/MainWindow.h"
+#include "services/GlobalShortcutService.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,6 @@
-#include "app/startup/HandOff.h"
+#include "program/HandOff.h"
 
-#include "app/services/DesktopIntegration.h"
+#include "services/DesktopIntegration.h"
 
 #include <QFileInfo>
 #include <QMessageBox>

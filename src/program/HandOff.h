@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/startup/CommandLine.h"
+#include "program/CommandLine.h"
 
 #include <QString>
 

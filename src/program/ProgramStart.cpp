@@ -1,13 +1,13 @@
-#include "app/startup/ProgramStart.h"
+#include "program/ProgramStart.h"
 
 #include "app/ProductInfo.h"
 #include "app/Theme.h"
 #include "app/Translations.h"
-#include "app/startup/CommandLine.h"
-#include "app/startup/DisplayCheck.h"
-#include "app/startup/HandOff.h"
-#include "app/startup/RunningProgram.h"
-#include "app/startup/SmokeTestProfile.h"
+#include "program/CommandLine.h"
+#include "program/DisplayCheck.h"
+#include "program/HandOff.h"
+#include "program/RunningProgram.h"
+#include "program/SmokeTestProfile.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,9 +1,6 @@
-#include "app/startup/RunningProgram.h"
+#include "program/RunningProgram.h"
 
 #include "app/SettingsKeys.h"
-#include "app/startup/BlackboxAutostart.h"
-#include "app/startup/GlobalShortcutMenu.h"
-#include "app/startup/SmokeTest.h"
 #include "archive/CaptureArchive.h"
 #include "capture/CapturePanel.h"
 #include "gaming/GamingAudioFeedback.h"
@@ -13,6 +10,9 @@
 #include "mainwindow/MainWindow.h"
 #include "platform/windows/UnsupportedEmailComposer.h"
 #include "platform/windows/WindowsCredentialStore.h"
+#include "program/BlackboxAutostart.h"
+#include "program/GlobalShortcutMenu.h"
+#include "program/SmokeTest.h"
 
 #include <QApplication>
 #include <QDir>

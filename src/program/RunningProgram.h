@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/services/WindowDecoration.h"
-#include "app/startup/CommandLine.h"
 #include "platform/windows/PlatformServices.h"
+#include "program/CommandLine.h"
+#include "services/WindowDecoration.h"
 
 #include <QLockFile>
 #include <QString>

@@ -1,5 +1,5 @@
 // RunningProgram: the capture panel, its wiring and its menu.
-#include "app/startup/RunningProgram.h"
+#include "program/RunningProgram.h"
 
 #include "app/SettingsKeys.h"
 #include "capture/CapturePanel.h"

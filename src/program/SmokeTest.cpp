@@ -1,4 +1,4 @@
-#include "app/startup/SmokeTest.h"
+#include "program/SmokeTest.h"
 
 #include "document/ProjectReader.h"
 #include "document/ProjectWriter.h"

@@ -1,4 +1,4 @@
-#include "app/startup/SmokeTestProfile.h"
+#include "program/SmokeTestProfile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "app/startup/ProgramStart.h"
+#include "program/ProgramStart.h"
 
 int main(int argc, char** argv)
 {

@@ -1,4 +1,4 @@
-#include "app/services/ActivationMessage.h"
+#include "services/ActivationMessage.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

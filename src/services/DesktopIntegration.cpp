@@ -1,4 +1,4 @@
-#include "app/services/DesktopIntegration.h"
+#include "services/DesktopIntegration.h"
 
 namespace orvanthelix {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/services/WindowDecoration.h"
 #include "capture/PanelPlacement.h"
+#include "services/WindowDecoration.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/services/EmailComposer.h"
+#include "services/EmailComposer.h"
 
 namespace orvanthelix {
 

@@ -1,4 +1,4 @@
-#include "app/services/GlobalShortcutService.h"
+#include "services/GlobalShortcutService.h"
 
 namespace orvanthelix {
 

@@ -4,7 +4,7 @@
 
 #include "support/TestMain.h"
 
-#include "mainwindow/AlignFormLayout.h"
+#include "app/AlignFormLayout.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

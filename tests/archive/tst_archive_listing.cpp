@@ -6,7 +6,7 @@
 #include "archive/ArchiveListingCache.h"
 #include "archive/ArchiveSidecar.h"
 #include "archive/CaptureArchive.h"
-#include "capture/identity/CompactJson.h"
+#include "foundation/CompactJson.h"
 
 #include <QLocale>
 

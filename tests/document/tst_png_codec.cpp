@@ -2,8 +2,8 @@
 
 #include "ImageFixtures.h"
 
-#include "document/LimitedBuffer.h"
 #include "document/PngCodec.h"
+#include "foundation/LimitedBuffer.h"
 
 #include <QColorSpace>
 #include <QRandomGenerator>

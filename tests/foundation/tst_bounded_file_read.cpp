@@ -1,7 +1,7 @@
 #include "support/AllocationPeak.h"
 #include "support/TestMain.h"
 
-#include "platform/os/BoundedFileRead.h"
+#include "foundation/BoundedFileRead.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "support/TestMain.h"
 
-#include "capture/identity/CompactJson.h"
+#include "foundation/CompactJson.h"
 
 #include <QBuffer>
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 
 #include "MainWindowFixture.h"
 
-#include "mainwindow/AlignFormLayout.h"
+#include "app/AlignFormLayout.h"
 #include "mainwindow/EditorTools.h"
 #include "mainwindow/ToolStyleSettings.h"
 

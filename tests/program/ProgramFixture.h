@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/startup/RunningProgram.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "platform/windows/WindowsGamingEnvironment.h"
 #include "platform/windows/WindowsShortcuts.h"
+#include "program/RunningProgram.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,13 +1,13 @@
 #include "ProgramFixture.h"
 
-#include "app/startup/BlackboxAutostart.h"
-#include "app/startup/HandOff.h"
 #include "archive/CaptureArchive.h"
 #include "capture/CapturePanel.h"
 #include "gaming/GamingController.h"
 #include "gaming/GamingPanel.h"
 #include "platform/os/Clock.h"
 #include "platform/windows/WindowsDesktop.h"
+#include "program/BlackboxAutostart.h"
+#include "program/HandOff.h"
 #include "support/TestMain.h"
 
 #include <QAction>

@@ -5,9 +5,9 @@
 
 #include "support/BenchmarkRatios.h"
 
-#include "app/services/ActivationMessage.h"
 #include "platform/windows/ActivationServer.h"
 #include "platform/windows/WindowsDesktop.h"
+#include "services/ActivationMessage.h"
 
 #include <QCoreApplication>
 #include <QFile>

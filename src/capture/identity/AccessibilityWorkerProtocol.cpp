@@ -1,8 +1,8 @@
 #include "capture/identity/AccessibilityWorkerProtocol.h"
 
 #include "capture/identity/AccessibleRegionKind.h"
-#include "capture/identity/CompactJson.h"
 #include "capture/identity/WebsiteHost.h"
+#include "foundation/CompactJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

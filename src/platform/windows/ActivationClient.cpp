@@ -1,8 +1,8 @@
 #include "platform/windows/ActivationClient.h"
 
-#include "app/services/ActivationMessage.h"
 #include "platform/os/Clock.h"
 #include "platform/windows/ActivationServer.h"
+#include "services/ActivationMessage.h"
 
 #include <QDeadlineTimer>
 #include <QLocalSocket>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/ActivationMessage.h"
+#include "services/ActivationMessage.h"
 
 #include <QLocalServer>
 #include <QObject>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/services/AutostartProvider.h"
-#include "app/services/DesktopIntegration.h"
-#include "app/services/GlobalShortcutService.h"
 #include "capture/CaptureService.h"
 #include "gaming/GamingEnvironment.h"
 #include "gaming/GamingRecordingService.h"
+#include "services/AutostartProvider.h"
+#include "services/DesktopIntegration.h"
+#include "services/GlobalShortcutService.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "platform/windows/ShortcutKeysPrompt.h"
 
-#include "mainwindow/AlignFormLayout.h"
+#include "app/AlignFormLayout.h"
 #include "platform/windows/OneCombinationKeyEdit.h"
 
 #include <QCoreApplication>

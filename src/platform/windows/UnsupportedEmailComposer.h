@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/EmailComposer.h"
+#include "services/EmailComposer.h"
 
 #include <memory>
 

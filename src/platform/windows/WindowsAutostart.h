@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/AutostartProvider.h"
+#include "services/AutostartProvider.h"
 
 #include <QByteArray>
 #include <QString>

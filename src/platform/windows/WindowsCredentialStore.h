@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/CredentialStore.h"
+#include "services/CredentialStore.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/services/DesktopIntegration.h"
 #include "platform/windows/ActivationServer.h"
+#include "services/DesktopIntegration.h"
 
 namespace orvanthelix::windows {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/GlobalShortcutService.h"
+#include "services/GlobalShortcutService.h"
 
 #include <QKeySequence>
 #include <QList>

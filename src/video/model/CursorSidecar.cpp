@@ -1,8 +1,8 @@
 #include "video/model/CursorSidecar.h"
 
-#include "document/ErrorText.h"
-#include "document/SaveFileCommit.h"
-#include "platform/os/BoundedFileRead.h"
+#include "foundation/BoundedFileRead.h"
+#include "foundation/ErrorText.h"
+#include "foundation/SaveFileCommit.h"
 #include "video/model/VideoPresentation.h"
 #include "video/model/VideoTime.h"
 

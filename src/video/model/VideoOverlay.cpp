@@ -5,7 +5,7 @@
 #include "document/DocumentValidation.h"
 #include "document/ImageBudget.h"
 #include "document/PngCodec.h"
-#include "document/ErrorText.h"
+#include "foundation/ErrorText.h"
 #include "video/model/VideoOverlayJson.h"
 #include "video/model/VideoTime.h"
 

@@ -3,7 +3,7 @@
 #include "document/ImageBudget.h"
 #include "document/PngCodec.h"
 #include "document/ProjectJson.h"
-#include "document/ErrorText.h"
+#include "foundation/ErrorText.h"
 #include "video/model/VideoEditState.h"
 #include "video/model/VideoTime.h"
 

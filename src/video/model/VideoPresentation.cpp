@@ -2,7 +2,7 @@
 
 #include "document/BackgroundValidation.h"
 #include "document/PngCodec.h"
-#include "document/ErrorText.h"
+#include "foundation/ErrorText.h"
 #include "video/model/VideoTime.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "document/ImageBudget.h"
 #include "document/PngCodec.h"
 #include "document/ProjectJson.h"
-#include "document/ErrorText.h"
+#include "foundation/ErrorText.h"
 #include "video/model/VideoTime.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 #include "video/model/VideoTimeline.h"
 
 #include "document/ProjectJson.h"
-#include "document/ErrorText.h"
+#include "foundation/ErrorText.h"
 #include "video/model/MediaTrackJson.h"
 #include "video/model/VideoEditState.h"
 #include "video/model/VideoOverlayJson.h"

@@ -5,8 +5,8 @@
 #include "support/TestMain.h"
 
 #include "capture/identity/AccessibilityWorkerProtocol.h"
-#include "capture/identity/CompactJson.h"
 #include "capture/identity/WebsiteHost.h"
+#include "foundation/CompactJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -25,7 +25,7 @@
 
 #include "platform/os/fake/FakeDesktop.h"
 
-#include "platform/os/BoundedFileRead.h"
+#include "foundation/BoundedFileRead.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

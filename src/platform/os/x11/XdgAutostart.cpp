@@ -1,6 +1,6 @@
 #include "platform/os/x11/XdgAutostart.h"
 
-#include "platform/os/BoundedFileRead.h"
+#include "foundation/BoundedFileRead.h"
 
 #include <QDir>
 #include <QFile>
