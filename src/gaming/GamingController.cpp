@@ -192,7 +192,8 @@ void GamingController::start(int minutes, const QString& shortcut, const GamingR
     m_requested = true;
     m_stopping = false;
     updateActivity();
-    Q_EMIT statusChanged(m_blackbox ? tr("Blackbox-Fensteraufnahme wird vorbereitet …") : tr("Spielmonitor freigeben …"));
+    Q_EMIT statusChanged(
+        m_blackbox ? tr("Blackbox-Fensteraufnahme wird vorbereitet …") : tr("Spielmonitor freigeben …"));
     m_recorder->prepare(m_options);
 }
 

@@ -198,8 +198,9 @@ void GamingController::verifyClip(const QString& clipId)
         // clip must be the one hashed, up to the moment it is deleted.
         const QFileInfo media(snapshot.mediaPath);
         const QFileInfo clipFile(snapshot.clipPath);
-        const bool done = watcher->result() && m_archive && m_archive->mediaPath(snapshot.archiveId) == snapshot.mediaPath
-            && isRegularFile(media) && fileStamp(snapshot.mediaPath) == snapshot.media && !clipFile.isSymLink()
+        const bool done = watcher->result() && m_archive
+            && m_archive->mediaPath(snapshot.archiveId) == snapshot.mediaPath && isRegularFile(media)
+            && fileStamp(snapshot.mediaPath) == snapshot.media && !clipFile.isSymLink()
             && fileStamp(snapshot.clipPath) == snapshot.clip && QFile::remove(snapshot.clipPath);
         if (done) {
             const bool blackbox = clip->blackbox;

@@ -125,7 +125,7 @@ bool WindowsGamingEnvironment::confirmActiveGame()
         return false;
     m_interrupted = false;
     m_interruptionAnnounced = false;
-    m_stableSinceMs = nowMs();
+    m_stableSinceMs.reset();
     return true;
 }
 

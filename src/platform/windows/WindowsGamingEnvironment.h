@@ -71,8 +71,8 @@ private:
     bool m_captureActive = false;
     bool m_interrupted = false;
     bool m_interruptionAnnounced = false;
-    // Since when the followed game has been unchanged in front (restoring)
-    // or was last confirmed; empty when not measuring.
+    // While interrupted: since when the game has been unchanged in front;
+    // empty when not measuring.
     std::optional<qint64> m_stableSinceMs;
 };
 
