@@ -2147,6 +2147,130 @@
         <source>Gaming-Modus ist auf diesem System noch nicht verfügbar.</source>
         <translation>Gaming mode is not available on this system yet.</translation>
     </message>
+    <message>
+        <source>Mauszeiger ist nicht verfügbar. Bitte abwählen.</source>
+        <translation>The mouse pointer is not available. Please deselect it.</translation>
+    </message>
+    <message>
+        <source>Systemton</source>
+        <translation>System sound</translation>
+    </message>
+    <message>
+        <source>Mikrofon</source>
+        <translation>Microphone</translation>
+    </message>
+    <message>
+        <source>Webcam</source>
+        <translation>Webcam</translation>
+    </message>
+    <message>
+        <source>%1: Das gewählte Gerät ist nicht verfügbar. Bitte ein Gerät wählen oder die Quelle abwählen.</source>
+        <translation>%1: The chosen device is not available. Please choose a device or deselect the source.</translation>
+    </message>
+    <message>
+        <source>Zuerst den Spielmonitor und das Tastenkürzel freigeben, danach zum Vollbildspiel wechseln.</source>
+        <translation>Release the game monitor and the shortcut first, then switch to the full-screen game.</translation>
+    </message>
+    <message>
+        <source>Bitte zuerst die laufende Aufnahme beenden.</source>
+        <translation>Please end the running recording first.</translation>
+    </message>
+    <message>
+        <source>Bitte einen Zeitraum und eine Taste wählen.</source>
+        <translation>Please choose a period and a key.</translation>
+    </message>
+    <message>
+        <source>Clipspeicher ist nicht verfügbar.</source>
+        <translation>The clip storage is not available.</translation>
+    </message>
+    <message>
+        <source>Blackbox-Fensteraufnahme wird vorbereitet …</source>
+        <translation>Preparing the Blackbox window recording …</translation>
+    </message>
+    <message>
+        <source>Spielmonitor freigeben …</source>
+        <translation>Releasing the game monitor …</translation>
+    </message>
+    <message>
+        <source>Tastenkürzel freigeben …</source>
+        <translation>Releasing the shortcut …</translation>
+    </message>
+    <message>
+        <source>Zum Vollbildspiel wechseln. Clip speichern: %1</source>
+        <translation>Switch to the full-screen game. Save a clip: %1</translation>
+    </message>
+    <message>
+        <source>Eine andere Aufnahme läuft bereits.</source>
+        <translation>Another recording is already running.</translation>
+    </message>
+    <message>
+        <source>Das Spiel liegt nicht auf dem freigegebenen Monitor. Bitte neu starten und den Spielmonitor wählen.</source>
+        <translation>The game is not on the released monitor. Please start again and choose the game monitor.</translation>
+    </message>
+    <message>
+        <source>Gaming pausiert. Wechsle zurück zum Vollbildspiel.</source>
+        <translation>Gaming paused. Switch back to the full-screen game.</translation>
+    </message>
+    <message>
+        <source>Blackbox läuft. %1 speichert den letzten Rückblick.</source>
+        <translation>Blackbox is running. %1 saves the latest replay.</translation>
+    </message>
+    <message>
+        <source>Gaming-Aufnahme läuft. Das Tastenkürzel speichert die letzten verfügbaren Minuten.</source>
+        <translation>Gaming recording is running. The shortcut saves the last available minutes.</translation>
+    </message>
+    <message>
+        <source>Gaming-Aufnahme läuft ohne Systemton. Das Tastenkürzel speichert die letzten verfügbaren Minuten.</source>
+        <translation>Gaming recording is running without system sound. The shortcut saves the last available minutes.</translation>
+    </message>
+    <message>
+        <source>Blackbox beendet.</source>
+        <translation>Blackbox ended.</translation>
+    </message>
+    <message>
+        <source>Gaming-Aufnahme beendet.</source>
+        <translation>Gaming recording ended.</translation>
+    </message>
+    <message>
+        <source>Clip konnte nicht gespeichert werden.</source>
+        <translation>The clip could not be saved.</translation>
+    </message>
+    <message>
+        <source>Blackbox-Clip</source>
+        <translation>Blackbox clip</translation>
+    </message>
+    <message>
+        <source>Gaming-Clip</source>
+        <translation>Gaming clip</translation>
+    </message>
+    <message>
+        <source>Der Clip bleibt im Clipspeicher erhalten. Archivierung bitte wiederholen.</source>
+        <translation>The clip stays in the clip storage. Please retry archiving.</translation>
+    </message>
+    <message>
+        <source>Blackbox-Clip wird im Archiv gespeichert …</source>
+        <translation>Saving the Blackbox clip in the archive …</translation>
+    </message>
+    <message>
+        <source>Gaming-Clip wird im Archiv gespeichert …</source>
+        <translation>Saving the gaming clip in the archive …</translation>
+    </message>
+    <message>
+        <source>Archivierung fehlgeschlagen. Der Clip bleibt erhalten: %1</source>
+        <translation>Archiving failed. The clip is kept: %1</translation>
+    </message>
+    <message>
+        <source>Blackbox-Clip im Archiv gespeichert.</source>
+        <translation>Blackbox clip saved in the archive.</translation>
+    </message>
+    <message>
+        <source>Gaming-Clip im Archiv gespeichert.</source>
+        <translation>Gaming clip saved in the archive.</translation>
+    </message>
+    <message>
+        <source>Archivkopie oder Bereinigung konnte nicht bestätigt werden. Die Exportdatei bleibt erhalten.</source>
+        <translation>The archive copy or the clean-up could not be confirmed. The exported file is kept.</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::GamingEnvironment</name>
@@ -3668,12 +3792,24 @@ The image stays in the editor.</translation>
 <context>
     <name>orvanthelix::windows::WindowsGamingEnvironment</name>
     <message>
-        <source>Gaming-Modus ist auf diesem System noch nicht verfügbar.</source>
-        <translation>Gaming mode is not available on this system yet.</translation>
-    </message>
-    <message>
         <source>Die Speichertaste ist ungültig, reserviert oder bereits belegt. Vorhandene Kürzel bleiben erhalten.</source>
         <translation>The save key is invalid, reserved or already in use. Existing shortcuts are kept.</translation>
+    </message>
+    <message>
+        <source>Gaming verwendet ein bestätigtes Vollbildfenster und eine regulär registrierte Speichertaste.</source>
+        <translation>Gaming uses a confirmed full-screen window and a regularly registered save key.</translation>
+    </message>
+    <message>
+        <source>Die Monitorgeometrie hat sich geändert.</source>
+        <translation>The monitor geometry has changed.</translation>
+    </message>
+    <message>
+        <source>Das gewählte Spiel wurde geschlossen.</source>
+        <translation>The chosen game was closed.</translation>
+    </message>
+    <message>
+        <source>Das Spiel wurde minimiert, geschlossen oder hat Vollbild verlassen.</source>
+        <translation>The game was minimised, closed or left full screen.</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,8 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 namespace orvanthelix {
 
 namespace {
@@ -17,6 +19,15 @@ int readBoundedInt(const QSettings& settings, QLatin1StringView key, int minimum
 
 } // namespace
 
+int readBlackboxMinutes(const QSettings& settings)
+{
+    bool ok = false;
+    const int minutes = settings.value(settingKeys::blackboxMinutes).toInt(&ok);
+    if (!ok)
+        return settingDefault(settingKeys::blackboxMinutes).toInt();
+    return std::clamp(minutes, 1, 30);
+}
+
 QVariantMap blackboxSettingDefaults()
 {
     return settingDefaults(settingKeys::blackboxKeys());
@@ -28,7 +39,7 @@ GamingRecordingOptions blackboxRecordingOptions(const VideoRecordingCapabilities
     const QSettings settings;
     GamingRecordingOptions options;
     options.blackbox = true;
-    options.historySeconds = readBoundedInt(settings, keys::blackboxMinutes, 1, 30) * 60;
+    options.historySeconds = readBlackboxMinutes(settings) * 60;
     options.fps = readBoundedInt(settings, keys::blackboxFps, 1, 60);
     const int height = readBoundedInt(settings, keys::blackboxMaxVideoHeight, 0, 1080);
     options.maxVideoHeight = (height == 0 || height == 720 || height == 1080)

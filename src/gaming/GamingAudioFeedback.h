@@ -4,8 +4,8 @@
 
 namespace orvanthelix {
 
-// The spoken cues of a clip save. This build has no cue sounds, and its
-// controller saves no clips, so play is never asked to sound anything.
+// The spoken cues of a clip save. This build bundles no cue sounds yet, so
+// play stays silent.
 class GamingAudioFeedback : public QObject {
     Q_OBJECT
 

@@ -7,25 +7,39 @@
 
 namespace orvanthelix::os {
 
-HotkeyDelivery::HotkeyDelivery(std::function<QList<int>()> takePresses)
-    : m_takePresses(std::move(takePresses))
-{
-}
+HotkeyDelivery::HotkeyDelivery() = default;
 
 HotkeyDelivery::~HotkeyDelivery() = default;
 
-void HotkeyDelivery::setHandler(std::function<void(int)> handler)
+void HotkeyDelivery::setHandler(const QList<int>& ids, std::function<void(int)> handler)
 {
     std::lock_guard lock(m_mutex);
-    if (handler && !m_context)
+    if (!handler) {
+        for (const int id : ids)
+            m_handlers.remove(id);
+        m_presses.removeIf([&](int id) { return ids.contains(id); });
+        return;
+    }
+    if (!m_context)
         m_context = std::make_unique<QObject>();
-    m_handler = std::move(handler);
+    const auto shared = std::make_shared<const std::function<void(int)>>(std::move(handler));
+    for (const int id : ids)
+        m_handlers.insert(id, shared);
 }
 
-void HotkeyDelivery::wake()
+bool HotkeyDelivery::hasHandlers() const
 {
     std::lock_guard lock(m_mutex);
-    if (!m_handler || m_wakeQueued)
+    return !m_handlers.isEmpty();
+}
+
+void HotkeyDelivery::press(int id)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_handlers.contains(id))
+        return;
+    m_presses.append(id);
+    if (m_wakeQueued)
         return;
     m_wakeQueued = true;
     // Posting under the lock keeps the context alive until the event is
@@ -33,25 +47,30 @@ void HotkeyDelivery::wake()
     QMetaObject::invokeMethod(m_context.get(), [this] { deliver(); }, Qt::QueuedConnection);
 }
 
+void HotkeyDelivery::discard(const QList<int>& ids)
+{
+    std::lock_guard lock(m_mutex);
+    m_presses.removeIf([&](int id) { return ids.contains(id); });
+}
+
 void HotkeyDelivery::deliver()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_wakeQueued = false;
-    }
-    // Taken even without a handler, so that no old press arrives later.
-    const QList<int> presses = m_takePresses();
-    for (const int id : presses) {
-        std::function<void(int)> handler;
+    // One press at a time: a handler may release, take or hand over hotkeys,
+    // and the presses it discards that way must not arrive after all.
+    for (;;) {
+        Handler handler;
+        int id = 0;
         {
             std::lock_guard lock(m_mutex);
-            handler = m_handler;
+            if (m_presses.isEmpty()) {
+                m_wakeQueued = false;
+                return;
+            }
+            id = m_presses.takeFirst();
+            handler = m_handlers.value(id);
         }
-        // The handler may change the handler or the hotkeys; a cleared one
-        // receives nothing further.
-        if (!handler)
-            return;
-        handler(id);
+        if (handler)
+            (*handler)(id);
     }
 }
 

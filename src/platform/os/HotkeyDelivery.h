@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 
 #include <functional>
@@ -10,31 +11,36 @@ class QObject;
 
 namespace orvanthelix::os {
 
-// Hands a hotkeys area's presses to its handler on the handler's thread,
-// from that thread's event loop, however and wherever the presses were
-// noticed. Shared by the backends' hotkey areas.
+// Hands a hotkeys area's presses to their owners' handlers on the handlers'
+// thread, from that thread's event loop, however and wherever the presses
+// were noticed: each press goes to the handler set for its id. Shared by the
+// backends' hotkey areas.
 class HotkeyDelivery {
 public:
-    // takePresses answers, on the handler's thread, the ids pressed since it
-    // was last asked.
-    explicit HotkeyDelivery(std::function<QList<int>()> takePresses);
+    HotkeyDelivery();
     ~HotkeyDelivery();
 
     HotkeyDelivery(const HotkeyDelivery&) = delete;
     HotkeyDelivery& operator=(const HotkeyDelivery&) = delete;
 
     // See Hotkeys::setPressHandler.
-    void setHandler(std::function<void(int id)> handler);
-    // From any thread: the handler's event loop takes the presses soon.
-    void wake();
-    // On the handler's thread: takes the presses and delivers them now.
-    void deliver();
+    void setHandler(const QList<int>& ids, std::function<void(int id)> handler);
+    bool hasHandlers() const;
+    // From any thread: a press of the hotkey id, delivered soon. A press of
+    // an id without a handler is dropped.
+    void press(int id);
+    // Drops the presses of these ids that were not delivered yet.
+    void discard(const QList<int>& ids);
 
 private:
-    std::function<QList<int>()> m_takePresses;
-    std::mutex m_mutex;
+    using Handler = std::shared_ptr<const std::function<void(int)>>;
+
+    void deliver();
+
+    mutable std::mutex m_mutex;
     std::unique_ptr<QObject> m_context; // lives on the delivering thread
-    std::function<void(int)> m_handler;
+    QHash<int, Handler> m_handlers;
+    QList<int> m_presses; // not yet delivered, oldest first
     bool m_wakeQueued = false;
 };
 

@@ -8,10 +8,26 @@
 namespace orvanthelix::os {
 
 // Keys are named by their X keysym: a Latin letter by its lower-case
-// character, a digit by its character, and the keys below.
+// character, a digit or another Latin-1 character by its code, and the keys
+// below.
 namespace keysym {
+inline constexpr quint32 kSpace = 0x20;
+inline constexpr quint32 kBackspace = 0xff08;
+inline constexpr quint32 kTab = 0xff09;
+inline constexpr quint32 kReturn = 0xff0d;
+inline constexpr quint32 kPause = 0xff13;
+inline constexpr quint32 kHome = 0xff50;
+inline constexpr quint32 kLeft = 0xff51;
+inline constexpr quint32 kUp = 0xff52;
+inline constexpr quint32 kRight = 0xff53;
+inline constexpr quint32 kDown = 0xff54;
+inline constexpr quint32 kPageUp = 0xff55;
+inline constexpr quint32 kPageDown = 0xff56;
+inline constexpr quint32 kEnd = 0xff57;
 inline constexpr quint32 kPrint = 0xff61;
+inline constexpr quint32 kInsert = 0xff63;
 inline constexpr quint32 kF1 = 0xffbe; // F1 to F35 follow in order
+inline constexpr quint32 kDelete = 0xffff;
 } // namespace keysym
 
 // The modifiers of a hotkey, with X's values.
@@ -44,11 +60,14 @@ public:
     virtual bool grab(const QList<Hotkey>& hotkeys) = 0;
     // Gives the hotkeys of these ids back; unknown ids are ignored.
     virtual void release(const QList<int>& ids) = 0;
-    // handler(id) runs once per press of a taken hotkey (a held key does not
-    // repeat), on the thread that set it, from that thread's event loop. A
-    // null handler stops the delivery; the thread of the first handler stays
-    // the delivering one.
-    virtual void setPressHandler(std::function<void(int id)> handler) = 0;
+    // handler(id) runs once per press of a taken hotkey whose id is one of
+    // ids (a held key does not repeat), on the thread that set it, from that
+    // thread's event loop. Each owner of hotkeys sets one for its own ids, so
+    // no owner sees another's presses; setting a handler replaces the one
+    // those ids had, and a null handler stops their delivery. The thread of
+    // the first handler stays the delivering one. A press that was not yet
+    // delivered when its id was released or taken again never arrives.
+    virtual void setPressHandler(const QList<int>& ids, std::function<void(int id)> handler) = 0;
 };
 
 } // namespace orvanthelix::os

@@ -45,7 +45,7 @@ std::unique_ptr<WindowFrameStream> UnavailableBackend::openStream(quint64, bool)
 
 bool UnavailableBackend::grab(const QList<Hotkey>&) { return false; }
 void UnavailableBackend::release(const QList<int>&) {}
-void UnavailableBackend::setPressHandler(std::function<void(int)>) {}
+void UnavailableBackend::setPressHandler(const QList<int>&, std::function<void(int)>) {}
 AutostartEntryRead UnavailableBackend::readEntry() const { return {}; }
 bool UnavailableBackend::writeEntry(const QByteArray&) { return false; }
 bool UnavailableBackend::removeEntry() { return false; }

@@ -54,7 +54,7 @@ private:
     std::unique_ptr<WindowFrameStream> openStream(quint64 window, bool withCursor) override;
     bool grab(const QList<Hotkey>& hotkeys) override;
     void release(const QList<int>& ids) override;
-    void setPressHandler(std::function<void(int id)> handler) override;
+    void setPressHandler(const QList<int>& ids, std::function<void(int id)> handler) override;
     AutostartEntryRead readEntry() const override;
     bool writeEntry(const QByteArray& entry) override;
     bool removeEntry() override;

@@ -27,18 +27,21 @@ std::optional<MonitorGeometry> fullScreenMonitor(const WindowIdentity& identity,
     return std::nullopt;
 }
 
+GamingWindow gamingWindowOn(const WindowIdentity& identity, const MonitorGeometry& monitor)
+{
+    GamingWindow game;
+    game.id = windowIdText(identity.handle);
+    game.geometry = QRectF(monitor.logical);
+    game.pixelSize = monitor.physical.size();
+    return game;
+}
+
 GamingWindow confirmedGameWindow(const QString& windowId, const QList<MonitorGeometry>& layout,
                                  bool excludeOwnProcess)
 {
     const WindowIdentity identity = windowIdentity(windowId);
     const std::optional<MonitorGeometry> monitor = fullScreenMonitor(identity, layout, excludeOwnProcess);
-    if (!monitor)
-        return {};
-    GamingWindow game;
-    game.id = windowIdText(identity.handle);
-    game.geometry = QRectF(monitor->logical);
-    game.pixelSize = monitor->physical.size();
-    return game;
+    return monitor ? gamingWindowOn(identity, *monitor) : GamingWindow();
 }
 
 } // namespace orvanthelix::windows

@@ -20,10 +20,13 @@ namespace orvanthelix::windows {
 std::optional<MonitorGeometry> fullScreenMonitor(const WindowIdentity& identity, const QList<MonitorGeometry>& layout,
                                                  bool excludeOwnProcess);
 
-// The window as a confirmed full-screen game on its monitor of layout: its
-// id, that monitor's logical rectangle and physical size; an empty
-// GamingWindow when it is none. The title stays empty: the desktop layer
-// reports no window texts. GUI thread only.
+// A game window as it fills monitor: its id, the monitor's logical rectangle
+// and physical size. The title stays empty: the desktop layer reports no
+// window texts.
+GamingWindow gamingWindowOn(const WindowIdentity& identity, const MonitorGeometry& monitor);
+
+// The window as a confirmed full-screen game on its monitor of layout (see
+// gamingWindowOn); an empty GamingWindow when it is none. GUI thread only.
 GamingWindow confirmedGameWindow(const QString& windowId, const QList<MonitorGeometry>& layout,
                                  bool excludeOwnProcess);
 

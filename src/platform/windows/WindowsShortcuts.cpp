@@ -56,12 +56,12 @@ WindowsShortcuts::WindowsShortcuts(QObject* parent)
     for (const ShortcutAction& action : kActions)
         m_sequences.append(
             QKeySequence::fromString(readSetting(settings, action.settingsKey).toString(), QKeySequence::PortableText));
-    m_hotkeys.setPressHandler([this](int hotkeyId) { pressed(hotkeyId); });
+    m_hotkeys.setPressHandler({kCaptureHotkeyId, kEditorHotkeyId}, [this](int hotkeyId) { pressed(hotkeyId); });
 }
 
 WindowsShortcuts::~WindowsShortcuts()
 {
-    m_hotkeys.setPressHandler(nullptr);
+    m_hotkeys.setPressHandler({kCaptureHotkeyId, kEditorHotkeyId}, nullptr);
     unregister();
 }
 

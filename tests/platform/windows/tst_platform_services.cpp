@@ -152,9 +152,11 @@ void PlatformServicesTest::gamingPrepareEndsInOneRefusal()
 
 void PlatformServicesTest::gamingEnvironmentRefusesToArm()
 {
+    // The scripted desktop has no monitors, so there is no game to follow.
     GamingEnvironment& environment = *m_services.gamingEnvironment;
     QVERIFY(!environment.isSupported());
-    QCOMPARE(environment.description(), QString::fromUtf8("Gaming-Modus ist auf diesem System noch nicht verfügbar."));
+    QCOMPARE(environment.description(), QString::fromUtf8("Gaming verwendet ein bestätigtes Vollbildfenster und eine "
+                                                          "regulär registrierte Speichertaste."));
     QSignalSpy failed(&environment, &GamingEnvironment::failed);
     QSignalSpy armed(&environment, &GamingEnvironment::armed);
     environment.arm(QStringLiteral("Shift+F8"));
@@ -163,6 +165,7 @@ void PlatformServicesTest::gamingEnvironmentRefusesToArm()
     QCOMPARE(failed.at(1).at(0).toString(), QString::fromUtf8("Die Speichertaste ist ungültig, reserviert oder bereits "
                                                               "belegt. Vorhandene Kürzel bleiben erhalten."));
     QCOMPARE(armed.size(), 0);
+    QVERIFY(m_desktop->state().hotkeyGrabs.isEmpty());
     QVERIFY(!environment.confirmActiveGame());
 }
 

@@ -338,15 +338,18 @@ class FakeBackend::FakeHotkeys final : public Hotkeys {
 public:
     explicit FakeHotkeys(FakeDesktop& desktop)
         : m_desktop(desktop)
-        , m_delivery([&desktop] { return desktop.takeHotkeyPresses(); })
     {
-        m_desktop.setHotkeyPressListener([this] { m_delivery.wake(); });
+        m_desktop.setHotkeyPressListener([this](int id) { m_delivery.press(id); });
     }
 
     ~FakeHotkeys() override { m_desktop.setHotkeyPressListener(nullptr); }
 
     bool grab(const QList<Hotkey>& hotkeys) override
     {
+        QList<int> ids;
+        for (const Hotkey& hotkey : hotkeys)
+            ids.append(hotkey.id);
+        m_delivery.discard(ids);
         if (!m_desktop.beginCall(FakeCall::GrabHotkeys))
             return false;
         bool taken = true;
@@ -382,6 +385,7 @@ public:
 
     void release(const QList<int>& ids) override
     {
+        m_delivery.discard(ids);
         if (!m_desktop.beginCall(FakeCall::ReleaseHotkeys))
             return;
         m_desktop.update([&](FakeDesktopState& state) {
@@ -389,7 +393,10 @@ public:
         });
     }
 
-    void setPressHandler(std::function<void(int)> handler) override { m_delivery.setHandler(std::move(handler)); }
+    void setPressHandler(const QList<int>& ids, std::function<void(int)> handler) override
+    {
+        m_delivery.setHandler(ids, std::move(handler));
+    }
 
 private:
     FakeDesktop& m_desktop;

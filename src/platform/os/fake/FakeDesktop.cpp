@@ -142,21 +142,14 @@ bool FakeDesktop::pressKey(const FakeKeyCombination& pressed)
                                    [&](const FakeHotkeyGrab& held) { return held.combination == pressed; });
     if (grab == m_state.hotkeyGrabs.cend())
         return false;
-    m_hotkeyPresses.append(grab->id);
     // Under the lock, so that a listener being removed is never called;
     // it only queues the delivery.
     if (m_hotkeyPressListener)
-        m_hotkeyPressListener();
+        m_hotkeyPressListener(grab->id);
     return true;
 }
 
-QList<int> FakeDesktop::takeHotkeyPresses()
-{
-    std::lock_guard lock(m_mutex);
-    return std::exchange(m_hotkeyPresses, {});
-}
-
-void FakeDesktop::setHotkeyPressListener(std::function<void()> listener)
+void FakeDesktop::setHotkeyPressListener(std::function<void(int)> listener)
 {
     std::lock_guard lock(m_mutex);
     m_hotkeyPressListener = std::move(listener);

@@ -163,10 +163,9 @@ public:
     // A key press: true when one of the program's grabs took it, and then
     // the backend's hotkeys deliver it from their event loop.
     bool pressKey(const FakeKeyCombination& pressed);
-    // For the backend: the grab ids pressed since last asked, and the one
-    // function told after each press (null: none).
-    QList<int> takeHotkeyPresses();
-    void setHotkeyPressListener(std::function<void()> listener);
+    // For the backend: the one function told the grab id of each press
+    // (null: none).
+    void setHotkeyPressListener(std::function<void(int id)> listener);
 
 private:
     void reindexLocked();
@@ -177,8 +176,7 @@ private:
     std::array<int, kFakeCallKinds> m_counts{};
     std::array<bool, kFakeCallKinds> m_failing{};
     std::array<std::function<void(int)>, kFakeCallKinds> m_hooks;
-    QList<int> m_hotkeyPresses;
-    std::function<void()> m_hotkeyPressListener;
+    std::function<void(int)> m_hotkeyPressListener;
 };
 
 } // namespace orvanthelix::os

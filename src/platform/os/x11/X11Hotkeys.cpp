@@ -18,7 +18,6 @@ constexpr quint16 kModifierBits = 0xff;
 
 X11Hotkeys::X11Hotkeys(X11Connection& connection)
     : m_x(connection)
-    , m_delivery([this] { return takePresses(); })
 {
     const auto lock = m_x.lock();
     m_x.setEventSink([this](const xcb_generic_event_t& event) { takeEvent(event); });
@@ -99,6 +98,10 @@ bool X11Hotkeys::grab(const QList<Hotkey>& hotkeys)
 {
     const auto lock = m_x.lock();
     m_x.dropEvents();
+    QList<int> ids;
+    for (const Hotkey& hotkey : hotkeys)
+        ids.append(hotkey.id);
+    m_delivery.discard(ids);
     // What the ids held goes back first, in the same write as the new grabs.
     const auto replaced = std::remove_if(m_grabs.begin(), m_grabs.end(), [&](const Grab& grab) {
         return std::any_of(hotkeys.cbegin(), hotkeys.cend(), [&](const Hotkey& hotkey) { return hotkey.id == grab.id; });
@@ -148,6 +151,7 @@ void X11Hotkeys::release(const QList<int>& ids)
 {
     const auto lock = m_x.lock();
     m_x.dropEvents();
+    m_delivery.discard(ids);
     const auto released = std::remove_if(m_grabs.begin(), m_grabs.end(),
                                           [&](const Grab& grab) { return ids.contains(grab.id); });
     for (auto grab = released; grab != m_grabs.end(); ++grab)
@@ -156,18 +160,18 @@ void X11Hotkeys::release(const QList<int>& ids)
     xcb_flush(m_x.get());
 }
 
-void X11Hotkeys::setPressHandler(std::function<void(int)> handler)
+void X11Hotkeys::setPressHandler(const QList<int>& ids, std::function<void(int)> handler)
 {
-    if (handler && !m_notifier) {
+    m_delivery.setHandler(ids, std::move(handler));
+    if (m_delivery.hasHandlers() && !m_notifier) {
         // Reads what the server sends while no other thread reads the
         // connection.
         m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_x.get()), QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
                          [this] { readWhenIdle(); });
-    } else if (!handler) {
+    } else if (!m_delivery.hasHandlers()) {
         m_notifier.reset();
     }
-    m_delivery.setHandler(std::move(handler));
 }
 
 void X11Hotkeys::takeEvent(const xcb_generic_event_t& event)
@@ -183,11 +187,7 @@ void X11Hotkeys::takeEvent(const xcb_generic_event_t& event)
         });
         if (grab == m_grabs.cend())
             return;
-        {
-            std::lock_guard presses(m_pressMutex);
-            m_presses.append(grab->id);
-        }
-        m_delivery.wake();
+        m_delivery.press(grab->id);
         return;
     }
     case XCB_KEY_RELEASE: {
@@ -217,12 +217,6 @@ void X11Hotkeys::readWhenIdle()
     const auto lock = m_x.tryLock();
     if (lock.owns_lock())
         m_x.readEvents();
-}
-
-QList<int> X11Hotkeys::takePresses()
-{
-    std::lock_guard lock(m_pressMutex);
-    return std::exchange(m_presses, {});
 }
 
 } // namespace orvanthelix::os::x11

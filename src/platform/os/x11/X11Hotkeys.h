@@ -10,7 +10,6 @@
 #include <QHash>
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class QSocketNotifier;
@@ -29,7 +28,7 @@ public:
 
     bool grab(const QList<Hotkey>& hotkeys) override;
     void release(const QList<int>& ids) override;
-    void setPressHandler(std::function<void(int id)> handler) override;
+    void setPressHandler(const QList<int>& ids, std::function<void(int id)> handler) override;
 
 private:
     struct Grab {
@@ -50,7 +49,6 @@ private:
     void takeEvent(const xcb_generic_event_t& event);
 
     void readWhenIdle();
-    QList<int> takePresses();
 
     X11Connection& m_x;
     // Below, up to m_repeats: only with the connection's lock held.
@@ -61,9 +59,6 @@ private:
 
     std::vector<Grab> m_grabs;
     KeyRepeatFilter m_repeats;
-
-    std::mutex m_pressMutex;
-    QList<int> m_presses; // ids pressed, not yet delivered
 
     HotkeyDelivery m_delivery;
     std::unique_ptr<QSocketNotifier> m_notifier; // on the delivering thread

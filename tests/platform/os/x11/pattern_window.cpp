@@ -1,7 +1,7 @@
 // A window of another process for the X11 tests: it shows the test pattern
 // (or one colour) at a given place and answers commands on standard input,
 // one per line, each with "done" (or "ready <window id>" once shown):
-//   move <x> <y>      resize <width> <height>      quit
+//   move <x> <y>      resize <width> <height>      fullscreen      quit
 // Mouse presses are reported as "click <global x> <global y>".
 //
 // orvanthelix-pattern-window <x> <y> <width> <height> [<#rrggbb>]
@@ -88,6 +88,8 @@ int main(int argc, char** argv)
             window.move(command.value(1).toInt(), command.value(2).toInt());
         else if (command.value(0) == QLatin1String("resize"))
             window.resize(command.value(1).toInt(), command.value(2).toInt());
+        else if (command.value(0) == QLatin1String("fullscreen"))
+            window.showFullScreen();
         else if (command.value(0) == QLatin1String("quit"))
             app.quit();
         // Let the window manager answer before saying so.
