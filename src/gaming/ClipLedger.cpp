@@ -1,7 +1,7 @@
 #include "gaming/ClipLedger.h"
 
 #include "archive/ArchiveFiles.h"
-#include "platform/os/BoundedFileRead.h"
+#include "foundation/BoundedFileRead.h"
 
 #include <QDir>
 #include <QFileInfo>
