@@ -4,6 +4,7 @@
 #include "share/ShareEndpoints.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMetaType>
 #include <QObject>
 #include <QPointer>
@@ -11,6 +12,8 @@
 #include <QString>
 #include <QTimer>
 #include <QUrl>
+
+#include <utility>
 
 class QJsonObject;
 class QNetworkAccessManager;
