@@ -2287,6 +2287,53 @@
     </message>
 </context>
 <context>
+    <name>orvanthelix::GmailAuth</name>
+    <message>
+        <source>Die Gmail-Anmeldung hat zu lange gedauert. Bitte erneut verbinden.</source>
+        <translation>The Gmail sign-in took too long. Please connect again.</translation>
+    </message>
+    <message>
+        <source>Die direkte Gmail-Anbindung ist in dieser Programmversion noch nicht eingerichtet.</source>
+        <translation>The direct Gmail connection is not set up in this version of the program yet.</translation>
+    </message>
+    <message>
+        <source>Die lokale Gmail-Anmeldung konnte nicht gestartet werden. Bitte erneut versuchen.</source>
+        <translation>The local Gmail sign-in could not be started. Please try again.</translation>
+    </message>
+    <message>
+        <source>Die gespeicherte Gmail-Anmeldung kann nicht erneuert werden. Bitte erneut verbinden.</source>
+        <translation>The stored Gmail sign-in cannot be renewed. Please connect again.</translation>
+    </message>
+    <message>
+        <source>Google hat die Gmail-Anmeldung nicht bestätigt. Bitte erneut versuchen.</source>
+        <translation>Google did not confirm the Gmail sign-in. Please try again.</translation>
+    </message>
+    <message>
+        <source>Google hat eine ungültige Antwort zur Gmail-Anmeldung geliefert.</source>
+        <translation>Google sent an invalid answer to the Gmail sign-in.</translation>
+    </message>
+    <message>
+        <source>Die Gmail-Anmeldung ist abgelaufen oder wurde widerrufen. Bitte erneut verbinden.</source>
+        <translation>The Gmail sign-in has expired or was revoked. Please connect again.</translation>
+    </message>
+    <message>
+        <source>Die Gmail-Anmeldung konnte nicht abgeschlossen werden. Bitte Verbindung und Google-Freigabe prüfen.</source>
+        <translation>The Gmail sign-in could not be completed. Please check the connection and the Google permission.</translation>
+    </message>
+    <message>
+        <source>Google hat keine vollständigen Gmail-Anmeldedaten zurückgegeben. Bitte erneut verbinden.</source>
+        <translation>Google did not return complete Gmail sign-in data. Please connect again.</translation>
+    </message>
+    <message>
+        <source>Die Berechtigung für Gmail-Entwürfe wurde nicht erteilt. Bitte erneut verbinden und diese Berechtigung auswählen.</source>
+        <translation>The permission for Gmail drafts was not granted. Please connect again and select this permission.</translation>
+    </message>
+    <message>
+        <source>Das verbundene Gmail-Konto konnte nicht eindeutig bestimmt werden. Bitte erneut verbinden.</source>
+        <translation>The connected Gmail account could not be determined unambiguously. Please connect again.</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::MainWindow</name>
     <message>
         <source>Auswählen</source>
@@ -3617,6 +3664,156 @@ The image stays in the editor.</translation>
     <message>
         <source>Text erkannt und als unformatierter Text kopiert.</source>
         <translation>Text recognised and copied as plain text.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::PCloudAuth</name>
+    <message>
+        <source>Die pCloud-Anbindung ist in dieser Programmversion noch nicht eingerichtet.</source>
+        <translation>The pCloud connection is not set up in this version of the program yet.</translation>
+    </message>
+    <message>
+        <source>Die lokale pCloud-Anmeldung konnte nicht gestartet werden. Bitte andere Anmeldefenster schließen und erneut versuchen.</source>
+        <translation>The local pCloud sign-in could not be started. Please close other sign-in windows and try again.</translation>
+    </message>
+    <message>
+        <source>Anmeldung wird abgeschlossen …</source>
+        <translation>Completing the sign-in …</translation>
+    </message>
+    <message>
+        <source>Keine Anmeldedaten erhalten. Bitte in Orvanthelix erneut verbinden.</source>
+        <translation>No sign-in data received. Please connect again in Orvanthelix.</translation>
+    </message>
+    <message>
+        <source>Anmeldung an Orvanthelix übergeben. Sie können zu Orvanthelix zurückkehren.</source>
+        <translation>Sign-in handed over to Orvanthelix. You can return to Orvanthelix.</translation>
+    </message>
+    <message>
+        <source>Anmeldung konnte nicht übernommen werden. Bitte in Orvanthelix erneut verbinden.</source>
+        <translation>The sign-in could not be taken over. Please connect again in Orvanthelix.</translation>
+    </message>
+    <message>
+        <source>Orvanthelix ist nicht mehr erreichbar. Bitte dort erneut verbinden.</source>
+        <translation>Orvanthelix can no longer be reached. Please connect again there.</translation>
+    </message>
+    <message>
+        <source>pCloud hat die Anmeldung nicht bestätigt. Bitte erneut versuchen.</source>
+        <translation>pCloud did not confirm the sign-in. Please try again.</translation>
+    </message>
+    <message>
+        <source>pCloud hat keine gültigen Anmeldedaten zurückgegeben.</source>
+        <translation>pCloud did not return valid sign-in data.</translation>
+    </message>
+    <message>
+        <source>Die pCloud-Anmeldung hat zu lange gedauert. Bitte erneut verbinden.</source>
+        <translation>The pCloud sign-in took too long. Please connect again.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::PCloudProvider</name>
+    <message>
+        <source>pCloud antwortet nicht mehr. Bitte die Verbindung prüfen und erneut versuchen.</source>
+        <translation>pCloud no longer answers. Please check the connection and try again.</translation>
+    </message>
+    <message>
+        <source>Die pCloud-Verbindung ist ungültig. Bitte das Konto erneut verbinden.</source>
+        <translation>The pCloud connection is invalid. Please connect the account again.</translation>
+    </message>
+    <message>
+        <source>Die Datei für das Teilen ist ungültig.</source>
+        <translation>The file to share is invalid.</translation>
+    </message>
+    <message>
+        <source>Die Datei für das Teilen konnte nicht gelesen werden oder ist leer.</source>
+        <translation>The file to share could not be read or is empty.</translation>
+    </message>
+    <message>
+        <source>pCloud-Ordner vorbereiten …</source>
+        <translation>Preparing the pCloud folder …</translation>
+    </message>
+    <message>
+        <source>Teilen abgebrochen. Die hochgeladene Datei bleibt im pCloud-Ordner Orvanthelix erhalten.</source>
+        <translation>Sharing cancelled. The uploaded file stays in the pCloud folder Orvanthelix.</translation>
+    </message>
+    <message>
+        <source>Teilen abgebrochen. Falls der Upload bereits beim Server angekommen ist, kann die Datei im pCloud-Ordner Orvanthelix liegen.</source>
+        <translation>Sharing cancelled. If the upload already reached the server, the file may be in the pCloud folder Orvanthelix.</translation>
+    </message>
+    <message>
+        <source>Die Antwort von pCloud ist unerwartet groß. Der Vorgang wurde beendet.</source>
+        <translation>The answer from pCloud is unexpectedly large. The operation was stopped.</translation>
+    </message>
+    <message>
+        <source>pCloud hat eine unerwartete Weiterleitung geliefert. Der Vorgang wurde beendet.</source>
+        <translation>pCloud sent an unexpected redirect. The operation was stopped.</translation>
+    </message>
+    <message>
+        <source>Die pCloud-Anmeldung ist nicht mehr gültig oder die Berechtigung fehlt. Bitte erneut verbinden.</source>
+        <translation>The pCloud sign-in is no longer valid or the permission is missing. Please connect again.</translation>
+    </message>
+    <message>
+        <source>Die Verbindung zu pCloud ist fehlgeschlagen. Bitte die Internetverbindung prüfen.</source>
+        <translation>The connection to pCloud failed. Please check the internet connection.</translation>
+    </message>
+    <message>
+        <source>pCloud hat eine ungültige Antwort geliefert.</source>
+        <translation>pCloud sent an invalid answer.</translation>
+    </message>
+    <message>
+        <source>Die pCloud-Anmeldung ist nicht mehr gültig. Bitte das Konto erneut verbinden.</source>
+        <translation>The pCloud sign-in is no longer valid. Please connect the account again.</translation>
+    </message>
+    <message>
+        <source>pCloud erlaubt diesen Upload oder diese Freigabe nicht. Bitte die Kontoberechtigungen prüfen.</source>
+        <translation>pCloud does not allow this upload or this share. Please check the account permissions.</translation>
+    </message>
+    <message>
+        <source>Der pCloud-Speicher ist voll. Bitte Speicher freigeben und erneut versuchen.</source>
+        <translation>The pCloud storage is full. Please free some space and try again.</translation>
+    </message>
+    <message>
+        <source>Bitte zuerst die E-Mail-Adresse im pCloud-Konto bestätigen.</source>
+        <translation>Please confirm the e-mail address of the pCloud account first.</translation>
+    </message>
+    <message>
+        <source>pCloud hat zu viele Anfragen erhalten. Bitte später erneut versuchen.</source>
+        <translation>pCloud received too many requests. Please try again later.</translation>
+    </message>
+    <message>
+        <source>pCloud konnte den Vorgang nicht ausführen (Fehler %1).</source>
+        <translation>pCloud could not carry out the operation (error %1).</translation>
+    </message>
+    <message>
+        <source>pCloud hat keinen gültigen Zielordner zurückgegeben.</source>
+        <translation>pCloud did not return a valid target folder.</translation>
+    </message>
+    <message>
+        <source>Die Datei wurde während der Vorbereitung verändert. Bitte erneut teilen.</source>
+        <translation>The file was changed during the preparation. Please share it again.</translation>
+    </message>
+    <message>
+        <source>Datei zu pCloud hochladen …</source>
+        <translation>Uploading the file to pCloud …</translation>
+    </message>
+    <message>
+        <source>pCloud hat den Upload nicht eindeutig bestätigt. Bitte den Cloudordner prüfen, bevor erneut hochgeladen wird.</source>
+        <translation>pCloud did not confirm the upload unambiguously. Please check the cloud folder before uploading again.</translation>
+    </message>
+    <message>
+        <source>pCloud hat den Upload nicht vollständig bestätigt. Bitte den Cloudordner prüfen, bevor erneut hochgeladen wird.</source>
+        <translation>pCloud did not fully confirm the upload. Please check the cloud folder before uploading again.</translation>
+    </message>
+    <message>
+        <source>Freigabelink erstellen …</source>
+        <translation>Creating the share link …</translation>
+    </message>
+    <message>
+        <source>pCloud hat keinen gültigen Freigabelink zurückgegeben.</source>
+        <translation>pCloud did not return a valid share link.</translation>
+    </message>
+    <message>
+        <source>Die Datei wurde hochgeladen, aber der Freigabelink konnte nicht erstellt werden. %1</source>
+        <translation>The file was uploaded, but the share link could not be created. %1</translation>
     </message>
 </context>
 <context>
