@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace orvanthelix {
+
+// The one home of the ffmpeg and ffprobe spellings that differ from what the
+// newest ffmpeg accepts, and of the way every file is handed to them.
+//
+// A file that the program did not just create in a private folder may be
+// anything: renamed, replaced or written by someone else. ffmpeg guesses the
+// format of an input from its content, and some formats (HLS and concat
+// playlists, for example) make it open further files or URLs named inside.
+// So every file input is opened with the file protocol only and with the
+// demuxer its format is known to have, and never by guessing.
+
+// Formats the program knows its files to have.
+enum class FfmpegFileFormat {
+    Mp4,         // our recordings, parts and exports
+    Wav,         // recorded system sound
+    SingleImage, // one still image; its name may hold "%d", which is not a pattern here
+};
+
+// The input options of ffmpeg for the file at path: "-protocol_whitelist"
+// "file", "-f" and the demuxer (for a single image also "-pattern_type"
+// "none"), "-i", path. path should be absolute, so that no part of it can be
+// read as a protocol name.
+QStringList ffmpegFileInput(const QString& path, FfmpegFileFormat format);
+
+// What ffprobe takes in place of the bare file: "-protocol_whitelist" "file",
+// "-f" and the demuxer, path.
+QStringList ffprobeFileInput(const QString& path, FfmpegFileFormat format);
+
+// The "-movflags" value of a live recording, which must stay readable when
+// ffmpeg ends without writing its index. ffmpeg 5.1 has no "hybrid_fragmented"
+// flag; where it is missing the recording is plainly fragmented, and such a
+// file has to be rewritten by faststartRemuxArguments() before it is checked
+// or kept (a fragmented file reports no frame count).
+QString fragmentedRecordingMovflags(bool hybridFragmented);
+
+// Whether the output of `ffmpeg -h muxer=mp4` lists the "hybrid_fragmented"
+// flag of "-movflags".
+bool mp4MuxerListsHybridFragmented(const QByteArray& muxerHelp);
+
+// The ffmpeg arguments that rewrite the MP4 file in into the new file out with
+// its index in front: every stream and tag copied, nothing re-encoded.
+QStringList faststartRemuxArguments(const QString& in, const QString& out);
+
+} // namespace orvanthelix
