@@ -65,6 +65,8 @@ qint64 constrainImportedClipMove(const MediaTrack& track, const MediaClip& clip,
     const qint64 length = clip.outMs - clip.inMs;
     const qint64 start = clip.startMs;
     const qint64 lastStart = kMaxVideoTimeMs - length;
+    // Bounded first, so that the target cannot overflow.
+    deltaMs = std::clamp(deltaMs, -kMaxVideoTimeMs, kMaxVideoTimeMs);
     const qint64 target = std::clamp(start + deltaMs, qint64(0), lastStart);
     qint64 best = start;
     // The place in the free gap [from, to] of start positions nearest the

@@ -37,8 +37,8 @@ qint64 constrainClipMoveIn(const QList<MediaTrack>& tracks, std::optional<MediaC
 
 // How far an inserted clip of the track moves for deltaMs: into the free gap
 // of its track nearest the requested place, on a tie the one nearer where it
-// is, then the earlier one; never before 0 or past 24 hours. deltaMs is at
-// most 24 hours either way.
+// is, then the earlier one; never before 0 or past 24 hours. Any delta is
+// taken, however large.
 qint64 constrainImportedClipMove(const MediaTrack& track, const MediaClip& clip, qint64 deltaMs);
 
 // Moves the clip at position by deltaMs, an amount the constraint allowed,

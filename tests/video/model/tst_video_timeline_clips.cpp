@@ -114,6 +114,8 @@ void VideoTimelineClipsTest::constrainImportedClipMove_data()
     QTest::newRow("a tie from the front") << qint64(0) << qint64(2000) << qint64(1000);
     QTest::newRow("not before 0") << qint64(3500) << qint64(-9000) << qint64(-3500);
     QTest::newRow("not past 24 h") << qint64(6000) << Day << Day - 1000 - 6000;
+    QTest::newRow("the largest delta") << qint64(6000) << Longest << Day - 1000 - 6000;
+    QTest::newRow("the smallest delta") << qint64(3500) << Shortest << qint64(-3500);
 }
 
 void VideoTimelineClipsTest::constrainImportedClipMove()
