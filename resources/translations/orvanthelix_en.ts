@@ -3849,6 +3849,70 @@ The image stays in the editor.</translation>
         <source>Ungültiger oder nicht zur Videodatei passender Schnittstand.</source>
         <translation>Invalid edit state, or one that does not belong to this video file.</translation>
     </message>
+    <message>
+        <source>Abschnitt verschieben</source>
+        <translation>Move section</translation>
+    </message>
+    <message>
+        <source>Clip-Lautstärke ändern</source>
+        <translation>Change clip volume</translation>
+    </message>
+    <message>
+        <source>Mediendatei einfügen</source>
+        <translation>Insert media file</translation>
+    </message>
+    <message>
+        <source>Clip teilen</source>
+        <translation>Split clip</translation>
+    </message>
+    <message>
+        <source>Clip kürzen</source>
+        <translation>Trim clip</translation>
+    </message>
+    <message>
+        <source>Markierte Abschnitte entfernen</source>
+        <translation>Remove marked sections</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Spur hinzufügen</source>
+        <translation>Add track</translation>
+    </message>
+    <message>
+        <source>Spur entfernen</source>
+        <translation>Remove track</translation>
+    </message>
+    <message>
+        <source>Spur verschieben</source>
+        <translation>Move track</translation>
+    </message>
+    <message>
+        <source>Spur umschalten</source>
+        <translation>Toggle track</translation>
+    </message>
+    <message>
+        <source>Videodarstellung bearbeiten</source>
+        <translation>Edit video presentation</translation>
+    </message>
+    <message>
+        <source>Videoobjekte bearbeiten</source>
+        <translation>Edit video objects</translation>
+    </message>
+    <message>
+        <source>Videoobjekt bearbeiten</source>
+        <translation>Edit video object</translation>
+    </message>
+    <message>
+        <source>Videoobjekt entfernen</source>
+        <translation>Remove video object</translation>
+    </message>
+    <message>
+        <source>Die eingefügten Bilder überschreiten das Speicherbudget des Videoprojekts (4 MiB). Bitte kleinere Bilder verwenden.</source>
+        <translation>The inserted images exceed the memory budget of the video project (4 MiB). Please use smaller images.</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::os::Backend</name>

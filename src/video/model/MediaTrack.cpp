@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QSet>
+#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +45,21 @@ bool coversTime(const MediaClip& clip, qint64 timelineMs)
 }
 
 } // namespace
+
+QString newMediaId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+MediaClip splitMediaClip(MediaClip& clip, qint64 atMs)
+{
+    MediaClip rest = clip;
+    rest.id = newMediaId();
+    rest.startMs = atMs;
+    rest.inMs = atMs + clip.inMs - clip.startMs;
+    clip.outMs = rest.inMs;
+    return rest;
+}
 
 bool isAbsoluteMediaPath(const QString& path)
 {

@@ -43,6 +43,8 @@ struct MediaClip {
     QString displayName; // the file name of an inserted file; may be empty
 
     qint64 endMs() const { return startMs + (outMs - inMs); }
+    // A source clip shows the recording; any other plays an inserted file.
+    bool isSourceClip() const { return path.isEmpty(); }
     bool operator==(const MediaClip&) const = default;
 };
 
@@ -60,6 +62,14 @@ struct MediaTrack {
 // ids, clips in order without overlap inside 24 hours, gains 0..4, plain
 // display names, paths empty or absolute, and a video track "video-0".
 bool validateMediaTracks(const QList<MediaTrack>& tracks);
+
+// A fresh id for a new track or clip: a random UUID without braces.
+QString newMediaId();
+
+// Cuts the clip at timeline time atMs, which must lie inside it: the clip
+// keeps the part before, and the part from atMs on is returned as a clip of
+// its own with a new id, placed at atMs.
+MediaClip splitMediaClip(MediaClip& clip, qint64 atMs);
 
 // A media path that passes: absolute by the file system's rules (so it can
 // never be read as an option where it is one argument of its own), without

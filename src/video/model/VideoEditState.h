@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLatin1String>
 #include <QtGlobal>
 
@@ -12,6 +14,12 @@ namespace orvanthelix::videoEditState {
 
 // The whole object as compact JSON, and so every state the timeline commits.
 inline constexpr qint64 MaxBytes = 4'194'304;
+
+// Whether the state, written as compact JSON, stays within MaxBytes.
+inline bool fitsMaxBytes(const QJsonObject& state)
+{
+    return QJsonDocument(state).toJson(QJsonDocument::Compact).size() <= MaxBytes;
+}
 
 // 1 or 2: the kept sections of the recording; 3: edited media tracks.
 inline constexpr QLatin1String VersionKey("version");

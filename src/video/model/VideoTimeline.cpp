@@ -4,8 +4,6 @@
 #include "video/model/VideoTimelineCommand.h"
 #include "video/model/VideoTime.h"
 
-#include <QJsonDocument>
-
 #include <algorithm>
 #include <cmath>
 
@@ -220,8 +218,7 @@ bool VideoTimeline::commitState(QList<VideoSegment> segments, QList<VideoOverlay
     if (!validateVideoOverlays(overlays, duration) || !presentation.validate(duration))
         return false;
     // The same writer as the saved state, so whatever is committed can be saved.
-    const QJsonObject state = editStateJson(segments, overlays, presentation, tracks);
-    if (QJsonDocument(state).toJson(QJsonDocument::Compact).size() > videoEditState::MaxBytes)
+    if (!videoEditState::fitsMaxBytes(editStateJson(segments, overlays, presentation, tracks)))
         return false;
     m_undoStack->push(new VideoTimelineCommand(
         this, std::move(segments), std::move(overlays), std::move(presentation), std::move(tracks), label));
@@ -240,11 +237,8 @@ bool VideoTimeline::commitTracks(QList<MediaTrack> tracks, const QString& label,
         return false;
     VideoPresentation presentation = m_presentation;
     // The timeline covers every clip, overlay and zoom section.
-    qint64 length = std::max<qint64>({1, mediaTracksEndMs(tracks), durationMs.value_or(editedDurationMs())});
-    for (const VideoOverlay& overlay : m_overlays)
-        length = std::max(length, overlay.outMs);
-    for (const VideoZoom& zoom : presentation.zooms)
-        length = std::max(length, zoom.outMs);
+    const qint64 length = std::max<qint64>(
+        {1, mediaTracksEndMs(tracks), durationMs.value_or(editedDurationMs()), timedItemsEndMs()});
 
     QList<qint64> boundaries{0, length};
     for (const MediaTrack& track : std::as_const(tracks)) {
@@ -262,6 +256,16 @@ bool VideoTimeline::commitTracks(QList<MediaTrack> tracks, const QString& label,
     for (qsizetype i = 1; i < boundaries.size(); ++i)
         segments.append(VideoSegment{boundaries[i - 1], boundaries[i]});
     return commitState(std::move(segments), m_overlays, std::move(presentation), std::move(tracks), label);
+}
+
+qint64 VideoTimeline::timedItemsEndMs() const
+{
+    qint64 end = 0;
+    for (const VideoOverlay& overlay : m_overlays)
+        end = std::max(end, overlay.outMs);
+    for (const VideoZoom& zoom : m_presentation.zooms)
+        end = std::max(end, zoom.outMs);
+    return end;
 }
 
 void VideoTimeline::installState(QList<VideoSegment> segments, QList<VideoOverlay> overlays,

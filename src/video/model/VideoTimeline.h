@@ -4,12 +4,13 @@
 #include "video/model/VideoCursorTrack.h"
 #include "video/model/VideoOverlay.h"
 #include "video/model/VideoPresentation.h"
+#include "video/model/VideoSegment.h"
 
 #include <QJsonObject>
 #include <QList>
-#include <QMetaType>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUndoStack>
 
 #include <optional>
@@ -32,12 +33,12 @@ namespace orvanthelix {
 
 class VideoTimelineCommand;
 
-// One kept section of the source video: [startMs, endMs).
-struct VideoSegment {
-    qint64 startMs = 0;
-    qint64 endMs = 0;
-
-    bool operator==(const VideoSegment&) const = default;
+// One stream of a media file to insert, as the editor's probe of the file
+// found it.
+struct MediaFileStream {
+    int streamIndex = 0; // index of the stream inside the file
+    qint64 startMs = 0;  // where the stream starts inside the file
+    qint64 durationMs = 0;
 };
 
 class VideoTimeline : public QObject {
@@ -109,6 +110,71 @@ public:
     // Whether the audio cannot play straight from the recording.
     bool needsTrackMix() const;
 
+    // The edits. Each is one undo step under its own label and returns true;
+    // an edit that is refused or would change nothing returns false and
+    // leaves the model as it was. Edits of clips and tracks work on the
+    // effective tracks and leave the timeline in track mode.
+
+    // Cuts. Splits at the frame nearest editedMs: the segment there, or in
+    // track mode the first clip of every track with a frame on both sides.
+    bool splitAt(qint64 editedMs);
+    // New bounds of segment index, snapped to frames: in segment mode in
+    // source time, kept between its neighbours, with the overlays and zoom
+    // sections after it following; in track mode in edited time, for the
+    // clip of the main video track that fills the segment.
+    bool trimSegment(int index, qint64 startMs, qint64 endMs);
+    // Removes the clips, all of them or none. Where source clips of the main
+    // video go, that time leaves the timeline: the recording's other tracks
+    // lose it too, and inserted clips that would then overlap move to a new
+    // track right before their own.
+    bool removeClips(const QStringList& clipIds);
+
+    // Clip moves. The ids of the clips that move with this one, itself
+    // included, in track and clip order; empty when no track holds it.
+    QStringList linkedClipIds(const QString& clipId) const;
+    // How much of a move is allowed (0 when none); any delta is taken, the
+    // extreme values ask for the bounds.
+    qint64 constrainClipMove(const QString& clipId, qint64 deltaMs) const;
+    // Moves the clip, with the clips linked to it, by the allowed part.
+    bool moveClip(const QString& clipId, qint64 deltaMs);
+    // The gain (0..4) of a clip of an audio track.
+    bool setClipGain(const QString& clipId, double gain);
+    // Places one clip per stream of an existing, readable file, the first in
+    // the given enabled track at atMs plus the stream's start, the others
+    // each on the first enabled audio track free there (a new one when
+    // none is). An audio track takes one stream.
+    bool insertMediaFile(const QString& trackId, const QString& path, qint64 atMs,
+        const QList<MediaFileStream>& streams);
+
+    // Tracks. An empty track of that kind at the end of the list, or right
+    // after the given track with its kind.
+    bool addTrack(MediaTrackKind kind);
+    bool addTrackAfter(const QString& trackId);
+    // Removes a track. One with clips goes only when it is an audio track
+    // and clipIds names its clips exactly, in order; removing the main video
+    // track makes the next plain video track the main one.
+    bool removeTrack(const QString& trackId, const QStringList& clipIds);
+    // Moves an enabled track by steps places among the enabled tracks of its
+    // kind (negative: towards the front); the others keep their places.
+    bool moveTrack(const QString& trackId, int steps);
+    // Switches a track on or off. The camera track is switched through the
+    // presentation's webcam visibility.
+    bool setTrackEnabled(const QString& trackId, bool enabled);
+
+    // Presentation and overlays. An empty label stands for the edit's own.
+    // A changed webcam visibility switches the camera track with it.
+    bool setPresentation(VideoPresentation presentation, const QString& label = QString());
+    // Replaces the overlays and, when given, the presentation's overlay lanes.
+    bool setOverlays(QList<VideoOverlay> overlays, const QString& label = QString(),
+        std::optional<QList<QStringList>> overlayLanes = std::nullopt);
+    // Replaces the overlay with that id; the replacement keeps the id.
+    bool updateOverlay(const QString& overlayId, VideoOverlay overlay);
+    bool removeOverlay(const QString& overlayId);
+    // Whether the overlays would be valid here and fit the saved edit state
+    // in place of the current ones; changes nothing. error (may be null)
+    // receives the message.
+    bool canHoldOverlays(const QList<VideoOverlay>& overlays, QString* error = nullptr) const;
+
 Q_SIGNALS:
     // After every applied state: each edit, undo and redo, reset, clear,
     // restore and a new cursor track.
@@ -132,6 +198,11 @@ private:
     // The edit state of these values for this recording, as toJson writes it.
     QJsonObject editStateJson(const QList<VideoSegment>& segments, const QList<VideoOverlay>& overlays,
         const VideoPresentation& presentation, const std::optional<QList<MediaTrack>>& tracks) const;
+    // Where the last overlay or zoom section ends; 0 without any.
+    qint64 timedItemsEndMs() const;
+    // A new empty track with a fresh id, named after its kind.
+    static MediaTrack newTrack(int kind, bool enabled = true);
+
     // Installs a whole state (the undo command's and restore's way in).
     void installState(QList<VideoSegment> segments, QList<VideoOverlay> overlays, VideoPresentation presentation,
         std::optional<QList<MediaTrack>> tracks);
@@ -148,5 +219,3 @@ private:
 };
 
 } // namespace orvanthelix
-
-Q_DECLARE_METATYPE(orvanthelix::VideoSegment)

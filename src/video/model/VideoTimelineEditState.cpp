@@ -10,7 +10,6 @@
 #include "video/model/VideoTime.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
 #include <cmath>
 #include <optional>
@@ -84,7 +83,7 @@ bool VideoTimeline::restore(const QJsonObject& state, QString* error)
     const auto refuse = [error] {
         return fail(error, tr("Ungültiger oder nicht zur Videodatei passender Schnittstand."));
     };
-    if (QJsonDocument(state).toJson(QJsonDocument::Compact).size() > MaxBytes)
+    if (!fitsMaxBytes(state))
         return refuse();
 
     const QJsonValue version = state.value(VersionKey);

@@ -2,6 +2,11 @@
 
 #include "DocumentFixtures.h"
 
+#include <QFileInfo>
+#include <QJsonDocument>
+
+#include <algorithm>
+
 namespace orvanthelix::test {
 
 VideoZoom zoomSection(const QString& id, qint64 inMs, qint64 outMs)
@@ -50,6 +55,91 @@ Annotation filledRectangle(const QString& id, QRectF bounds, QColor fill)
     rectangle.fill = fill;
     rectangle.strokeWidth = 0;
     return rectangle;
+}
+
+std::unique_ptr<EditableTimeline> loadedTimeline(QList<MediaTrack> tracks, qint64 durationMs, double fps)
+{
+    auto timeline = std::make_unique<EditableTimeline>();
+    if (!timeline->reset(durationMs, fps, std::move(tracks)))
+        return nullptr;
+    return timeline;
+}
+
+std::unique_ptr<EditableTimeline> trackModeTimeline(QList<MediaTrack> tracks, qint64 durationMs)
+{
+    auto timeline = loadedTimeline();
+    if (!timeline || !timeline->commitTracks(std::move(tracks), "setup", durationMs))
+        return nullptr;
+    timeline->undoStack()->clear();
+    return timeline;
+}
+
+QString refusalTrace(VideoTimeline& timeline, const std::function<bool()>& edit)
+{
+    const QJsonObject before = timeline.toJson();
+    const int steps = timeline.undoStack()->count();
+    int changes = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&timeline, &VideoTimeline::changed, [&changes] { ++changes; });
+    const bool accepted = edit();
+    QObject::disconnect(counting);
+    if (accepted)
+        return QStringLiteral("the edit was accepted");
+    if (timeline.undoStack()->count() != steps)
+        return QStringLiteral("an undo step was pushed");
+    if (changes != 0)
+        return QStringLiteral("a change was signalled");
+    if (timeline.toJson() != before)
+        return QStringLiteral("the state changed");
+    return QString();
+}
+
+qint64 compactSize(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).size();
+}
+
+QList<VideoOverlay> overlaysOfStateSize(EditableTimeline& timeline, qint64 bytes)
+{
+    QList<VideoOverlay> overlays;
+    for (int i = 0; i < 42; ++i) {
+        VideoOverlay text = videoOverlay(annotation(AnnotationText, QRectF(0, 0, 200, 40), QString::number(i)), 0, 1000);
+        text.annotation.text = QString(99'000, QLatin1Char('a'));
+        overlays.append(text);
+    }
+    if (!timeline.commitEdit(timeline.segments(), overlays, timeline.presentation(), "measure"))
+        return {};
+    qint64 missing = bytes - compactSize(timeline.toJson());
+    timeline.undoStack()->undo();
+    // Each letter of a text adds one byte; every text keeps room for more.
+    for (VideoOverlay& text : overlays) {
+        const qint64 added = std::min<qint64>(missing, 900);
+        text.annotation.text += QString(added, QLatin1Char('b'));
+        missing -= added;
+    }
+    return missing == 0 ? overlays : QList<VideoOverlay>();
+}
+
+QString clipLayout(const MediaTrack& track)
+{
+    QStringList clips;
+    for (const MediaClip& clip : track.clips) {
+        QString text = QStringLiteral("%1:%2-%3").arg(clip.startMs).arg(clip.inMs).arg(clip.outMs);
+        if (!clip.path.isEmpty())
+            text += QLatin1Char(' ') + QFileInfo(clip.path).fileName();
+        if (clip.stream != 0)
+            text += QLatin1Char('#') + QString::number(clip.stream);
+        clips.append(text);
+    }
+    return clips.join(QLatin1Char(' '));
+}
+
+QStringList clipLayouts(const QList<MediaTrack>& tracks)
+{
+    QStringList layouts;
+    for (const MediaTrack& track : tracks)
+        layouts.append(clipLayout(track));
+    return layouts;
 }
 
 } // namespace orvanthelix::test

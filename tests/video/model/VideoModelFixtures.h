@@ -5,8 +5,13 @@
 #include "video/model/VideoPresentation.h"
 #include "video/model/VideoTimeline.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
 
 // Values of the video model for its tests and benchmarks.
 
@@ -37,5 +42,31 @@ public:
     using VideoTimeline::commitState;
     using VideoTimeline::commitTracks;
 };
+
+// A timeline with that recording loaded; null when the recording is refused.
+std::unique_ptr<EditableTimeline> loadedTimeline(QList<MediaTrack> tracks = {}, qint64 durationMs = 12000,
+    double fps = 30);
+
+// A timeline of a 12-second recording at 30 fps in track mode with these
+// tracks over durationMs (at least as long as they are), its undo history
+// empty; null when the tracks are refused.
+std::unique_ptr<EditableTimeline> trackModeTimeline(QList<MediaTrack> tracks, qint64 durationMs = 12000);
+
+// Why the edit was not a clean refusal: empty when it returned false, pushed
+// no undo step, emitted no change and left the edit state as it was.
+QString refusalTrace(VideoTimeline& timeline, const std::function<bool()>& edit);
+
+// The length of the object as compact JSON.
+qint64 compactSize(const QJsonObject& object);
+
+// Text overlays whose edit state in that timeline is exactly `bytes` long as
+// compact JSON; empty when that cannot be reached.
+QList<VideoOverlay> overlaysOfStateSize(EditableTimeline& timeline, qint64 bytes);
+
+// The clips of a track without their ids, for comparing layouts: one
+// "startMs:inMs-outMs" per clip, separated by spaces, an inserted clip with
+// its file name and a stream other than 0 appended ("1000:0-500 a.mp4#2").
+QString clipLayout(const MediaTrack& track);
+QStringList clipLayouts(const QList<MediaTrack>& tracks);
 
 } // namespace orvanthelix::test

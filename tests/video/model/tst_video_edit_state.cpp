@@ -23,25 +23,12 @@ constexpr double Fps = 30;
 constexpr qint64 MaxBytes = 4'194'304;
 const QString Refused = QStringLiteral("Ungültiger oder nicht zur Videodatei passender Schnittstand.");
 
-std::unique_ptr<EditableTimeline> loadedTimeline(qint64 duration = Duration, double fps = Fps)
-{
-    auto timeline = std::make_unique<EditableTimeline>();
-    if (!timeline->reset(duration, fps, {}))
-        return nullptr;
-    return timeline;
-}
-
 QJsonObject fixture(const QString& name)
 {
     QFile file(test::sourceDir() + QStringLiteral("/tests/video/model/edit-states/") + name);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-qint64 compactSize(const QJsonObject& object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact).size();
 }
 
 // Cuts, overlays of every kind and a dressed presentation.
@@ -61,28 +48,6 @@ bool editEverything(EditableTimeline& timeline)
     presentation.cursorEffects.clickStyle = ClickFilledDot;
     presentation.overlayLanes = {{overlays[0].annotation.id}};
     return timeline.commitEdit({{0, 4000}, {6000, Duration}}, overlays, presentation, "edit");
-}
-
-// Text overlays whose edit state is exactly `bytes` long as compact JSON.
-QList<VideoOverlay> overlaysOfStateSize(EditableTimeline& timeline, qint64 bytes)
-{
-    QList<VideoOverlay> overlays;
-    for (int i = 0; i < 42; ++i) {
-        VideoOverlay text = videoOverlay(annotation(AnnotationText, QRectF(0, 0, 200, 40), QString::number(i)), 0, 1000);
-        text.annotation.text = QString(99'000, QLatin1Char('a'));
-        overlays.append(text);
-    }
-    if (!timeline.commitEdit(timeline.segments(), overlays, timeline.presentation(), "measure"))
-        return {};
-    qint64 missing = bytes - compactSize(timeline.toJson());
-    timeline.undoStack()->undo();
-    // Each letter of a text adds one byte; every text keeps room for more.
-    for (VideoOverlay& text : overlays) {
-        const qint64 added = std::min<qint64>(missing, 900);
-        text.annotation.text += QString(added, QLatin1Char('b'));
-        missing -= added;
-    }
-    return missing == 0 ? overlays : QList<VideoOverlay>();
 }
 
 } // namespace
@@ -236,7 +201,7 @@ void VideoEditStateTest::otherRecording()
     QFETCH(bool, accepted);
     auto timeline = loadedTimeline();
     QVERIFY(editEverything(*timeline));
-    auto other = loadedTimeline(duration, fps);
+    auto other = loadedTimeline({}, duration, fps);
     QString error;
     QCOMPARE(other->restore(timeline->toJson(), &error), accepted);
     QCOMPARE(error, accepted ? QString() : Refused);

@@ -14,15 +14,6 @@ namespace {
 
 constexpr qint64 Duration = 12000;
 
-std::unique_ptr<EditableTimeline> loadedTimeline(QList<MediaTrack> tracks = {}, qint64 duration = Duration,
-    double fps = 30)
-{
-    auto timeline = std::make_unique<EditableTimeline>();
-    if (!timeline->reset(duration, fps, std::move(tracks)))
-        return nullptr;
-    return timeline;
-}
-
 // Segments of the given lengths, each 10 ms after the one before.
 QList<VideoSegment> spacedSegments(int count, qint64 length = 10)
 {
