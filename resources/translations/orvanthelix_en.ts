@@ -3817,6 +3817,25 @@ The image stays in the editor.</translation>
     </message>
 </context>
 <context>
+    <name>orvanthelix::RecordingDeviceProbe</name>
+    <message>
+        <source>FFmpeg mit x11grab und libx264 ist für die Windows-Videoaufnahme erforderlich.</source>
+        <translation>FFmpeg with x11grab and libx264 is required for Windows video recording.</translation>
+    </message>
+    <message>
+        <source>Windows-Videoaufnahme mit PulseAudio-Systemton; Kamera und Mikrofon hängen von verfügbaren Geräten ab.</source>
+        <translation>Windows video recording with PulseAudio system sound; camera and microphone depend on the available devices.</translation>
+    </message>
+    <message>
+        <source>Kürzel werden in erkannten Bedienelementen im Aufnahmebereich angezeigt. Passworteingaben, Eingabemethoden und nicht erkennbare Felder werden übersprungen.</source>
+        <translation>Shortcuts are shown in recognised controls inside the recording area. Password entries, input methods and unrecognisable fields are skipped.</translation>
+    </message>
+    <message>
+        <source>Standard-Ausgabegerät (PulseAudio)</source>
+        <translation>Default output device (PulseAudio)</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::ScrollStitchSession</name>
     <message>
         <source>Es fehlen Scrollaufnahmen.</source>
@@ -4072,10 +4091,6 @@ The image stays in the editor.</translation>
         <source>Das Spiel wurde minimiert, geschlossen oder hat Vollbild verlassen.</source>
         <translation>The game was minimised, closed or left full screen.</translation>
     </message>
-    <message>
-        <source>Gaming-Modus ist auf diesem System noch nicht verfügbar.</source>
-        <translation>Gaming mode is not available on this system yet.</translation>
-    </message>
 </context>
 <context>
     <name>orvanthelix::windows::WindowsGamingRecorder</name>
@@ -4090,25 +4105,6 @@ The image stays in the editor.</translation>
     <message>
         <source>Es ist noch keine Gaminghistorie verfügbar.</source>
         <translation>No gaming history is available yet.</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::RecordingDeviceProbe</name>
-    <message>
-        <source>FFmpeg mit x11grab und libx264 ist für die Windows-Videoaufnahme erforderlich.</source>
-        <translation>FFmpeg with x11grab and libx264 is required for Windows video recording.</translation>
-    </message>
-    <message>
-        <source>Windows-Videoaufnahme mit PulseAudio-Systemton; Kamera und Mikrofon hängen von verfügbaren Geräten ab.</source>
-        <translation>Windows video recording with PulseAudio system sound; camera and microphone depend on the available devices.</translation>
-    </message>
-    <message>
-        <source>Kürzel werden in erkannten Bedienelementen im Aufnahmebereich angezeigt. Passworteingaben, Eingabemethoden und nicht erkennbare Felder werden übersprungen.</source>
-        <translation>Shortcuts are shown in recognised controls inside the recording area. Password entries, input methods and unrecognisable fields are skipped.</translation>
-    </message>
-    <message>
-        <source>Standard-Ausgabegerät (PulseAudio)</source>
-        <translation>Default output device (PulseAudio)</translation>
     </message>
 </context>
 </TS>

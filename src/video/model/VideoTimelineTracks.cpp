@@ -1,7 +1,7 @@
 // VideoTimeline: the track edits and the edits of the presentation and the overlays.
 #include "video/model/VideoTimeline.h"
 
-#include "document/ErrorText.h"
+#include "foundation/ErrorText.h"
 #include "video/model/VideoEditState.h"
 #include "video/model/VideoOverlayJson.h"
 
