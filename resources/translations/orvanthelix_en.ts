@@ -1093,6 +1093,14 @@
         <source>Wiederherstellungskopie öffnen …</source>
         <translation>Open recovery copy …</translation>
     </message>
+    <message>
+        <source>Ungültiges Videobild oder Cursorgröße.</source>
+        <translation>Invalid video frame or cursor size.</translation>
+    </message>
+    <message>
+        <source>Ungültige gespeicherte Cursorform.</source>
+        <translation>Invalid stored cursor shape.</translation>
+    </message>
 </context>
 <context>
     <name>VideoPresentation</name>
