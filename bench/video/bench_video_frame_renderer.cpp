@@ -17,6 +17,17 @@ const test::VideoFrameScene& scene(bool canvasExtras = false)
     return canvasExtras ? extras : plain;
 }
 
+// The same without its overlays, whose drawing is the overlay renderer's.
+const test::VideoFrameScene& sceneWithoutOverlays()
+{
+    static const test::VideoFrameScene bare = [] {
+        test::VideoFrameScene frame = test::busyFrameScene(QSize(1920, 1080));
+        frame.overlays.clear();
+        return frame;
+    }();
+    return bare;
+}
+
 void renderScene(benchmark::State& state, const test::VideoFrameScene& frame, QSize maxSize)
 {
     QString error;
@@ -54,6 +65,18 @@ void BM_bounded(benchmark::State& state)
 }
 BENCHMARK(BM_bounded)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_fullSizeWithoutOverlays(benchmark::State& state)
+{
+    renderScene(state, sceneWithoutOverlays(), QSize());
+}
+BENCHMARK(BM_fullSizeWithoutOverlays)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_boundedWithoutOverlays(benchmark::State& state)
+{
+    renderScene(state, sceneWithoutOverlays(), QSize(1200, 800));
+}
+BENCHMARK(BM_boundedWithoutOverlays)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The webcam fixed on the canvas and two overlays drawn in output pixels.
 void BM_canvasWebcamAndOverlays(benchmark::State& state)
 {
@@ -69,5 +92,9 @@ int main(int argc, char** argv)
         {{"full-size frame / background alone (goal <= 3)", "BM_fullSize/real_time", "BM_backgroundAlone/real_time"},
             {"bounded 1200 x 800 / full size (goal <= 0.7)", "BM_bounded/real_time", "BM_fullSize/real_time"},
             {"canvas webcam and overlays / background alone", "BM_canvasWebcamAndOverlays/real_time",
-                "BM_backgroundAlone/real_time"}});
+                "BM_backgroundAlone/real_time"},
+            {"without overlays: full size / background alone", "BM_fullSizeWithoutOverlays/real_time",
+                "BM_backgroundAlone/real_time"},
+            {"without overlays: bounded / full size", "BM_boundedWithoutOverlays/real_time",
+                "BM_fullSizeWithoutOverlays/real_time"}});
 }

@@ -3,8 +3,6 @@
 #include "DocumentFixtures.h"
 #include "ImageFixtures.h"
 
-#include <Qt>
-
 namespace orvanthelix::test {
 
 VideoZoom zoomSection(const QString& id, qint64 inMs, qint64 outMs)
