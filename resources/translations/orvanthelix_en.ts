@@ -1093,6 +1093,46 @@
         <source>Wiederherstellungskopie öffnen …</source>
         <translation>Open recovery copy …</translation>
     </message>
+    <message>
+        <source>Ungültiges Videobild oder Cursorgröße.</source>
+        <translation>Invalid video frame or cursor size.</translation>
+    </message>
+    <message>
+        <source>Ungültige gespeicherte Cursorform.</source>
+        <translation>Invalid stored cursor shape.</translation>
+    </message>
+    <message>
+        <source>Nicht genügend Speicher für die Videovorschau.</source>
+        <translation>Not enough memory for the video preview.</translation>
+    </message>
+    <message>
+        <source>Ungültiges Videobild für die Darstellung.</source>
+        <translation>Invalid video frame for the presentation.</translation>
+    </message>
+    <message>
+        <source>Ungültige Bildgröße für die Videovorschau.</source>
+        <translation>Invalid image size for the video preview.</translation>
+    </message>
+    <message>
+        <source>Die Videovorschau ist zu klein.</source>
+        <translation>The video preview is too small.</translation>
+    </message>
+    <message>
+        <source>Nicht genügend Speicher für die Webcam-Komposition.</source>
+        <translation>Not enough memory to compose the webcam picture.</translation>
+    </message>
+    <message>
+        <source>Das Webcam-Bild fehlt oder ist ungültig.</source>
+        <translation>The webcam picture is missing or invalid.</translation>
+    </message>
+    <message>
+        <source>Nicht genügend Speicher für die Webcam-Maske.</source>
+        <translation>Not enough memory for the webcam mask.</translation>
+    </message>
+    <message>
+        <source>Ungültiges Bildschirmbild für die Webcam.</source>
+        <translation>Invalid screen frame for the webcam.</translation>
+    </message>
 </context>
 <context>
     <name>VideoPresentation</name>

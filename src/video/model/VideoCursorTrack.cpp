@@ -13,19 +13,13 @@ namespace {
 
 constexpr qsizetype MaxSamples = 4'000'000;
 constexpr qsizetype MaxInputEvents = 100'000;
-constexpr int MaxShapeSide = 512;
 constexpr double MaxCoordinate = 65536;
 
 bool isValidSample(const VideoCursorSample& sample)
 {
     if (sample.timeMs < 0 || sample.timeMs > kMaxVideoTimeMs || !isValidCursorPosition(sample.position))
         return false;
-    if (sample.shape.isNull())
-        return true;
-    // The hotspot may sit on the far edges of the image.
-    return sample.shape.width() <= MaxShapeSide && sample.shape.height() <= MaxShapeSide
-        && sample.hotspot.x() >= 0 && sample.hotspot.y() >= 0 && sample.hotspot.x() <= sample.shape.width() - 1
-        && sample.hotspot.y() <= sample.shape.height() - 1;
+    return sample.shape.isNull() || isValidCursorShape(sample.shape, sample.hotspot);
 }
 
 bool isValidEvent(const VideoInputEvent& event, QSize sourceSize)
@@ -42,6 +36,13 @@ bool isValidEvent(const VideoInputEvent& event, QSize sourceSize)
 }
 
 } // namespace
+
+bool isValidCursorShape(const QImage& shape, QPoint hotspot)
+{
+    // The hotspot may sit on the far edges of the image.
+    return !shape.isNull() && shape.width() <= kMaxCursorShapeSide && shape.height() <= kMaxCursorShapeSide
+        && QRect(QPoint(0, 0), shape.size()).contains(hotspot);
+}
 
 bool VideoCursorTrack::isValid() const
 {

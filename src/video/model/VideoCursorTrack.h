@@ -9,6 +9,9 @@
 
 namespace orvanthelix {
 
+// The largest captured pointer image, per side.
+inline constexpr int kMaxCursorShapeSide = 512;
+
 // One sample of the recorded pointer; it stays in force until the next one.
 struct VideoCursorSample {
     qint64 timeMs = 0;
@@ -41,6 +44,10 @@ struct VideoCursorTrack {
     // not a valid cursor position. Points into samples while they stay unchanged.
     const VideoCursorSample* sampleAt(qint64 sourceTimeMs) const;
 };
+
+// A captured pointer image of at most 512 x 512 pixels whose hotspot lies on
+// one of its pixels (the far edges included).
+bool isValidCursorShape(const QImage& shape, QPoint hotspot);
 
 // Both coordinates finite and at most 65,536 away from 0.
 bool isValidCursorPosition(QPointF position);

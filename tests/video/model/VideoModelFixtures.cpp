@@ -1,6 +1,7 @@
 #include "VideoModelFixtures.h"
 
 #include "DocumentFixtures.h"
+#include "ImageFixtures.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -140,6 +141,68 @@ QStringList clipLayouts(const QList<MediaTrack>& tracks)
     for (const MediaTrack& track : tracks)
         layouts.append(clipLayout(track));
     return layouts;
+}
+
+VideoFrameScene busyFrameScene(QSize sourceSize, bool canvasExtras)
+{
+    const double w = sourceSize.width();
+    const double h = sourceSize.height();
+    VideoFrameScene scene;
+    scene.source = sampleCapture(sourceSize);
+    scene.outputTimeMs = 1300;
+    scene.sourceTimeMs = 5300;
+
+    VideoZoom zoom = zoomSection(QStringLiteral("zoom"), 1000, 4000);
+    zoom.transitionMs = 600; // halfway up its ramp at 1300
+    zoom.scale = 2;
+    zoom.center = QPointF(0.4, 0.45);
+    scene.presentation.zooms = {zoom};
+    scene.presentation.background.enabled = true;
+    scene.presentation.background.kind = BackgroundGradient;
+    scene.presentation.background.padding = 64;
+    scene.presentation.background.shadow = 35;
+
+    scene.cursorTrack.sourceSize = sourceSize;
+    VideoCursorSample sample;
+    sample.timeMs = 5200;
+    sample.position = QPointF(0.45 * w, 0.5 * h);
+    scene.cursorTrack.samples = {sample};
+    VideoInputEvent click;
+    click.timeMs = 5150;
+    click.position = QPointF(0.45 * w, 0.5 * h);
+    click.button = Qt::LeftButton;
+    VideoInputEvent shortcut;
+    shortcut.timeMs = 5000;
+    shortcut.key = Qt::Key_S;
+    shortcut.modifiers = Qt::ControlModifier | Qt::ShiftModifier;
+    scene.cursorTrack.inputEvents = {shortcut, click};
+
+    Annotation arrow = arrowAnnotation({QPointF(0.2 * w, 0.2 * h), QPointF(0.4 * w, 0.4 * h)}, 6);
+    arrow.id = QStringLiteral("arrow");
+    arrow.bounds = QRectF(QPointF(0.2 * w, 0.2 * h), QPointF(0.4 * w, 0.4 * h));
+    Annotation text = annotation(AnnotationText, QRectF(0.5 * w, 0.15 * h, 0.3 * w, 0.1 * h), QStringLiteral("text"));
+    text.text = QStringLiteral("Hier klicken");
+    text.fontFamily = QStringLiteral("DejaVu Sans");
+    text.fontSize = 40;
+    Annotation blur = annotation(AnnotationBlur, QRectF(0.1 * w, 0.6 * h, 0.25 * w, 0.15 * h), QStringLiteral("blur"));
+    Annotation picture = annotation(AnnotationImage, QRectF(0.6 * w, 0.55 * h, 0.2 * w, 0.2 * h), QStringLiteral("picture"));
+    picture.image = patternImage(QSize(256, 192), 3);
+    Annotation spotlight =
+        annotation(AnnotationSpotlight, QRectF(0.3 * w, 0.3 * h, 0.3 * w, 0.3 * h), QStringLiteral("spotlight"));
+    spotlight.opacity = 0.4;
+    for (const Annotation& object : {spotlight, arrow, text, blur, picture})
+        scene.overlays.append(videoOverlay(object, 0, 8000));
+
+    if (canvasExtras) {
+        scene.overlays[1].annotation.canvasOverlay = true; // the arrow
+        scene.overlays[2].annotation.canvasOverlay = true; // the text
+        scene.webcam = patternImage(QSize(640, 360), 5);
+        scene.webcamActive = true;
+        scene.presentation.webcam.boundsSpace = WebcamBoundsCanvas;
+        scene.presentation.webcam.shape = WebcamCircle;
+        scene.presentation.webcam.borderWidth = 3;
+    }
+    return scene;
 }
 
 } // namespace orvanthelix::test

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "video/model/MediaTrack.h"
+#include "video/model/VideoCursorTrack.h"
 #include "video/model/VideoOverlay.h"
 #include "video/model/VideoPresentation.h"
 #include "video/model/VideoTimeline.h"
 
 #include <QJsonObject>
+#include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +35,25 @@ VideoOverlay videoOverlay(const Annotation& annotation, qint64 inMs, qint64 outM
 
 // A rectangle with a red fill and no outline over bounds.
 Annotation filledRectangle(const QString& id, QRectF bounds, QColor fill = Qt::red);
+
+// Everything one call of the frame renderer takes.
+struct VideoFrameScene {
+    QImage source;
+    QImage webcam;
+    bool webcamActive = false;
+    QList<VideoOverlay> overlays;
+    VideoPresentation presentation;
+    qint64 outputTimeMs = 0;
+    VideoCursorTrack cursorTrack;
+    qint64 sourceTimeMs = 0;
+};
+
+// A frame of a window-like recording with much to draw: a zoom ramp towards
+// scale 2, the drawn cursor, a ring click, a shortcut label, five overlays
+// (arrow, text, blur, picture, spotlight) and a gradient background with
+// padding 64 and a shadow. With canvasExtras, a canvas webcam and two of the
+// overlays on the canvas.
+VideoFrameScene busyFrameScene(QSize sourceSize = QSize(1920, 1080), bool canvasExtras = false);
 
 // A timeline whose commit functions the tests call directly, as the edits
 // built on them do.
