@@ -1133,6 +1133,14 @@
         <source>Ungültiges Bildschirmbild für die Webcam.</source>
         <translation>Invalid screen frame for the webcam.</translation>
     </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Bild</source>
+        <translation>Image</translation>
+    </message>
 </context>
 <context>
     <name>VideoPresentation</name>
@@ -3896,6 +3904,81 @@ The image stays in the editor.</translation>
     <message>
         <source>Die bestätigten Scrollbilder lassen eine Lücke in der Ausgabe.</source>
         <translation>The confirmed scroll frames leave a gap in the output.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::TagDialog</name>
+    <message>
+        <source>Tags bearbeiten</source>
+        <translation>Edit tags</translation>
+    </message>
+    <message>
+        <source>Tags für diese Datei</source>
+        <translation>Tags for this file</translation>
+    </message>
+    <message>
+        <source>Tags für %1 Dateien</source>
+        <translation>Tags for %1 files</translation>
+    </message>
+    <message>
+        <source>Vorhandene Tags auswählen oder einen neuen Tag hinzufügen.</source>
+        <translation>Choose existing tags or add a new tag.</translation>
+    </message>
+    <message>
+        <source>Vorhandene Tags auswählen</source>
+        <translation>Choose existing tags</translation>
+    </message>
+    <message>
+        <source>Noch keine Tags vorhanden. Lege unten den ersten an.</source>
+        <translation>No tags yet. Create the first one below.</translation>
+    </message>
+    <message>
+        <source>Ein Strich bedeutet: nur einigen Dateien zugewiesen. Unveränderte Tags bleiben je Datei erhalten.</source>
+        <translation>A dash means: assigned to some of the files only. Tags left unchanged stay as they are on each file.</translation>
+    </message>
+    <message>
+        <source>Neuer Tag …</source>
+        <translation>New tag …</translation>
+    </message>
+    <message>
+        <source>Neuen Tag erstellen</source>
+        <translation>Create a new tag</translation>
+    </message>
+    <message>
+        <source>Hinzufügen</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Ein Tag darf höchstens 128 Zeichen enthalten.</source>
+        <translation>A tag may hold at most 128 characters.</translation>
+    </message>
+    <message>
+        <source>Tags dürfen keine Steuerzeichen enthalten.</source>
+        <translation>Tags must not contain control characters.</translation>
+    </message>
+    <message>
+        <source>Die Datei wird gerade gespeichert. Bitte kurz warten und erneut speichern.</source>
+        <translation>The file is being saved. Please wait a moment and save again.</translation>
+    </message>
+    <message>
+        <source>Eine ausgewählte Datei ist nicht mehr im Archiv verfügbar.</source>
+        <translation>A selected file is no longer available in the archive.</translation>
+    </message>
+    <message>
+        <source>Pro Datei sind höchstens 64 Tags möglich. Bitte die Auswahl reduzieren.</source>
+        <translation>A file can have at most 64 tags. Please reduce the selection.</translation>
+    </message>
+    <message>
+        <source>Die Tags konnten nicht vollständig gespeichert werden. %1</source>
+        <translation>The tags could not be saved completely. %1</translation>
     </message>
 </context>
 <context>

@@ -187,9 +187,7 @@ bool writePrivateJsonObject(const QString& path, const QJsonObject& object)
     return writePrivateFile(path, compactJson(object));
 }
 
-namespace {
-
-bool isOpaque(const QImage& image)
+bool isOpaqueImage(const QImage& image)
 {
     if (!image.hasAlphaChannel())
         return true;
@@ -204,20 +202,21 @@ bool isOpaque(const QImage& image)
     return true;
 }
 
-} // namespace
+QSize archivePictureSize(const QSize& size)
+{
+    return size.scaled(size.boundedTo(kArchivePictureBound), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
 
 QByteArray thumbnailPng(const QImage& picture)
 {
     if (picture.isNull())
         return {};
-    const QSize box = picture.size().boundedTo(QSize(960, 640));
-    // A very thin picture keeps at least one pixel across.
-    const QSize size = picture.size().scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const QSize size = archivePictureSize(picture.size());
     QImage scaled =
         size == picture.size() ? picture : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // Most captures are opaque: without an alpha channel the PNG is smaller
     // and faster to encode.
-    if (isOpaque(scaled))
+    if (isOpaqueImage(scaled))
         scaled = scaled.convertToFormat(QImage::Format_RGB32);
     QByteArray png;
     QBuffer buffer(&png);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
+#include <QSize>
 #include <QAnyStringView>
 #include <QString>
 
@@ -76,8 +77,20 @@ bool writePrivateFile(const QString& path, const QByteArray& bytes);
 // Writes the object as compact JSON with writePrivateFile.
 bool writePrivateJsonObject(const QString& path, const QJsonObject& object);
 
-// The picture scaled with its aspect ratio into at most 960 x 640, never
-// enlarged, as PNG; empty for a null picture or a failed encoding.
+// The largest picture the archive keeps or shows of an entry: thumbnails,
+// previews rendered from a project and frames taken from a video all fit
+// into it, and a stored thumbnail that claims more is not trusted.
+inline constexpr QSize kArchivePictureBound{960, 640};
+
+// size scaled with its aspect ratio into kArchivePictureBound, never
+// enlarged; a very thin picture keeps at least one pixel across.
+QSize archivePictureSize(const QSize& size);
+
+// Every pixel is fully opaque (always so for a format without alpha).
+bool isOpaqueImage(const QImage& image);
+
+// The picture scaled to archivePictureSize as PNG; empty for a null picture
+// or a failed encoding.
 QByteArray thumbnailPng(const QImage& picture);
 
 // Publishes the PNG bytes with writePrivateFile or, when there are none or

@@ -9,10 +9,16 @@
 namespace orvanthelix {
 namespace {
 
-constexpr qsizetype MaxTagLength = 128;
 constexpr qsizetype MaxOriginWriteLength = 512;
 constexpr qsizetype MaxApplicationReadLength = 512;
 constexpr qsizetype MaxWebsiteReadLength = 2048;
+
+bool isAcceptableOrigin(const QString& text)
+{
+    return text.size() <= MaxOriginWriteLength && !hasControlCharacter(text);
+}
+
+} // namespace
 
 bool hasControlCharacter(const QString& text)
 {
@@ -22,13 +28,6 @@ bool hasControlCharacter(const QString& text)
     }
     return false;
 }
-
-bool isAcceptableOrigin(const QString& text)
-{
-    return text.size() <= MaxOriginWriteLength && !hasControlCharacter(text);
-}
-
-} // namespace
 
 bool normalizeTags(const QStringList& input, QStringList* output)
 {

@@ -14,6 +14,10 @@ namespace orvanthelix {
 
 inline constexpr qint64 MaxSidecarBytes = 65536;
 inline constexpr qsizetype MaxTags = 64;
+inline constexpr qsizetype MaxTagLength = 128; // UTF-16 code units, after trimming
+
+// A character of the category QChar::Other_Control, which no tag or origin may hold.
+bool hasControlCharacter(const QString& text);
 
 // Trims every tag and drops empty ones and repeats; false for more than 64
 // input strings, a tag over 128 UTF-16 code units or a control character.

@@ -29,6 +29,15 @@ QStringList ffmpegFileInput(const QString& path, FfmpegFileFormat format)
     return arguments;
 }
 
+QStringList fileInputArguments(const QString& path, const QString& demuxer, const QString& protocols,
+    const QStringList& inputOptions)
+{
+    QStringList arguments{QStringLiteral("-protocol_whitelist"), protocols};
+    arguments += inputOptions;
+    arguments += {QStringLiteral("-f"), demuxer, QStringLiteral("-i"), path};
+    return arguments;
+}
+
 QStringList ffprobeFileInput(const QString& path, FfmpegFileFormat format)
 {
     QStringList arguments{QStringLiteral("-protocol_whitelist"), QStringLiteral("file")};

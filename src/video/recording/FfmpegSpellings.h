@@ -29,6 +29,14 @@ enum class FfmpegFileFormat {
 // read as a protocol name.
 QStringList ffmpegFileInput(const QString& path, FfmpegFileFormat format);
 
+// The general form of a file input, for formats chosen by the caller (a media
+// file's container, say): only the given protocols ("file", or "file,pipe"
+// where a pipe is used as well), then the input options (a seek, for
+// example), then the fixed demuxer, so the format is never guessed from the
+// content, and the path as one argument of its own.
+QStringList fileInputArguments(const QString& path, const QString& demuxer, const QString& protocols,
+    const QStringList& inputOptions = {});
+
 // What ffprobe takes in place of the bare file: "-protocol_whitelist" "file",
 // "-f" and the demuxer, path.
 QStringList ffprobeFileInput(const QString& path, FfmpegFileFormat format);
