@@ -133,12 +133,16 @@ private:
 // (ORVANTHELIX_ACCESSIBLE_WINDOW names the program).
 class AccessibleWindowProcess : public WindowProcess {
 public:
+    // An environment variable for the window's process (QT_SCALE_FACTOR …),
+    // set before start().
+    void setEnvironment(const QString& name, const QString& value) { m_environment.insert(name, value); }
+
     // rows numbered rows in each of areas scroll areas side by side, with
     // the window's client area at clientRect; a text field showing fieldText
     // above them when it is not empty.
     bool start(const QRect& clientRect, int rows, int areas = 1, const QString& fieldText = QString())
     {
-        QProcessEnvironment environment;
+        QProcessEnvironment environment = m_environment;
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         QStringList arguments{QString::number(clientRect.x()), QString::number(clientRect.y()),
                               QString::number(clientRect.width()), QString::number(clientRect.height()),
@@ -147,6 +151,9 @@ public:
             arguments << fieldText;
         return startProgram(qEnvironmentVariable("ORVANTHELIX_ACCESSIBLE_WINDOW"), arguments, environment);
     }
+
+private:
+    QProcessEnvironment m_environment;
 };
 
 } // namespace orvanthelix::test

@@ -175,20 +175,26 @@ void FakeAccessibilityTest::choosesTheWindowElement_data()
     const QRect client(108, 131, 784, 561);
     const QRect frame(100, 100, 800, 600);
     const QRect other(0, 0, 784, 561);
+    const QRect scaledClient(72, 87, 523, 374); // the client at 1.5, as a scaled program reports it
     QTest::addColumn<QList<QRect>>("extents"); // a null rectangle: the candidate did not answer
     QTest::addColumn<bool>("hasClient");
     QTest::addColumn<int>("chosen");           // -1: none
+    QTest::addColumn<double>("scale");
 
-    QTest::newRow("one on the client") << QList<QRect>{other, client} << true << 1;
-    QTest::newRow("the client before the frame") << QList<QRect>{frame, client} << true << 1;
-    QTest::newRow("one on the frame") << QList<QRect>{other, frame} << true << 1;
-    QTest::newRow("two on the client") << QList<QRect>{client, client} << true << -1;
-    QTest::newRow("two on the client, one on the frame") << QList<QRect>{client, frame, client} << true << -1;
-    QTest::newRow("two on the frame") << QList<QRect>{frame, frame} << true << -1;
-    QTest::newRow("none matches") << QList<QRect>{other, other.translated(1, 0)} << true << -1;
-    QTest::newRow("no answer") << QList<QRect>{QRect()} << true << -1;
-    QTest::newRow("no candidates") << QList<QRect>{} << true << -1;
-    QTest::newRow("client unreadable") << QList<QRect>{client, frame} << false << 1;
+    QTest::newRow("one on the client") << QList<QRect>{other, client} << true << 1 << 1.0;
+    QTest::newRow("the client before the frame") << QList<QRect>{frame, client} << true << 1 << 1.0;
+    QTest::newRow("one on the frame") << QList<QRect>{other, frame} << true << 1 << 1.0;
+    QTest::newRow("two on the client") << QList<QRect>{client, client} << true << -1 << 1.0;
+    QTest::newRow("two on the client, one on the frame") << QList<QRect>{client, frame, client} << true << -1 << 1.0;
+    QTest::newRow("two on the frame") << QList<QRect>{frame, frame} << true << -1 << 1.0;
+    QTest::newRow("none matches") << QList<QRect>{other, other.translated(1, 0)} << true << -1 << 1.0;
+    QTest::newRow("no answer") << QList<QRect>{QRect()} << true << -1 << 1.0;
+    QTest::newRow("no candidates") << QList<QRect>{} << true << -1 << 1.0;
+    QTest::newRow("scaled by 1.5") << QList<QRect>{other, scaledClient} << true << 1 << 1.5;
+    QTest::newRow("the exact one before the scaled one") << QList<QRect>{scaledClient, client} << true << 1 << 1.0;
+    QTest::newRow("two scaled") << QList<QRect>{scaledClient, scaledClient} << true << -1 << 1.0;
+    QTest::newRow("scaled unevenly") << QList<QRect>{QRect(72, 87, 523, 300)} << true << -1 << 1.0;
+    QTest::newRow("client unreadable") << QList<QRect>{client, frame} << false << 1 << 1.0;
 }
 
 void FakeAccessibilityTest::choosesTheWindowElement()
@@ -196,12 +202,13 @@ void FakeAccessibilityTest::choosesTheWindowElement()
     QFETCH(QList<QRect>, extents);
     QFETCH(bool, hasClient);
     QFETCH(int, chosen);
+    QFETCH(double, scale);
     QList<os::AccessibleWindowCandidate> candidates;
     for (int i = 0; i < extents.size(); ++i) {
         const std::optional<QRect> reported = extents.at(i).isNull() ? std::nullopt : std::optional(extents.at(i));
         candidates.append({fakeAccessibleElement(i + 1), reported});
     }
-    const AccessibleElement expected = chosen < 0 ? AccessibleElement() : fakeAccessibleElement(chosen + 1);
+    const os::AccessibleWindowMatch expected{chosen < 0 ? AccessibleElement() : fakeAccessibleElement(chosen + 1), scale};
     QCOMPARE(os::chooseWindowElement(candidates,
                                      hasClient ? std::optional(QRect(108, 131, 784, 561)) : std::nullopt,
                                      QRect(100, 100, 800, 600)),

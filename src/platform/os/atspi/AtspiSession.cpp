@@ -7,7 +7,6 @@
 #include "platform/os/atspi/PrivateBusConnection.h"
 
 #include <QDBusArgument>
-#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 
@@ -195,7 +194,10 @@ AccessibleElement AtspiSession::windowElement(quint64 window, int timeoutMs)
             candidates.append({topLevel, extents});
         }
     }
-    return chooseWindowElement(candidates, attributes->client, attributes->frame);
+    const AccessibleWindowMatch match = chooseWindowElement(candidates, attributes->client, attributes->frame);
+    if (!match.element.isNull())
+        m_scales.insert(match.element.service, match.scale);
+    return match.element;
 }
 
 std::optional<quint32> AtspiSession::processId(const AccessibleElement& element, int timeoutMs)
@@ -267,7 +269,13 @@ std::optional<AccessibleInterfaces> AtspiSession::interfaces(const AccessibleEle
 
 std::optional<QRect> AtspiSession::extents(const AccessibleElement& element, int timeoutMs)
 {
-    return readExtents(*m_bus, element, deadlineIn(timeoutMs));
+    const std::optional<QRect> reported = readExtents(*m_bus, element, deadlineIn(timeoutMs));
+    if (!reported)
+        return std::nullopt;
+    const QRect physical = physicalExtents(*reported, m_scales.value(element.service, 1.0));
+    if (!isAcceptableExtents(physical))
+        return std::nullopt;
+    return physical;
 }
 
 std::optional<QList<AccessibleElement>> AtspiSession::children(const AccessibleElement& element, int timeoutMs)
@@ -355,11 +363,13 @@ bool AtspiSession::setScrollValue(const AccessibleElement& element, double value
 
 bool AtspiSession::scrollToPoint(const AccessibleElement& element, const QPoint& screen, int timeoutMs)
 {
+    const double scale = m_scales.value(element.service, 1.0);
+    const QPoint reported(int(std::lround(screen.x() / scale)), int(std::lround(screen.y() / scale)));
     const std::optional<QDBusMessage> reply = callElement(
         *m_bus, element,
         methodCall(element, kComponent, QStringLiteral("ScrollToPoint"),
-                   {QVariant::fromValue(kScreenCoordinates), QVariant::fromValue(qint32(screen.x())),
-                    QVariant::fromValue(qint32(screen.y()))}),
+                   {QVariant::fromValue(kScreenCoordinates), QVariant::fromValue(qint32(reported.x())),
+                    QVariant::fromValue(qint32(reported.y()))}),
         deadlineIn(timeoutMs), "b");
     return reply && firstArgument(*reply).toBool();
 }

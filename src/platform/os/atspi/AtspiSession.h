@@ -43,6 +43,9 @@ private:
     const TopLevelWindows& m_windows;
     // Process ids of unique bus names, which the bus never gives out twice.
     QHash<QString, quint32> m_processIds;
+    // The scale of applications that report scaled coordinates, learnt when
+    // their window was found (chooseWindowElement); 1 for the others.
+    QHash<QString, double> m_scales;
 };
 
 } // namespace orvanthelix::os::atspi

@@ -83,7 +83,11 @@ public:
                 extents.reset();
             candidates.append({fakeAccessibleElement(listed.attributes.handle), extents});
         }
-        return chooseWindowElement(candidates, target->attributes.client, target->attributes.frame);
+        const AccessibleWindowMatch match =
+            chooseWindowElement(candidates, target->attributes.client, target->attributes.frame);
+        if (!match.element.isNull())
+            m_scales.insert(match.element.service, match.scale);
+        return match.element;
     }
 
     std::optional<quint32> processId(const AccessibleElement& element, int timeoutMs) override
@@ -122,16 +126,20 @@ public:
 
     std::optional<QRect> extents(const AccessibleElement& element, int timeoutMs) override
     {
+        const double scale = m_scales.value(element.service, 1.0);
         return answer<QRect>(FakeCall::ReadAccessibleExtents, element, timeoutMs,
-                             [](const Found& found) -> std::optional<QRect> {
-            FakeScrollPage* page = found.page();
+                             [scale](const Found& found) -> std::optional<QRect> {
+            // Scripted extents are the application's own coordinates; the
+            // page lies in physical pixels.
             std::optional<QRect> extents = found.node.extents;
-            if (page) {
+            if (extents)
+                extents = physicalExtents(*extents, scale);
+            if (FakeScrollPage* page = found.page()) {
                 const QPoint pageOrigin = page->viewport.topLeft() - QPoint(0, page->read());
                 if (&found.node == found.content)
                     extents = QRect(pageOrigin, QSize(page->viewport.width(), page->height()));
-                else if (extents)
-                    extents = extents->translated(pageOrigin);
+                else if (found.node.extents)
+                    extents = found.node.extents->translated(pageOrigin);
             }
             if (!extents || !isAcceptableExtents(*extents))
                 return std::nullopt;
@@ -254,6 +262,7 @@ private:
     }
 
     FakeDesktop& m_desktop;
+    QHash<QString, double> m_scales; // as the real session learns them
 };
 
 } // namespace

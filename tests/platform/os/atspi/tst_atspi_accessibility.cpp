@@ -69,6 +69,7 @@ private Q_SLOTS:
     void sessionsLeaveNoConnection();
     void findsTheWindowElement();
     void windowsThatPublishNothingHaveNoElement();
+    void aScaledProgramsExtentsArePhysicalPixels();
     void theRegistryListsOnlyThisTestsWindow();
     void scrollBarRangesInPixelsAndMovesTheRows();
     void scrollingToAPointFailsOnQtAtOnce();
@@ -165,11 +166,39 @@ void AtspiAccessibilityTest::windowsThatPublishNothingHaveNoElement()
     QVERIFY(session.windowElement(0x7fffffff, kLimitMs).isNull());
 }
 
+// Qt (like other toolkits) reports its own scaled coordinates; the session
+// learns the scale from the window and answers in physical pixels.
+void AtspiAccessibilityTest::aScaledProgramsExtentsArePhysicalPixels()
+{
+    test::AccessibleWindowProcess window;
+    window.setEnvironment(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
+    QVERIFY(window.start(QRect(400, 60, 200, 160), 20)); // in the program's scaled coordinates
+    QVERIFY(m_bus.waitUntilRegistered(window.pid()));
+    const std::optional<os::WindowAttributes> attributes = os::activeBackend().windows().windowAttributes(window.handle());
+    QVERIFY(attributes && attributes->client);
+    QCOMPARE(*attributes->client, QRect(600, 90, 300, 240));
+
+    os::AccessibilitySession& session = openSession();
+    const AccessibleElement element = session.windowElement(window.handle(), kLimitMs);
+    QVERIFY(!element.isNull());
+    QCOMPARE(session.extents(element, kLimitMs), attributes->client);
+    const auto elements = walk(session, element);
+    const QList<QRect> rows = extentsOf(session, withRole(elements, AccessibleRole::Label));
+    QCOMPARE(rows.size(), 20);
+    QCOMPARE(rows.at(1).top(), attributes->client->top() + 36);
+    QCOMPARE(rows.at(1).height(), 36);
+    const QList<QRect> bars = extentsOf(session, withRole(elements, AccessibleRole::ScrollBar));
+    QCOMPARE(bars.size(), 1);
+    QCOMPARE(bars.first().right(), attributes->client->right());
+    QCOMPARE(bars.first().height(), attributes->client->height());
+}
+
 // Each test's window is the only program on its bus, however many tests run
 // at once.
 void AtspiAccessibilityTest::theRegistryListsOnlyThisTestsWindow()
 {
-    QCOMPARE(m_bus.registeredProcesses(), QSet<quint32>{m_window.pid()});
+    // Windows of earlier tests leave the registry as their programs end.
+    QTRY_COMPARE(m_bus.registeredProcesses(), QSet<quint32>{m_window.pid()});
 }
 
 void AtspiAccessibilityTest::scrollBarRangesInPixelsAndMovesTheRows()
