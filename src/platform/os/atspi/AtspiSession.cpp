@@ -24,7 +24,7 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kNullPath = QStringLiteral("/org/a11y/atspi/null");
 constexpr quint32 kScreenCoordinates = 0;
 
-// A negative limit is no limit to wait forever: it is spent at once.
+// A negative limit counts as spent, never as "wait forever".
 QDeadlineTimer deadlineIn(int timeoutMs)
 {
     return QDeadlineTimer(qMax(0, timeoutMs));

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWidget>
 
 #include <unistd.h>
@@ -16,6 +17,7 @@ using os::AccessibleRole;
 namespace {
 
 constexpr int kLimitMs = 2000;
+constexpr int kWaitMsForThread = 10000;
 constexpr int kRowHeight = 24; // as accessible_window.cpp lays them out
 const QRect kClient(100, 80, 400, 300);
 
@@ -69,6 +71,7 @@ private Q_SLOTS:
     void sessionsLeaveNoConnection();
     void findsTheWindowElement();
     void windowsThatPublishNothingHaveNoElement();
+    void aThreadWithoutEventLoopHasSessionsToo();
     void aScaledProgramsExtentsArePhysicalPixels();
     void theRegistryListsOnlyThisTestsWindow();
     void scrollBarRangesInPixelsAndMovesTheRows();
@@ -164,6 +167,21 @@ void AtspiAccessibilityTest::windowsThatPublishNothingHaveNoElement()
     os::AccessibilitySession& session = openSession();
     QVERIFY(session.windowElement(own.winId(), kLimitMs).isNull());
     QVERIFY(session.windowElement(0x7fffffff, kLimitMs).isNull());
+}
+
+// As the scroll capture's pool thread uses it: opened, used and ended on a
+// thread that runs no event loop.
+void AtspiAccessibilityTest::aThreadWithoutEventLoopHasSessionsToo()
+{
+    std::optional<QRect> extents;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        os::AccessibilitySessionOpening opening = os::activeBackend().accessibility().openSession(kLimitMs);
+        if (opening.session)
+            extents = opening.session->extents(opening.session->windowElement(m_window.handle(), kLimitMs), kLimitMs);
+    }));
+    thread->start();
+    QVERIFY(thread->wait(kWaitMsForThread));
+    QCOMPARE(extents, std::optional<QRect>(kClient));
 }
 
 // Qt (like other toolkits) reports its own scaled coordinates; the session
