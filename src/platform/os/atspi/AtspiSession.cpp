@@ -168,7 +168,7 @@ AtspiSession::~AtspiSession() = default;
 
 AccessibleElement AtspiSession::windowElement(quint64 window, int timeoutMs)
 {
-    const QDeadlineTimer deadline(qMax(0, timeoutMs));
+    const QDeadlineTimer deadline = deadlineIn(timeoutMs);
     const std::optional<WindowAttributes> attributes = m_windows.windowAttributes(window);
     if (!attributes || attributes->pid == 0)
         return {};
@@ -311,7 +311,7 @@ std::optional<QString> AtspiSession::attribute(const AccessibleElement& element,
 
 std::optional<QString> AtspiSession::text(const AccessibleElement& element, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline = deadlineIn(timeoutMs);
     // The length first, so that an overlong text is never asked for.
     const std::optional<double> count = numberProperty(*m_bus, element, kText, QStringLiteral("CharacterCount"), deadline);
     if (!count || *count < 0 || *count > kMaxAccessibleTextCharacters)
@@ -332,17 +332,23 @@ std::optional<QString> AtspiSession::text(const AccessibleElement& element, int 
 
 std::optional<AccessibleScrollValue> AtspiSession::scrollValue(const AccessibleElement& element, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    const std::optional<double> current = numberProperty(*m_bus, element, kValue, QStringLiteral("CurrentValue"), deadline);
-    if (!current)
+    if (!isAddressable(element))
         return std::nullopt;
-    const std::optional<double> minimum = numberProperty(*m_bus, element, kValue, QStringLiteral("MinimumValue"), deadline);
-    if (!minimum)
-        return std::nullopt;
-    const std::optional<double> maximum = numberProperty(*m_bus, element, kValue, QStringLiteral("MaximumValue"), deadline);
-    if (!maximum)
-        return std::nullopt;
-    const AccessibleScrollValue value{*current, *minimum, *maximum};
+    // Three properties (not GetAll, which Qt's bridge does not answer
+    // soundly), asked at once.
+    QList<QDBusMessage> gets;
+    for (const char* name : {"CurrentValue", "MinimumValue", "MaximumValue"})
+        gets.append(methodCall(element, kProperties, QStringLiteral("Get"), {kValue, QString::fromLatin1(name)}));
+    double numbers[3] = {};
+    const QList<std::optional<QDBusMessage>> replies = m_bus->callAll(gets, deadlineIn(timeoutMs), "v");
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<double> number =
+            replies.at(i) ? numberIn(firstArgument(*replies.at(i)).value<QDBusVariant>().variant()) : std::nullopt;
+        if (!number)
+            return std::nullopt;
+        numbers[i] = *number;
+    }
+    const AccessibleScrollValue value{numbers[0], numbers[1], numbers[2]};
     if (!isAcceptableScrollValue(value))
         return std::nullopt;
     return value;

@@ -1,9 +1,11 @@
 #include "platform/os/atspi/PrivateBusConnection.h"
 
+#include <QDBusPendingCall>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -14,6 +16,21 @@ namespace {
 
 constexpr qsizetype kMaxAddressLength = 4096;
 constexpr qsizetype kMaxNameLength = 255; // the protocol's limit for bus names
+
+// What is left of the deadline for one call; 0 when it is spent. A
+// deadline that never expires still gets D-Bus's own default bound.
+int remainingMs(const QDeadlineTimer& deadline)
+{
+    const qint64 remaining = deadline.isForever() ? 25000 : deadline.remainingTime();
+    return int(std::clamp<qint64>(remaining, 0, 3600000));
+}
+
+std::optional<QDBusMessage> answer(const QDBusMessage& reply, const char* signature)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage || (signature && reply.signature() != QLatin1String(signature)))
+        return std::nullopt;
+    return reply;
+}
 
 bool isNameCharacter(QChar c)
 {
@@ -51,23 +68,36 @@ PrivateBusConnection::~PrivateBusConnection()
 std::optional<QDBusMessage> PrivateBusConnection::call(const QDBusMessage& message,
                                                        const QDeadlineTimer& deadline) const
 {
-    // A deadline that never expires still gets D-Bus's own default bound.
-    const qint64 remaining = deadline.isForever() ? 25000 : deadline.remainingTime();
-    if (remaining <= 0 || !m_connection.isConnected())
-        return std::nullopt;
-    QDBusMessage reply = m_connection.call(message, QDBus::Block, int(qMin<qint64>(remaining, 3600000)));
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return std::nullopt;
-    return reply;
+    return call(message, deadline, nullptr);
+}
+
+QList<std::optional<QDBusMessage>> PrivateBusConnection::callAll(const QList<QDBusMessage>& messages,
+                                                                 const QDeadlineTimer& deadline,
+                                                                 const char* signature) const
+{
+    QList<std::optional<QDBusMessage>> replies(messages.size());
+    const int timeoutMs = remainingMs(deadline);
+    if (timeoutMs == 0 || !m_connection.isConnected())
+        return replies;
+    QList<QDBusPendingCall> pending;
+    for (const QDBusMessage& message : messages)
+        pending.append(m_connection.asyncCall(message, timeoutMs));
+    // The waits block without an event loop; each ends by the call's own
+    // timeout at the latest.
+    for (qsizetype i = 0; i < pending.size(); ++i) {
+        pending[i].waitForFinished();
+        replies[i] = answer(pending.at(i).reply(), signature);
+    }
+    return replies;
 }
 
 std::optional<QDBusMessage> PrivateBusConnection::call(const QDBusMessage& message, const QDeadlineTimer& deadline,
                                                        const char* signature) const
 {
-    std::optional<QDBusMessage> reply = call(message, deadline);
-    if (!reply || reply->signature() != QLatin1String(signature))
+    const int timeoutMs = remainingMs(deadline);
+    if (timeoutMs == 0 || !m_connection.isConnected())
         return std::nullopt;
-    return reply;
+    return answer(m_connection.call(message, QDBus::Block, timeoutMs), signature);
 }
 
 QString sessionBusAddress()

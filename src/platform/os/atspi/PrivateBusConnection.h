@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -25,9 +26,14 @@ public:
 
     // The method's answer when it came in time and is not an error.
     std::optional<QDBusMessage> call(const QDBusMessage& message, const QDeadlineTimer& deadline) const;
-    // The same, when the answer also has the expected D-Bus signature.
+    // The same, when the answer also has the expected D-Bus signature (null:
+    // any).
     std::optional<QDBusMessage> call(const QDBusMessage& message, const QDeadlineTimer& deadline,
                                      const char* signature) const;
+    // Several calls in flight at once (one round trip's wait, not one per
+    // call), each answer as call() would give it, in order.
+    QList<std::optional<QDBusMessage>> callAll(const QList<QDBusMessage>& messages, const QDeadlineTimer& deadline,
+                                               const char* signature) const;
 
 private:
     PrivateBusConnection(QString name, QDBusConnection connection);

@@ -311,6 +311,12 @@ void AtspiAccessibilityTest::aHangingProgramCostsOnlyTheLimit()
     elapsed.start();
     QVERIFY(!session.extents(element, 100));
     QVERIFY2(elapsed.elapsed() < 300, qPrintable(QString::number(elapsed.elapsed())));
+    // A limit below zero is spent, not endless.
+    elapsed.restart();
+    QVERIFY(!session.scrollValue(element, -1));
+    QVERIFY(!session.text(element, -1));
+    QVERIFY(!session.children(element, -1));
+    QVERIFY2(elapsed.elapsed() < 100, qPrintable(QString::number(elapsed.elapsed())));
     window.kill();
 }
 
