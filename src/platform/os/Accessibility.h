@@ -177,7 +177,10 @@ public:
     virtual std::optional<AccessibleStates> states(const AccessibleElement& element, int timeoutMs) = 0;
     virtual std::optional<AccessibleInterfaces> interfaces(const AccessibleElement& element, int timeoutMs) = 0;
     // Where the element lies on the screen, in physical pixels; not clipped
-    // to its parents (a row scrolled out of view keeps its place).
+    // to its parents (a row scrolled out of view keeps its place). A program
+    // that reports its own scaled coordinates (a Qt program under
+    // QT_SCALE_FACTOR) is answered in physical pixels once its window was
+    // found through windowElement in this session.
     virtual std::optional<QRect> extents(const AccessibleElement& element, int timeoutMs) = 0;
     // Its children in order, in one call.
     virtual std::optional<QList<AccessibleElement>> children(const AccessibleElement& element, int timeoutMs) = 0;
@@ -192,8 +195,9 @@ public:
     // (reading the value back tells where it went).
     virtual bool setScrollValue(const AccessibleElement& element, double value, int timeoutMs) = 0;
     // Asks the element's scrolling parents to move it so that its top-left
-    // corner comes to the screen point (physical pixels); true when the
-    // program reports that it did.
+    // corner comes to the screen point (physical pixels, converted as for
+    // extents); true when the program reports that it did. Qt programs do
+    // not offer it.
     virtual bool scrollToPoint(const AccessibleElement& element, const QPoint& screen, int timeoutMs) = 0;
 };
 

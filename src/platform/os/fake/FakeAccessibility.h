@@ -22,7 +22,8 @@ private:
 };
 
 // The element of a window's tree at a path of child indexes (empty: the
-// top-level element), as the fake's sessions name it.
+// top-level element), as the fake's sessions name it: one bus name per
+// window, an object path whose last part is unique within the window.
 AccessibleElement fakeAccessibleElement(quint64 window, const QList<int>& childIndexes = {});
 
 } // namespace orvanthelix::os
