@@ -4057,6 +4057,25 @@ The image stays in the editor.</translation>
     </message>
 </context>
 <context>
+    <name>orvanthelix::os::Accessibility</name>
+    <message>
+        <source>Die Barrierefreiheit des Desktops ist nicht verfügbar: %1</source>
+        <translation>The desktop’s accessibility is not available: %1</translation>
+    </message>
+    <message>
+        <source>Kein Sitzungsbus (D-Bus) erreichbar.</source>
+        <translation>No session bus (D-Bus) can be reached.</translation>
+    </message>
+    <message>
+        <source>Der Barrierefreiheitsbus (AT-SPI) ist nicht erreichbar.</source>
+        <translation>The accessibility bus (AT-SPI) cannot be reached.</translation>
+    </message>
+    <message>
+        <source>Die Registrierung der Barrierefreiheit (AT-SPI) antwortet nicht.</source>
+        <translation>The accessibility registry (AT-SPI) does not answer.</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::os::Backend</name>
     <message>
         <source>Die Verbindung zum X-Server ist abgebrochen.</source>
@@ -4148,6 +4167,26 @@ The image stays in the editor.</translation>
     <message>
         <source>„%1“ ist größer als 16 MiB.</source>
         <translation>“%1” is larger than 16 MiB.</translation>
+    </message>
+    <message>
+        <source>Zahl von %1 bis %2 erwartet</source>
+        <translation>number from %1 to %2 expected</translation>
+    </message>
+    <message>
+        <source>höchstens %1 Ebenen tief erwartet</source>
+        <translation>at most %1 levels deep expected</translation>
+    </message>
+    <message>
+        <source>unbekannte Rolle „%1“</source>
+        <translation>unknown role “%1”</translation>
+    </message>
+    <message>
+        <source>unbekannter Zustand „%1“</source>
+        <translation>unknown state “%1”</translation>
+    </message>
+    <message>
+        <source>[Wert, Minimum, Maximum] erwartet</source>
+        <translation>[value, minimum, maximum] expected</translation>
     </message>
 </context>
 <context>

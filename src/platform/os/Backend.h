@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/os/Accessibility.h"
 #include "platform/os/Autostart.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Hotkeys.h"
@@ -16,8 +17,9 @@ namespace orvanthelix::os {
 
 // One way of reaching the desktop ("x11", "fake"): it provides one object per
 // area. The areas of an unavailable backend answer as a system that has
-// nothing (no monitors, no windows, no pixels) and refuses every change
-// (no hotkey, no autostart entry), with a clock that runs.
+// nothing (no monitors, no windows, no pixels, no accessibility session) and
+// refuses every change (no hotkey, no autostart entry), with a clock that
+// runs.
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -36,6 +38,10 @@ public:
     virtual Hotkeys& hotkeys() = 0;
     virtual Autostart& autostart() = 0;
     virtual Clock& clock() = 0;
+
+    // Other programs' accessibility trees; the unavailable backend's
+    // sessions never open.
+    virtual Accessibility& accessibility() = 0;
 };
 
 } // namespace orvanthelix::os

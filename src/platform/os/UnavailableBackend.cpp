@@ -1,5 +1,7 @@
 #include "platform/os/UnavailableBackend.h"
 
+#include <QCoreApplication>
+
 #include <utility>
 
 namespace orvanthelix::os {
@@ -23,6 +25,7 @@ WindowFrames& UnavailableBackend::windowFrames() { return *this; }
 Hotkeys& UnavailableBackend::hotkeys() { return *this; }
 Autostart& UnavailableBackend::autostart() { return *this; }
 Clock& UnavailableBackend::clock() { return m_clock; }
+Accessibility& UnavailableBackend::accessibility() { return *this; }
 
 QList<Monitor> UnavailableBackend::connectedMonitors() const { return {}; }
 QList<DisplayDevice> UnavailableBackend::displayDevices(const QString&) const { return {}; }
@@ -49,5 +52,11 @@ void UnavailableBackend::setPressHandler(const QList<int>&, std::function<void(i
 AutostartEntryRead UnavailableBackend::readEntry() const { return {}; }
 bool UnavailableBackend::writeEntry(const QByteArray&) { return false; }
 bool UnavailableBackend::removeEntry() { return false; }
+
+AccessibilitySessionOpening UnavailableBackend::openSession(int)
+{
+    return {nullptr, QCoreApplication::translate("orvanthelix::os::Accessibility",
+        "Die Barrierefreiheit des Desktops ist nicht verfügbar: %1").arg(m_reason)};
+}
 
 } // namespace orvanthelix::os

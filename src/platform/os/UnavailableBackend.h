@@ -15,7 +15,8 @@ class UnavailableBackend final : public Backend,
                                  private Surfaces,
                                  private WindowFrames,
                                  private Hotkeys,
-                                 private Autostart {
+                                 private Autostart,
+                                 private Accessibility {
 public:
     UnavailableBackend(QString name, QString reason);
 
@@ -32,6 +33,7 @@ public:
     Hotkeys& hotkeys() override;
     Autostart& autostart() override;
     Clock& clock() override;
+    Accessibility& accessibility() override;
 
 private:
     QList<Monitor> connectedMonitors() const override;
@@ -58,6 +60,7 @@ private:
     AutostartEntryRead readEntry() const override;
     bool writeEntry(const QByteArray& entry) override;
     bool removeEntry() override;
+    AccessibilitySessionOpening openSession(int timeoutMs) override;
 
     QString m_name;
     QString m_reason;

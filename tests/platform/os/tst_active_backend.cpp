@@ -84,6 +84,9 @@ private Q_SLOTS:
         QVERIFY(!backend->surfaces().makeClickThrough(1));
         QVERIFY(!backend->windowFrames().isSupported());
         QVERIFY(!backend->windowFrames().openStream(1, false));
+        const os::AccessibilitySessionOpening opening = backend->accessibility().openSession(1000);
+        QVERIFY(!opening.session);
+        QVERIFY2(opening.failure.contains(backend->unavailableReason()), qPrintable(opening.failure));
     }
 
     void fakeWithoutScriptShowsTheQtScreens()
@@ -93,6 +96,10 @@ private Q_SLOTS:
         const QList<os::Monitor> monitors = backend->monitors().connectedMonitors();
         QCOMPARE(monitors.size(), QGuiApplication::screens().size());
         QCOMPARE(monitors.at(0).screenName, QGuiApplication::primaryScreen()->name());
+        // Its accessibility is the scripted one: a desktop without trees.
+        const os::AccessibilitySessionOpening opening = backend->accessibility().openSession(1000);
+        QVERIFY(opening.session);
+        QVERIFY(opening.session->windowElement(1, 1000).isNull());
     }
 
     void brokenScriptMakesTheFakeUnavailable()

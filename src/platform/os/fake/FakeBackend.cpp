@@ -93,6 +93,22 @@ private:
     FakeDesktop& m_desktop;
 };
 
+namespace {
+
+// The page's rows from its offset in its viewport, within the window's frame.
+void drawScrollPage(QPainter& painter, const FakeScrollPage& page, const QRect& frame, const QRegion& desktop)
+{
+    const int rows = std::min(page.viewport.height(), page.height() - page.offset);
+    if (rows <= 0)
+        return;
+    painter.save();
+    painter.setClipRegion(desktop & (frame & page.viewport));
+    painter.drawImage(page.viewport.topLeft(), page.image, QRect(0, page.offset, page.viewport.width(), rows));
+    painter.restore();
+}
+
+} // namespace
+
 class FakeBackend::FakeScreenPixels final : public ScreenPixels {
 public:
     explicit FakeScreenPixels(FakeDesktop& desktop)
@@ -133,6 +149,8 @@ public:
                 painter.drawImage(frame.topLeft(), it->image, QRect(QPoint(0, 0), frame.size()));
             else if (it->color.isValid())
                 painter.fillRect(frame, it->color);
+            if (it->scrollPage)
+                drawScrollPage(painter, *it->scrollPage, frame, desktop);
         }
         painter.end();
         return image;
@@ -461,6 +479,7 @@ FakeBackend::FakeBackend(std::shared_ptr<FakeDesktop> desktop)
     , m_hotkeys(std::make_unique<FakeHotkeys>(*m_desktop))
     , m_autostart(std::make_unique<FakeAutostart>(*m_desktop))
     , m_clock(std::make_unique<FakeClock>(*m_desktop))
+    , m_accessibility(std::make_unique<FakeAccessibility>(*m_desktop))
 {
 }
 
@@ -479,6 +498,7 @@ WindowFrames& FakeBackend::windowFrames() { return *m_frames; }
 Hotkeys& FakeBackend::hotkeys() { return *m_hotkeys; }
 Autostart& FakeBackend::autostart() { return *m_autostart; }
 Clock& FakeBackend::clock() { return *m_clock; }
+Accessibility& FakeBackend::accessibility() { return *m_accessibility; }
 
 FakeDesktop& FakeBackend::desktop() const { return *m_desktop; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/os/Backend.h"
+#include "platform/os/fake/FakeAccessibility.h"
 #include "platform/os/fake/FakeDesktop.h"
 
 #include <memory>
@@ -28,6 +29,7 @@ public:
     Hotkeys& hotkeys() override;
     Autostart& autostart() override;
     Clock& clock() override;
+    Accessibility& accessibility() override;
 
     FakeDesktop& desktop() const;
 
@@ -52,6 +54,7 @@ private:
     std::unique_ptr<FakeHotkeys> m_hotkeys;
     std::unique_ptr<FakeAutostart> m_autostart;
     std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<FakeAccessibility> m_accessibility;
 };
 
 } // namespace orvanthelix::os

@@ -118,7 +118,23 @@ void FakeDesktop::resetCallCounts()
     m_counts.fill(0);
 }
 
+void FakeDesktop::setCallCost(FakeCall call, qint64 ms)
+{
+    std::lock_guard lock(m_mutex);
+    m_costs[std::size_t(call)] = std::max<qint64>(0, ms);
+}
+
 bool FakeDesktop::beginCall(FakeCall call)
+{
+    return begin(call, std::nullopt);
+}
+
+bool FakeDesktop::beginTimedCall(FakeCall call, int timeoutMs)
+{
+    return begin(call, timeoutMs);
+}
+
+bool FakeDesktop::begin(FakeCall call, std::optional<int> timeoutMs)
 {
     const auto index = std::size_t(call);
     std::function<void(int)> hook;
@@ -132,7 +148,15 @@ bool FakeDesktop::beginCall(FakeCall call)
     if (hook)
         hook(number);
     std::lock_guard lock(m_mutex);
-    return !m_failing[index];
+    const qint64 cost = m_costs[index];
+    if (!timeoutMs) {
+        m_state.clockMs += cost;
+        return !m_failing[index];
+    }
+    // A call that would take longer than its limit gives up at the limit.
+    const qint64 limit = std::max(0, *timeoutMs);
+    m_state.clockMs += std::min(cost, limit);
+    return !m_failing[index] && limit > 0 && cost <= limit;
 }
 
 bool FakeDesktop::pressKey(const FakeKeyCombination& pressed)

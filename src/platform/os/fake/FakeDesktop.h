@@ -1,13 +1,16 @@
 #pragma once
 
+#include "platform/os/Accessibility.h"
 #include "platform/os/Monitors.h"
 #include "platform/os/TopLevelWindows.h"
+#include "platform/os/fake/FakeScrollPage.h"
 
 #include <QByteArray>
 #include <QColor>
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QMap>
 #include <QPoint>
 #include <QString>
 
@@ -15,6 +18,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 class QScreen;
 
@@ -44,6 +48,19 @@ enum class FakeCall {
     ReleaseHotkeys,
     ReadAutostartEntry,
     WriteAutostartEntry,
+    OpenAccessibilitySession,
+    FindAccessibleWindow,
+    ReadAccessibleProcessId,
+    ReadAccessibleRole,
+    ReadAccessibleStates,
+    ReadAccessibleInterfaces,
+    ReadAccessibleExtents,
+    ReadAccessibleChildren,
+    ReadAccessibleAttribute,
+    ReadAccessibleText,
+    ReadScrollValue,
+    SetScrollValue,
+    ScrollToPoint,
     RemoveAutostartEntry, // keep last: kFakeCallKinds counts up to it
 };
 inline constexpr int kFakeCallKinds = int(FakeCall::RemoveAutostartEntry) + 1;
@@ -54,11 +71,41 @@ struct FakeMonitor {
     QColor background{0x33, 0x66, 0x99}; // what the monitor shows where no window is
 };
 
+// How an accessible element follows its window's scroll page.
+enum class FakeScrollBinding {
+    None,
+    ScrollBar, // its value is the page's offset, 0 to the page's maximum; setting it scrolls
+    Content,   // it is the page: its extents move with the offset, its descendants' extents are
+               // page coordinates, and scrolling it (or one of them) to a point scrolls the page
+};
+
+// One element of a window's scripted accessibility tree. The interfaces it
+// offers follow from what it has: extents (or the page), a text, a value.
+struct FakeAccessibleNode {
+    AccessibleRole role = AccessibleRole::Other;
+    AccessibleStates states = AccessibleState::Showing | AccessibleState::Visible;
+    std::optional<QRect> extents; // screen pixels; nothing: it has none
+    QMap<QString, QString> attributes;
+    std::optional<QString> text;
+    std::optional<AccessibleScrollValue> value;
+    FakeScrollBinding scroll = FakeScrollBinding::None;
+    std::vector<FakeAccessibleNode> children;
+
+    bool operator==(const FakeAccessibleNode&) const = default;
+};
+
 struct FakeWindow {
     WindowAttributes attributes;
     QString executable; // full path of the process image; empty: the process does not answer
     QColor color;       // fills the frame where there is no image; invalid: nothing drawn
     QImage image;       // drawn unscaled at the frame's top-left, clipped to the frame
+    // The window's top-level accessible element with its tree; nothing: the
+    // window publishes none. Each window with a tree is one application of
+    // its process.
+    std::optional<FakeAccessibleNode> accessible;
+    // What its scroll-bound elements show, drawn over the window at the
+    // page's viewport; nothing: no page.
+    std::optional<FakeScrollPage> scrollPage;
 };
 
 // What the desktop did to one of the program's surfaces.
@@ -118,10 +165,11 @@ struct FakeDesktopState {
     std::optional<QByteArray> autostartEntry; // nothing: there is none
 };
 
-// A scripted desktop: monitors, windows with pixels in z-order, the
-// foreground window and the cursor, a keyboard with the keys other programs
-// hold, the autostart entry, plus failures to inject, hooks that run when an
-// operation is called, and a counter per operation. Tests change it
+// A scripted desktop: monitors, windows with pixels in z-order and their
+// accessibility trees, the foreground window and the cursor, a keyboard with
+// the keys other programs hold, the autostart entry, plus failures to
+// inject, costs in clock time, hooks that run when an operation is called,
+// and a counter per operation. Tests change it
 // at run time; it is safe to use from several threads.
 class FakeDesktop {
 public:
@@ -150,6 +198,10 @@ public:
 
     // A failing operation answers as a system that has nothing to say.
     void setFailing(FakeCall call, bool failing);
+    // What one call of an operation costs in milliseconds of the clock (0 at
+    // first); a call with a time limit below its cost fails, costing the
+    // limit.
+    void setCallCost(FakeCall call, qint64 ms);
     // Runs hook(n) when an operation is called for the n-th time (counting
     // from 1), before it answers; the hook may change the desktop.
     void setCallHook(FakeCall call, std::function<void(int)> hook);
@@ -159,6 +211,9 @@ public:
     // For the backend: counts the call, runs its hook and tells whether the
     // operation answers (false: it fails).
     bool beginCall(FakeCall call);
+    // The same for an operation with a time limit: it also moves the clock
+    // by its cost and fails when the cost passes the limit.
+    bool beginTimedCall(FakeCall call, int timeoutMs);
 
     // A key press: true when one of the program's grabs took it, and then
     // the backend's hotkeys deliver it from their event loop.
@@ -168,6 +223,7 @@ public:
     void setHotkeyPressListener(std::function<void(int id)> listener);
 
 private:
+    bool begin(FakeCall call, std::optional<int> timeoutMs);
     void reindexLocked();
 
     mutable std::mutex m_mutex;
@@ -175,6 +231,7 @@ private:
     QHash<quint64, qsizetype> m_windowIndex;
     std::array<int, kFakeCallKinds> m_counts{};
     std::array<bool, kFakeCallKinds> m_failing{};
+    std::array<qint64, kFakeCallKinds> m_costs{};
     std::array<std::function<void(int)>, kFakeCallKinds> m_hooks;
     std::function<void(int)> m_hotkeyPressListener;
 };

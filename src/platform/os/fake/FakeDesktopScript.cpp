@@ -9,7 +9,12 @@
 //                "frame": [100, 100, 800, 600], "client": [108, 131, 784, 561],
 //                "visible": true, "minimised": false, "cloaked": false, "tool": false,
 //                "shell": false, "captureExcluded": false,
-//                "color": "#ff8800", "executable": "/usr/bin/editor"}],
+//                "color": "#ff8800", "executable": "/usr/bin/editor",
+//                "accessibility": {"role": "frame", "extents": [108, 131, 784, 561],
+//                                  "children": [{"role": "scroll bar", "states": ["showing", "visible", "vertical"],
+//                                                "extents": [876, 131, 16, 561], "value": [0, 0, 2400]},
+//                                               {"role": "entry", "attributes": {"id": "urlbar-input"},
+//                                                "text": "example.org"}]}}],
 //   "foreground": "1a2b",
 //   "cursor": [960, 540]
 // }
@@ -21,7 +26,13 @@
 // device name. A window's "client" defaults to its frame, and null makes a
 // rectangle unreadable; "pid" and "tid" default to 1, "dpi" to 96, "visible"
 // to true and the other flags to false. Without "cursor" the pointer position
-// cannot be read. Unknown keys are refused, so that typing errors show.
+// cannot be read. A window's "accessibility" is its top-level accessible
+// element: "role" and "states" by the names assistive technology shows (the
+// role defaults to none known, the states to "showing" and "visible"),
+// "extents" (none when missing or null), "attributes" (texts), "text",
+// "value" ([current, minimum, maximum]) and "children" (elements of the same
+// form, at most 64 levels deep). Unknown keys are refused, so that typing
+// errors show.
 
 #include "platform/os/fake/FakeDesktop.h"
 
@@ -43,6 +54,9 @@ constexpr qsizetype kMaxMonitors = 64;
 constexpr qsizetype kMaxWindows = 4096;
 constexpr double kMaxCoordinate = 1000000.0;
 constexpr double kMaxSide = 100000.0;
+constexpr qsizetype kMaxAccessibleChildren = 4096; // more than a program may answer, to script that
+constexpr int kMaxAccessibleDepth = 64;
+constexpr double kMaxAccessibleValue = 1e15;
 
 // A JSON value with the place it stands at, for the messages.
 struct Member {
@@ -130,6 +144,17 @@ public:
         if (!number(m, 0, max, &n))
             return false;
         *out = T(n);
+        return true;
+    }
+
+    // Any finite number within ±max.
+    bool real(const Member& m, double max, double* out)
+    {
+        const double n = m.value.toDouble();
+        if (!m.value.isDouble() || !std::isfinite(n) || n < -max || n > max)
+            return fail(m.place, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+                "Zahl von %1 bis %2 erwartet").arg(-max, 0, 'g').arg(max, 0, 'g'));
+        *out = n;
         return true;
     }
 
@@ -242,6 +267,103 @@ public:
                        [this](const Member& entry, DisplayDevice* device) { return displayDevice(entry, device); });
     }
 
+    bool accessibleNode(const Member& m, int depth, FakeAccessibleNode* out)
+    {
+        if (depth > kMaxAccessibleDepth)
+            return fail(m.place, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+                "höchstens %1 Ebenen tief erwartet").arg(kMaxAccessibleDepth));
+        QJsonObject object;
+        if (!this->object(m,
+                          {QStringLiteral("role"), QStringLiteral("states"), QStringLiteral("extents"),
+                           QStringLiteral("attributes"), QStringLiteral("text"), QStringLiteral("value"),
+                           QStringLiteral("children")},
+                          &object))
+            return false;
+        const auto at = [&](const char* key) { return member(object, m.place, key); };
+
+        const Member role = at("role");
+        if (!role.value.isUndefined()) {
+            QString name;
+            if (!text(role, &name))
+                return false;
+            const std::optional<AccessibleRole> known = accessibleRoleFromName(name);
+            if (!known)
+                return fail(role.place, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+                    "unbekannte Rolle „%1“").arg(name));
+            out->role = *known;
+        }
+
+        const Member states = at("states");
+        if (!states.value.isUndefined()) {
+            QList<AccessibleState> read;
+            if (!list(states, 64, &read, [this](const Member& entry, AccessibleState* state) {
+                    if (!entry.value.isString())
+                        return fail(entry.place, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+                            "Text erwartet"));
+                    const QString name = entry.value.toString();
+                    const std::optional<AccessibleState> known = accessibleStateFromName(name);
+                    if (!known)
+                        return fail(entry.place, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+                            "unbekannter Zustand „%1“").arg(name));
+                    *state = *known;
+                    return true;
+                }))
+                return false;
+            out->states = {};
+            for (const AccessibleState state : read)
+                out->states |= state;
+        }
+
+        if (!optionalRect(at("extents"), std::nullopt, &out->extents))
+            return false;
+
+        const Member attributes = at("attributes");
+        if (!attributes.value.isUndefined()) {
+            if (!attributes.value.isObject())
+                return fail(attributes.place, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+                    "Objekt erwartet"));
+            const QJsonObject map = attributes.value.toObject();
+            for (auto it = map.begin(); it != map.end(); ++it) {
+                const Member entry{it.value(), attributes.place + QLatin1Char('.') + it.key()};
+                if (!entry.value.isString())
+                    return fail(entry.place, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+                        "Text erwartet"));
+                out->attributes.insert(it.key(), entry.value.toString());
+            }
+        }
+
+        const Member text = at("text");
+        if (!text.value.isUndefined()) {
+            QString read;
+            if (!this->text(text, &read))
+                return false;
+            out->text = read;
+        }
+
+        const Member value = at("value");
+        if (!value.value.isUndefined()) {
+            const QJsonArray triple = value.value.toArray();
+            if (!value.value.isArray() || triple.size() != 3)
+                return fail(value.place, QCoreApplication::translate("orvanthelix::os::FakeDesktop",
+                    "[Wert, Minimum, Maximum] erwartet"));
+            AccessibleScrollValue read;
+            if (!real({triple.at(0), value.place}, kMaxAccessibleValue, &read.current)
+                || !real({triple.at(1), value.place}, kMaxAccessibleValue, &read.minimum)
+                || !real({triple.at(2), value.place}, kMaxAccessibleValue, &read.maximum))
+                return false;
+            out->value = read;
+        }
+
+        QList<FakeAccessibleNode> children;
+        if (!list(at("children"), kMaxAccessibleChildren, &children,
+                  [this, depth](const Member& entry, FakeAccessibleNode* child) {
+                      return accessibleNode(entry, depth + 1, child);
+                  }))
+            return false;
+        out->children.assign(children.cbegin(), children.cend());
+        return true;
+    }
+
     bool window(const Member& m, FakeWindow* out)
     {
         QJsonObject object;
@@ -250,7 +372,7 @@ public:
                            QStringLiteral("dpi"), QStringLiteral("frame"), QStringLiteral("client"),
                            QStringLiteral("visible"), QStringLiteral("minimised"), QStringLiteral("cloaked"),
                            QStringLiteral("tool"), QStringLiteral("shell"), QStringLiteral("captureExcluded"),
-                           QStringLiteral("color"), QStringLiteral("executable")},
+                           QStringLiteral("color"), QStringLiteral("executable"), QStringLiteral("accessibility")},
                           &object))
             return false;
         const auto at = [&](const char* key) { return member(object, m.place, key); };
@@ -268,7 +390,18 @@ public:
                && flag(at("cloaked"), &attributes.cloaked) && flag(at("tool"), &attributes.toolWindow)
                && flag(at("shell"), &attributes.shellWindow)
                && flag(at("captureExcluded"), &attributes.captureExcluded) && color(at("color"), &out->color)
-               && text(at("executable"), &out->executable);
+               && text(at("executable"), &out->executable) && accessibility(at("accessibility"), &out->accessible);
+    }
+
+    bool accessibility(const Member& m, std::optional<FakeAccessibleNode>* out)
+    {
+        if (m.value.isUndefined())
+            return true;
+        FakeAccessibleNode root;
+        if (!accessibleNode(m, 1, &root))
+            return false;
+        *out = std::move(root);
+        return true;
     }
 
     bool desktop(const QJsonObject& root, FakeDesktopState* out)

@@ -1,6 +1,7 @@
 #include "platform/os/x11/X11Backend.h"
 
 #include "platform/os/UnavailableBackend.h"
+#include "platform/os/atspi/AtspiAccessibility.h"
 #include "platform/os/x11/X11Connection.h"
 #include "platform/os/x11/X11Hotkeys.h"
 #include "platform/os/x11/X11Monitors.h"
@@ -35,6 +36,7 @@ X11Backend::X11Backend(std::unique_ptr<X11Connection> connection)
     , m_hotkeys(std::make_unique<X11Hotkeys>(*m_connection))
     , m_autostart(std::make_unique<XdgAutostart>())
     , m_clock(std::make_unique<SteadyClock>())
+    , m_accessibility(std::make_unique<atspi::AtspiAccessibility>(*m_windows))
 {
 }
 
@@ -59,5 +61,6 @@ WindowFrames& X11Backend::windowFrames() { return *m_frames; }
 Hotkeys& X11Backend::hotkeys() { return *m_hotkeys; }
 Autostart& X11Backend::autostart() { return *m_autostart; }
 Clock& X11Backend::clock() { return *m_clock; }
+Accessibility& X11Backend::accessibility() { return *m_accessibility; }
 
 } // namespace orvanthelix::os::x11

@@ -6,6 +6,10 @@
 
 #include <memory>
 
+namespace orvanthelix::os::atspi {
+class AtspiAccessibility;
+}
+
 namespace orvanthelix::os::x11 {
 
 class X11Connection;
@@ -41,6 +45,7 @@ public:
     Hotkeys& hotkeys() override;
     Autostart& autostart() override;
     Clock& clock() override;
+    Accessibility& accessibility() override;
 
 private:
     explicit X11Backend(std::unique_ptr<X11Connection> connection);
@@ -55,6 +60,7 @@ private:
     std::unique_ptr<X11Hotkeys> m_hotkeys;
     std::unique_ptr<XdgAutostart> m_autostart;
     std::unique_ptr<SteadyClock> m_clock;
+    std::unique_ptr<atspi::AtspiAccessibility> m_accessibility;
 };
 
 } // namespace orvanthelix::os::x11

@@ -4,32 +4,15 @@
 // pattern, xdotool, and bounded waits.
 
 #include "Pattern.h"
+#include "support/WindowProcess.h"
 
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
 #include <QString>
 #include <QTest>
 
-#include <functional>
-#include <memory>
-
 namespace orvanthelix::test {
-
-inline constexpr int kWaitMs = 5000;
-
-// Polls condition, letting events run, until it holds or the time is up.
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kWaitMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 // Runs xdotool with arguments (windows, keys and the pointer); true when it
 // succeeded in time.
@@ -41,7 +24,7 @@ inline bool runXdotool(const QStringList& arguments)
 }
 
 // One pattern window in a process of its own.
-class PatternWindowProcess {
+class PatternWindowProcess : public WindowProcess {
 public:
     // Shows the pattern (or one colour) with its client area at clientRect.
     bool start(const QRect& clientRect, const QString& color = QString())
@@ -50,55 +33,8 @@ public:
                               QString::number(clientRect.width()), QString::number(clientRect.height())};
         if (!color.isEmpty())
             arguments << color;
-        m_process.setProgram(qEnvironmentVariable("ORVANTHELIX_PATTERN_WINDOW"));
-        m_process.setArguments(arguments);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        const QString ready = waitForLine(QStringLiteral("ready "));
-        bool ok = false;
-        m_handle = ready.mid(6).toULongLong(&ok, 16);
-        return ok && m_handle != 0;
+        return startProgram(qEnvironmentVariable("ORVANTHELIX_PATTERN_WINDOW"), arguments);
     }
-
-    ~PatternWindowProcess()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.write("quit\n");
-        if (!m_process.waitForFinished(2000))
-            m_process.kill();
-        m_process.waitForFinished(2000);
-    }
-
-    quint64 handle() const { return m_handle; }
-    quint32 pid() const { return quint32(m_process.processId()); }
-
-    // Sends a command and waits until the window applied it.
-    bool command(const QString& text)
-    {
-        m_process.write(text.toLatin1() + '\n');
-        return !waitForLine(QStringLiteral("done")).isEmpty();
-    }
-
-    // The next line starting with prefix; empty when none came in time.
-    QString waitForLine(const QString& prefix, int timeoutMs = kWaitMs)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        for (;;) {
-            while (m_process.canReadLine()) {
-                const QString line = QString::fromLatin1(m_process.readLine()).trimmed();
-                if (line.startsWith(prefix))
-                    return line;
-            }
-            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
-                return {};
-            m_process.waitForReadyRead(int(qMax<qint64>(1, qMin<qint64>(50, deadline.remainingTime()))));
-        }
-    }
-
-private:
-    QProcess m_process;
-    quint64 m_handle = 0;
 };
 
 // The rectangle of the window that holds handle as xwininfo reports its
