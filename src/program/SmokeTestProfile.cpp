@@ -1,24 +1,11 @@
 #include "program/SmokeTestProfile.h"
 
+#include "foundation/TemporaryFolder.h"
+
 #include <QDir>
-#include <QFileInfo>
 #include <QSettings>
 
 namespace orvanthelix {
-
-namespace {
-
-// QDir::tempPath is empty when TMPDIR names a missing folder; the template
-// would then put the profile into the file-system root.
-QString profileTemplate()
-{
-    const QString temporary = QDir::tempPath();
-    if (temporary.isEmpty() || !QFileInfo(temporary).isDir())
-        return QString();
-    return temporary + QStringLiteral("/orvanthelix-smoke-XXXXXX");
-}
-
-} // namespace
 
 SmokeTestProfile::SmokeTestProfile(const QString& folderTemplate)
     : m_folder(folderTemplate)
@@ -32,7 +19,7 @@ QString SmokeTestProfile::entry(const char* name) const
 
 std::unique_ptr<SmokeTestProfile> SmokeTestProfile::create()
 {
-    const QString folderTemplate = profileTemplate();
+    const QString folderTemplate = temporaryFolderTemplate(QStringLiteral("orvanthelix-smoke-XXXXXX"));
     if (folderTemplate.isEmpty())
         return nullptr;
     std::unique_ptr<SmokeTestProfile> profile(new SmokeTestProfile(folderTemplate));
