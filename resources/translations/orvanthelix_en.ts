@@ -3982,6 +3982,89 @@ The image stays in the editor.</translation>
     </message>
 </context>
 <context>
+    <name>orvanthelix::UpdateDialog</name>
+    <message>
+        <source>Auf Updates prüfen</source>
+        <translation>Check for updates</translation>
+    </message>
+    <message>
+        <source>Installierte Version %1</source>
+        <translation>Installed version %1</translation>
+    </message>
+    <message>
+        <source>Downloadfortschritt</source>
+        <translation>Download progress</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Die Installation wurde abgebrochen.</source>
+        <translation>The installation was cancelled.</translation>
+    </message>
+    <message>
+        <source>Download wiederholen</source>
+        <translation>Retry download</translation>
+    </message>
+    <message>
+        <source>Für dieses System ist keine Installation über Orvanthelix verfügbar.</source>
+        <translation>No installation through Orvanthelix is available for this system.</translation>
+    </message>
+    <message>
+        <source>Orvanthelix prüft, ob ein Update verfügbar ist …</source>
+        <translation>Orvanthelix is checking whether an update is available …</translation>
+    </message>
+    <message>
+        <source>Die Updateprüfung ist fehlgeschlagen. Bitte versuche es erneut.</source>
+        <translation>The update check failed. Please try again.</translation>
+    </message>
+    <message>
+        <source>Erneut prüfen</source>
+        <translation>Check again</translation>
+    </message>
+    <message>
+        <source>Orvanthelix ist auf dem neuesten Stand.</source>
+        <translation>Orvanthelix is up to date.</translation>
+    </message>
+    <message>
+        <source>Orvanthelix %1 ist verfügbar. Für die Installation wird Orvanthelix geschlossen. Speichere offene Projekte, wenn du dazu aufgefordert wirst.</source>
+        <translation>Orvanthelix %1 is available. Orvanthelix will close for the installation. Save open projects when you are asked to.</translation>
+    </message>
+    <message>
+        <source>Update installieren</source>
+        <translation>Install update</translation>
+    </message>
+    <message>
+        <source>Die Prüfsumme des Installers wird geladen …</source>
+        <translation>Loading the installer&apos;s checksum …</translation>
+    </message>
+    <message>
+        <source>Die Prüfsumme des Installers konnte nicht gelesen werden.</source>
+        <translation>The installer&apos;s checksum could not be read.</translation>
+    </message>
+    <message>
+        <source>Der Installer konnte nicht auf diesem Rechner gespeichert werden.</source>
+        <translation>The installer could not be saved on this computer.</translation>
+    </message>
+    <message>
+        <source>Orvanthelix %1 wird heruntergeladen …</source>
+        <translation>Downloading Orvanthelix %1 …</translation>
+    </message>
+    <message>
+        <source>Der Installer konnte nicht vollständig heruntergeladen werden.</source>
+        <translation>The installer could not be downloaded completely.</translation>
+    </message>
+    <message>
+        <source>Die Prüfsumme stimmt nicht mit dem heruntergeladenen Installer überein.</source>
+        <translation>The checksum does not match the downloaded installer.</translation>
+    </message>
+    <message>
+        <source>Der Installer ist bereit.</source>
+        <translation>The installer is ready.</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::VideoTimeline</name>
     <message>
         <source>Video</source>
@@ -4267,89 +4350,6 @@ The image stays in the editor.</translation>
     <message>
         <source>Es ist noch keine Gaminghistorie verfügbar.</source>
         <translation>No gaming history is available yet.</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::UpdateDialog</name>
-    <message>
-        <source>Auf Updates prüfen</source>
-        <translation>Check for updates</translation>
-    </message>
-    <message>
-        <source>Installierte Version %1</source>
-        <translation>Installed version %1</translation>
-    </message>
-    <message>
-        <source>Downloadfortschritt</source>
-        <translation>Download progress</translation>
-    </message>
-    <message>
-        <source>Schließen</source>
-        <translation>Close</translation>
-    </message>
-    <message>
-        <source>Die Installation wurde abgebrochen.</source>
-        <translation>The installation was cancelled.</translation>
-    </message>
-    <message>
-        <source>Download wiederholen</source>
-        <translation>Retry download</translation>
-    </message>
-    <message>
-        <source>Für dieses System ist keine Installation über Orvanthelix verfügbar.</source>
-        <translation>No installation through Orvanthelix is available for this system.</translation>
-    </message>
-    <message>
-        <source>Orvanthelix prüft, ob ein Update verfügbar ist …</source>
-        <translation>Orvanthelix is checking whether an update is available …</translation>
-    </message>
-    <message>
-        <source>Die Updateprüfung ist fehlgeschlagen. Bitte versuche es erneut.</source>
-        <translation>The update check failed. Please try again.</translation>
-    </message>
-    <message>
-        <source>Erneut prüfen</source>
-        <translation>Check again</translation>
-    </message>
-    <message>
-        <source>Orvanthelix ist auf dem neuesten Stand.</source>
-        <translation>Orvanthelix is up to date.</translation>
-    </message>
-    <message>
-        <source>Orvanthelix %1 ist verfügbar. Für die Installation wird Orvanthelix geschlossen. Speichere offene Projekte, wenn du dazu aufgefordert wirst.</source>
-        <translation>Orvanthelix %1 is available. Orvanthelix will close for the installation. Save open projects when you are asked to.</translation>
-    </message>
-    <message>
-        <source>Update installieren</source>
-        <translation>Install update</translation>
-    </message>
-    <message>
-        <source>Die Prüfsumme des Installers wird geladen …</source>
-        <translation>Loading the installer&apos;s checksum …</translation>
-    </message>
-    <message>
-        <source>Die Prüfsumme des Installers konnte nicht gelesen werden.</source>
-        <translation>The installer&apos;s checksum could not be read.</translation>
-    </message>
-    <message>
-        <source>Der Installer konnte nicht auf diesem Rechner gespeichert werden.</source>
-        <translation>The installer could not be saved on this computer.</translation>
-    </message>
-    <message>
-        <source>Orvanthelix %1 wird heruntergeladen …</source>
-        <translation>Downloading Orvanthelix %1 …</translation>
-    </message>
-    <message>
-        <source>Der Installer konnte nicht vollständig heruntergeladen werden.</source>
-        <translation>The installer could not be downloaded completely.</translation>
-    </message>
-    <message>
-        <source>Die Prüfsumme stimmt nicht mit dem heruntergeladenen Installer überein.</source>
-        <translation>The checksum does not match the downloaded installer.</translation>
-    </message>
-    <message>
-        <source>Der Installer ist bereit.</source>
-        <translation>The installer is ready.</translation>
     </message>
 </context>
 </TS>
