@@ -14,7 +14,8 @@ namespace orvanthelix {
 // format of an input from its content, and some formats (HLS and concat
 // playlists, for example) make it open further files or URLs named inside.
 // So every file input is opened with the file protocol only and with the
-// demuxer its format is known to have, and never by guessing.
+// demuxer its format is known to have; a user's file of unknown container is
+// guessed only among the demuxers of plain media containers.
 
 // Formats the program knows its files to have.
 enum class FfmpegFileFormat {
