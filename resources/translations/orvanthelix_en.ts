@@ -1141,6 +1141,34 @@
         <source>Bild</source>
         <translation>Image</translation>
     </message>
+    <message>
+        <source>Systemton</source>
+        <translation>System sound</translation>
+    </message>
+    <message>
+        <source>Mikrofon</source>
+        <translation>Microphone</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Audio %1</source>
+        <translation>Audio %1</translation>
+    </message>
+    <message>
+        <source>Die markierte Webcamspur ist ungültig oder nicht eindeutig.</source>
+        <translation>The marked webcam track is invalid or ambiguous.</translation>
+    </message>
+    <message>
+        <source>Dieses Video enthält mehr als 64 Medienspuren.</source>
+        <translation>This video contains more than 64 media tracks.</translation>
+    </message>
+    <message>
+        <source>Die Datei enthält kein unterstütztes Video (maximal 24 Stunden, 1–240 Bilder/s).</source>
+        <translation>The file contains no supported video (at most 24 hours, 1–240 frames/s).</translation>
+    </message>
 </context>
 <context>
     <name>VideoPresentation</name>
@@ -4062,6 +4090,153 @@ The image stays in the editor.</translation>
     <message>
         <source>Der Installer ist bereit.</source>
         <translation>The installer is ready.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::VideoExportDialog</name>
+    <message>
+        <source>GIF-Ausschnitt</source>
+        <translation>GIF range</translation>
+    </message>
+    <message>
+        <source>Beginn</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Ende</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>Lange Kante</source>
+        <translation>Long edge</translation>
+    </message>
+    <message>
+        <source>Ausgabegröße</source>
+        <translation>Output size</translation>
+    </message>
+    <message>
+        <source>Bilder pro Sekunde</source>
+        <translation>Frames per second</translation>
+    </message>
+    <message>
+        <source>Endlosschleife</source>
+        <translation>Loop forever</translation>
+    </message>
+    <message>
+        <source>GIF-Vorschau</source>
+        <translation>GIF preview</translation>
+    </message>
+    <message>
+        <source>Vorschau erstellen</source>
+        <translation>Create preview</translation>
+    </message>
+    <message>
+        <source>Nicht verfügbar</source>
+        <translation>Not available</translation>
+    </message>
+    <message>
+        <source>%1 × %2 px</source>
+        <translation>%1 × %2 px</translation>
+    </message>
+    <message>
+        <source>Vorschau abbrechen</source>
+        <translation>Cancel preview</translation>
+    </message>
+    <message>
+        <source>GIF-Vorschau wird erstellt …</source>
+        <translation>Creating GIF preview …</translation>
+    </message>
+    <message>
+        <source>Vorschau wiedergeben</source>
+        <translation>Play preview</translation>
+    </message>
+    <message>
+        <source>GIF-Vorschau konnte nicht geöffnet werden.</source>
+        <translation>The GIF preview could not be opened.</translation>
+    </message>
+    <message>
+        <source>Video exportieren</source>
+        <translation>Export video</translation>
+    </message>
+    <message>
+        <source>MP4-Video</source>
+        <translation>MP4 video</translation>
+    </message>
+    <message>
+        <source>Animiertes GIF</source>
+        <translation>Animated GIF</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Exportieren</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Auflösung</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>Qualität</source>
+        <translation>Quality</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Ton exportieren</source>
+        <translation>Export sound</translation>
+    </message>
+    <message>
+        <source>Dieses Video enthält keinen Ton.</source>
+        <translation>This video has no sound.</translation>
+    </message>
+    <message>
+        <source>Geschätzte Dateigröße</source>
+        <translation>Estimated file size</translation>
+    </message>
+    <message>
+        <source>Ungefähre Bandbreite für H.264. Bildinhalt, Bewegung und Komprimierung beeinflussen die Größe; die tatsächliche Datei kann deutlich abweichen.</source>
+        <translation>Approximate range for H.264. Picture content, motion and compression affect the size; the actual file may differ considerably.</translation>
+    </message>
+    <message>
+        <source>Original (%1 × %2)</source>
+        <translation>Original (%1 × %2)</translation>
+    </message>
+    <message>
+        <source>%1p (%2 × %3)</source>
+        <translation>%1p (%2 × %3)</translation>
+    </message>
+    <message>
+        <source>Niedrig</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>Mittel</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>Gut</source>
+        <translation>Good</translation>
+    </message>
+    <message>
+        <source>Hoch</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>Sehr hoch</source>
+        <translation>Very high</translation>
+    </message>
+    <message>
+        <source>ca. %1–%2 MB</source>
+        <translation>approx. %1–%2 MB</translation>
     </message>
 </context>
 <context>

@@ -64,6 +64,10 @@ const QList<DefaultEntry>& defaultTable()
             {insertImageDirectory, none, None},
             {imageOpacity, 1.0, None},
             {recentFiles, QStringList(), None},
+            {videoExportFormat, none, None},
+            {videoExportGifLongEdge, 640, None},
+            {videoExportGifFps, 15, None},
+            {videoExportGifLoop, true, None},
 
             {blackboxMinutes, 5, Blackbox},
             {blackboxShortcut, QStringLiteral("Shift+F8"), Blackbox},

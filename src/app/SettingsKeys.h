@@ -58,6 +58,13 @@ inline constexpr QLatin1StringView imageOpacity{"preferences/tools/image/opacity
 // Newest first, at most ten paths.
 inline constexpr QLatin1StringView recentFiles{"recentFiles"};
 
+// The last format of the video export dialog ("mp4" or "gif") and its GIF
+// choices; the export dialog reads and checks them.
+inline constexpr QLatin1StringView videoExportFormat{"preferences/videoExport/format"};
+inline constexpr QLatin1StringView videoExportGifLongEdge{"preferences/videoExport/gif/longEdge"};
+inline constexpr QLatin1StringView videoExportGifFps{"preferences/videoExport/gif/fps"};
+inline constexpr QLatin1StringView videoExportGifLoop{"preferences/videoExport/gif/loop"};
+
 inline constexpr QLatin1StringView blackboxMinutes{"blackbox/minutes"};
 inline constexpr QLatin1StringView blackboxShortcut{"blackbox/shortcut"};
 inline constexpr QLatin1StringView blackboxFps{"blackbox/fps"};

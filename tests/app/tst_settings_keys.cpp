@@ -57,6 +57,10 @@ private Q_SLOTS:
         row("preferences/openDirectory", QString());
         row("preferences/projectDirectory", QString());
         row("recentFiles", QStringList());
+        row("preferences/videoExport/format", QString());
+        row("preferences/videoExport/gif/longEdge", 640);
+        row("preferences/videoExport/gif/fps", 15);
+        row("preferences/videoExport/gif/loop", true);
         row("blackbox/minutes", 5);
         row("blackbox/shortcut", QStringLiteral("Shift+F8"));
         row("blackbox/fps", 20);
@@ -93,7 +97,7 @@ private Q_SLOTS:
 
     void theTableHoldsEveryKeyOnce()
     {
-        QCOMPARE(settingDefaults().size(), 52);
+        QCOMPARE(settingDefaults().size(), 56);
         const QList<QLatin1StringView> dialog = settingKeys::dialogKeys();
         const QList<QLatin1StringView> blackbox = settingKeys::blackboxKeys();
         QCOMPARE(dialog.size(), 20);

@@ -10,9 +10,6 @@
 namespace orvanthelix {
 namespace {
 
-constexpr double kMinFps = 1;
-constexpr double kMaxFps = 240;
-
 qint64 segmentLength(const VideoSegment& segment)
 {
     return segment.endMs - segment.startMs;
@@ -38,7 +35,7 @@ VideoTimeline::~VideoTimeline() = default;
 
 bool VideoTimeline::reset(qint64 durationMs, double fps, QList<MediaTrack> sourceTracks)
 {
-    if (durationMs < 1 || durationMs > kMaxVideoTimeMs || !std::isfinite(fps) || fps < kMinFps || fps > kMaxFps)
+    if (durationMs < 1 || durationMs > kMaxVideoTimeMs || !isValidVideoFps(fps))
         return false;
     if (sourceTracks.isEmpty()) {
         MediaClip clip;

@@ -1,6 +1,7 @@
 #include "video/recording/FfmpegSpellings.h"
 
 #include <QRegularExpression>
+#include <QFile>
 
 namespace orvanthelix {
 
@@ -9,6 +10,9 @@ namespace {
 QStringList demuxerOptions(FfmpegFileFormat format)
 {
     switch (format) {
+    case FfmpegFileFormat::UserMedia:
+        return {QStringLiteral("-format_whitelist"),
+            QStringLiteral("mov,matroska,webm,avi,wav,mp3,flac,ogg,aac,aiff,asf,mpeg,mpegts,flv,ac3,eac3,amr,opus")};
     case FfmpegFileFormat::Mp4:
         return {QStringLiteral("-f"), QStringLiteral("mp4")};
     case FfmpegFileFormat::Wav:
@@ -22,11 +26,14 @@ QStringList demuxerOptions(FfmpegFileFormat format)
 
 } // namespace
 
+QStringList ffmpegFileInputOptions(FfmpegFileFormat format)
+{
+    return QStringList{QStringLiteral("-protocol_whitelist"), QStringLiteral("file")} + demuxerOptions(format);
+}
+
 QStringList ffmpegFileInput(const QString& path, FfmpegFileFormat format)
 {
-    QStringList arguments{QStringLiteral("-protocol_whitelist"), QStringLiteral("file")};
-    arguments << demuxerOptions(format) << QStringLiteral("-i") << path;
-    return arguments;
+    return ffmpegFileInputOptions(format) << QStringLiteral("-i") << path;
 }
 
 QStringList fileInputArguments(const QString& path, const QString& demuxer, const QString& protocols,
@@ -40,9 +47,31 @@ QStringList fileInputArguments(const QString& path, const QString& demuxer, cons
 
 QStringList ffprobeFileInput(const QString& path, FfmpegFileFormat format)
 {
-    QStringList arguments{QStringLiteral("-protocol_whitelist"), QStringLiteral("file")};
-    arguments << demuxerOptions(format) << path;
-    return arguments;
+    return ffmpegFileInputOptions(format) << path;
+}
+
+QStringList filterGraphScriptArguments(const QStringList& arguments, const QString& scriptPath)
+{
+    const qsizetype option = arguments.indexOf(QStringLiteral("-filter_complex"));
+    if (option < 0)
+        return arguments;
+    if (option + 1 >= arguments.size())
+        return {};
+    // Whatever lies at scriptPath goes first, and a new file is made there:
+    // never written through a link (a save file would follow it).
+    const QByteArray graph = arguments.at(option + 1).toUtf8();
+    QFile::remove(scriptPath);
+    QFile script(scriptPath);
+    if (!script.open(QIODevice::WriteOnly | QIODevice::NewOnly) || script.write(graph) != graph.size()
+        || !script.flush())
+        return {};
+    script.close();
+    if (script.error() != QFileDevice::NoError)
+        return {};
+    QStringList result = arguments;
+    result[option] = QStringLiteral("-filter_complex_script");
+    result[option + 1] = scriptPath;
+    return result;
 }
 
 QString fragmentedRecordingMovflags(bool hybridFragmented)

@@ -14,19 +14,29 @@ namespace orvanthelix {
 // format of an input from its content, and some formats (HLS and concat
 // playlists, for example) make it open further files or URLs named inside.
 // So every file input is opened with the file protocol only and with the
-// demuxer its format is known to have, and never by guessing.
+// demuxer its format is known to have; a user's file of unknown container is
+// guessed only among the demuxers of plain media containers.
 
 // Formats the program knows its files to have.
 enum class FfmpegFileFormat {
     Mp4,         // our recordings, parts and exports
     Wav,         // recorded system sound
     SingleImage, // one still image; its name may hold "%d", which is not a pattern here
+    // A user's video or sound file, whose container is not known: any demuxer
+    // of a plain media container may read it, never one of a playlist or a
+    // list of further files ("-format_whitelist" in place of "-f").
+    UserMedia,
 };
 
-// The input options of ffmpeg for the file at path: "-protocol_whitelist"
-// "file", "-f" and the demuxer (for a single image also "-pattern_type"
-// "none"), "-i", path. path should be absolute, so that no part of it can be
-// read as a protocol name.
+// The options that open a file of that format, without "-i" and the path:
+// "-protocol_whitelist" "file", then "-f" and the demuxer (for a single image
+// also "-pattern_type" "none"), or "-format_whitelist" and the media
+// containers for UserMedia.
+QStringList ffmpegFileInputOptions(FfmpegFileFormat format);
+
+// The input options of ffmpeg for the file at path: ffmpegFileInputOptions,
+// "-i", path. path should be absolute, so that no part of it can be read as a
+// protocol name.
 QStringList ffmpegFileInput(const QString& path, FfmpegFileFormat format);
 
 // The general form of a file input, for formats chosen by the caller (a media
@@ -37,9 +47,19 @@ QStringList ffmpegFileInput(const QString& path, FfmpegFileFormat format);
 QStringList fileInputArguments(const QString& path, const QString& demuxer, const QString& protocols,
     const QStringList& inputOptions = {});
 
-// What ffprobe takes in place of the bare file: "-protocol_whitelist" "file",
-// "-f" and the demuxer, path.
+// What ffprobe takes in place of the bare file: ffmpegFileInputOptions, path.
 QStringList ffprobeFileInput(const QString& path, FfmpegFileFormat format);
+
+// A filter graph read from a file. One argument of a command line holds at
+// most 128 KiB on Linux, which the graph of a long edit passes, and ffmpeg
+// 5.1 has no "-/filter_complex": it reads a graph file with
+// "-filter_complex_script". Argument lists keep their graph as the one
+// element after "-filter_complex"; whoever runs such a list writes that
+// graph into scriptPath (UTF-8, replacing any file there) and gets the list
+// back with that pair as "-filter_complex_script" scriptPath. A list without
+// a graph comes back unchanged; an empty list when the file cannot be
+// written or "-filter_complex" has no graph after it.
+QStringList filterGraphScriptArguments(const QStringList& arguments, const QString& scriptPath);
 
 // The "-movflags" value of a live recording, which must stay readable when
 // ffmpeg ends without writing its index. ffmpeg 5.1 has no "hybrid_fragmented"

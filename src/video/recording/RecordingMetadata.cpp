@@ -6,13 +6,23 @@
 
 namespace orvanthelix {
 
+QString recordingSystemAudioHandlerName()
+{
+    return QStringLiteral("Orvanthelix System Audio");
+}
+
+QString recordingMicrophoneHandlerName()
+{
+    return QStringLiteral("Orvanthelix Microphone");
+}
+
 QStringList recordingAudioHandlerNames(bool systemAudio, bool microphone)
 {
     QStringList names;
     if (systemAudio)
-        names << QStringLiteral("Orvanthelix System Audio");
+        names << recordingSystemAudioHandlerName();
     if (microphone)
-        names << QStringLiteral("Orvanthelix Microphone");
+        names << recordingMicrophoneHandlerName();
     return names;
 }
 

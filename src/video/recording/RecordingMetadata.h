@@ -9,6 +9,10 @@ namespace orvanthelix {
 // comment tag and a handler name on every sound stream, which the video
 // editor and the export use to tell system sound, microphone and webcam apart.
 
+// The handler names of the recorded system sound and microphone streams.
+QString recordingSystemAudioHandlerName();
+QString recordingMicrophoneHandlerName();
+
 // "Orvanthelix System Audio" when systemAudio, then "Orvanthelix Microphone"
 // when microphone: the sound streams in their order in the file.
 QStringList recordingAudioHandlerNames(bool systemAudio, bool microphone);

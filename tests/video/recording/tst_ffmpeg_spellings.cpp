@@ -4,6 +4,8 @@
 
 #include "video/recording/FfmpegSpellings.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +18,10 @@ class FfmpegSpellingsTest : public QObject {
 private Q_SLOTS:
     void opensASingleImageByItsName();
     void opensFilesOnlyWithTheirDemuxer();
+    void opensUserMediaByAnyMediaDemuxer();
+    void movesTheFilterGraphIntoAFile();
+    void leavesListsWithoutAGraph_data();
+    void leavesListsWithoutAGraph();
     void findsTheHybridFlag_data();
     void findsTheHybridFlag();
 };
@@ -54,6 +60,72 @@ void FfmpegSpellingsTest::opensFilesOnlyWithTheirDemuxer()
     // The same file handed over as MP4 is refused rather than guessed.
     QVERIFY(!test::runTool(QStringLiteral("ffprobe"), probe + ffprobeFileInput(sound, FfmpegFileFormat::Mp4))
                  .exitedCleanly);
+}
+
+void FfmpegSpellingsTest::opensUserMediaByAnyMediaDemuxer()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // Matroska under a name that says MP4: the container is not known from the name.
+    const QString video = folder.filePath(QStringLiteral("video.mp4"));
+    QVERIFY(test::runTool(QStringLiteral("ffmpeg"),
+        {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=duration=0.2", "-c:v", "ffv1", "-f",
+            "matroska", video})
+                .exitedCleanly);
+    const QString containers =
+        QStringLiteral("mov,matroska,webm,avi,wav,mp3,flac,ogg,aac,aiff,asf,mpeg,mpegts,flv,ac3,eac3,amr,opus");
+    QCOMPARE(ffmpegFileInput(video, FfmpegFileFormat::UserMedia),
+        (QStringList{"-protocol_whitelist", "file", "-format_whitelist", containers, "-i", video}));
+    const test::ToolRun run = test::runTool(QStringLiteral("ffmpeg"),
+        QStringList{"-hide_banner", "-loglevel", "error"} + ffmpegFileInput(video, FfmpegFileFormat::UserMedia)
+            + QStringList{"-f", "null", "-"});
+    QVERIFY2(run.exitedCleanly, run.standardError.constData());
+}
+
+void FfmpegSpellingsTest::movesTheFilterGraphIntoAFile()
+{
+    // Longer than one argument may be: only the graph file gets it to ffmpeg.
+    const QString graph = QStringLiteral("[0:v]null") + QString(70000, QLatin1Char(' ')) + QStringLiteral(",")
+                          + QString(70000, QLatin1Char('\n')) + QStringLiteral("null[v]");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString script = folder.filePath(QStringLiteral("graph.txt"));
+    QVERIFY(QFile::link(folder.filePath(QStringLiteral("elsewhere.txt")), script));
+    const QStringList head{"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=duration=0.2"};
+    const QStringList tail{"-map", "[v]", "-f", "null", "-"};
+
+    const QStringList arguments = filterGraphScriptArguments(head + QStringList{"-filter_complex", graph} + tail, script);
+    QCOMPARE(arguments, head + QStringList({"-filter_complex_script", script}) + tail);
+    QFile written(script);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), graph.toUtf8());
+    // The file replaced the link instead of writing through it.
+    QVERIFY(!QFileInfo(script).isSymLink());
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("elsewhere.txt"))));
+    const test::ToolRun run = test::runTool(QStringLiteral("ffmpeg"), arguments);
+    QVERIFY2(run.exitedCleanly, run.standardError.constData());
+}
+
+void FfmpegSpellingsTest::leavesListsWithoutAGraph_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("result");
+    const QStringList plain{"-i", "/tmp/in.mp4", "-c", "copy", "/tmp/out.mkv"};
+    QTest::addRow("no graph") << plain << QStringLiteral("/nonexistent/graph.txt") << plain;
+    QTest::addRow("no graph after the option")
+        << QStringList{"-i", "/tmp/in.mp4", "-filter_complex"} << QStringLiteral("/nonexistent/graph.txt")
+        << QStringList();
+    QTest::addRow("script folder missing") << QStringList{"-filter_complex", "[0:v]null[v]"}
+                                           << QStringLiteral("/nonexistent/graph.txt") << QStringList();
+}
+
+void FfmpegSpellingsTest::leavesListsWithoutAGraph()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, script);
+    QFETCH(QStringList, result);
+    QCOMPARE(filterGraphScriptArguments(arguments, script), result);
 }
 
 void FfmpegSpellingsTest::findsTheHybridFlag_data()
