@@ -69,7 +69,31 @@ std::optional<FakeWindow> FakeDesktop::window(quint64 handle) const
 void FakeDesktop::advanceClock(qint64 ms)
 {
     std::lock_guard lock(m_mutex);
-    m_state.clockMs += ms;
+    m_state.clockNs += ms * 1000000;
+}
+
+qint64 FakeDesktop::monotonicNs() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_state.clockNs;
+}
+
+qint64 FakeDesktop::wallClockUs() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_state.wallClockAtZeroUs + m_state.clockNs / 1000;
+}
+
+void FakeDesktop::setWallClockUs(qint64 us)
+{
+    std::lock_guard lock(m_mutex);
+    m_state.wallClockAtZeroUs = us - m_state.clockNs / 1000;
+}
+
+void FakeDesktop::advanceClockTo(qint64 monotonicNs)
+{
+    std::lock_guard lock(m_mutex);
+    m_state.clockNs = std::max(m_state.clockNs, monotonicNs);
 }
 
 QList<FakeMonitor> FakeDesktop::monitorsForScreens(const QList<QScreen*>& screens)
