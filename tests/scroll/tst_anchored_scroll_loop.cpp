@@ -208,7 +208,7 @@ void AnchoredScrollLoopTest::stitchesThePage()
     QFETCH(bool, browser);
     ScriptedScrollSource source(*m_desktop, options);
     source.setOffset(137);
-    const qint64 started = m_desktop->state().clockMs;
+    const qint64 started = m_desktop->monotonicNs();
 
     const Run run = runLoop(source, browser);
     QCOMPARE(run.outcome.status, int(OutcomeStatus::Completed));
@@ -227,7 +227,7 @@ void AnchoredScrollLoopTest::stitchesThePage()
         browser ? QStringLiteral("Die Seite wird vor der Scrollaufnahme vollständig geladen …")
                 : QStringLiteral("Oberer Bildanker aufgenommen. Unterer Bildanker wird vorbereitet …"));
     // Seconds of waiting, none of them slept.
-    QVERIFY(m_desktop->state().clockMs - started > 5000);
+    QVERIFY(m_desktop->monotonicNs() - started > 5000 * qint64(1000000));
 }
 
 void AnchoredScrollLoopTest::nothingToScroll()

@@ -36,6 +36,7 @@ QString UnavailableBackend::executableBaseName(quint32) const { return {}; }
 QImage UnavailableBackend::grabPhysicalRect(const QRect&) const { return {}; }
 std::optional<QPoint> UnavailableBackend::cursorPosition() const { return std::nullopt; }
 bool UnavailableBackend::moveCursor(const QPoint&) { return false; }
+std::optional<bool> UnavailableBackend::cursorShowing() const { return std::nullopt; }
 bool UnavailableBackend::keepAbove(quint64) { return false; }
 bool UnavailableBackend::bringToForeground(quint64) { return false; }
 bool UnavailableBackend::excludeFromCapture(quint64) { return false; }

@@ -45,6 +45,7 @@ private:
     QImage grabPhysicalRect(const QRect& physical) const override;
     std::optional<QPoint> cursorPosition() const override;
     bool moveCursor(const QPoint& physical) override;
+    std::optional<bool> cursorShowing() const override;
     bool keepAbove(quint64 window) override;
     bool bringToForeground(quint64 window) override;
     bool excludeFromCapture(quint64 window) override;

@@ -231,6 +231,41 @@ private Q_SLOTS:
         QCOMPARE(m_desktop->callCount(FakeCall::GrabPhysicalRect), 0);
     }
 
+    // Sleeps end at once at their deadline and never move the clock back;
+    // the wall clock runs with the monotonic one until it is set.
+    void clocksMoveByTestsAndSleeps()
+    {
+        os::Clock& clock = m_backend->clock();
+        QCOMPARE(clock.wallClockUs(), os::kFakeWallClockOriginUs);
+
+        clock.sleepUntilMonotonicNs(33334000);
+        QCOMPARE(clock.monotonicNs(), 33334000);
+        QCOMPARE(clock.monotonicMs(), 33);
+        QCOMPARE(clock.wallClockUs(), os::kFakeWallClockOriginUs + 33334);
+        clock.sleepUntilMonotonicNs(1000);
+        QCOMPARE(clock.monotonicNs(), 33334000);
+
+        m_desktop->setCallHook(FakeCall::SleepUntil, [&](int) { m_desktop->advanceClock(100); });
+        clock.sleepUntilMonotonicNs(40000000); // woken late
+        QCOMPARE(clock.monotonicNs(), 133334000);
+        QCOMPARE(m_desktop->callCount(FakeCall::SleepUntil), 3);
+
+        m_desktop->setWallClockUs(os::kFakeWallClockOriginUs - 5000000);
+        m_desktop->advanceClock(2);
+        QCOMPARE(clock.wallClockUs(), os::kFakeWallClockOriginUs - 5000000 + 2000);
+        QCOMPARE(clock.monotonicNs(), 135334000);
+    }
+
+    void reportsWhetherThePointerShows()
+    {
+        os::MouseCursor& cursor = m_backend->cursor();
+        QCOMPARE(cursor.cursorShowing(), std::optional<bool>(true));
+        m_desktop->update([](os::FakeDesktopState& state) { state.cursorShowing = false; });
+        QCOMPARE(cursor.cursorShowing(), std::optional<bool>(false));
+        m_desktop->setFailing(FakeCall::CursorShowing, true);
+        QCOMPARE(cursor.cursorShowing(), std::nullopt);
+    }
+
 private:
     std::shared_ptr<os::FakeDesktop> m_desktop;
     std::unique_ptr<os::FakeBackend> m_backend;

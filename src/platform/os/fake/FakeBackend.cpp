@@ -182,6 +182,13 @@ public:
         return true;
     }
 
+    std::optional<bool> cursorShowing() const override
+    {
+        if (!m_desktop.beginCall(FakeCall::CursorShowing))
+            return std::nullopt;
+        return m_desktop.state().cursorShowing;
+    }
+
 private:
     FakeDesktop& m_desktop;
 };
@@ -462,7 +469,16 @@ public:
     {
     }
 
-    qint64 monotonicMs() const override { return m_desktop.state().clockMs; }
+    qint64 monotonicMs() const override { return m_desktop.monotonicNs() / 1000000; }
+    qint64 wallClockUs() const override { return m_desktop.wallClockUs(); }
+    qint64 monotonicNs() const override { return m_desktop.monotonicNs(); }
+
+    // A hook on the call may move the clock past the deadline: a late wake-up.
+    void sleepUntilMonotonicNs(qint64 deadlineNs) override
+    {
+        m_desktop.beginCall(FakeCall::SleepUntil);
+        m_desktop.advanceClockTo(deadlineNs);
+    }
 
 private:
     FakeDesktop& m_desktop;

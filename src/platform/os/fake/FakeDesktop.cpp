@@ -69,7 +69,31 @@ std::optional<FakeWindow> FakeDesktop::window(quint64 handle) const
 void FakeDesktop::advanceClock(qint64 ms)
 {
     std::lock_guard lock(m_mutex);
-    m_state.clockMs += ms;
+    m_state.clockNs += ms * 1000000;
+}
+
+qint64 FakeDesktop::monotonicNs() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_state.clockNs;
+}
+
+qint64 FakeDesktop::wallClockUs() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_state.wallClockAtZeroUs + m_state.clockNs / 1000;
+}
+
+void FakeDesktop::setWallClockUs(qint64 us)
+{
+    std::lock_guard lock(m_mutex);
+    m_state.wallClockAtZeroUs = us - m_state.clockNs / 1000;
+}
+
+void FakeDesktop::advanceClockTo(qint64 monotonicNs)
+{
+    std::lock_guard lock(m_mutex);
+    m_state.clockNs = std::max(m_state.clockNs, monotonicNs);
 }
 
 QList<FakeMonitor> FakeDesktop::monitorsForScreens(const QList<QScreen*>& screens)
@@ -150,12 +174,12 @@ bool FakeDesktop::begin(FakeCall call, std::optional<int> timeoutMs)
     std::lock_guard lock(m_mutex);
     const qint64 cost = m_costs[index];
     if (!timeoutMs) {
-        m_state.clockMs += cost;
+        m_state.clockNs += cost * 1'000'000;
         return !m_failing[index];
     }
     // A call that would take longer than its limit gives up at the limit.
     const qint64 limit = std::max(0, *timeoutMs);
-    m_state.clockMs += std::min(cost, limit);
+    m_state.clockNs += std::min(cost, qint64(limit)) * 1'000'000;
     return !m_failing[index] && limit > 0 && cost <= limit;
 }
 

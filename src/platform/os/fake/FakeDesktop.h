@@ -35,6 +35,7 @@ enum class FakeCall {
     GrabPhysicalRect,
     CursorPosition,
     MoveCursor,
+    CursorShowing,
     KeepAbove,
     BringToForeground,
     ExcludeFromCapture,
@@ -61,6 +62,7 @@ enum class FakeCall {
     ReadScrollValue,
     SetScrollValue,
     ScrollToPoint,
+    SleepUntil,
     RemoveAutostartEntry, // keep last: kFakeCallKinds counts up to it
 };
 inline constexpr int kFakeCallKinds = int(FakeCall::RemoveAutostartEntry) + 1;
@@ -146,18 +148,26 @@ struct FakeHotkeyGrab {
     bool operator==(const FakeHotkeyGrab&) const = default;
 };
 
+// 2027-01-01 00:00:00 UTC, where the fake wall clock starts.
+inline constexpr qint64 kFakeWallClockOriginUs = 1798761600000000;
+
 struct FakeDesktopState {
     QList<FakeMonitor> monitors;
     QList<FakeWindow> windows; // top of the z-order first
     quint64 foreground = 0;
     std::optional<QPoint> cursor;
     QImage cursorImage; // drawn with its top-left at the cursor into frames that ask for it
+    bool cursorShowing = true;
 
     QHash<quint64, FakeSurface> surfaces;
     bool captureExclusion = false; // whether windows can be kept out of captures
     bool windowCapture = true;     // whether single windows can be captured
     QHash<quint64, FakeFrameSource> frameSources;
-    qint64 clockMs = 0; // the monotonic clock; only tests move it
+    // The clocks: the monotonic one moves only when a test advances it or a
+    // sleep reaches its deadline (at once); the wall clock runs with it and
+    // can be set to any time.
+    qint64 clockNs = 0;
+    qint64 wallClockAtZeroUs = kFakeWallClockOriginUs; // the wall clock when clockNs was 0
 
     QList<FakeKeyCombination> takenKeys; // held by other programs
     QList<quint32> missingKeys;          // keysyms no key of the keyboard has
@@ -184,6 +194,11 @@ public:
     bool updateWindow(quint64 handle, const std::function<void(FakeWindow&)>& change);
     std::optional<FakeWindow> window(quint64 handle) const;
     void advanceClock(qint64 ms);
+    // The clocks, read and moved without copying the state.
+    qint64 monotonicNs() const;
+    qint64 wallClockUs() const;
+    void setWallClockUs(qint64 us);
+    void advanceClockTo(qint64 monotonicNs); // never back
 
     // One monitor per Qt screen, named like it, its physical rectangle at the
     // screen's logical origin with the screen's size times its scale.

@@ -11,6 +11,7 @@ public:
 
     std::optional<QPoint> cursorPosition() const override;
     bool moveCursor(const QPoint& physical) override;
+    std::optional<bool> cursorShowing() const override;
 
 private:
     const X11Connection& m_x;

@@ -12,6 +12,7 @@
 #include "platform/windows/WindowIdentity.h"
 
 #include <QScreen>
+#include <QWidget>
 
 using namespace orvanthelix;
 
@@ -144,6 +145,21 @@ private Q_SLOTS:
         os::MouseCursor& cursor = os::activeBackend().cursor();
         QVERIFY(cursor.moveCursor(QPoint(31, 47)));
         QCOMPARE(cursor.cursorPosition(), std::optional<QPoint>(QPoint(31, 47)));
+    }
+
+    // Over a window with a blank pointer the pointer counts as hidden.
+    void tellsWhetherThePointerShows()
+    {
+        os::MouseCursor& cursor = os::activeBackend().cursor();
+        QWidget blank;
+        blank.setCursor(Qt::BlankCursor);
+        blank.setGeometry(kClient);
+        blank.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&blank));
+        QVERIFY(cursor.moveCursor(blank.geometry().center()));
+        QTRY_COMPARE(cursor.cursorShowing(), std::optional<bool>(false));
+        QVERIFY(cursor.moveCursor(blank.frameGeometry().topLeft() - QPoint(40, 40)));
+        QTRY_COMPARE(cursor.cursorShowing(), std::optional<bool>(true));
     }
 };
 
