@@ -8,7 +8,6 @@
 #include "mainwindow/SettingsNavigationDelegate.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -21,7 +20,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QUrl>
@@ -98,13 +96,13 @@ SettingsDialog::SettingsDialog(const QString& archiveDirectory, QWidget* parent,
     m_buttons->setObjectName(QStringLiteral("settingsButtons"));
     m_buttons->addButton(QDialogButtonBox::Ok)->setText(tr("OK"));
     m_buttons->addButton(QDialogButtonBox::Cancel)->setText(tr("Abbrechen"));
-    QPushButton* applyButton = m_buttons->addButton(QDialogButtonBox::Apply);
-    applyButton->setText(tr("Übernehmen"));
-    applyButton->setObjectName(QStringLiteral("settingsApply"));
+    m_applyButton = m_buttons->addButton(QDialogButtonBox::Apply);
+    m_applyButton->setText(tr("Übernehmen"));
+    m_applyButton->setObjectName(QStringLiteral("settingsApply"));
     layout->addWidget(m_buttons);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &SettingsDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &SettingsDialog::reject);
-    connect(applyButton, &QPushButton::clicked, this, [this] { apply(); });
+    connect(m_applyButton, &QPushButton::clicked, this, [this] { apply(); });
 
     buildGeneralPage();
     buildCapturePage();
@@ -118,13 +116,7 @@ SettingsDialog::SettingsDialog(const QString& archiveDirectory, QWidget* parent,
         if (!m_buttons->isAncestorOf(button))
             button->setAutoDefault(false);
     }
-    for (QComboBox* combo : {m_language, m_theme, m_audioOutput, m_captureDelay, m_colorFormat, m_exportFormat})
-        connect(combo, &QComboBox::currentIndexChanged, this, &SettingsDialog::updateApplyButton);
-    connect(m_exportDirectory, &QLineEdit::textChanged, this, &SettingsDialog::updateApplyButton);
-    for (QSpinBox* spin : {m_archiveStripLimit, m_baseStrokeWidth})
-        connect(spin, &QSpinBox::valueChanged, this, &SettingsDialog::updateApplyButton);
-    connect(m_audioOutputs, &AudioOutputSource::outputsChanged, this,
-        [this] { populateAudioOutputs(m_audioOutput->currentData().toByteArray()); });
+    trackChanges();
 
     // The baseline is what the controls show after their fallbacks.
     loadValues(storedValues());
@@ -213,7 +205,6 @@ QCheckBox* SettingsDialog::addCheckBox(
     box->setObjectName(QLatin1StringView(objectName));
     page->addWidget(box);
     checkBoxes.insert(key, box);
-    connect(box, &QCheckBox::toggled, this, &SettingsDialog::updateApplyButton);
     return box;
 }
 

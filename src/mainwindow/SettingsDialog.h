@@ -5,9 +5,12 @@
 #include "services/WindowDecoration.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -16,6 +19,7 @@ class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QSpinBox;
 class QStackedWidget;
 class QVBoxLayout;
@@ -96,8 +100,14 @@ private:
     QVariantMap defaultValues() const;
     QVariantMap storedValues() const;
     void loadValues(const QVariantMap& values);
+    void trackChanges();
+    // Collected afresh from the controls.
     QVariantMap currentValues() const;
+    // Compares every value with the saved one.
     void updateApplyButton();
+    // One control now shows value for key: only that key is compared.
+    void noteShownValue(const QString& key, const QVariant& value);
+    bool differsFromSaved(const QString& key, const QVariant& value) const;
     void populateAudioOutputs(const QByteArray& selected);
     void showMessage(const QString& text);
     void selectPage(int row);
@@ -105,6 +115,7 @@ private:
     QListWidget* m_navigation = nullptr;
     QStackedWidget* m_pages = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
+    QPushButton* m_applyButton = nullptr;
 
     QComboBox* m_language = nullptr;
     QComboBox* m_theme = nullptr;
@@ -135,6 +146,12 @@ private:
     AudioOutputSource* m_audioOutputs; // a child of the dialog
     std::unique_ptr<SettingsDialogPrompts> m_prompts;
 
+    // How each key's control shows its value (the blackbox panel's keys aside).
+    QHash<QString, std::function<QVariant()>> m_readers;
+    // The keys whose controls show another value than the saved one, kept
+    // by the controls' change signals, so a change compares one value and
+    // collects nothing. Apply is enabled exactly while it is not empty.
+    QSet<QString> m_changedKeys;
     // As last loaded or stored: the baseline of Apply.
     QVariantMap savedValues;
     // At opening, of the keys that act only at the next start.

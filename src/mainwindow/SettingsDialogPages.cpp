@@ -106,7 +106,6 @@ void SettingsDialog::buildGeneralPage()
         box->setObjectName(optionObjectName(m_option.settingsKey));
         page->addWidget(box);
         checkBoxes.insert(m_option.settingsKey, box);
-        connect(box, &QCheckBox::toggled, this, &SettingsDialog::updateApplyButton);
         if (!m_option.note.isEmpty())
             page->addWidget(makeMutedLabel(m_option.note, content));
     }
@@ -319,7 +318,6 @@ void SettingsDialog::buildBlackboxPage(ReplaySession* replay)
     blackboxPanel = new GamingPanel(replay->controller(), this, replay, true);
     blackboxPanel->setWindowFlags(Qt::Widget);
     page->addWidget(blackboxPanel);
-    connect(blackboxPanel, &GamingPanel::preferencesChanged, this, &SettingsDialog::updateApplyButton);
     blackboxPanel->beforeStart = [this] { return apply(); };
     page->addStretch(1);
 }

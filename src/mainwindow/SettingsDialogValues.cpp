@@ -6,10 +6,10 @@
 #include "gaming/BlackboxOptions.h"
 #include "gaming/GamingPanel.h"
 #include "mainwindow/AudioOutputChoices.h"
+#include "mainwindow/AudioOutputSource.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace orvanthelix {
 namespace {
@@ -105,30 +106,83 @@ void SettingsDialog::loadValues(const QVariantMap& values)
     updateApplyButton();
 }
 
-QVariantMap SettingsDialog::currentValues() const
+void SettingsDialog::trackChanges()
 {
     using namespace settingKeys;
+    const auto track = [this](const QString& key, auto* control, auto changed, std::function<QVariant()> read) {
+        m_readers.insert(key, read);
+        connect(control, changed, this, [this, key, read] { noteShownValue(key, read()); });
+    };
+    for (auto it = checkBoxes.cbegin(); it != checkBoxes.cend(); ++it) {
+        QCheckBox* box = it.value();
+        track(it.key(), box, &QCheckBox::toggled, [box] { return QVariant(box->isChecked()); });
+    }
+    for (const auto& [key, combo] : {std::pair{language, m_language}, std::pair{theme, m_theme},
+             std::pair{colorFormat, m_colorFormat}, std::pair{exportFormat, m_exportFormat}}) {
+        track(key, combo, &QComboBox::currentIndexChanged, [combo] { return combo->currentData(); });
+    }
+    track(audioOutputDevice, m_audioOutput, &QComboBox::currentIndexChanged,
+        [combo = m_audioOutput] { return QVariant(combo->currentData().toByteArray()); });
+    // The choice survives a device that comes or goes.
+    connect(m_audioOutputs, &AudioOutputSource::outputsChanged, this,
+        [this] { populateAudioOutputs(m_audioOutput->currentData().toByteArray()); });
+    track(captureDelayIndex, m_captureDelay, &QComboBox::currentIndexChanged,
+        [combo = m_captureDelay] { return QVariant(combo->currentIndex()); });
+    track(exportDirectory, m_exportDirectory, &QLineEdit::textChanged,
+        [edit = m_exportDirectory] { return QVariant(edit->text().trimmed()); });
+    for (const auto& [key, spin] :
+        {std::pair{archiveStripLimit, m_archiveStripLimit}, std::pair{baseStrokeWidth, m_baseStrokeWidth}}) {
+        track(key, spin, &QSpinBox::valueChanged, [spin] { return QVariant(spin->value()); });
+    }
+    if (blackboxPanel) {
+        connect(blackboxPanel, &GamingPanel::preferencesChanged, this, [this] {
+            const QVariantMap& pending = blackboxPanel->pendingValues;
+            for (auto it = pending.cbegin(); it != pending.cend(); ++it)
+                noteShownValue(it.key(), it.value());
+        });
+    }
+}
+
+QVariantMap SettingsDialog::currentValues() const
+{
     QVariantMap values = blackboxPanel ? blackboxPanel->pendingValues : QVariantMap();
-    for (auto it = checkBoxes.cbegin(); it != checkBoxes.cend(); ++it)
-        values.insert(it.key(), it.value()->isChecked());
-    values.insert(language, m_language->currentData());
-    values.insert(theme, m_theme->currentData());
-    values.insert(colorFormat, m_colorFormat->currentData());
-    values.insert(exportFormat, m_exportFormat->currentData());
-    values.insert(audioOutputDevice, m_audioOutput->currentData().toByteArray());
-    values.insert(captureDelayIndex, m_captureDelay->currentIndex());
-    values.insert(exportDirectory, m_exportDirectory->text().trimmed());
-    values.insert(archiveStripLimit, m_archiveStripLimit->value());
-    values.insert(baseStrokeWidth, m_baseStrokeWidth->value());
+    for (auto it = m_readers.cbegin(); it != m_readers.cend(); ++it)
+        values.insert(it.key(), it.value()());
     return values;
+}
+
+bool SettingsDialog::differsFromSaved(const QString& key, const QVariant& value) const
+{
+    const auto saved = savedValues.constFind(key);
+    return saved == savedValues.cend() || saved.value() != value;
 }
 
 void SettingsDialog::updateApplyButton()
 {
-    if (loading || !m_buttons)
+    if (loading || !m_applyButton)
         return;
-    if (QPushButton* applyButton = m_buttons->button(QDialogButtonBox::Apply))
-        applyButton->setEnabled(currentValues() != savedValues);
+    m_changedKeys.clear();
+    const QVariantMap current = currentValues();
+    for (auto it = current.cbegin(); it != current.cend(); ++it) {
+        if (differsFromSaved(it.key(), it.value()))
+            m_changedKeys.insert(it.key());
+    }
+    for (auto it = savedValues.cbegin(); it != savedValues.cend(); ++it) {
+        if (!current.contains(it.key()))
+            m_changedKeys.insert(it.key());
+    }
+    m_applyButton->setEnabled(!m_changedKeys.isEmpty());
+}
+
+void SettingsDialog::noteShownValue(const QString& key, const QVariant& value)
+{
+    if (loading || !m_applyButton)
+        return;
+    if (differsFromSaved(key, value))
+        m_changedKeys.insert(key);
+    else
+        m_changedKeys.remove(key);
+    m_applyButton->setEnabled(!m_changedKeys.isEmpty());
 }
 
 void SettingsDialog::populateAudioOutputs(const QByteArray& selected)
@@ -144,6 +198,7 @@ void SettingsDialog::populateAudioOutputs(const QByteArray& selected)
             model->item(m_audioOutput->count() - 1)->setEnabled(false);
     }
     m_audioOutput->setCurrentIndex(choices.selected);
+    noteShownValue(settingKeys::audioOutputDevice, QVariant(m_audioOutput->currentData().toByteArray()));
 }
 
 } // namespace orvanthelix
