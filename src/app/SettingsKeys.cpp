@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvanthelix {
@@ -183,8 +184,17 @@ double readDoubleSetting(const QSettings& settings, QAnyStringView key, double f
 double readBaseStrokeWidth(const QSettings& settings)
 {
     const double older = readDoubleSetting(settings, settingKeys::strokeWidth,
-        settingDefault(settingKeys::strokeWidth).toDouble(), 0, 1024);
-    return readDoubleSetting(settings, settingKeys::baseStrokeWidth, older, 0, 1024);
+        settingDefault(settingKeys::strokeWidth).toDouble(), 0, kMaximumBaseStrokeWidth);
+    return readDoubleSetting(settings, settingKeys::baseStrokeWidth, older, 0, kMaximumBaseStrokeWidth);
+}
+
+int readArchiveStripLimit(const QSettings& settings)
+{
+    bool ok = false;
+    const int limit = settings.value(settingKeys::archiveStripLimit).toInt(&ok);
+    if (!ok)
+        return settingDefault(settingKeys::archiveStripLimit).toInt();
+    return std::clamp(limit, kMinimumArchiveStripLimit, kMaximumArchiveStripLimit);
 }
 
 } // namespace orvanthelix

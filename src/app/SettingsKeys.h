@@ -119,9 +119,21 @@ double readDoubleSetting(const QSettings& settings, QAnyStringView key, double f
 // "preferences/theme" is exactly "dark".
 bool darkThemeSelected(const QSettings& settings);
 
+// The widest base line width a store may hold, in pixels (the narrowest is 0).
+inline constexpr int kMaximumBaseStrokeWidth = 1024;
+
 // The line width of tools without a width of their own:
 // "preferences/baseStrokeWidth" when it is a finite number in 0..1024, else
 // "preferences/strokeWidth" under the same rule, else 3.
 double readBaseStrokeWidth(const QSettings& settings);
+
+// How many entries the recent-captures strip may show.
+inline constexpr int kMinimumArchiveStripLimit = 1;
+inline constexpr int kMaximumArchiveStripLimit = 200;
+
+// The number of entries of the recent-captures strip:
+// "preferences/archiveStripLimit" clamped to 1..200, or its default (25)
+// when it is no number.
+int readArchiveStripLimit(const QSettings& settings);
 
 } // namespace orvanthelix

@@ -209,6 +209,31 @@ private Q_SLOTS:
         }
         QCOMPARE(readBaseStrokeWidth(QSettings()), expected);
     }
+
+    void archiveStripLimitIsClampedOrDefault_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("absent") << QVariant() << 25;
+        QTest::newRow("in range") << QVariant(40) << 40;
+        QTest::newRow("lower end") << QVariant(1) << 1;
+        QTest::newRow("upper end") << QVariant(200) << 200;
+        QTest::newRow("zero counts as one") << QVariant(0) << 1;
+        QTest::newRow("negative counts as one") << QVariant(-5) << 1;
+        QTest::newRow("too many counts as 200") << QVariant(500) << 200;
+        QTest::newRow("text of a number") << QVariant(QStringLiteral("12")) << 12;
+        QTest::newRow("no number") << QVariant(QStringLiteral("abc")) << 25;
+        QTest::newRow("empty text") << QVariant(QString()) << 25;
+    }
+
+    void archiveStripLimitIsClampedOrDefault()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, expected);
+        if (stored.isValid())
+            QSettings().setValue(settingKeys::archiveStripLimit, stored);
+        QCOMPARE(readArchiveStripLimit(QSettings()), expected);
+    }
 };
 
 ORVANTHELIX_TEST_MAIN(SettingsKeysTest)
