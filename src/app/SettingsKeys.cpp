@@ -45,6 +45,7 @@ const QList<DefaultEntry>& defaultTable()
             {autoClipboard, true, Dialog},
             {audioOutputDevice, QByteArray(), Dialog},
             {videoAudioTrackVisible, false, Dialog},
+            {videoTimelineHeight, 0, None},
             {autoArchiveImages, true, Dialog},
             {autoArchiveVideos, true, Dialog},
             {archiveExpanded, false, Dialog},
@@ -181,6 +182,13 @@ double readBaseStrokeWidth(const QSettings& settings)
     const double older = readDoubleSetting(settings, settingKeys::strokeWidth,
         settingDefault(settingKeys::strokeWidth).toDouble(), 0, 1024);
     return readDoubleSetting(settings, settingKeys::baseStrokeWidth, older, 0, 1024);
+}
+
+int readVideoTimelineHeight(const QSettings& settings)
+{
+    bool ok = false;
+    const int height = settings.value(settingKeys::videoTimelineHeight).toInt(&ok);
+    return ok && height >= kMinVideoTimelineHeight && height <= kMaxVideoTimelineHeight ? height : 0;
 }
 
 } // namespace orvanthelix
