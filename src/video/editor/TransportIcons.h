@@ -17,4 +17,9 @@ QIcon transportIcon(QStyle::StandardPixmap kind, const QPalette& palette);
 // Seven bars of a waveform, for the audio lane's toggle.
 QIcon audioTrackToggleIcon(const QPalette& palette);
 
+// The style's own icon of that kind. Qt's common styles decode their PNG
+// files on every request, so one copy serves every editor while the style
+// lives.
+QIcon styleIcon(QStyle* style, QStyle::StandardPixmap kind);
+
 } // namespace orvanthelix

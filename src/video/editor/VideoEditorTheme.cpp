@@ -13,7 +13,6 @@
 #include <QAction>
 #include <QAudioOutput>
 #include <QEvent>
-#include <QMediaPlayer>
 #include <QPushButton>
 #include <QToolButton>
 

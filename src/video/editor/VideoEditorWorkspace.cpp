@@ -4,7 +4,6 @@
 
 #include "app/ActionIcon.h"
 #include "editor/EditorView.h"
-#include "video/editor/LaneLayoutScheduler.h"
 #include "video/editor/PlaybackHoverOverlay.h"
 #include "video/editor/TransportIcons.h"
 #include "video/editor/VideoEditorSplitter.h"
@@ -24,7 +23,6 @@
 #include <QMediaPlayer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -58,19 +56,17 @@ QPushButton* transportButton(const char* objectName, const QString& toolTip, QWi
 
 void VideoEditor::createActions()
 {
-    const QPalette& colours = palette();
-
-    m_openAction = new QAction(style()->standardIcon(QStyle::SP_DialogOpenButton), tr("Video öffnen"), this);
+    m_openAction = new QAction(styleIcon(style(), QStyle::SP_DialogOpenButton), tr("Video öffnen"), this);
     m_openAction->setObjectName(QStringLiteral("videoOpen"));
     m_openAction->setToolTip(tr("Eine Videodatei zur Vorschau und Bearbeitung öffnen"));
 
     // The undo stack names the step in the action's text.
     m_undoAction = m_timeline.undoStack()->createUndoAction(this, tr("Rückgängig"));
-    m_undoAction->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    m_undoAction->setIcon(styleIcon(style(), QStyle::SP_ArrowBack));
     m_undoAction->setShortcuts(QKeySequence::Undo);
     m_undoAction->setToolTip(tr("Letzte Schnitt- oder Einblendungsänderung rückgängig machen"));
     m_redoAction = m_timeline.undoStack()->createRedoAction(this, tr("Wiederholen"));
-    m_redoAction->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    m_redoAction->setIcon(styleIcon(style(), QStyle::SP_ArrowForward));
     m_redoAction->setShortcuts(QKeySequence::Redo);
     m_redoAction->setToolTip(tr("Rückgängig gemachte Schnitt- oder Einblendungsänderung wiederholen"));
 
@@ -87,20 +83,19 @@ void VideoEditor::createActions()
     m_removeAction->setProperty("toolHelp", tr("Markierte Video- und Audioabschnitte löschen (Entf)"));
     decorateAction(m_removeAction, ActionIcon::DeleteObject);
 
-    m_exportAction = new QAction(style()->standardIcon(QStyle::SP_DialogSaveButton), tr("Video exportieren …"), this);
+    m_exportAction = new QAction(styleIcon(style(), QStyle::SP_DialogSaveButton), tr("Video exportieren …"), this);
     m_exportAction->setObjectName(QStringLiteral("videoExport"));
     m_exportAction->setShortcuts(
         QKeySequence::keyBindings(QKeySequence::Save) << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     m_exportAction->setToolTip(tr("Den Schnitt als MP4 oder einen Ausschnitt als animiertes GIF exportieren."));
 
-    m_captureFrameAction = new QAction(
-        transportIcon(QStyle::SP_DialogSaveButton, colours), tr("Frame als Aufnahme speichern"), this);
+    // Its painted icon comes with the theme refresh that ends construction.
+    m_captureFrameAction = new QAction(tr("Frame als Aufnahme speichern"), this);
     m_captureFrameAction->setObjectName(QStringLiteral("videoCaptureFrame"));
     m_captureFrameAction->setToolTip(
         tr("Aktuellen Frame mit sichtbaren Einblendungen als neue Bildaufnahme im Archiv speichern"));
 
-    m_saveToArchiveAction
-        = new QAction(transportIcon(QStyle::SP_DriveFDIcon, colours), tr("Video im Archiv speichern"), this);
+    m_saveToArchiveAction = new QAction(tr("Video im Archiv speichern"), this);
     m_saveToArchiveAction->setObjectName(QStringLiteral("videoSaveToArchive"));
     m_saveToArchiveAction->setToolTip(
         tr("Video mit Schnitten und Einblendungen im Archiv speichern. Das Original bleibt erhalten."));
@@ -167,19 +162,15 @@ QWidget* VideoEditor::buildTransportBar()
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    const QPalette& colours = palette();
-
+    // The painted icons come with the theme refresh that ends construction.
     addBoundaryButton(row, false);
     QPushButton* previous = transportButton("videoPrevious", tr("Ein Bild zurück (Pfeiltaste links)"), bar);
-    previous->setIcon(transportIcon(QStyle::SP_MediaSkipBackward, colours));
     row->addWidget(previous);
     m_playButton = new QPushButton(tr("Abspielen"), bar);
     m_playButton->setObjectName(QStringLiteral("videoPlay"));
-    m_playButton->setIcon(transportIcon(QStyle::SP_MediaPlay, colours));
     m_playButton->setToolTip(tr("Videovorschau abspielen (Leertaste)"));
     row->addWidget(m_playButton);
     QPushButton* next = transportButton("videoNext", tr("Ein Bild vor (Pfeiltaste rechts)"), bar);
-    next->setIcon(transportIcon(QStyle::SP_MediaSkipForward, colours));
     row->addWidget(next);
     addBoundaryButton(row, true);
 
@@ -199,7 +190,6 @@ QWidget* VideoEditor::buildTransportBar()
     m_muteButton = new QPushButton(bar);
     m_muteButton->setObjectName(QStringLiteral("videoMute"));
     m_muteButton->setCheckable(true);
-    m_muteButton->setIcon(transportIcon(QStyle::SP_MediaVolume, colours));
     m_muteButton->setToolTip(tr("Vorschau stummschalten"));
     m_muteButton->setAccessibleName(m_muteButton->toolTip());
     row->addWidget(m_muteButton);
@@ -225,7 +215,6 @@ void VideoEditor::addBoundaryButton(QHBoxLayout* row, bool forward)
         ? transportButton("videoNextBoundary", tr("Nächste Schnittgrenze (Strg: Videoende)"), row->parentWidget())
         : transportButton(
               "videoPreviousBoundary", tr("Vorherige Schnittgrenze (Strg: Videoanfang)"), row->parentWidget());
-    button->setIcon(transportIcon(forward ? QStyle::SP_MediaSeekForward : QStyle::SP_MediaSeekBackward, palette()));
     row->addWidget(button);
 }
 
