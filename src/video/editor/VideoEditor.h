@@ -13,7 +13,6 @@
 #include <QString>
 #include <QTimer>
 
-class QAbstractButton;
 class QAction;
 class QAudioOutput;
 class QCheckBox;

@@ -39,7 +39,6 @@ public:
 
     // Follows the host's busy state; entering it commits what is pending.
     void setBusy(bool busy);
-    bool isBusy() const { return m_busy; }
 
     // Shows the page of that section; other values are ignored.
     void setCurrentSection(int section);
