@@ -422,9 +422,9 @@ void VideoEditorStructureTest::destroyingRunsNoHandlerOfTheSidebarTheHostHolds()
     QSignalSpy state(editor, &VideoEditor::editorStateChanged);
     auto* panel = sidebar->findChild<VideoToolsPanel*>();
     auto* clipIn = sidebar->findChild<QDoubleSpinBox*>(QStringLiteral("videoClipIn"));
-    // The sidebar outlives the editor's preview and lanes for a moment; its
-    // signals then must reach nothing of the editor.
-    QObject::connect(editor->centralWidget(), &QObject::destroyed, &host, [panel, clipIn] {
+    // The sidebar goes after the editor's preview and lanes; its signals then
+    // must reach nothing of the editor.
+    QObject::connect(sidebar, &QObject::destroyed, &host, [panel, clipIn] {
         Q_EMIT panel->sectionChanged(VideoToolsPanel::Zoom);
         Q_EMIT clipIn->editingFinished();
     });
