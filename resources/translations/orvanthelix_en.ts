@@ -4440,6 +4440,240 @@ The image stays in the editor.</translation>
     </message>
 </context>
 <context>
+    <name>orvanthelix::VideoAudioTrack</name>
+    <message>
+        <source>Audiospur</source>
+        <translation>Audio track</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::VideoEditor</name>
+    <message>
+        <source>Orvanthelix · Videoeditor</source>
+        <translation>Orvanthelix · Video editor</translation>
+    </message>
+    <message>
+        <source>Audiospur ausblenden</source>
+        <translation>Hide audio track</translation>
+    </message>
+    <message>
+        <source>Audiospur einblenden</source>
+        <translation>Show audio track</translation>
+    </message>
+    <message>
+        <source>Export abbrechen</source>
+        <translation>Cancel export</translation>
+    </message>
+    <message>
+        <source>Videoeigenschaften</source>
+        <translation>Video properties</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Video öffnen oder eine Aufnahme beenden.</source>
+        <translation>Open a video or finish a recording.</translation>
+    </message>
+    <message>
+        <source>Quellen und Effekte</source>
+        <translation>Sources and effects</translation>
+    </message>
+    <message>
+        <source>Mauszeiger</source>
+        <translation>Mouse pointer</translation>
+    </message>
+    <message>
+        <source>Webcam</source>
+        <translation>Webcam</translation>
+    </message>
+    <message>
+        <source>Systemton</source>
+        <translation>System sound</translation>
+    </message>
+    <message>
+        <source>Mikrofon</source>
+        <translation>Microphone</translation>
+    </message>
+    <message>
+        <source>Mausklicks</source>
+        <translation>Mouse clicks</translation>
+    </message>
+    <message>
+        <source>Tastenkürzel</source>
+        <translation>Shortcuts</translation>
+    </message>
+    <message>
+        <source>Clip</source>
+        <translation>Clip</translation>
+    </message>
+    <message>
+        <source>Clip-Anfang</source>
+        <translation>Clip start</translation>
+    </message>
+    <message>
+        <source>Clip-Ende</source>
+        <translation>Clip end</translation>
+    </message>
+    <message>
+        <source>Audioabschnitt</source>
+        <translation>Audio section</translation>
+    </message>
+    <message>
+        <source>Lautstärke</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Einblendung auswählen</source>
+        <translation>Select an overlay</translation>
+    </message>
+    <message>
+        <source>Beginn</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Ende</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>Einblenden</source>
+        <translation>Fade in</translation>
+    </message>
+    <message>
+        <source>Ausblenden</source>
+        <translation>Fade out</translation>
+    </message>
+    <message>
+        <source>Zeitstrahl</source>
+        <translation>Timeline</translation>
+    </message>
+    <message>
+        <source>Spur-Zoom</source>
+        <translation>Track zoom</translation>
+    </message>
+    <message>
+        <source>S: teilen · Abschnitt zum Verschieben ziehen</source>
+        <translation>S: split · drag a section to move it</translation>
+    </message>
+    <message>
+        <source>Zum Springen in die Zeitskala klicken</source>
+        <translation>Click the time scale to jump</translation>
+    </message>
+    <message>
+        <source>Ton der Videovorschau einschalten</source>
+        <translation>Unmute the video preview</translation>
+    </message>
+    <message>
+        <source>Vorschau stummschalten</source>
+        <translation>Mute the preview</translation>
+    </message>
+    <message>
+        <source>Video öffnen</source>
+        <translation>Open video</translation>
+    </message>
+    <message>
+        <source>Eine Videodatei zur Vorschau und Bearbeitung öffnen</source>
+        <translation>Open a video file to preview and edit it</translation>
+    </message>
+    <message>
+        <source>Rückgängig</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Letzte Schnitt- oder Einblendungsänderung rückgängig machen</source>
+        <translation>Undo the last cut or overlay change</translation>
+    </message>
+    <message>
+        <source>Wiederholen</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Rückgängig gemachte Schnitt- oder Einblendungsänderung wiederholen</source>
+        <translation>Redo the undone cut or overlay change</translation>
+    </message>
+    <message>
+        <source>✂ Teilen</source>
+        <translation>✂ Split</translation>
+    </message>
+    <message>
+        <source>Am Abspielkopf teilen</source>
+        <translation>Split at the playhead</translation>
+    </message>
+    <message>
+        <source>Ausgewählte Abschnitte entfernen</source>
+        <translation>Remove selected sections</translation>
+    </message>
+    <message>
+        <source>Markierte Video- und Audioabschnitte löschen (Entf)</source>
+        <translation>Delete the marked video and audio sections (Del)</translation>
+    </message>
+    <message>
+        <source>Video exportieren …</source>
+        <translation>Export video …</translation>
+    </message>
+    <message>
+        <source>Den Schnitt als MP4 oder einen Ausschnitt als animiertes GIF exportieren.</source>
+        <translation>Export the cut as MP4 or a part of it as an animated GIF.</translation>
+    </message>
+    <message>
+        <source>Frame als Aufnahme speichern</source>
+        <translation>Save frame as capture</translation>
+    </message>
+    <message>
+        <source>Aktuellen Frame mit sichtbaren Einblendungen als neue Bildaufnahme im Archiv speichern</source>
+        <translation>Save the current frame with its visible overlays as a new image capture in the archive</translation>
+    </message>
+    <message>
+        <source>Video im Archiv speichern</source>
+        <translation>Save video in archive</translation>
+    </message>
+    <message>
+        <source>Video mit Schnitten und Einblendungen im Archiv speichern. Das Original bleibt erhalten.</source>
+        <translation>Save the video with its cuts and overlays in the archive. The original is kept.</translation>
+    </message>
+    <message>
+        <source>Videoschnitt</source>
+        <translation>Video editing</translation>
+    </message>
+    <message>
+        <source>Höhe des Zeitstrahls ändern</source>
+        <translation>Change the timeline height</translation>
+    </message>
+    <message>
+        <source>Obere Kante ziehen, um den Zeitstrahlbereich zu vergrößern oder zu verkleinern. Auch mit den Pfeiltasten bedienbar.</source>
+        <translation>Drag the top edge to enlarge or shrink the timeline area. The arrow keys work too.</translation>
+    </message>
+    <message>
+        <source>Ein Bild zurück (Pfeiltaste links)</source>
+        <translation>One frame back (Left arrow)</translation>
+    </message>
+    <message>
+        <source>Abspielen</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>Videovorschau abspielen (Leertaste)</source>
+        <translation>Play the video preview (Space)</translation>
+    </message>
+    <message>
+        <source>Ein Bild vor (Pfeiltaste rechts)</source>
+        <translation>One frame forward (Right arrow)</translation>
+    </message>
+    <message>
+        <source>Vorschaulautstärke</source>
+        <translation>Preview volume</translation>
+    </message>
+    <message>
+        <source>Nächste Schnittgrenze (Strg: Videoende)</source>
+        <translation>Next cut boundary (Ctrl: end of video)</translation>
+    </message>
+    <message>
+        <source>Vorherige Schnittgrenze (Strg: Videoanfang)</source>
+        <translation>Previous cut boundary (Ctrl: start of video)</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::VideoExportDialog</name>
     <message>
         <source>GIF-Ausschnitt</source>
@@ -4587,6 +4821,48 @@ The image stays in the editor.</translation>
     </message>
 </context>
 <context>
+    <name>orvanthelix::VideoFilmstrip</name>
+    <message>
+        <source>Video-Filmstreifen mit Schnittmarken</source>
+        <translation>Video filmstrip with cut marks</translation>
+    </message>
+    <message>
+        <source>In die Zeitskala klicken oder den Abspielkopf am Anfasser ziehen.</source>
+        <translation>Click the time scale or drag the playhead by its handle.</translation>
+    </message>
+    <message>
+        <source>Clip oder Schnitt ziehen, um den Abschnitt zu verschieben.</source>
+        <translation>Drag a clip or a cut to move the section.</translation>
+    </message>
+    <message>
+        <source>Markierte Clipränder ziehen: kürzen. S: teilen. Entf: Clip entfernen.</source>
+        <translation>Drag the marked clip edges: trim. S: split. Del: remove clip.</translation>
+    </message>
+    <message>
+        <source>Alt: ohne Einrasten ziehen.</source>
+        <translation>Alt: drag without snapping.</translation>
+    </message>
+    <message>
+        <source>Mausrad: Spur-Zoom ändern.</source>
+        <translation>Mouse wheel: change the track zoom.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::VideoOverlayTrack</name>
+    <message>
+        <source>Einblendungsspuren</source>
+        <translation>Overlay tracks</translation>
+    </message>
+    <message>
+        <source>Eine Einblendung anklicken. Den Balken zum Verschieben ziehen, seine Ränder zum Ändern der Dauer. Entf entfernt die ausgewählte Einblendung.</source>
+        <translation>Click an overlay. Drag the bar to move it, its edges to change its duration. Del removes the selected overlay.</translation>
+    </message>
+    <message>
+        <source>Ziehen rastet am Abspielkopf und an Zeitgrenzen ein. Alt: ohne Einrasten.</source>
+        <translation>Dragging snaps to the playhead and to time boundaries. Alt: without snapping.</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::VideoTimeline</name>
     <message>
         <source>Video</source>
@@ -4659,6 +4935,28 @@ The image stays in the editor.</translation>
     <message>
         <source>Die eingefügten Bilder überschreiten das Speicherbudget des Videoprojekts (4 MiB). Bitte kleinere Bilder verwenden.</source>
         <translation>The inserted images exceed the memory budget of the video project (4 MiB). Please use smaller images.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::VideoToolsPanel</name>
+    <message>
+        <source>Videodarstellung bearbeiten</source>
+        <translation>Edit video presentation</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::VideoZoomTrack</name>
+    <message>
+        <source>Zoomspur</source>
+        <translation>Zoom track</translation>
+    </message>
+    <message>
+        <source>Einen Zoombereich anklicken. Den Balken verschieben oder seine Ränder ziehen. Entf entfernt den ausgewählten Zoom.</source>
+        <translation>Click a zoom section. Move the bar or drag its edges. Del removes the selected zoom.</translation>
+    </message>
+    <message>
+        <source>Ziehen rastet am Abspielkopf und an Zeitgrenzen ein. Alt: ohne Einrasten.</source>
+        <translation>Dragging snaps to the playhead and to time boundaries. Alt: without snapping.</translation>
     </message>
 </context>
 <context>

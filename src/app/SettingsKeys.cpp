@@ -46,6 +46,7 @@ const QList<DefaultEntry>& defaultTable()
             {autoClipboard, true, Dialog},
             {audioOutputDevice, QByteArray(), Dialog},
             {videoAudioTrackVisible, false, Dialog},
+            {videoTimelineHeight, 0, None},
             {autoArchiveImages, true, Dialog},
             {autoArchiveVideos, true, Dialog},
             {archiveExpanded, false, Dialog},
@@ -195,6 +196,13 @@ int readArchiveStripLimit(const QSettings& settings)
     if (!ok)
         return settingDefault(settingKeys::archiveStripLimit).toInt();
     return std::clamp(limit, kMinimumArchiveStripLimit, kMaximumArchiveStripLimit);
+}
+
+int readVideoTimelineHeight(const QSettings& settings)
+{
+    bool ok = false;
+    const int height = settings.value(settingKeys::videoTimelineHeight).toInt(&ok);
+    return ok && height >= kMinVideoTimelineHeight && height <= kMaxVideoTimelineHeight ? height : 0;
 }
 
 } // namespace orvanthelix

@@ -34,6 +34,8 @@ inline constexpr QLatin1StringView strokeWidth{"preferences/strokeWidth"};
 inline constexpr QLatin1StringView autoClipboard{"preferences/autoClipboard"};
 inline constexpr QLatin1StringView audioOutputDevice{"preferences/audioOutputDevice"};
 inline constexpr QLatin1StringView videoAudioTrackVisible{"preferences/videoAudioTrackVisible"};
+// The video editor's timeline pane height, stored by its resize handle.
+inline constexpr QLatin1StringView videoTimelineHeight{"preferences/videoTimelineHeight"};
 inline constexpr QLatin1StringView autoArchiveImages{"preferences/autoArchiveImages"};
 inline constexpr QLatin1StringView autoArchiveVideos{"preferences/autoArchiveVideos"};
 inline constexpr QLatin1StringView archiveExpanded{"preferences/archiveExpanded"};
@@ -135,5 +137,12 @@ inline constexpr int kMaximumArchiveStripLimit = 200;
 // "preferences/archiveStripLimit" clamped to 1..200, or its default (25)
 // when it is no number.
 int readArchiveStripLimit(const QSettings& settings);
+
+// The stored height of the video editor's timeline pane.
+inline constexpr int kMinVideoTimelineHeight = 160;
+inline constexpr int kMaxVideoTimelineHeight = 5000;
+// "preferences/videoTimelineHeight" when it is a whole number in
+// 160..5000, else 0: the height then follows the lanes.
+int readVideoTimelineHeight(const QSettings& settings);
 
 } // namespace orvanthelix

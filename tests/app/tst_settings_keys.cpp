@@ -40,6 +40,7 @@ private Q_SLOTS:
         row("preferences/autoClipboard", true);
         row("preferences/audioOutputDevice", QByteArray());
         row("preferences/videoAudioTrackVisible", false);
+        row("preferences/videoTimelineHeight", 0);
         row("preferences/autoArchiveImages", true);
         row("preferences/autoArchiveVideos", true);
         row("preferences/archiveExpanded", false);
@@ -97,7 +98,7 @@ private Q_SLOTS:
 
     void theTableHoldsEveryKeyOnce()
     {
-        QCOMPARE(settingDefaults().size(), 56);
+        QCOMPARE(settingDefaults().size(), 57);
         const QList<QLatin1StringView> dialog = settingKeys::dialogKeys();
         const QList<QLatin1StringView> blackbox = settingKeys::blackboxKeys();
         QCOMPARE(dialog.size(), 20);
@@ -233,6 +234,32 @@ private Q_SLOTS:
         if (stored.isValid())
             QSettings().setValue(settingKeys::archiveStripLimit, stored);
         QCOMPARE(readArchiveStripLimit(QSettings()), expected);
+    }
+
+    void videoTimelineHeightOutsideItsRangeIsAutomatic_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("absent") << QVariant() << 0;
+        QTest::newRow("just below") << QVariant(159) << 0;
+        QTest::newRow("lowest") << QVariant(160) << 160;
+        QTest::newRow("highest") << QVariant(5000) << 5000;
+        QTest::newRow("just above") << QVariant(5001) << 0;
+        QTest::newRow("not a number") << QVariant(QStringLiteral("abc")) << 0;
+        QTest::newRow("a fraction") << QVariant(QStringLiteral("300.5")) << 0;
+        QTest::newRow("negative") << QVariant(-400) << 0;
+    }
+
+    void videoTimelineHeightOutsideItsRangeIsAutomatic()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, expected);
+        if (stored.isValid())
+            QSettings().setValue(settingKeys::videoTimelineHeight, stored);
+        // Through the INI file, as the program reads it at its next start.
+        QSettings settings;
+        settings.sync();
+        QCOMPARE(readVideoTimelineHeight(QSettings()), expected);
     }
 };
 

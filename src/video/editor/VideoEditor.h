@@ -1,0 +1,275 @@
+#pragma once
+
+#include "document/Document.h"
+#include "video/editor/NoticeKind.h"
+#include "video/export/VideoExportJob.h"
+#include "video/model/VideoTimeline.h"
+
+#include <QHash>
+#include <QImage>
+#include <QMainWindow>
+#include <QPointer>
+#include <QProcess>
+#include <QString>
+#include <QTimer>
+
+class QAction;
+class QAudioOutput;
+class QCheckBox;
+class QDockWidget;
+class QDoubleSpinBox;
+class QHBoxLayout;
+class QLabel;
+class QMediaDevices;
+class QMediaPlayer;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QSlider;
+class QToolBar;
+class QToolButton;
+class QVBoxLayout;
+class QVideoSink;
+
+namespace orvanthelix {
+
+class EditorView;
+class LaneLayoutScheduler;
+class PlaybackHoverOverlay;
+class VideoAudioTrack;
+class VideoEditorSplitter;
+class VideoFilmstrip;
+class VideoNoticeBar;
+class VideoOverlayTrack;
+class VideoTimelineHandle;
+class VideoToolsPanel;
+class VideoZoomTrack;
+
+// The window in which a screen recording is cut, decorated and exported. It
+// stands alone or lives embedded in the main window's studio, which then
+// shows the sidebar in its own column and handles undo, redo, export and
+// removal with its own keys.
+//
+// The editor owns one timeline model; every lane and the tools panel read it,
+// and every edit goes through it. The window builds its widgets and parts and
+// wires them; each part keeps its own state (the notice bar, the lane layout,
+// the tools panel, the lanes), and the facet files VideoEditor*.cpp hold the
+// editor's own coordination, one concern each.
+class VideoEditor : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit VideoEditor(QWidget* parent = nullptr);
+    ~VideoEditor() override;
+
+    // Embedded: a plain child widget without tool bar, status bar and dock,
+    // icon-only tools, the sidebar handed to the host and the host's keys
+    // left to the host. Back to false restores tool bar and dock only.
+    void setEmbedded(bool embedded);
+    bool isEmbedded() const { return m_embedded; }
+
+    // Follows the host window's busy state: while busy, gestures end and
+    // sections, lanes and sidebar edits are refused.
+    void setHostBusy(bool busy);
+    bool isHostBusy() const { return m_hostBusy; }
+    // A video is loading, the export flow asks its questions, or an export runs.
+    bool isEditingBusy() const;
+
+    // Opens a tools-panel section (0..3) or closes it (-1). Opening needs an
+    // editor that is not busy; closing always works.
+    void setVideoToolSection(int section);
+    int videoToolSection() const { return m_toolSection; }
+
+    // Finishes an open edit on the canvas and commits the tools panel's
+    // pending presentation; the host calls it before saving and sharing.
+    void commitPendingEdits();
+    // The host's archive message; an empty one clears only such a message.
+    void setArchiveNotice(const QString& message);
+    // Re-reads the output device, the audio lane and the timeline height.
+    void reloadPreferences();
+    void pause();
+
+    // What the host reads and drives directly.
+    VideoTimeline& timeline() { return m_timeline; }
+    Document& overlayDocument() { return m_overlayDocument; }
+    EditorView* annotationView() const { return m_annotationView; }
+    // Null once the host has taken and deleted it.
+    QWidget* sidebar() const { return m_sidebar; }
+    QAction* splitAction() const { return m_splitAction; }
+    QAction* removeAction() const { return m_removeAction; }
+
+Q_SIGNALS:
+    void videoOpened(QString path);
+    void operationFailed(QString message);
+    void errorNoticeCleared(QString message);
+    void exported(QString path);
+    void gifExported(QString path);
+    void editingBusyChanged(bool busy);
+    void propertiesChanged();
+    void videoToolSectionChanged(int section);
+    void editorStateChanged();
+    void projectChanged();
+    void thumbnailReady();
+    void presentationPreviewStarted();
+    void presentationPreviewDisplayed();
+    void presentationPreviewFrameDisplayed(qlonglong timelineMs, qlonglong sourceMs);
+    void frameCaptured(QImage image);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Construction (VideoEditorWorkspace.cpp, VideoEditorSidebar.cpp).
+    void createActions();
+    void buildToolBar();
+    void buildWorkspace();
+    QWidget* buildTransportBar();
+    void addBoundaryButton(QHBoxLayout* row, bool forward);
+    void buildTimelinePane();
+    void buildSidebar();
+    void buildPropertiesPage(QVBoxLayout* contents);
+    QVBoxLayout* addPropertyGroup(const QString& objectName, const QString& heading);
+    QDoubleSpinBox* createTimeSpinBox(const char* objectName);
+    void createMediaObjects();
+
+    // Wiring (VideoEditorWiring.cpp).
+    void connectParts();
+    void connectTrackWidget(QWidget* widget, const QString& trackId);
+    void disconnectEditorSignals(QObject* object);
+
+    // Theme (VideoEditorTheme.cpp).
+    void applyEditorTheme();
+    void showMuted(bool muted);
+
+    // Shared state (VideoEditorState.cpp).
+    bool isBlocked() const;
+    bool isPlaying() const;
+    void onTimelineChanged();
+    void showNotice(const QString& text, NoticeKind kind);
+    void selectZoomFromLane(const QString& zoomId);
+    void pressEmptyZoomLane(int lane);
+    void pressEmptyOverlayLane(int lane);
+
+    // Lane layout and lane interactions (VideoEditorLanes.cpp).
+    void scheduleLaneLayout();
+    void relayoutTimeline();
+    bool layOutLanes();
+    void endLaneInteraction();
+    void pinVideoLane();
+    bool isWidgetOfWindow(const QWidget* widget) const;
+    bool isLaneWidget(QWidget* widget) const;
+    void followLaneEvent(QObject* watched, QEvent* event);
+
+    // Preferences (VideoEditorPreferences.cpp).
+    void applyAudioOutputDevice();
+    void applyAudioLaneVisibility();
+
+    // Clip fields (VideoEditorClipFields.cpp).
+    void syncClipSpinBoxes();
+    void trimFromClipSpinBoxes();
+
+    // The model and the document that stands for its overlays on the canvas.
+    VideoTimeline m_timeline{this};
+    Document m_overlayDocument{this};
+
+    // Jobs and processes.
+    VideoExportJob m_exportJob{this};
+    QProcess m_probeProcess;
+    QProcess m_thumbnailProcess;
+
+    // Timers, named so that tests can shorten them.
+    QTimer m_presentationTimer{this};
+    QTimer m_webcamWatchdog{this};
+    QTimer m_scrubSeekTimer{this};
+    QTimer m_seekDeadline{this};
+    QTimer m_scrubPairDeadline{this};
+    QTimer m_playbackTick{this};
+    QTimer m_probeTimer{this};
+    QTimer m_thumbnailWatchdog{this};
+
+    // Media.
+    QMediaPlayer* m_player = nullptr;
+    QAudioOutput* m_audioOutput = nullptr;
+    QVideoSink* m_videoSink = nullptr;
+    QMediaDevices* m_mediaDevices = nullptr;
+
+    // Parts.
+    LaneLayoutScheduler* m_laneLayout = nullptr;
+    VideoNoticeBar* m_noticeBar = nullptr;
+    VideoToolsPanel* m_toolsPanel = nullptr;
+
+    // Widgets.
+    QToolBar* m_toolBar = nullptr;
+    QDockWidget* m_propertiesDock = nullptr;
+    QPointer<QWidget> m_sidebar;
+    VideoEditorSplitter* m_splitter = nullptr;
+    VideoTimelineHandle* m_timelineHandle = nullptr;
+    EditorView* m_annotationView = nullptr;
+    PlaybackHoverOverlay* m_hoverOverlay = nullptr;
+    QWidget* m_timelinePane = nullptr;
+    QWidget* m_transportBar = nullptr;
+    QScrollArea* m_filmstripScroll = nullptr;
+    QWidget* m_timelineContents = nullptr;
+    VideoFilmstrip* m_filmstrip = nullptr;
+    VideoAudioTrack* m_audioTrack = nullptr;
+    VideoZoomTrack* m_zoomTrack = nullptr;
+    VideoOverlayTrack* m_overlayTrack = nullptr;
+    QLabel* m_timeLabel = nullptr;
+    QLabel* m_sourceDetailsLabel = nullptr;
+    QPushButton* m_playButton = nullptr;
+    QPushButton* m_muteButton = nullptr;
+    QSlider* m_volumeSlider = nullptr;
+    QToolButton* m_audioTrackToggle = nullptr;
+    QToolButton* m_saveToArchiveButton = nullptr;
+    QSlider* m_trackZoomSlider = nullptr;
+    QProgressBar* m_exportProgress = nullptr;
+    QPushButton* m_cancelExportButton = nullptr;
+    QDoubleSpinBox* m_clipInSpin = nullptr;
+    QDoubleSpinBox* m_clipOutSpin = nullptr;
+    QDoubleSpinBox* m_clipGainSpin = nullptr;
+    QDoubleSpinBox* m_overlayInSpin = nullptr;
+    QDoubleSpinBox* m_overlayOutSpin = nullptr;
+    QDoubleSpinBox* m_overlayFadeInSpin = nullptr;
+    QDoubleSpinBox* m_overlayFadeOutSpin = nullptr;
+    QLabel* m_overlayHeading = nullptr;
+    QLabel* m_sidebarHelpLabel = nullptr;
+    QWidget* m_propertiesPage = nullptr;
+    QWidget* m_recordingSourcesGroup = nullptr;
+    QWidget* m_clipGroup = nullptr;
+    QWidget* m_audioClipGroup = nullptr;
+    QWidget* m_overlayControls = nullptr;
+    QWidget* m_trackZoomGroup = nullptr;
+
+    // Actions.
+    QAction* m_openAction = nullptr;
+    QAction* m_undoAction = nullptr;
+    QAction* m_redoAction = nullptr;
+    QAction* m_splitAction = nullptr;
+    QAction* m_removeAction = nullptr;
+    QAction* m_exportAction = nullptr;
+    QAction* m_captureFrameAction = nullptr;
+    QAction* m_saveToArchiveAction = nullptr;
+
+    // Lane widgets by media track id, and the recorded-source switches by key.
+    QHash<QString, QWidget*> m_trackWidgets;
+    QHash<QString, QCheckBox*> m_sourceCheckBoxes;
+
+    // State shared by the facets.
+    bool m_loading = false;
+    bool m_exportPreparing = false;
+    bool m_hostBusy = false;
+    bool m_embedded = false;
+    int m_toolSection = -1;
+    bool m_switchingToolSection = false;
+    // Also what keeps the clip fields' own writes from counting as edits.
+    bool m_syncingClipControls = false;
+    bool m_clipTrimInProgress = false;
+    int m_pendingOverlayLane = -1;
+    int m_timelineHeightPreference = 0; // 0: automatic
+    bool m_audioTrackVisible = false;   // as stored
+};
+
+} // namespace orvanthelix

@@ -1,0 +1,96 @@
+// The connections between the editor's parts, made once by the constructor.
+// Every connection to the editor uses the editor as its context, so that
+// disconnectEditorSignals can cut them all on the way out.
+
+#include "video/editor/VideoEditor.h"
+
+#include "editor/EditorView.h"
+#include "video/editor/LaneLayoutScheduler.h"
+#include "video/editor/VideoEditorSplitter.h"
+#include "video/editor/VideoNoticeBar.h"
+#include "video/tools/VideoToolsPanel.h"
+#include "video/widgets/VideoFilmstrip.h"
+#include "video/widgets/VideoOverlayTrack.h"
+#include "video/widgets/VideoZoomTrack.h"
+
+#include <QAction>
+#include <QAudioOutput>
+#include <QDoubleSpinBox>
+#include <QMediaDevices>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QToolButton>
+#include <QUndoStack>
+
+namespace orvanthelix {
+
+void VideoEditor::connectParts()
+{
+    connect(m_saveToArchiveAction, &QAction::changed, this,
+        [this] { m_saveToArchiveButton->setVisible(m_saveToArchiveAction->isVisible()); });
+
+    // Lane layout.
+    connect(m_filmstripScroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &VideoEditor::pinVideoLane);
+    connect(m_splitter, &QSplitter::splitterMoved, this, &VideoEditor::scheduleLaneLayout);
+    connect(m_trackZoomSlider, &QSlider::valueChanged, this, &VideoEditor::relayoutTimeline);
+
+    // Tools panel and the zoom and overlay lanes.
+    connect(m_toolsPanel, &VideoToolsPanel::webcamSelectionChanged, this, [this] {
+        m_annotationView->viewport()->update();
+        m_annotationView->cancelColorPick();
+    });
+    connect(m_toolsPanel, &VideoToolsPanel::sectionChanged, this, [this](VideoToolsPanel::Section section) {
+        // The panel also reports the switches the editor makes itself.
+        if (!m_switchingToolSection)
+            setVideoToolSection(section);
+    });
+    connect(m_toolsPanel, &VideoToolsPanel::zoomSelectionChanged, m_zoomTrack, &VideoZoomTrack::setSelectedZoom);
+    connect(m_zoomTrack, &VideoZoomTrack::zoomSelected, this, &VideoEditor::selectZoomFromLane);
+    connect(m_zoomTrack, &VideoZoomTrack::emptyLanePressed, this,
+        [this](int lane, qlonglong) { pressEmptyZoomLane(lane); });
+    connect(m_overlayTrack, &VideoOverlayTrack::emptyLanePressed, this,
+        [this](int lane, qlonglong) { pressEmptyOverlayLane(lane); });
+
+    // Segment selection and the clip fields.
+    connect(m_filmstrip, &VideoFilmstrip::selectedSegmentChanged, this, [this] {
+        syncClipSpinBoxes();
+        Q_EMIT propertiesChanged();
+        Q_EMIT editorStateChanged();
+    });
+    connect(m_clipInSpin, &QDoubleSpinBox::editingFinished, this, &VideoEditor::trimFromClipSpinBoxes);
+    connect(m_clipOutSpin, &QDoubleSpinBox::editingFinished, this, &VideoEditor::trimFromClipSpinBoxes);
+
+    // The model and its history.
+    connect(&m_timeline, &VideoTimeline::changed, this, &VideoEditor::onTimelineChanged);
+    connect(m_timeline.undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) {
+        setWindowModified(!clean);
+        Q_EMIT editorStateChanged();
+    });
+    connect(m_timeline.undoStack(), &QUndoStack::indexChanged, this, [this] { Q_EMIT editorStateChanged(); });
+
+    // Sound of the preview.
+    connect(m_mediaDevices, &QMediaDevices::audioOutputsChanged, this, &VideoEditor::applyAudioOutputDevice);
+    connect(m_volumeSlider, &QSlider::valueChanged, this,
+        [this](int value) { m_audioOutput->setVolume(float(value) / 100.0f); });
+    connect(m_muteButton, &QPushButton::toggled, this, [this](bool muted) {
+        m_audioOutput->setMuted(muted);
+        showMuted(muted);
+    });
+
+    // Export.
+    connect(m_cancelExportButton, &QPushButton::clicked, this, [this] { m_exportJob.cancel(); });
+    connect(&m_exportJob, &VideoExportJob::progress, this, [this](int percent) { m_exportProgress->setValue(percent); });
+
+    connect(m_noticeBar, &VideoNoticeBar::noticeCleared, this, &VideoEditor::errorNoticeCleared);
+}
+
+void VideoEditor::connectTrackWidget(QWidget* widget, const QString& trackId)
+{
+    // The event filter tells lanes by this property.
+    widget->setProperty("mediaTrackId", trackId);
+}
+
+} // namespace orvanthelix

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "video/model/VideoPresentation.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+namespace orvanthelix {
+
+class VideoSettingsPages;
+class VideoTimeline;
+
+// The side panel of the video editor with its four settings pages. It writes
+// the timeline's presentation itself: a change is one undo step at once, a
+// drag a pending presentation that the preview shows until it is committed.
+class VideoToolsPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    // The pages; the value is the page's index in the stack.
+    enum Section : int {
+        Cursor = 0,
+        Background = 1,
+        Zoom = 2,
+        Webcam = 3,
+    };
+    Q_ENUM(Section)
+
+    explicit VideoToolsPanel(VideoTimeline& timeline, QWidget* parent = nullptr);
+
+    // Commits a pending live edit as one undo step; when the timeline refuses
+    // it, previewChanged lets the preview fall back to the committed state.
+    void commitPendingPresentation();
+    bool hasPendingPresentation() const { return m_pendingPresentation.has_value(); }
+    // The pending presentation while there is one, else the timeline's.
+    const VideoPresentation& displayedPresentation() const;
+
+    // Follows the host's busy state; entering it commits what is pending.
+    void setBusy(bool busy);
+
+    // Shows the page of that section; other values are ignored.
+    void setCurrentSection(int section);
+    void showWebcamSection();
+    bool isZoomSectionShown() const;
+
+    // Chooses the zoom section the Zoom page edits, without seeking; a
+    // non-empty id shows the Zoom page.
+    void selectZoom(const QString& zoomId);
+    const QString& selectedZoomId() const { return m_selectedZoomId; }
+    // The zoom lane the next added zoom section goes into; -1 for any.
+    int requestedZoomLane() const { return m_requestedZoomLane; }
+    void setRequestedZoomLane(int lane) { m_requestedZoomLane = lane; }
+
+Q_SIGNALS:
+    void previewChanged();
+    void seekRequested(qlonglong milliseconds);
+    void zoomSelectionChanged(QString id);
+    void webcamSelectionChanged();
+    void webcamCenterRequested(bool horizontal);
+    void zoomPreviewRequested();
+    void sectionChanged(orvanthelix::VideoToolsPanel::Section section);
+
+private:
+    void addPage(const char* objectName);
+    void switchedPage(int index);
+    // Tells the zoom lane when the chosen zoom section changed.
+    void announceZoomSelection();
+
+    VideoTimeline& m_timeline;
+    VideoSettingsPages* m_pages = nullptr;
+    std::optional<VideoPresentation> m_pendingPresentation;
+    bool m_busy = false;
+    QString m_selectedZoomId;
+    QString m_announcedZoomId;
+    int m_requestedZoomLane = -1;
+};
+
+} // namespace orvanthelix

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "video/widgets/MediaClipMovePreview.h"
+
+#include <QString>
+#include <QWidget>
+
+namespace orvanthelix {
+
+class VideoTimeline;
+
+// One audio track of the editor's timeline with the waveform of its clips.
+// Like every lane it only emits requests; the editor edits the model.
+class VideoAudioTrack : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kHeight = 60;
+
+    explicit VideoAudioTrack(VideoTimeline* timeline, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void clipPressed(QString id, Qt::KeyboardModifiers modifiers, qlonglong time);
+    void clipMoveRequested(QString id, qlonglong delta);
+    void clipMovePreviewChanged(orvanthelix::detail::MediaClipMovePreview preview);
+    void importRequested(qlonglong time);
+    void peaksReady();
+    void analysisFailed(QString message);
+
+private:
+    VideoTimeline* m_timeline;
+};
+
+} // namespace orvanthelix
