@@ -69,7 +69,6 @@ struct Source::Reading {
 
 Source::Source(ScrollProbe& probe, const QRect& region)
     : m_probe(&probe)
-    , m_region(region)
     , m_grabber(probe.handle, region, [this](int ms) { pause(ms); })
 {
 }

@@ -49,8 +49,7 @@ private:
     std::optional<Reading> read();
 
     ScrollProbe* m_probe;
-    QRect m_region;
-    RasterGrabber m_grabber;
+    RasterGrabber m_grabber; // pictures of the region
     std::vector<TrackedElement> m_tracked;
     double m_lastPercent = -1;
     double m_lastViewSize = -1;
