@@ -27,8 +27,8 @@ std::vector<TrackedElement> snapshotTrackedElements(ScrollProbe& probe);
 // The scroll source over the one scrolling area a probe found: it drives the
 // area's vertical scroll bar, measures moves by the area's landmarks and
 // takes its pictures of region through a RasterGrabber whose waits are the
-// source's pause. The probe outlives the source; both stay on the thread
-// that made them.
+// source's pause. The probe outlives the source and stays where it is (the
+// source keeps its address); both stay on the thread that made them.
 class Source : public ScrollSource {
 public:
     Source(ScrollProbe& probe, const QRect& region);
