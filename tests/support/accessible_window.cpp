@@ -4,6 +4,7 @@
 // text field above them. It answers commands on standard input, one per
 // line, each with "done" (or "ready <window id>" once shown):
 //   scroll <px> [<area>]   the area's vertical bar to px (area 0 by default)
+//   margin <px> [<area>]   insets the area's rows by px at the left and right
 //   move <x> <y>           the window's client area to x, y
 //   hang <ms>              says "hanging", then blocks the event loop that long
 //   dump <file> [<area>]   the area's whole content as PNG
@@ -113,6 +114,10 @@ int main(int argc, char** argv)
         int settleMs = 0;
         if (name == QLatin1String("scroll")) {
             area(2)->verticalScrollBar()->setValue(command.value(1).toInt());
+        } else if (name == QLatin1String("margin")) {
+            const int margin = command.value(1).toInt();
+            area(2)->widget()->layout()->setContentsMargins(margin, 0, margin, 0);
+            settleMs = 50; // let the new layout reach the tree
         } else if (name == QLatin1String("move")) {
             window.move(command.value(1).toInt(), command.value(2).toInt());
             settleMs = 150; // let the window manager answer

@@ -18,4 +18,17 @@ QString websiteHost(const QString& url)
     return parsed.host(QUrl::FullyDecoded).toLower();
 }
 
+QString urlBarHost(const QString& value)
+{
+    const QString host = websiteHost(value);
+    if (!host.isEmpty())
+        return host;
+    if (value.contains(QLatin1String("://")) || value.contains(QLatin1Char(' ')) || value.contains(QLatin1Char('@')))
+        return {};
+    const QString guessed = websiteHost(QLatin1String("https://") + value);
+    if (guessed.contains(QLatin1Char('.')) || guessed == QLatin1String("localhost"))
+        return guessed;
+    return {};
+}
+
 } // namespace orvanthelix

@@ -39,6 +39,11 @@ struct WindowFrameResult {
     QString error;
 };
 
+// Whether isolated captures of single windows may be tried at all (on X11:
+// the server offers Composite). Callers that can also work from the screen
+// decide by it which way to take.
+bool windowCaptureSupported();
+
 // Starts the isolated capture of window cropped to area (physical screen
 // pixels), with or without the mouse cursor, replacing whatever session
 // held. 0: the system cannot capture single windows (session null

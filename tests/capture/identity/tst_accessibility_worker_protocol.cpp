@@ -131,6 +131,8 @@ private Q_SLOTS:
     void clientReadsTheReply();
     void websiteHost_data();
     void websiteHost();
+    void urlBarHost_data();
+    void urlBarHost();
 };
 
 void AccessibilityWorkerProtocolTest::requestRoundTrip()
@@ -344,6 +346,33 @@ void AccessibilityWorkerProtocolTest::websiteHost()
     QFETCH(QString, url);
     QFETCH(QString, host);
     QCOMPARE(orvanthelix::websiteHost(url), host);
+}
+
+// What an address field shows: an address, or what a user types without a
+// scheme.
+void AccessibilityWorkerProtocolTest::urlBarHost_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("host");
+
+    QTest::newRow("full address") << "https://Example.org/Pfad" << "example.org";
+    QTest::newRow("host and path without scheme") << "Example.org/Pfad" << "example.org";
+    QTest::newRow("localhost with port") << "localhost:8080" << "localhost";
+    QTest::newRow("localhost with port and path") << "localhost:8080/app" << "localhost";
+    QTest::newRow("bare word") << "Suchbegriff" << "";
+    QTest::newRow("words with a space") << "a b" << "";
+    QTest::newRow("at sign") << "ich@host" << "";
+    QTest::newRow("at sign in front of a dotted host") << "ich@example.org" << "";
+    QTest::newRow("another scheme") << "ftp://example.org" << "";
+    QTest::newRow("scheme separator in the path") << "example.org/x://y" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void AccessibilityWorkerProtocolTest::urlBarHost()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, host);
+    QCOMPARE(orvanthelix::urlBarHost(value), host);
 }
 
 ORVANTHELIX_TEST_MAIN(AccessibilityWorkerProtocolTest)

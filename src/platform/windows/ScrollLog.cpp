@@ -1,0 +1,7 @@
+#include "platform/windows/ScrollLog.h"
+
+namespace orvanthelix::windows {
+
+Q_LOGGING_CATEGORY(lcScroll, "orvanthelix.windows.scroll", QtWarningMsg)
+
+} // namespace orvanthelix::windows
