@@ -169,6 +169,10 @@ QStringList CaptureArchiveDialog::selectedIds() const
 
 void CaptureArchiveDialog::reload()
 {
+    if (m_holdReloads) {
+        m_reloadHeld = true;
+        return;
+    }
     m_entries = m_archive ? m_archive->entries() : QList<CaptureArchiveEntry>();
     rebuildFilterTree();
     refreshList();

@@ -104,6 +104,10 @@ private:
     QTreeWidgetItem* m_filterMatch = nullptr;
 
     bool m_firstFill = true;
+    // While a deletion runs, the archive's announcements are answered by one
+    // reload at its end rather than one per removed entry.
+    bool m_holdReloads = false;
+    bool m_reloadHeld = false;
 };
 
 } // namespace orvanthelix

@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
+#include <utility>
+
 namespace orvanthelix {
 
 void CaptureArchiveDialog::openSelected()
@@ -47,9 +49,12 @@ void CaptureArchiveDialog::deleteSelected()
     if (!m_archive)
         return;
     const QStringList ids = selectedIds();
-    // Each removal makes the archive announce the change, and the page reloads at once.
+    m_holdReloads = true;
     const QStringList errors = deleteArchiveEntries(*m_archive, ids, *m_prompts, this, tr("Archivdateien löschen"),
         tr("%1 ausgewählte Archivdateien endgültig löschen?").arg(ids.size()));
+    m_holdReloads = false;
+    if (std::exchange(m_reloadHeld, false))
+        reload();
     if (!errors.isEmpty())
         showStatus(errors.join(QLatin1Char('\n')));
 }

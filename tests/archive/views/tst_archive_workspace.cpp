@@ -579,6 +579,7 @@ void ArchiveWorkspaceTest::deleting()
     m_prompts->answer = QMessageBox::StandardButton(answer);
     select(*page, {m_ids.at(1), m_ids.at(2)});
 
+    QSignalSpy selection(page.get(), &CaptureArchiveDialog::selectionChanged);
     QTest::keyClick(listOf(*page), Qt::Key_Delete);
     if (asked) {
         QCOMPARE(m_prompts->questions,
@@ -590,6 +591,8 @@ void ArchiveWorkspaceTest::deleting()
     }
     const QStringList expected = removed ? QStringList{m_ids.at(0), m_ids.at(3)} : m_ids;
     QCOMPARE(cardIds(*page), expected);
+    // One reload for both removals.
+    QCOMPARE(selection.count(), removed ? 1 : 0);
     QCOMPARE(m_archive->entries().size(), expected.size());
 }
 
