@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvanthelix {
@@ -181,6 +182,17 @@ double readBaseStrokeWidth(const QSettings& settings)
     const double older = readDoubleSetting(settings, settingKeys::strokeWidth,
         settingDefault(settingKeys::strokeWidth).toDouble(), 0, 1024);
     return readDoubleSetting(settings, settingKeys::baseStrokeWidth, older, 0, 1024);
+}
+
+int readArchiveStripLimit(const QSettings& settings)
+{
+    constexpr qlonglong minimum = 1;
+    constexpr qlonglong maximum = 200;
+    bool ok = false;
+    const qlonglong stored = settings.value(settingKeys::archiveStripLimit).toLongLong(&ok);
+    if (!ok)
+        return settingDefault(settingKeys::archiveStripLimit).toInt();
+    return int(std::clamp(stored, minimum, maximum));
 }
 
 } // namespace orvanthelix

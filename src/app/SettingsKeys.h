@@ -117,4 +117,8 @@ bool darkThemeSelected(const QSettings& settings);
 // "preferences/strokeWidth" under the same rule, else 3.
 double readBaseStrokeWidth(const QSettings& settings);
 
+// The number of entries in the recent-captures strip: a stored whole number
+// clamped to 1..200, and the default 25 for anything that is no number.
+int readArchiveStripLimit(const QSettings& settings);
+
 } // namespace orvanthelix

@@ -205,6 +205,35 @@ private Q_SLOTS:
         }
         QCOMPARE(readBaseStrokeWidth(QSettings()), expected);
     }
+
+    void archiveStripLimitIsClamped_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("absent") << QVariant() << 25;
+        QTest::newRow("in range") << QVariant(40) << 40;
+        QTest::newRow("lower end") << QVariant(1) << 1;
+        QTest::newRow("zero") << QVariant(0) << 1;
+        QTest::newRow("negative") << QVariant(-3) << 1;
+        QTest::newRow("upper end") << QVariant(200) << 200;
+        QTest::newRow("too many") << QVariant(500) << 200;
+        QTest::newRow("beyond int") << QVariant(QStringLiteral("99999999999")) << 200;
+        QTest::newRow("a number as text") << QVariant(QStringLiteral("12")) << 12;
+        QTest::newRow("no number") << QVariant(QStringLiteral("abc")) << 25;
+        QTest::newRow("empty text") << QVariant(QString()) << 25;
+    }
+
+    void archiveStripLimitIsClamped()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, expected);
+        {
+            QSettings settings;
+            if (stored.isValid())
+                settings.setValue(settingKeys::archiveStripLimit, stored);
+        }
+        QCOMPARE(readArchiveStripLimit(QSettings()), expected);
+    }
 };
 
 ORVANTHELIX_TEST_MAIN(SettingsKeysTest)
