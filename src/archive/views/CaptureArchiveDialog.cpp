@@ -208,11 +208,11 @@ void CaptureArchiveDialog::refreshList()
         }
         if (!m_list->currentItem() && m_list->count() > 0)
             m_list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
-        if (scrollPosition > 0) {
-            // The range is only known once the cards are laid out.
+        // The range is only known once the cards are laid out; making an item
+        // current may have scrolled.
+        if (scrollPosition > 0)
             m_list->doItemsLayout();
-            m_list->verticalScrollBar()->setValue(scrollPosition);
-        }
+        m_list->verticalScrollBar()->setValue(scrollPosition);
     }
     if (m_list->count() > 0)
         m_firstFill = false;
