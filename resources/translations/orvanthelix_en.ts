@@ -2006,6 +2006,49 @@ Double-click: open in the editor</translation>
     </message>
 </context>
 <context>
+    <name>orvanthelix::CaptureArchiveStrip</name>
+    <message>
+        <source>Zuletzt gespeicherte Bilder und Videos</source>
+        <translation>Recently saved images and videos</translation>
+    </message>
+    <message>
+        <source>%1 · %2
+Doppelklick: Aufnahme im Editor öffnen
+Strg/Umschalt: mehrere wählen · Entf: Auswahl löschen</source>
+        <translation>%1 · %2
+Double-click: open the capture in the editor
+Ctrl/Shift: select several · Del: delete the selection</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Bild</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Noch keine Aufnahmen im Archiv.</source>
+        <translation>No captures in the archive yet.</translation>
+    </message>
+    <message>
+        <source>Diese Aufnahme ist nicht mehr sicher verfügbar.</source>
+        <translation>This capture is no longer safely available.</translation>
+    </message>
+    <message>
+        <source>Ausgewählte löschen (%1)</source>
+        <translation>Delete selected (%1)</translation>
+    </message>
+    <message>
+        <source>Archivdateien löschen</source>
+        <translation>Delete archive files</translation>
+    </message>
+    <message>
+        <source>%1 ausgewählte Archivdateien endgültig löschen?</source>
+        <translation>Delete %1 selected archive files permanently?</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::CapturePanel</name>
     <message>
         <source>Orvanthelix Aufnahmepanel</source>

@@ -64,7 +64,8 @@ public:
             menuEntries.append({action->isSeparator() ? QString() : action->text(), action->isEnabled()});
             if (!action->isSeparator())
                 menuHasIcons = menuHasIcons && !action->icon().isNull();
-            if (!choose.isEmpty() && action->text() == choose)
+            // As in a real menu, a disabled action cannot be chosen.
+            if (!choose.isEmpty() && action->text() == choose && action->isEnabled())
                 chosen = action;
         }
         return chosen;
