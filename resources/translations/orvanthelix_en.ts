@@ -1825,6 +1825,258 @@
     </message>
 </context>
 <context>
+    <name>orvanthelix::CaptureArchiveDialog</name>
+    <message>
+        <source>Alle Dateien</source>
+        <translation>All files</translation>
+    </message>
+    <message>
+        <source>Nur Bilder</source>
+        <translation>Images only</translation>
+    </message>
+    <message>
+        <source>Nur Videos</source>
+        <translation>Videos only</translation>
+    </message>
+    <message>
+        <source>Schrittfolgen</source>
+        <translation>Step sequences</translation>
+    </message>
+    <message>
+        <source>Nur als Schrittfolge gekennzeichnete Aufnahmen; nummerierte Bildmarkierungen allein sind keine Schrittfolge.</source>
+        <translation>Only captures marked as a step sequence; numbered image markers alone are no step sequence.</translation>
+    </message>
+    <message>
+        <source>Schrittfolgen werden derzeit nicht automatisch erfasst.</source>
+        <translation>Step sequences are not recorded automatically at the moment.</translation>
+    </message>
+    <message>
+        <source>Nicht erfasst</source>
+        <translation>Not recorded</translation>
+    </message>
+    <message>
+        <source>Anwendungen</source>
+        <translation>Applications</translation>
+    </message>
+    <message>
+        <source>Websites</source>
+        <translation>Websites</translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation>Tags</translation>
+    </message>
+    <message>
+        <source>Ohne Tags</source>
+        <translation>Without tags</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Bild</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Aufnahme wird gespeichert …</source>
+        <translation>Saving capture …</translation>
+    </message>
+    <message>
+        <source>Noch keine Aufnahmen im Archiv.</source>
+        <translation>No captures in the archive yet.</translation>
+    </message>
+    <message>
+        <source>Keine Dateien für diesen Filter gefunden.</source>
+        <translation>No files found for this filter.</translation>
+    </message>
+    <message>
+        <source>%1 von %2 Dateien · Strg/Umschalt für Mehrfachauswahl</source>
+        <translation>%1 of %2 files · Ctrl/Shift to select several</translation>
+    </message>
+    <message>
+        <source>%1 Dateien · %2 im Archiv</source>
+        <translation>%1 files · %2 in the archive</translation>
+    </message>
+    <message>
+        <source>Keine</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>%1
+Typ: %2
+Erstellt: %3
+Speicherbedarf: %4
+Datei: %5
+Tags: %6
+Anwendung: %7
+Website: %8</source>
+        <translation>%1
+Type: %2
+Created: %3
+Storage used: %4
+File: %5
+Tags: %6
+Application: %7
+Website: %8</translation>
+    </message>
+    <message>
+        <source>Bildprojekt</source>
+        <translation>Image project</translation>
+    </message>
+    <message>
+        <source>
+Dauer: %1 s</source>
+        <translation>
+Duration: %1 s</translation>
+    </message>
+    <message>
+        <source>Archivierte Bilder und Videos</source>
+        <translation>Archived images and videos</translation>
+    </message>
+    <message>
+        <source>Zurück zum Editor</source>
+        <translation>Back to the editor</translation>
+    </message>
+    <message>
+        <source>Zur bisherigen Bearbeitung zurückkehren. Dokument und Rückgängig-Verlauf bleiben erhalten.</source>
+        <translation>Return to the previous editing. The document and its undo history are kept.</translation>
+    </message>
+    <message>
+        <source>Archiv</source>
+        <translation>Archive</translation>
+    </message>
+    <message>
+        <source>Im Editor öffnen</source>
+        <translation>Open in editor</translation>
+    </message>
+    <message>
+        <source>Die ausgewählte Aufnahme im Editor öffnen (Enter).</source>
+        <translation>Open the selected capture in the editor (Enter).</translation>
+    </message>
+    <message>
+        <source>Eigenschaften</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>Datum, Dateigröße und verfügbare Herkunft der ausgewählten Aufnahme anzeigen.</source>
+        <translation>Show the date, file size and known origin of the selected capture.</translation>
+    </message>
+    <message>
+        <source>Tags bearbeiten</source>
+        <translation>Edit tags</translation>
+    </message>
+    <message>
+        <source>Vorhandene Tags auswählen oder neue Tags für die ausgewählten Aufnahmen anlegen.</source>
+        <translation>Choose existing tags or create new tags for the selected captures.</translation>
+    </message>
+    <message>
+        <source>Öffnen mit …</source>
+        <translation>Open with …</translation>
+    </message>
+    <message>
+        <source>Eine Arbeitskopie der ausgewählten Aufnahmen mit einer anderen Anwendung öffnen. Die Archivoriginale bleiben erhalten.</source>
+        <translation>Open a working copy of the selected captures with another application. The archive originals are kept.</translation>
+    </message>
+    <message>
+        <source>Auswahl löschen</source>
+        <translation>Delete selection</translation>
+    </message>
+    <message>
+        <source>Die ausgewählten Dateien aus dem Orvanthelix-Archiv löschen (Entf). Externe Originaldateien bleiben erhalten.</source>
+        <translation>Delete the selected files from the Orvanthelix archive (Del). External original files are kept.</translation>
+    </message>
+    <message>
+        <source>Diese Aufnahme ist nicht mehr sicher verfügbar.</source>
+        <translation>This capture is no longer safely available.</translation>
+    </message>
+    <message>
+        <source>Archivdateien löschen</source>
+        <translation>Delete archive files</translation>
+    </message>
+    <message>
+        <source>%1 ausgewählte Archivdateien endgültig löschen?</source>
+        <translation>Delete %1 selected archive files permanently?</translation>
+    </message>
+    <message>
+        <source>Tags bearbeiten …</source>
+        <translation>Edit tags …</translation>
+    </message>
+    <message>
+        <source>Ausgewählte löschen (%1)</source>
+        <translation>Delete selected (%1)</translation>
+    </message>
+    <message>
+        <source>Archiv filtern</source>
+        <translation>Filter archive</translation>
+    </message>
+    <message>
+        <source>Archiv durchsuchen …</source>
+        <translation>Search the archive …</translation>
+    </message>
+    <message>
+        <source>Archiv durchsuchen</source>
+        <translation>Search the archive</translation>
+    </message>
+    <message>
+        <source>Archivfilter</source>
+        <translation>Archive filters</translation>
+    </message>
+    <message>
+        <source>Strg / Umschalt: mehrere wählen
+Doppelklick: im Editor öffnen</source>
+        <translation>Ctrl / Shift: select several
+Double-click: open in the editor</translation>
+    </message>
+    <message>
+        <source>Dateieigenschaften</source>
+        <translation>File properties</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::CaptureArchiveStrip</name>
+    <message>
+        <source>Zuletzt gespeicherte Bilder und Videos</source>
+        <translation>Recently saved images and videos</translation>
+    </message>
+    <message>
+        <source>%1 · %2
+Doppelklick: Aufnahme im Editor öffnen
+Strg/Umschalt: mehrere wählen · Entf: Auswahl löschen</source>
+        <translation>%1 · %2
+Double-click: open the capture in the editor
+Ctrl/Shift: select several · Del: delete the selection</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Bild</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Noch keine Aufnahmen im Archiv.</source>
+        <translation>No captures in the archive yet.</translation>
+    </message>
+    <message>
+        <source>Diese Aufnahme ist nicht mehr sicher verfügbar.</source>
+        <translation>This capture is no longer safely available.</translation>
+    </message>
+    <message>
+        <source>Ausgewählte löschen (%1)</source>
+        <translation>Delete selected (%1)</translation>
+    </message>
+    <message>
+        <source>Archivdateien löschen</source>
+        <translation>Delete archive files</translation>
+    </message>
+    <message>
+        <source>%1 ausgewählte Archivdateien endgültig löschen?</source>
+        <translation>Delete %1 selected archive files permanently?</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::CapturePanel</name>
     <message>
         <source>Orvanthelix Aufnahmepanel</source>

@@ -191,11 +191,12 @@ double readBaseStrokeWidth(const QSettings& settings)
 
 int readArchiveStripLimit(const QSettings& settings)
 {
+    // Read wide, so a stored number beyond int still clamps to the top.
     bool ok = false;
-    const int limit = settings.value(settingKeys::archiveStripLimit).toInt(&ok);
+    const qlonglong stored = settings.value(settingKeys::archiveStripLimit).toLongLong(&ok);
     if (!ok)
         return settingDefault(settingKeys::archiveStripLimit).toInt();
-    return std::clamp(limit, kMinimumArchiveStripLimit, kMaximumArchiveStripLimit);
+    return int(std::clamp(stored, qlonglong(kMinimumArchiveStripLimit), qlonglong(kMaximumArchiveStripLimit)));
 }
 
 int readVideoTimelineHeight(const QSettings& settings)

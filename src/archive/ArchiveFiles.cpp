@@ -18,6 +18,7 @@
 #include <optional>
 #include <string_view>
 
+#include <sys/stat.h>
 
 namespace orvanthelix {
 
@@ -236,12 +237,14 @@ void replaceArchiveThumbnail(const QString& path, const QByteArray& png)
         QFile::remove(path);
 }
 
+// One stat call: QFileInfo would add a local-time conversion of the time,
+// which costs more than the query itself when a view stamps every entry.
 FileStamp fileStamp(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    struct stat status {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0)
         return {};
-    return {info.size(), info.lastModified().toMSecsSinceEpoch()};
+    return {qint64(status.st_size), qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000};
 }
 
 bool copiedUnchanged(const QFile& source, qint64 copied, const FileStamp& before)

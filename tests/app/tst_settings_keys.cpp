@@ -211,28 +211,32 @@ private Q_SLOTS:
         QCOMPARE(readBaseStrokeWidth(QSettings()), expected);
     }
 
-    void archiveStripLimitIsClampedOrDefault_data()
+    void archiveStripLimitIsClamped_data()
     {
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<int>("expected");
         QTest::newRow("absent") << QVariant() << 25;
         QTest::newRow("in range") << QVariant(40) << 40;
         QTest::newRow("lower end") << QVariant(1) << 1;
+        QTest::newRow("zero") << QVariant(0) << 1;
+        QTest::newRow("negative") << QVariant(-3) << 1;
         QTest::newRow("upper end") << QVariant(200) << 200;
-        QTest::newRow("zero counts as one") << QVariant(0) << 1;
-        QTest::newRow("negative counts as one") << QVariant(-5) << 1;
-        QTest::newRow("too many counts as 200") << QVariant(500) << 200;
-        QTest::newRow("text of a number") << QVariant(QStringLiteral("12")) << 12;
+        QTest::newRow("too many") << QVariant(500) << 200;
+        QTest::newRow("beyond int") << QVariant(QStringLiteral("99999999999")) << 200;
+        QTest::newRow("a number as text") << QVariant(QStringLiteral("12")) << 12;
         QTest::newRow("no number") << QVariant(QStringLiteral("abc")) << 25;
         QTest::newRow("empty text") << QVariant(QString()) << 25;
     }
 
-    void archiveStripLimitIsClampedOrDefault()
+    void archiveStripLimitIsClamped()
     {
         QFETCH(QVariant, stored);
         QFETCH(int, expected);
-        if (stored.isValid())
-            QSettings().setValue(settingKeys::archiveStripLimit, stored);
+        {
+            QSettings settings;
+            if (stored.isValid())
+                settings.setValue(settingKeys::archiveStripLimit, stored);
+        }
         QCOMPARE(readArchiveStripLimit(QSettings()), expected);
     }
 

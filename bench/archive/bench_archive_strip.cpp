@@ -1,0 +1,75 @@
+#include "support/BenchmarkRatios.h"
+
+#include "archive/GeneratedArchive.h"
+
+#include "app/SettingsKeys.h"
+#include "archive/CaptureArchive.h"
+#include "archive/views/CaptureArchiveStrip.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QSettings>
+#include <QTemporaryDir>
+
+using namespace orvanthelix;
+using bench::GeneratedArchive;
+
+namespace {
+
+constexpr int kImages = 9500;
+constexpr int kVideos = 500;
+constexpr int kLimit = 200;
+
+const GeneratedArchive& generated()
+{
+    static const GeneratedArchive archive(kImages, kVideos);
+    return archive;
+}
+
+// The baseline: the listing alone, which every reload makes once.
+void BM_archiveEntries(benchmark::State& state)
+{
+    CaptureArchive archive(generated().root());
+    for (auto _ : state) {
+        const QList<CaptureArchiveEntry> entries = archive.entries();
+        if (entries.size() != kImages + kVideos)
+            state.SkipWithError("entries missing");
+        benchmark::DoNotOptimize(entries.constData());
+    }
+}
+BENCHMARK(BM_archiveEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reloads after the first, at the largest limit: the 200 items are reused.
+void BM_stripReload(benchmark::State& state)
+{
+    CaptureArchive archive(generated().root());
+    CaptureArchiveStrip strip(&archive);
+    strip.resize(1200, strip.height());
+    strip.show();
+    QCoreApplication::processEvents();
+    const auto* list = strip.findChild<QListWidget*>(QStringLiteral("archiveThumbnails"));
+    for (auto _ : state) {
+        strip.reload();
+        if (list->count() != kLimit)
+            state.SkipWithError("items missing");
+    }
+}
+BENCHMARK(BM_stripReload)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bench::defaultToOffscreenPlatform();
+    QApplication app(argc, argv);
+    // Settings in a folder of the run's own, not the user's.
+    QTemporaryDir settings;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    QSettings().setValue(settingKeys::archiveStripLimit, kLimit);
+    generated();
+    bench::runBenchmarksWithRatios(argc, argv,
+        {{"strip reload at limit 200 / the listing alone (10,000 entries)", "BM_stripReload/real_time",
+            "BM_archiveEntries/real_time"}});
+    return 0;
+}

@@ -1,0 +1,74 @@
+#include "support/BenchmarkRatios.h"
+
+#include "archive/GeneratedArchive.h"
+
+#include "archive/CaptureArchive.h"
+#include "archive/views/CaptureArchiveDialog.h"
+
+#include <QApplication>
+#include <QListWidget>
+
+#include <memory>
+
+using namespace orvanthelix;
+using bench::GeneratedArchive;
+
+namespace {
+
+constexpr int kImages = 9500;
+constexpr int kVideos = 500;
+
+const GeneratedArchive& generated()
+{
+    static const GeneratedArchive archive(kImages, kVideos);
+    return archive;
+}
+
+// The baseline: the listing alone, which every reload makes once.
+void BM_archiveEntries(benchmark::State& state)
+{
+    CaptureArchive archive(generated().root());
+    for (auto _ : state) {
+        const QList<CaptureArchiveEntry> entries = archive.entries();
+        if (entries.size() != kImages + kVideos)
+            state.SkipWithError("entries missing");
+        benchmark::DoNotOptimize(entries.constData());
+    }
+}
+BENCHMARK(BM_archiveEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A reload of the workspace as the archive announces a change: the listing,
+// the filter tree and every card. shown: the page is on screen, so the cards
+// are laid out as well.
+void BM_workspaceReload(benchmark::State& state)
+{
+    const bool shown = state.range(0) != 0;
+    CaptureArchive archive(generated().root());
+    CaptureArchiveDialog page(&archive);
+    if (shown) {
+        page.show();
+        QCoreApplication::processEvents();
+    }
+    const auto* list = page.findChild<QListWidget*>(QStringLiteral("captureArchiveList"));
+    for (auto _ : state) {
+        Q_EMIT archive.entriesChanged();
+        if (list->count() != kImages + kVideos)
+            state.SkipWithError("cards missing");
+    }
+}
+BENCHMARK(BM_workspaceReload)->ArgName("shown")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bench::defaultToOffscreenPlatform();
+    QApplication app(argc, argv);
+    generated();
+    bench::runBenchmarksWithRatios(argc, argv,
+        {{"workspace reload, hidden / the listing alone (10,000 entries)", "BM_workspaceReload/shown:0/real_time",
+             "BM_archiveEntries/real_time"},
+            {"workspace reload, shown / the listing alone (10,000 entries)", "BM_workspaceReload/shown:1/real_time",
+                "BM_archiveEntries/real_time"}});
+    return 0;
+}
