@@ -45,6 +45,12 @@ QStringList ffprobeFileInput(const QString& path, FfmpegFileFormat format)
     return arguments;
 }
 
+QStringList ffprobeWhitelistedInput(const QString& path, const QString& demuxers)
+{
+    return {QStringLiteral("-protocol_whitelist"), QStringLiteral("file"), QStringLiteral("-format_whitelist"),
+        demuxers, QStringLiteral("-i"), path};
+}
+
 QString fragmentedRecordingMovflags(bool hybridFragmented)
 {
     return hybridFragmented ? QStringLiteral("+hybrid_fragmented+frag_keyframe")
