@@ -2613,6 +2613,178 @@ Ctrl/Shift: select several · Del: delete the selection</translation>
         <source>Blackbox</source>
         <translation>Blackbox</translation>
     </message>
+    <message>
+        <source>Gaming-Modus</source>
+        <translation>Gaming mode</translation>
+    </message>
+    <message>
+        <source>Das Tastenkürzel speichert die letzten Minuten des aktiven Fensters im Archiv. Beim Fensterwechsel folgt die Blackbox dem neuen Fenster.</source>
+        <translation>The shortcut saves the last minutes of the active window to the archive. When you switch windows, the blackbox follows the new window.</translation>
+    </message>
+    <message>
+        <source>Drücke im Vollbildspiel dein Tastenkürzel, um die letzten Minuten als eigenen Clip im Archiv zu speichern. Die Aufnahme läuft dabei weiter.</source>
+        <translation>Press your shortcut in a full-screen game to save the last minutes as a clip of its own in the archive. Recording carries on meanwhile.</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Stopp</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Archivierung wiederholen</source>
+        <translation>Retry archiving</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source> Minute</source>
+        <translation> minute</translation>
+    </message>
+    <message>
+        <source> Minuten</source>
+        <translation> minutes</translation>
+    </message>
+    <message>
+        <source>Rückblick</source>
+        <translation>Look back</translation>
+    </message>
+    <message>
+        <source>Clip speichern</source>
+        <translation>Save clip</translation>
+    </message>
+    <message>
+        <source>%1 FPS</source>
+        <translation>%1 FPS</translation>
+    </message>
+    <message>
+        <source>Aufnahme-Bildrate</source>
+        <translation>Recording frame rate</translation>
+    </message>
+    <message>
+        <source>Originalauflösung</source>
+        <translation>Original resolution</translation>
+    </message>
+    <message>
+        <source>Bis zu 1080p</source>
+        <translation>Up to 1080p</translation>
+    </message>
+    <message>
+        <source>Bis zu 720p</source>
+        <translation>Up to 720p</translation>
+    </message>
+    <message>
+        <source>Aufnahmeauflösung</source>
+        <translation>Recording resolution</translation>
+    </message>
+    <message>
+        <source>Systemton</source>
+        <translation>System sound</translation>
+    </message>
+    <message>
+        <source>Ton des gewählten Ausgabegeräts aufnehmen.</source>
+        <translation>Record the sound of the chosen output device.</translation>
+    </message>
+    <message>
+        <source>Mikrofon</source>
+        <translation>Microphone</translation>
+    </message>
+    <message>
+        <source>Ton des gewählten Mikrofons aufnehmen.</source>
+        <translation>Record the sound of the chosen microphone.</translation>
+    </message>
+    <message>
+        <source>Webcam</source>
+        <translation>Webcam</translation>
+    </message>
+    <message>
+        <source>Webcam getrennt aufnehmen und später im Editor bearbeiten.</source>
+        <translation>Record the webcam separately and edit it later in the editor.</translation>
+    </message>
+    <message>
+        <source>Mauszeiger</source>
+        <translation>Mouse pointer</translation>
+    </message>
+    <message>
+        <source>Mauszeiger sichtbar ins Video aufnehmen.</source>
+        <translation>Record the mouse pointer visibly into the video.</translation>
+    </message>
+    <message>
+        <source> – Gerät</source>
+        <translation> – device</translation>
+    </message>
+    <message>
+        <source>Ton bei Speicherbeginn</source>
+        <translation>Sound when saving starts</translation>
+    </message>
+    <message>
+        <source>Ton bei Speicherabschluss</source>
+        <translation>Sound when saving is done</translation>
+    </message>
+    <message>
+        <source>MP3 oder WAV, empfohlen 0,5 bis 2 Sekunden. Höchstens 5 Sekunden und 2 MiB je Datei.</source>
+        <translation>MP3 or WAV, 0.5 to 2 seconds recommended. At most 5 seconds and 2 MiB per file.</translation>
+    </message>
+    <message>
+        <source>Zurücksetzen</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Bitte eine Taste oder Tastenkombination wählen.</source>
+        <translation>Please choose a key or key combination.</translation>
+    </message>
+    <message>
+        <source>Speicherton auswählen</source>
+        <translation>Choose save sound</translation>
+    </message>
+    <message>
+        <source>Audiodateien (*.mp3 *.wav *.MP3 *.WAV)</source>
+        <translation>Audio files (*.mp3 *.wav *.MP3 *.WAV)</translation>
+    </message>
+    <message>
+        <source>Bitte eine lesbare MP3- oder WAV-Datei mit höchstens 5 Sekunden und 2 MiB wählen.</source>
+        <translation>Please choose a readable MP3 or WAV file of at most 5 seconds and 2 MiB.</translation>
+    </message>
+    <message>
+        <source>Standardansage</source>
+        <translation>Default announcement</translation>
+    </message>
+    <message>
+        <source>Gaming-Modus aktiv</source>
+        <translation>Gaming mode active</translation>
+    </message>
+    <message>
+        <source>Blackbox aus</source>
+        <translation>Blackbox off</translation>
+    </message>
+    <message>
+        <source>Blackbox aktiv</source>
+        <translation>Blackbox active</translation>
+    </message>
+    <message>
+        <source>Nicht verfügbar. Eine ausgewählte Quelle kann abgewählt werden.</source>
+        <translation>Not available. A selected source can be deselected.</translation>
+    </message>
+    <message>
+        <source>Systemstandard</source>
+        <translation>System default</translation>
+    </message>
+    <message>
+        <source>Gewähltes Gerät nicht verfügbar</source>
+        <translation>Chosen device not available</translation>
+    </message>
+    <message>
+        <source>Systemstandard nicht verfügbar</source>
+        <translation>System default not available</translation>
+    </message>
+    <message>
+        <source>Kein Gerät verfügbar</source>
+        <translation>No device available</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::GmailAuth</name>

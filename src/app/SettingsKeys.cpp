@@ -12,7 +12,7 @@ namespace orvanthelix {
 namespace {
 
 // Which list of keys beyond the whole table a key belongs to.
-enum class KeyGroup { None, Dialog, Blackbox };
+enum class KeyGroup { None, Dialog, Blackbox, Gaming };
 
 struct DefaultEntry {
     QLatin1StringView key;
@@ -21,7 +21,8 @@ struct DefaultEntry {
 };
 
 // The one table of defaults, the settings dialog's keys in the order of its
-// pages and the Blackbox page's keys in their order.
+// pages and the Blackbox page's and the gaming dialog's keys in their order.
+// Recorded sound is off until the user switches it on.
 const QList<DefaultEntry>& defaultTable()
 {
     using namespace settingKeys;
@@ -75,7 +76,7 @@ const QList<DefaultEntry>& defaultTable()
             {blackboxShortcut, QStringLiteral("Shift+F8"), Blackbox},
             {blackboxFps, 20, Blackbox},
             {blackboxMaxVideoHeight, 720, Blackbox},
-            {blackboxSystemAudio, true, Blackbox},
+            {blackboxSystemAudio, false, Blackbox},
             {blackboxMicrophone, false, Blackbox},
             {blackboxWebcam, false, Blackbox},
             {blackboxCursor, true, Blackbox},
@@ -84,6 +85,20 @@ const QList<DefaultEntry>& defaultTable()
             {blackboxWebcamDevice, none, Blackbox},
             {blackboxSoundStarted, none, Blackbox},
             {blackboxSoundCompleted, none, Blackbox},
+
+            {gamingMinutes, 5, Gaming},
+            {gamingShortcut, QStringLiteral("F8"), Gaming},
+            {gamingFps, 30, Gaming},
+            {gamingMaxVideoHeight, 0, Gaming},
+            {gamingSystemAudio, false, Gaming},
+            {gamingMicrophone, false, Gaming},
+            {gamingWebcam, false, Gaming},
+            {gamingCursor, true, Gaming},
+            {gamingSystemAudioDevice, none, Gaming},
+            {gamingMicrophoneDevice, none, Gaming},
+            {gamingWebcamDevice, none, Gaming},
+            {gamingSoundStarted, none, Gaming},
+            {gamingSoundCompleted, none, Gaming},
 
             {globalShortcutsEnabled, false, None},
             {captureShortcut, QStringLiteral("Ctrl+Shift+Print"), None},
@@ -115,6 +130,11 @@ QList<QLatin1StringView> dialogKeys()
 QList<QLatin1StringView> blackboxKeys()
 {
     return keysOf(KeyGroup::Blackbox);
+}
+
+QList<QLatin1StringView> gamingKeys()
+{
+    return keysOf(KeyGroup::Gaming);
 }
 
 } // namespace settingKeys

@@ -81,6 +81,21 @@ inline constexpr QLatin1StringView blackboxWebcamDevice{"blackbox/webcamDevice"}
 inline constexpr QLatin1StringView blackboxSoundStarted{"blackbox/soundStarted"};
 inline constexpr QLatin1StringView blackboxSoundCompleted{"blackbox/soundCompleted"};
 
+// The gaming dialog's own thirteen keys: the blackbox's under "gaming/".
+inline constexpr QLatin1StringView gamingMinutes{"gaming/minutes"};
+inline constexpr QLatin1StringView gamingShortcut{"gaming/shortcut"};
+inline constexpr QLatin1StringView gamingFps{"gaming/fps"};
+inline constexpr QLatin1StringView gamingMaxVideoHeight{"gaming/maxVideoHeight"};
+inline constexpr QLatin1StringView gamingSystemAudio{"gaming/systemAudio"};
+inline constexpr QLatin1StringView gamingMicrophone{"gaming/microphone"};
+inline constexpr QLatin1StringView gamingWebcam{"gaming/webcam"};
+inline constexpr QLatin1StringView gamingCursor{"gaming/cursor"};
+inline constexpr QLatin1StringView gamingSystemAudioDevice{"gaming/systemAudioDevice"};
+inline constexpr QLatin1StringView gamingMicrophoneDevice{"gaming/microphoneDevice"};
+inline constexpr QLatin1StringView gamingWebcamDevice{"gaming/webcamDevice"};
+inline constexpr QLatin1StringView gamingSoundStarted{"gaming/soundStarted"};
+inline constexpr QLatin1StringView gamingSoundCompleted{"gaming/soundCompleted"};
+
 inline constexpr QLatin1StringView globalShortcutsEnabled{"globalShortcutsEnabled"};
 inline constexpr QLatin1StringView captureShortcut{"windowsShortcuts/capture"};
 inline constexpr QLatin1StringView editorShortcut{"windowsShortcuts/editor"};
@@ -90,6 +105,8 @@ inline constexpr QLatin1StringView editorShortcut{"windowsShortcuts/editor"};
 QList<QLatin1StringView> dialogKeys();
 // The thirteen keys of the Blackbox page (the gaming mode's own settings).
 QList<QLatin1StringView> blackboxKeys();
+// The thirteen keys of the gaming dialog, in the same order.
+QList<QLatin1StringView> gamingKeys();
 
 } // namespace settingKeys
 

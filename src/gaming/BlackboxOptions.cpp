@@ -10,14 +10,33 @@ namespace orvanthelix {
 
 namespace {
 
-// A stored whole number in minimum..maximum, else the key's default.
-int readBoundedInt(const QSettings& settings, QLatin1StringView key, int minimum, int maximum)
+// The stored whole number of key when it is one of offered, else its default.
+template<std::size_t N>
+int readOfferedInt(const QSettings& settings, QLatin1StringView key, const std::array<int, N>& offered)
 {
-    const int fallback = settingDefault(key).toInt();
-    return int(readDoubleSetting(settings, key, fallback, minimum, maximum));
+    bool ok = false;
+    const int stored = readSetting(settings, key).toInt(&ok);
+    if (ok && std::find(offered.begin(), offered.end(), stored) != offered.end())
+        return stored;
+    return settingDefault(key).toInt();
 }
 
 } // namespace
+
+std::array<ReplaySourceOffer, 4> replaySourceOffers(const VideoRecordingCapabilities& capabilities)
+{
+    using Options = GamingRecordingOptions;
+    const VideoRecordingCapabilities& c = capabilities;
+    return {{
+        {QLatin1StringView("systemAudio"), &Options::systemAudio, &Options::systemAudioDevice, c.systemAudio,
+            c.defaultSystemAudio, c.systemAudioDevices},
+        {QLatin1StringView("microphone"), &Options::microphone, &Options::microphoneDevice, c.microphone,
+            c.defaultMicrophone, c.microphones},
+        {QLatin1StringView("webcam"), &Options::webcam, &Options::webcamDevice, c.webcam, c.defaultWebcam,
+            c.cameras},
+        {QLatin1StringView("cursor"), &Options::cursor, nullptr, c.cursor, false, {}},
+    }};
+}
 
 int readBlackboxMinutes(const QSettings& settings)
 {
@@ -40,18 +59,15 @@ GamingRecordingOptions blackboxRecordingOptions(const VideoRecordingCapabilities
     GamingRecordingOptions options;
     options.blackbox = true;
     options.historySeconds = readBlackboxMinutes(settings) * 60;
-    options.fps = readBoundedInt(settings, keys::blackboxFps, 1, 60);
-    const int height = readBoundedInt(settings, keys::blackboxMaxVideoHeight, 0, 1080);
-    options.maxVideoHeight = (height == 0 || height == 720 || height == 1080)
-        ? height
-        : settingDefault(keys::blackboxMaxVideoHeight).toInt();
-    options.systemAudio = capabilities.systemAudio && readBoolSetting(settings, keys::blackboxSystemAudio);
-    options.microphone = capabilities.microphone && readBoolSetting(settings, keys::blackboxMicrophone);
-    options.webcam = capabilities.webcam && readBoolSetting(settings, keys::blackboxWebcam);
-    options.cursor = capabilities.cursor && readBoolSetting(settings, keys::blackboxCursor);
-    options.systemAudioDevice = readSetting(settings, keys::blackboxSystemAudioDevice).toString();
-    options.microphoneDevice = readSetting(settings, keys::blackboxMicrophoneDevice).toString();
-    options.webcamDevice = readSetting(settings, keys::blackboxWebcamDevice).toString();
+    options.fps = readOfferedInt(settings, keys::blackboxFps, kReplayFrameRates);
+    options.maxVideoHeight = readOfferedInt(settings, keys::blackboxMaxVideoHeight, kReplayVideoHeights);
+    const QString prefix = QStringLiteral("blackbox/");
+    for (const ReplaySourceOffer& source : replaySourceOffers(capabilities)) {
+        const QString key = prefix + source.key;
+        options.*source.enabled = readBoolSetting(settings, key) && (source.usable() || settings.contains(key));
+        if (source.device)
+            options.*source.device = readSetting(settings, key + QStringLiteral("Device")).toString();
+    }
     return options;
 }
 

@@ -101,9 +101,9 @@ void RunningProgram::connectGaming()
     GamingController* controller = m_gamingController.get();
     MainWindow* window = m_window.get();
     QObject::connect(controller, &GamingController::clipFeedbackStarted, m_audioCues.get(),
-        [cues = m_audioCues.get()](bool blackbox) { cues->play(GamingAudioFeedback::Cue::SaveStarted, blackbox); });
+        &GamingAudioFeedback::playSaveStarted);
     QObject::connect(controller, &GamingController::clipFeedbackCompleted, m_audioCues.get(),
-        [cues = m_audioCues.get()](bool blackbox) { cues->play(GamingAudioFeedback::Cue::SaveCompleted, blackbox); });
+        &GamingAudioFeedback::playSaveCompleted);
     QObject::connect(m_replay.get(), &ReplaySession::resumeBlackbox, window,
         [replay = m_replay.get()] { replay->startFromSettings(); });
     QObject::connect(controller, &GamingController::activeChanged, window,

@@ -66,7 +66,7 @@ private Q_SLOTS:
         row("blackbox/shortcut", QStringLiteral("Shift+F8"));
         row("blackbox/fps", 20);
         row("blackbox/maxVideoHeight", 720);
-        row("blackbox/systemAudio", true);
+        row("blackbox/systemAudio", false); // recorded sound is off until switched on
         row("blackbox/microphone", false);
         row("blackbox/webcam", false);
         row("blackbox/cursor", true);
@@ -75,6 +75,19 @@ private Q_SLOTS:
         row("blackbox/webcamDevice", QString());
         row("blackbox/soundStarted", QString());
         row("blackbox/soundCompleted", QString());
+        row("gaming/minutes", 5);
+        row("gaming/shortcut", QStringLiteral("F8"));
+        row("gaming/fps", 30);
+        row("gaming/maxVideoHeight", 0);
+        row("gaming/systemAudio", false);
+        row("gaming/microphone", false);
+        row("gaming/webcam", false);
+        row("gaming/cursor", true);
+        row("gaming/systemAudioDevice", QString());
+        row("gaming/microphoneDevice", QString());
+        row("gaming/webcamDevice", QString());
+        row("gaming/soundStarted", QString());
+        row("gaming/soundCompleted", QString());
         row("globalShortcutsEnabled", false);
         row("windowsShortcuts/capture", QStringLiteral("Ctrl+Shift+Print"));
         row("windowsShortcuts/editor", QStringLiteral("Ctrl+Shift+E"));
@@ -98,7 +111,7 @@ private Q_SLOTS:
 
     void theTableHoldsEveryKeyOnce()
     {
-        QCOMPARE(settingDefaults().size(), 57);
+        QCOMPARE(settingDefaults().size(), 70);
         const QList<QLatin1StringView> dialog = settingKeys::dialogKeys();
         const QList<QLatin1StringView> blackbox = settingKeys::blackboxKeys();
         QCOMPARE(dialog.size(), 20);
@@ -112,6 +125,11 @@ private Q_SLOTS:
         QVERIFY(!dialog.contains(settingKeys::autostartPanelRequested));
         for (const QLatin1StringView key : blackbox)
             QVERIFY(QString(key).startsWith(QLatin1StringView("blackbox/")));
+        // The gaming dialog keeps the same keys under its own group.
+        const QList<QLatin1StringView> gaming = settingKeys::gamingKeys();
+        QCOMPARE(gaming.size(), blackbox.size());
+        for (qsizetype i = 0; i < gaming.size(); ++i)
+            QCOMPARE(QString(gaming.at(i)), QStringLiteral("gaming/") + QString(blackbox.at(i)).mid(9));
         QVERIFY(!settingDefault(QStringLiteral("preferences/unknown")).isValid());
     }
 

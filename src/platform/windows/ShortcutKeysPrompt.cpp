@@ -1,7 +1,7 @@
 #include "platform/windows/ShortcutKeysPrompt.h"
 
 #include "app/AlignFormLayout.h"
-#include "platform/windows/OneCombinationKeyEdit.h"
+#include "app/OneCombinationKeyEdit.h"
 
 #include <QCoreApplication>
 #include <QDialog>

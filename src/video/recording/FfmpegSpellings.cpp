@@ -74,6 +74,12 @@ QStringList filterGraphScriptArguments(const QStringList& arguments, const QStri
     return result;
 }
 
+QStringList ffprobeWhitelistedInput(const QString& path, const QString& demuxers)
+{
+    return {QStringLiteral("-protocol_whitelist"), QStringLiteral("file"), QStringLiteral("-format_whitelist"),
+        demuxers, QStringLiteral("-i"), path};
+}
+
 QString fragmentedRecordingMovflags(bool hybridFragmented)
 {
     return hybridFragmented ? QStringLiteral("+hybrid_fragmented+frag_keyframe")

@@ -61,6 +61,13 @@ QStringList ffprobeFileInput(const QString& path, FfmpegFileFormat format);
 // written or "-filter_complex" has no graph after it.
 QStringList filterGraphScriptArguments(const QStringList& arguments, const QString& scriptPath);
 
+// What ffprobe takes for a file that may be in any of a few formats (a
+// sound the user chose, say): "-protocol_whitelist" "file",
+// "-format_whitelist" and the demuxer names (comma-separated), "-i", path.
+// The format is still detected from the content, but anything else than the
+// named demuxers is refused.
+QStringList ffprobeWhitelistedInput(const QString& path, const QString& demuxers);
+
 // The "-movflags" value of a live recording, which must stay readable when
 // ffmpeg ends without writing its index. ffmpeg 5.1 has no "hybrid_fragmented"
 // flag; where it is missing the recording is plainly fragmented, and such a

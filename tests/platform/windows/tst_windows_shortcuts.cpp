@@ -10,7 +10,7 @@
 #include "platform/os/HotkeyVariants.h"
 #include "platform/os/UnavailableBackend.h"
 #include "platform/windows/HotkeyConversion.h"
-#include "platform/windows/OneCombinationKeyEdit.h"
+#include "app/OneCombinationKeyEdit.h"
 #include "platform/windows/ShortcutKeysPrompt.h"
 #include "platform/windows/WindowsShortcuts.h"
 
@@ -397,7 +397,7 @@ void WindowsShortcutsTest::theDialogAsksForOneCombinationPerKey()
         QVERIFY(dialog);
         ++shown;
         QCOMPARE(dialog->windowTitle(), QString::fromUtf8("Globale Windows-Tastenkürzel"));
-        const QList<windows::OneCombinationKeyEdit*> edits = dialog->findChildren<windows::OneCombinationKeyEdit*>();
+        const QList<OneCombinationKeyEdit*> edits = dialog->findChildren<OneCombinationKeyEdit*>();
         QCOMPARE(edits.size(), 2);
         QCOMPARE(edits.at(0)->parentWidget()->objectName(), QStringLiteral("captureShortcutRow"));
         QCOMPARE(edits.at(1)->parentWidget()->objectName(), QStringLiteral("editorShortcutRow"));

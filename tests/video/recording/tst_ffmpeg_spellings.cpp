@@ -60,6 +60,11 @@ void FfmpegSpellingsTest::opensFilesOnlyWithTheirDemuxer()
     // The same file handed over as MP4 is refused rather than guessed.
     QVERIFY(!test::runTool(QStringLiteral("ffprobe"), probe + ffprobeFileInput(sound, FfmpegFileFormat::Mp4))
                  .exitedCleanly);
+    // A list of demuxers admits the file by its content, and only those.
+    QVERIFY(test::runTool(QStringLiteral("ffprobe"), probe + ffprobeWhitelistedInput(sound, QStringLiteral("wav,mp3")))
+                .exitedCleanly);
+    QVERIFY(!test::runTool(QStringLiteral("ffprobe"), probe + ffprobeWhitelistedInput(sound, QStringLiteral("mp3")))
+                 .exitedCleanly);
 }
 
 void FfmpegSpellingsTest::opensUserMediaByAnyMediaDemuxer()

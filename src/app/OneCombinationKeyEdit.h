@@ -2,7 +2,7 @@
 
 #include <QKeySequenceEdit>
 
-namespace orvanthelix::windows {
+namespace orvanthelix {
 
 // A key sequence edit that takes one key combination: the first one ends
 // the entry, and the next press starts a new one. Qt 6.4's edit waits for
@@ -17,4 +17,4 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-} // namespace orvanthelix::windows
+} // namespace orvanthelix

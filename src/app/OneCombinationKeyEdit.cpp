@@ -1,6 +1,6 @@
-#include "platform/windows/OneCombinationKeyEdit.h"
+#include "app/OneCombinationKeyEdit.h"
 
-namespace orvanthelix::windows {
+namespace orvanthelix {
 
 void OneCombinationKeyEdit::keyPressEvent(QKeyEvent* event)
 {
@@ -15,4 +15,4 @@ void OneCombinationKeyEdit::keyPressEvent(QKeyEvent* event)
     Q_EMIT editingFinished();
 }
 
-} // namespace orvanthelix::windows
+} // namespace orvanthelix
