@@ -28,8 +28,15 @@ CountdownLabel::CountdownLabel(QWidget* parent)
 void CountdownLabel::placeOver(const QRect& region, const QImage& backdrop)
 {
     move(region.center() - QPoint(kSide / 2, kSide / 2));
+    m_region = region;
+    m_backdrop = backdrop;
     m_blurred = QImage();
-    if (backdrop.isNull())
+}
+
+void CountdownLabel::showEvent(QShowEvent* event)
+{
+    QLabel::showEvent(event);
+    if (m_backdrop.isNull())
         return;
     const QRect widened = geometry().adjusted(-kBlurReach, -kBlurReach, kBlurReach, kBlurReach);
     QImage around(widened.size(), QImage::Format_ARGB32_Premultiplied);
@@ -37,8 +44,9 @@ void CountdownLabel::placeOver(const QRect& region, const QImage& backdrop)
     {
         QPainter painter(&around);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(region.translated(-widened.topLeft())), backdrop);
+        painter.drawImage(QRectF(m_region.translated(-widened.topLeft())), m_backdrop);
     }
+    m_backdrop = QImage();
     const QImage blurred = blurImage(around, kBlurRadius);
     if (!blurred.isNull())
         m_blurred = blurred.copy(kBlurReach, kBlurReach, kSide, kSide);

@@ -13,15 +13,19 @@ class CountdownLabel : public QLabel {
 public:
     explicit CountdownLabel(QWidget* parent = nullptr);
 
-    // Centres the disc on region (in the parent's coordinates) and blurs the
-    // part of backdrop (the frozen picture of the region) that lies beneath
-    // and around it; a null backdrop leaves the disc dark only.
+    // Centres the disc on region (in the parent's coordinates) over backdrop,
+    // the frozen picture of the region; a null backdrop leaves the disc dark
+    // only. The part beneath and around the disc is blurred when the disc is
+    // first shown, so setting up a recording does not wait for it.
     void placeOver(const QRect& region, const QImage& backdrop);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRect m_region;
+    QImage m_backdrop; // until blurred
     QImage m_blurred;
 };
 

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QPolygonF>
 #include <QToolButton>
 
@@ -85,15 +86,22 @@ void drawIcon(QPainter& painter, int index)
 
 QIcon controlIcon(int index)
 {
-    QPixmap pixmap(kSide * kScale, kSide * kScale);
-    pixmap.setDevicePixelRatio(kScale);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    drawIcon(painter, index);
-    painter.end();
+    // The controls ask for their icons on every change of phase; drawn once,
+    // they come from the application's pixmap cache.
+    const QString key = QStringLiteral("orvanthelix/recording-control-icon/%1").arg(index);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap(kSide * kScale, kSide * kScale);
+        pixmap.setDevicePixelRatio(kScale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        drawIcon(painter, index);
+        painter.end();
+        QPixmapCache::insert(key, pixmap);
+    }
     return QIcon(pixmap);
 }
 
