@@ -4317,6 +4317,37 @@ The image stays in the editor.</translation>
     </message>
 </context>
 <context>
+    <name>orvanthelix::RecordingControlWindow</name>
+    <message>
+        <source>Orvanthelix – Aufnahme läuft</source>
+        <translation>Orvanthelix – Recording</translation>
+    </message>
+    <message>
+        <source>Aufnahmedauer</source>
+        <translation>Recording time</translation>
+    </message>
+    <message>
+        <source>Aufnahme beenden</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>Aufnahme fortsetzen</source>
+        <translation>Resume recording</translation>
+    </message>
+    <message>
+        <source>Aufnahme pausieren</source>
+        <translation>Pause recording</translation>
+    </message>
+    <message>
+        <source>Neu anfangen</source>
+        <translation>Start over</translation>
+    </message>
+    <message>
+        <source>Aufnahme verwerfen</source>
+        <translation>Discard recording</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::RecordingDeviceProbe</name>
     <message>
         <source>FFmpeg mit x11grab und libx264 ist für die Windows-Videoaufnahme erforderlich.</source>
@@ -4333,6 +4364,127 @@ The image stays in the editor.</translation>
     <message>
         <source>Standard-Ausgabegerät (PulseAudio)</source>
         <translation>Default output device (PulseAudio)</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::RecordingOptionsBox</name>
+    <message>
+        <source>Kein Gerät verfügbar</source>
+        <translation>No device available</translation>
+    </message>
+    <message>
+        <source>Bereit für die Videoaufnahme</source>
+        <translation>Ready to record video</translation>
+    </message>
+    <message>
+        <source>Abbrechen (Esc)</source>
+        <translation>Cancel (Esc)</translation>
+    </message>
+    <message>
+        <source>Die Videovorbereitung ohne Aufnahme verlassen (Esc).</source>
+        <translation>Leave the video setup without recording (Esc).</translation>
+    </message>
+    <message>
+        <source>Beim Öffnen im Editor aktiv</source>
+        <translation>Active when opened in the editor</translation>
+    </message>
+    <message>
+        <source>Mauszeiger</source>
+        <translation>Mouse pointer</translation>
+    </message>
+    <message>
+        <source>Den Mauszeiger in der Videoaufnahme ein- oder ausblenden.</source>
+        <translation>Show or hide the mouse pointer in the recording.</translation>
+    </message>
+    <message>
+        <source>Systemton</source>
+        <translation>System sound</translation>
+    </message>
+    <message>
+        <source>Systemton beim Öffnen im Editor abspielen.</source>
+        <translation>Play the system sound when opened in the editor.</translation>
+    </message>
+    <message>
+        <source>Webcam</source>
+        <translation>Webcam</translation>
+    </message>
+    <message>
+        <source>Die Webcam beim Öffnen im Editor anzeigen.</source>
+        <translation>Show the webcam when opened in the editor.</translation>
+    </message>
+    <message>
+        <source>Mikrofon</source>
+        <translation>Microphone</translation>
+    </message>
+    <message>
+        <source>Mikrofon beim Öffnen im Editor abspielen.</source>
+        <translation>Play the microphone when opened in the editor.</translation>
+    </message>
+    <message>
+        <source>Mausklicks hervorheben</source>
+        <translation>Highlight mouse clicks</translation>
+    </message>
+    <message>
+        <source>Ein Ring zeigt im Video, wo im Aufnahmebereich geklickt wurde.</source>
+        <translation>A ring shows in the video where the recorded area was clicked.</translation>
+    </message>
+    <message>
+        <source>Tastenkürzel anzeigen</source>
+        <translation>Show keyboard shortcuts</translation>
+    </message>
+    <message>
+        <source>Das Video zeigt Tastenkombinationen und Funktionstasten.</source>
+        <translation>The video shows key combinations and function keys.</translation>
+    </message>
+    <message>
+        <source>Aufnahme vorbereiten · 3 Sekunden Countdown</source>
+        <translation>Prepare recording · 3-second countdown</translation>
+    </message>
+    <message>
+        <source>Zeiger im Video anzeigen</source>
+        <translation>Show the pointer in the video</translation>
+    </message>
+    <message>
+        <source>%1 – Gerät</source>
+        <translation>%1 – device</translation>
+    </message>
+    <message>
+        <source>Der Mauszeiger kann in dieser Sitzung nicht aufgenommen werden.</source>
+        <translation>The mouse pointer cannot be recorded in this session.</translation>
+    </message>
+    <message>
+        <source>Das System kann den Mauszeiger nur direkt ins Videobild aufnehmen.</source>
+        <translation>The system can only record the mouse pointer directly into the video picture.</translation>
+    </message>
+    <message>
+        <source>Nach der Systemfreigabe startet der Countdown in der Mitte des Aufnahmebereichs.</source>
+        <translation>Once the system allows it, the countdown starts in the middle of the recorded area.</translation>
+    </message>
+    <message>
+        <source>%1 × %2 Pixel · 3 Sekunden Countdown
+Beenden über Orvanthelix im Infobereich oder das Kürzel „Editor zeigen“.</source>
+        <translation>%1 × %2 pixels · 3-second countdown
+Stop with Orvanthelix in the notification area or the “Show editor” shortcut.</translation>
+    </message>
+    <message>
+        <source>%1 – nicht verfügbar</source>
+        <translation>%1 – not available</translation>
+    </message>
+    <message>
+        <source>Bildschirm</source>
+        <translation>Screen</translation>
+    </message>
+    <message>
+        <source>Mausklicks</source>
+        <translation>Mouse clicks</translation>
+    </message>
+    <message>
+        <source>Tastenkürzel</source>
+        <translation>Keyboard shortcuts</translation>
+    </message>
+    <message>
+        <source>Aufgenommen werden: %1. Die Auswahl oben bestimmt, welche Quellen und Effekte beim Öffnen im Editor aktiv sind.</source>
+        <translation>Recorded: %1. The choice above decides which sources and effects are active when opened in the editor.</translation>
     </message>
 </context>
 <context>
@@ -4868,6 +5020,56 @@ The image stays in the editor.</translation>
     <message>
         <source>Audiospur</source>
         <translation>Audio track</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::VideoCapturePanel</name>
+    <message>
+        <source>Orvanthelix – Aufnahme %1 · Klick zum Beenden</source>
+        <translation>Orvanthelix – Recording %1 · Click to stop</translation>
+    </message>
+    <message>
+        <source>Der Aufnahmebildschirm wurde getrennt.</source>
+        <translation>The recording screen was disconnected.</translation>
+    </message>
+    <message>
+        <source>Die Bildschirmgeometrie hat sich geändert. Bitte erneut auswählen.</source>
+        <translation>The screen geometry has changed. Please select again.</translation>
+    </message>
+    <message>
+        <source>Videoaufnahme abbrechen</source>
+        <translation>Cancel video recording</translation>
+    </message>
+    <message>
+        <source>Orvanthelix – Video wird gespeichert</source>
+        <translation>Orvanthelix – Saving video</translation>
+    </message>
+    <message>
+        <source>Orvanthelix – Videoaufnahme</source>
+        <translation>Orvanthelix – Video recording</translation>
+    </message>
+    <message>
+        <source>Der Aufnahmebereich ist ungültig.</source>
+        <translation>The recording area is invalid.</translation>
+    </message>
+    <message>
+        <source>Der Aufnahmebildschirm ist nicht mehr verfügbar.</source>
+        <translation>The recording screen is no longer available.</translation>
+    </message>
+    <message>
+        <source>Die Videoaufnahme kann auf diesem Bildschirm nicht angezeigt werden.</source>
+        <translation>The video recording cannot be shown on this screen.</translation>
+    </message>
+    <message>
+        <source>Für die Stoppsteuerung wird Platz außerhalb des Aufnahmebereichs oder ein Infobereich benötigt. Bitte einen kleineren Bereich wählen.</source>
+        <translation>The stop controls need room outside the recorded area or a notification area. Please choose a smaller area.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::VideoCaptureSurface</name>
+    <message>
+        <source>Orvanthelix – Videoaufnahme</source>
+        <translation>Orvanthelix – Video recording</translation>
     </message>
 </context>
 <context>

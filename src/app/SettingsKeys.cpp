@@ -71,6 +71,16 @@ const QList<DefaultEntry>& defaultTable()
             {videoExportGifLongEdge, 640, None},
             {videoExportGifFps, 15, None},
             {videoExportGifLoop, true, None},
+            // Those of a fresh recording's options.
+            {videoCaptureCursor, true, None},
+            {videoCaptureWebcam, false, None},
+            {videoCaptureSystemAudio, false, None},
+            {videoCaptureMicrophone, false, None},
+            {videoCaptureClickHighlight, false, None},
+            {videoCaptureShortcutOverlay, false, None},
+            {videoCaptureWebcamDevice, none, None},
+            {videoCaptureSystemAudioDevice, none, None},
+            {videoCaptureMicrophoneDevice, none, None},
 
             {blackboxMinutes, 5, Blackbox},
             {blackboxShortcut, QStringLiteral("Shift+F8"), Blackbox},

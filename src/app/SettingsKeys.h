@@ -67,6 +67,17 @@ inline constexpr QLatin1StringView videoExportGifLongEdge{"preferences/videoExpo
 inline constexpr QLatin1StringView videoExportGifFps{"preferences/videoExport/gif/fps"};
 inline constexpr QLatin1StringView videoExportGifLoop{"preferences/videoExport/gif/loop"};
 
+// The sources and devices last chosen on the screen video's options surface.
+inline constexpr QLatin1StringView videoCaptureCursor{"videoCapture/cursor"};
+inline constexpr QLatin1StringView videoCaptureWebcam{"videoCapture/webcam"};
+inline constexpr QLatin1StringView videoCaptureSystemAudio{"videoCapture/systemAudio"};
+inline constexpr QLatin1StringView videoCaptureMicrophone{"videoCapture/microphone"};
+inline constexpr QLatin1StringView videoCaptureClickHighlight{"videoCapture/clickHighlight"};
+inline constexpr QLatin1StringView videoCaptureShortcutOverlay{"videoCapture/shortcutOverlay"};
+inline constexpr QLatin1StringView videoCaptureWebcamDevice{"videoCapture/webcamDevice"};
+inline constexpr QLatin1StringView videoCaptureSystemAudioDevice{"videoCapture/systemAudioDevice"};
+inline constexpr QLatin1StringView videoCaptureMicrophoneDevice{"videoCapture/microphoneDevice"};
+
 inline constexpr QLatin1StringView blackboxMinutes{"blackbox/minutes"};
 inline constexpr QLatin1StringView blackboxShortcut{"blackbox/shortcut"};
 inline constexpr QLatin1StringView blackboxFps{"blackbox/fps"};

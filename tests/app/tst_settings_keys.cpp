@@ -62,6 +62,15 @@ private Q_SLOTS:
         row("preferences/videoExport/gif/longEdge", 640);
         row("preferences/videoExport/gif/fps", 15);
         row("preferences/videoExport/gif/loop", true);
+        row("videoCapture/cursor", true);
+        row("videoCapture/webcam", false);
+        row("videoCapture/systemAudio", false);
+        row("videoCapture/microphone", false);
+        row("videoCapture/clickHighlight", false);
+        row("videoCapture/shortcutOverlay", false);
+        row("videoCapture/webcamDevice", QString());
+        row("videoCapture/systemAudioDevice", QString());
+        row("videoCapture/microphoneDevice", QString());
         row("blackbox/minutes", 5);
         row("blackbox/shortcut", QStringLiteral("Shift+F8"));
         row("blackbox/fps", 20);
@@ -111,7 +120,7 @@ private Q_SLOTS:
 
     void theTableHoldsEveryKeyOnce()
     {
-        QCOMPARE(settingDefaults().size(), 70);
+        QCOMPARE(settingDefaults().size(), 79);
         const QList<QLatin1StringView> dialog = settingKeys::dialogKeys();
         const QList<QLatin1StringView> blackbox = settingKeys::blackboxKeys();
         QCOMPARE(dialog.size(), 20);
