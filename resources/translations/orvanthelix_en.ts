@@ -5298,6 +5298,88 @@ Stop with Orvanthelix in the notification area or the “Show editor” shortcut
         <source>Vorherige Schnittgrenze (Strg: Videoanfang)</source>
         <translation>Previous cut boundary (Ctrl: start of video)</translation>
     </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Videoexport läuft</source>
+        <translation>Video export running</translation>
+    </message>
+    <message>
+        <source>Export abbrechen und Videoeditor schließen?</source>
+        <translation>Cancel the export and close the video editor?</translation>
+    </message>
+    <message>
+        <source>Schnitte noch nicht exportiert</source>
+        <translation>Cuts not exported yet</translation>
+    </message>
+    <message>
+        <source>Die Schnitte wurden noch nicht als Video gespeichert.</source>
+        <translation>The cuts have not been saved as a video yet.</translation>
+    </message>
+    <message>
+        <source>Original: %1 × %2 px · %3 Bilder/s
+MP4: %4 × %5 px</source>
+        <translation>Original: %1 × %2 px · %3 fps
+MP4: %4 × %5 px</translation>
+    </message>
+    <message>
+        <source>Video wird geprüft …</source>
+        <translation>Checking the video …</translation>
+    </message>
+    <message>
+        <source>Videos (*.mp4 *.mkv *.webm *.mov *.avi);;Alle Dateien (*)</source>
+        <translation>Videos (*.mp4 *.mkv *.webm *.mov *.avi);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Anderes Video öffnen</source>
+        <translation>Open another video</translation>
+    </message>
+    <message>
+        <source>Die aktuellen Schnitte sind noch nicht exportiert. Schnitte verwerfen?</source>
+        <translation>The current cuts have not been exported yet. Discard the cuts?</translation>
+    </message>
+    <message>
+        <source>Die Videodatei ist nicht lesbar oder FFmpeg/ffprobe fehlt.</source>
+        <translation>The video file cannot be read, or FFmpeg/ffprobe is missing.</translation>
+    </message>
+    <message>
+        <source>Die Video-Prüfantwort ist zu groß.</source>
+        <translation>The video check answer is too large.</translation>
+    </message>
+    <message>
+        <source>ffprobe konnte nicht gestartet werden.</source>
+        <translation>ffprobe could not be started.</translation>
+    </message>
+    <message>
+        <source>Die Datei konnte nicht als Video gelesen werden.</source>
+        <translation>The file could not be read as a video.</translation>
+    </message>
+    <message>
+        <source>%1[*] · Orvanthelix Videoeditor</source>
+        <translation>%1[*] · Orvanthelix video editor</translation>
+    </message>
+    <message>
+        <source>%1 × %2 px · %3 Bilder/s · %4 · Original bleibt erhalten</source>
+        <translation>%1 × %2 px · %3 fps · %4 · the original is kept</translation>
+    </message>
+    <message>
+        <source>mit Ton</source>
+        <translation>with sound</translation>
+    </message>
+    <message>
+        <source>ohne Ton</source>
+        <translation>without sound</translation>
+    </message>
+    <message>
+        <source>Schnitte verwerfen</source>
+        <translation>Discard cuts</translation>
+    </message>
+    <message>
+        <source>Die Videoprüfung hat zu lange gedauert.</source>
+        <translation>Checking the video took too long.</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::VideoExportDialog</name>

@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
-#include "FixtureVideo.h"
+#include "support/FixtureVideo.h"
+#include "ArchiveFixture.h"
 #include "ArchiveSignalLog.h"
 
 #include "archive/ArchiveVideoProject.h"

@@ -7,7 +7,8 @@
 
 #include "GamingControllerFixture.h"
 
-#include "archive/FixtureVideo.h"
+#include "archive/ArchiveFixture.h"
+#include "support/FixtureVideo.h"
 #include "gaming/ClipLedger.h"
 #include "gaming/ClipVerification.h"
 

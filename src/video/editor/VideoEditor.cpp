@@ -4,6 +4,7 @@
 
 #include "editor/EditorView.h"
 #include "video/editor/LaneLayoutScheduler.h"
+#include "video/editor/VideoEditorPrompts.h"
 #include "video/editor/VideoTimelineHandle.h"
 
 #include <QApplication>
@@ -25,10 +26,9 @@ void setUpTimer(QTimer& timer, const char* objectName, int interval, bool single
     timer.setSingleShot(singleShot);
 }
 
-// How long the editor waits for a child process it kills on the way out.
-constexpr int kProcessEndWaitMs = 1000;
+} // namespace
 
-void endProcess(QProcess& process)
+void VideoEditor::endProcess(QProcess& process)
 {
     if (process.state() == QProcess::NotRunning)
         return;
@@ -36,10 +36,9 @@ void endProcess(QProcess& process)
     process.waitForFinished(kProcessEndWaitMs);
 }
 
-} // namespace
-
 VideoEditor::VideoEditor(QWidget* parent)
     : QMainWindow(parent)
+    , m_prompts(std::make_unique<DialogVideoEditorPrompts>())
 {
     setUpTimer(m_presentationTimer, "videoPresentationTimer", 16, true);
     setUpTimer(m_webcamWatchdog, "videoWebcamWatchdog", 10000, true);
@@ -65,6 +64,7 @@ VideoEditor::VideoEditor(QWidget* parent)
     connectParts();
 
     reloadPreferences();
+    updateControls();
     applyEditorTheme();
     // Last, so that the filter never sees a half-built editor.
     qApp->installEventFilter(this);
@@ -98,6 +98,12 @@ VideoEditor::~VideoEditor()
 
     delete takeCentralWidget();
     delete m_sidebar;
+}
+
+void VideoEditor::setPrompts(std::unique_ptr<VideoEditorPrompts> prompts)
+{
+    if (prompts)
+        m_prompts = std::move(prompts);
 }
 
 void VideoEditor::disconnectEditorSignals(QObject* object)

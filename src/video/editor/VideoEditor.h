@@ -2,16 +2,21 @@
 
 #include "document/Document.h"
 #include "video/editor/NoticeKind.h"
+#include "video/editor/PlaybackSegments.h"
 #include "video/export/VideoExportJob.h"
+#include "video/export/VideoMediaInfo.h"
 #include "video/model/VideoTimeline.h"
 
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
+#include <QMap>
 #include <QPointer>
 #include <QProcess>
 #include <QString>
 #include <QTimer>
+
+#include <memory>
 
 class QAction;
 class QAudioOutput;
@@ -29,6 +34,7 @@ class QSlider;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
+class QVideoFrame;
 class QVideoSink;
 
 namespace orvanthelix {
@@ -37,6 +43,7 @@ class EditorView;
 class LaneLayoutScheduler;
 class PlaybackHoverOverlay;
 class VideoAudioTrack;
+class VideoEditorPrompts;
 class VideoEditorSplitter;
 class VideoFilmstrip;
 class VideoNoticeBar;
@@ -61,6 +68,28 @@ class VideoEditor : public QMainWindow {
 public:
     explicit VideoEditor(QWidget* parent = nullptr);
     ~VideoEditor() override;
+
+    // Starts opening a recording: true when its probe runs, false when the
+    // open was refused (busy, or the user kept the unexported edits) or
+    // failed at once. The outcome comes as videoOpened or operationFailed;
+    // until then, and after a failure, the open video stays as it is.
+    bool openVideo(const QString& path);
+    // Closes the open video (and any open in progress) and empties the editor.
+    void clear();
+    // Commits what the canvas and the tools panel hold back, then tells
+    // whether the edit has steps not yet exported or stored.
+    bool hasUnsavedEdits();
+    // Replaces the dialogs the editor asks with (tests answer them).
+    void setPrompts(std::unique_ptr<VideoEditorPrompts> prompts);
+
+    // The open recording: empty path, default facts when none is open.
+    const QString& videoPath() const { return m_videoPath; }
+    const VideoMediaInfo& mediaInfo() const { return m_mediaInfo; }
+    // Recorded source ("systemAudio", "microphone") to its audio track id.
+    const QMap<QString, QString>& recordedAudioTracks() const { return m_recordedAudioTracks; }
+    // Whether the recorded input holds mouse-button presses, key presses.
+    bool hasClickEvents() const { return m_hasClickEvents; }
+    bool hasKeyEvents() const { return m_hasKeyEvents; }
 
     // Embedded: a plain child widget without tool bar, status bar and dock,
     // icon-only tools, the sidebar handed to the host and the host's keys
@@ -120,6 +149,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Construction (VideoEditorWorkspace.cpp, VideoEditorSidebar.cpp).
@@ -134,6 +164,10 @@ private:
     QVBoxLayout* addPropertyGroup(const QString& objectName, const QString& heading);
     QDoubleSpinBox* createTimeSpinBox(const char* objectName);
     void createMediaObjects();
+
+    // How long the editor waits for a child process it kills.
+    static constexpr int kProcessEndWaitMs = 1000;
+    static void endProcess(QProcess& process);
 
     // Wiring (VideoEditorWiring.cpp).
     void connectParts();
@@ -163,6 +197,41 @@ private:
     bool isLaneWidget(QWidget* widget) const;
     void followLaneEvent(QObject* watched, QEvent* event);
 
+    // Opening and closing (VideoEditorOpening.cpp, VideoEditorClosing.cpp).
+    void promptOpenVideo();
+    void readProbeOutput();
+    void stopProbeAtLimit(const QString& message);
+    void probeFailedToStart();
+    void finishLoad(int exitCode, QProcess::ExitStatus status);
+    void startCursorLoad(const VideoMediaInfo& info);
+    void applyLoadedVideo(const VideoMediaInfo& info, VideoCursorTrack track, bool defaultVisible,
+        const QString& cursorError);
+    void applyRecordedPresentation(const VideoMediaInfo& info, bool cursorLoaded, bool defaultVisible);
+    void reportFailure(const QString& message, NoticeKind kind);
+    // A frame rate in the editor's texts: whole rates without decimals, others with two.
+    static QString frameRateText(double fps);
+    // Ready: a video is open and nothing loads, asks or exports.
+    bool isReady() const;
+    void updateControls();
+
+    // What the main player plays (VideoEditorPlayback.cpp, VideoEditorPlaybackMix.cpp).
+    void setPlaybackSource(const QString& path, qint64 durationOverrideMs);
+    bool updatePlaybackMix();
+    void applyPlaybackAudio();
+    void followPlayerTracks();
+    // The segments playback walks through, and the time mapping over them.
+    PlaybackSegmentMap playbackSegmentMap() const { return {m_playbackSegments, m_timeline}; }
+    int playbackSegmentCount() const;
+    int playbackSegmentAt(qint64 timelineMs) const;
+    qint64 playbackSegmentStartMs(int index) const;
+    VideoSegment playbackSegmentSource(int index) const;
+    qint64 playbackSourceTimeAt(qint64 timelineMs, int index) const;
+    qint64 playbackTimelineTimeAt(int index, qint64 sourceMs) const;
+    bool isPlaybackWebcamVisibleAt(qint64 timelineMs) const;
+    // The picture to compose at a timeline time: the gap picture where a
+    // planned playback shows no recording, else the decoded frame.
+    QImage playbackFrameImage(const QVideoFrame& frame, qint64 timelineMs) const;
+
     // Preferences (VideoEditorPreferences.cpp).
     void applyAudioOutputDevice();
     void applyAudioLaneVisibility();
@@ -177,7 +246,7 @@ private:
 
     // Jobs and processes.
     VideoExportJob m_exportJob{this};
-    QProcess m_probeProcess;
+    QProcess m_probeProcess{this};
     QProcess m_thumbnailProcess;
 
     // Timers, named so that tests can shorten them.
@@ -256,6 +325,35 @@ private:
     // Lane widgets by media track id, and the recorded-source switches by key.
     QHash<QString, QWidget*> m_trackWidgets;
     QHash<QString, QCheckBox*> m_sourceCheckBoxes;
+
+    std::unique_ptr<VideoEditorPrompts> m_prompts;
+
+    // The open recording and the one being opened.
+    QString m_videoPath;
+    QString m_pendingPath;
+    // Counts opens and clears; a late result of an older load is dropped.
+    qint64 m_loadGeneration = 0;
+    QByteArray m_probeOutput;
+    // Set before a limit kills the probe, so that the kill reports it.
+    QString m_probeError;
+    VideoMediaInfo m_mediaInfo;
+    // The facts of what the main player plays: the recording, or a rendered
+    // mix of the edited tracks.
+    VideoMediaInfo m_playbackInfo;
+    QMap<QString, QString> m_recordedAudioTracks;
+    bool m_hasClickEvents = false;
+    bool m_hasKeyEvents = false;
+
+    // Playback.
+    QString m_playbackSourcePath;
+    // Planned by the media-track mix; empty while the kept segments serve.
+    QList<PlaybackSegment> m_playbackSegments;
+    // The recorded audio stream the main player plays itself; -1 silent.
+    int m_activeAudioStream = -1;
+    qint64 m_playheadMs = 0;
+    int m_segmentIndex = 0;
+    QImage m_currentSourceFrame;
+    QImage m_blackFrame; // the gap picture
 
     // State shared by the facets.
     bool m_loading = false;

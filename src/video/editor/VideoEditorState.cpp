@@ -42,8 +42,11 @@ void VideoEditor::onTimelineChanged()
     // The lane under the pressed button changed anyway: lay out now.
     m_laneLayout->endInteraction();
     pause();
+    // Its answer, whether playback changed, is what the preview will ask.
+    updatePlaybackMix();
     syncClipSpinBoxes();
     relayoutTimeline();
+    updateControls();
     Q_EMIT projectChanged();
     Q_EMIT editorStateChanged();
 }

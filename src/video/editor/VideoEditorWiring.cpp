@@ -17,6 +17,7 @@
 #include <QAudioOutput>
 #include <QDoubleSpinBox>
 #include <QMediaDevices>
+#include <QMediaPlayer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -29,6 +30,7 @@ namespace orvanthelix {
 
 void VideoEditor::connectParts()
 {
+    connect(m_openAction, &QAction::triggered, this, &VideoEditor::promptOpenVideo);
     connect(m_saveToArchiveAction, &QAction::changed, this,
         [this] { m_saveToArchiveButton->setVisible(m_saveToArchiveAction->isVisible()); });
 
@@ -57,6 +59,7 @@ void VideoEditor::connectParts()
     // Segment selection and the clip fields.
     connect(m_filmstrip, &VideoFilmstrip::selectedSegmentChanged, this, [this] {
         syncClipSpinBoxes();
+        updateControls();
         Q_EMIT propertiesChanged();
         Q_EMIT editorStateChanged();
     });
@@ -69,7 +72,26 @@ void VideoEditor::connectParts()
         setWindowModified(!clean);
         Q_EMIT editorStateChanged();
     });
-    connect(m_timeline.undoStack(), &QUndoStack::indexChanged, this, [this] { Q_EMIT editorStateChanged(); });
+    connect(m_timeline.undoStack(), &QUndoStack::indexChanged, this, [this] {
+        updateControls();
+        Q_EMIT editorStateChanged();
+    });
+
+    // The probe of a recording being opened.
+    connect(&m_probeProcess, &QProcess::readyReadStandardOutput, this, &VideoEditor::readProbeOutput);
+    connect(&m_probeProcess, &QProcess::readyReadStandardError, this,
+        [this] { m_probeProcess.readAllStandardError(); });
+    connect(&m_probeProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        // Every other error ends in finished.
+        if (error == QProcess::FailedToStart)
+            probeFailedToStart();
+    });
+    connect(&m_probeProcess, &QProcess::finished, this, &VideoEditor::finishLoad);
+    connect(&m_probeTimer, &QTimer::timeout, this, [this] {
+        if (m_loading)
+            stopProbeAtLimit(tr("Die Videoprüfung hat zu lange gedauert."));
+    });
+    connect(m_player, &QMediaPlayer::tracksChanged, this, &VideoEditor::followPlayerTracks);
 
     // Sound of the preview.
     connect(m_mediaDevices, &QMediaDevices::audioOutputsChanged, this, &VideoEditor::applyAudioOutputDevice);

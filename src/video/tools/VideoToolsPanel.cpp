@@ -65,6 +65,22 @@ void VideoToolsPanel::setBusy(bool busy)
         commitPendingPresentation();
 }
 
+void VideoToolsPanel::resetForVideo(QSize sourceSize)
+{
+    m_requestedZoomLane = -1;
+    m_sourceSize = sourceSize;
+    m_webcamSourceSize = QSize();
+    m_selectedZoomId.clear();
+    m_pendingPresentation.reset();
+    announceZoomSelection();
+}
+
+void VideoToolsPanel::setWebcamSourceSize(QSize size)
+{
+    m_webcamSourceSize = size;
+    Q_EMIT webcamSelectionChanged();
+}
+
 void VideoToolsPanel::setCurrentSection(int section)
 {
     if (section < 0 || section >= m_pages->count())

@@ -2,6 +2,7 @@
 
 #include "video/model/VideoPresentation.h"
 
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -40,6 +41,15 @@ public:
     // Follows the host's busy state; entering it commits what is pending.
     void setBusy(bool busy);
 
+    // Prepares the panel for a newly opened video of that frame size, or for
+    // none (an invalid size): no zoom selection, no requested lane, no live
+    // edit, no webcam until setWebcamSourceSize names one.
+    void resetForVideo(QSize sourceSize);
+    QSize sourceSize() const { return m_sourceSize; }
+    // The frame size of the recording's camera picture; invalid for none.
+    void setWebcamSourceSize(QSize size);
+    QSize webcamSourceSize() const { return m_webcamSourceSize; }
+
     // Shows the page of that section; other values are ignored.
     void setCurrentSection(int section);
     void showWebcamSection();
@@ -72,6 +82,8 @@ private:
     VideoSettingsPages* m_pages = nullptr;
     std::optional<VideoPresentation> m_pendingPresentation;
     bool m_busy = false;
+    QSize m_sourceSize;
+    QSize m_webcamSourceSize;
     QString m_selectedZoomId;
     QString m_announcedZoomId;
     int m_requestedZoomLane = -1;

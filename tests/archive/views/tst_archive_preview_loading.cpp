@@ -2,7 +2,7 @@
 
 #include "PreviewFixture.h"
 #include "archive/ArchiveFixture.h"
-#include "archive/FixtureVideo.h"
+#include "support/FixtureVideo.h"
 
 #include "archive/CaptureArchive.h"
 #include "archive/views/ArchivePreviewLoader.h"

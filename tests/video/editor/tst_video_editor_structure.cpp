@@ -376,7 +376,9 @@ void VideoEditorStructureTest::embeddedModeLeavesKeysAndSidebarToTheHost()
         else
             QVERIFY2(action->shortcuts().isEmpty(), qPrintable(action->text()));
     }
-    // S is the editor window's own key, also inside the host.
+    // S is the editor window's own key, also inside the host (enabled as
+    // while a video is open).
+    editor->splitAction()->setEnabled(true);
     QSignalSpy split(editor->splitAction(), &QAction::triggered);
     editor->annotationView()->setFocus();
     QTest::keyClick(editor->annotationView(), Qt::Key_S);
