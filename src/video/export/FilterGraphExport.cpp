@@ -29,9 +29,9 @@ QString secondsOf(qint64 milliseconds)
 // empty when there is none.
 QRect paintedRect(const QImage& layer)
 {
-    const QImage image = layer.format() == QImage::Format_ARGB32 || layer.format() == QImage::Format_ARGB32_Premultiplied
-        ? layer
-        : layer.convertToFormat(QImage::Format_ARGB32);
+    const bool argb32 =
+        layer.format() == QImage::Format_ARGB32 || layer.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage image = argb32 ? layer : layer.convertToFormat(QImage::Format_ARGB32);
     const auto rowIsClear = [&image](int y, int from, int to) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         return std::all_of(row + from, row + to, [](QRgb pixel) { return qAlpha(pixel) == 0; });
@@ -116,7 +116,9 @@ bool planFilterGraph(const FilterGraphRequest& request, const QString& folder, F
             join += label("[a%1]", i);
         }
     }
-    join += QStringLiteral("concat=n=%1:v=1:a=%2[composition0]").arg(request.segments.size()).arg(request.audio ? 1 : 0);
+    join += QStringLiteral("concat=n=%1:v=1:a=%2[composition0]")
+                .arg(request.segments.size())
+                .arg(request.audio ? 1 : 0);
     if (request.audio)
         join += QStringLiteral("[aout]");
     chains << join;

@@ -4,6 +4,7 @@
 #include "document/BackgroundGeometry.h"
 #include "ocr/ExecutableLookup.h"
 #include "video/model/VideoTime.h"
+#include "video/model/VideoTimeline.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,9 +12,6 @@
 namespace orvanthelix {
 
 namespace {
-
-constexpr qsizetype kMaxSegments = 128;
-constexpr int kMaxFrameSide = 16384;
 
 bool isPlausibleMedia(const VideoMediaInfo& media)
 {
@@ -57,9 +55,10 @@ bool VideoExportJob::prepare(const QString& sourcePath, const QString& targetPat
     // Empty for a target that does not exist yet; a link is followed, so a
     // link to the source counts as the source.
     const QString targetCanonical = target.canonicalFilePath();
-    if (!source.isFile() || targetPath.trimmed().isEmpty() || segments.isEmpty() || segments.size() > kMaxSegments
-        || !QFileInfo(target.absolutePath()).isDir() || !isPlausibleMedia(media)
-        || source.canonicalFilePath() == targetCanonical || locateExecutable(QStringLiteral("ffmpeg")).isEmpty()
+    if (!source.isFile() || targetPath.trimmed().isEmpty() || segments.isEmpty()
+        || segments.size() > VideoTimeline::kMaxSegments || !QFileInfo(target.absolutePath()).isDir()
+        || !isPlausibleMedia(media) || source.canonicalFilePath() == targetCanonical
+        || locateExecutable(QStringLiteral("ffmpeg")).isEmpty()
         || locateExecutable(QStringLiteral("ffprobe")).isEmpty()) {
         return refuse(tr("Exportziel oder Video ist ungültig. Das Original kann nicht überschrieben werden; FFmpeg "
                          "und ffprobe werden benötigt."));
@@ -106,7 +105,7 @@ bool VideoExportJob::prepare(const QString& sourcePath, const QString& targetPat
 
     message.clear();
     const QSize composed = backgroundGeometry(media.size, presentation.background, &message).canvasSize;
-    if (composed.isEmpty() || composed.width() > kMaxFrameSide || composed.height() > kMaxFrameSide)
+    if (!isValidVideoSize(composed))
         return refuse(message.isEmpty() ? tr("Das Videoformat überschreitet die unterstützte Größe.") : message);
 
     m_tempDir.reset();

@@ -278,7 +278,8 @@ void FilterGraphExportTest::progressLines_data()
     QTest::addColumn<QList<int>>("percentages");
 
     QTest::addRow("lines split across chunks")
-        << qint64(2000) << QByteArrayList{"frame=3\nout_ti", "me_us=500000\nprogress=continue\nout_time_us=1", "000000\n"}
+        << qint64(2000)
+        << QByteArrayList{"frame=3\nout_ti", "me_us=500000\nprogress=continue\nout_time_us=1", "000000\n"}
         << QList<int>{25, 50};
     QTest::addRow("unknown time and other keys ignored")
         << qint64(2000) << QByteArrayList{"out_time_us=N/A\nout_time=00:00:01.0\nout_time_us=1000000\n"}

@@ -264,13 +264,12 @@ void VideoExportJobTest::initTestCase()
 
     // The stand-ins come first on PATH; a folder holding ffmpeg alone; and
     // programs that cannot be started.
-    QVERIFY(!test::installStandInProgram(QStringLiteral("ffmpeg"), QStringLiteral("tests/video/export/stand-in-ffmpeg.sh"))
-                 .isEmpty());
-    QVERIFY(!test::installStandInProgram(QStringLiteral("ffprobe"),
-        QStringLiteral("tests/video/export/stand-in-ffmpeg.sh"))
-                 .isEmpty());
+    const QString standIn = QStringLiteral("tests/video/export/stand-in-ffmpeg.sh");
+    QVERIFY(!test::installStandInProgram(QStringLiteral("ffmpeg"), standIn).isEmpty());
+    QVERIFY(!test::installStandInProgram(QStringLiteral("ffprobe"), standIn).isEmpty());
     QVERIFY(QDir(m_tools.path()).mkpath(QStringLiteral("ffmpeg-only")));
-    QVERIFY(QFile::copy(locateExecutable(QStringLiteral("ffmpeg")), m_tools.filePath(QStringLiteral("ffmpeg-only/ffmpeg"))));
+    QVERIFY(QFile::copy(
+        locateExecutable(QStringLiteral("ffmpeg")), m_tools.filePath(QStringLiteral("ffmpeg-only/ffmpeg"))));
     for (const char* broken : {"ffmpeg", "ffprobe"}) {
         const QString folder = m_tools.filePath(QStringLiteral("broken-%1").arg(QLatin1String(broken)));
         QVERIFY(QDir().mkpath(folder));
@@ -297,7 +296,8 @@ void VideoExportJobTest::init()
 
 void VideoExportJobTest::cleanupTestCase()
 {
-    QFile::setPermissions(m_root.filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(
+        m_root.filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 ExportRequest VideoExportJobTest::request() const
@@ -573,7 +573,8 @@ void VideoExportJobTest::exportsWithTheFilterGraph()
     QVERIFY2(parseVideoMediaInfo(probe.standardOutput, &result, &error), qPrintable(error));
     QVERIFY(result.hasAudio);
     QCOMPARE(result.size, QSize(320, 180));
-    QVERIFY2(qAbs(result.durationMs - 2000) <= qRound(1000.0 / 30 * 4) + 100, qPrintable(QString::number(result.durationMs)));
+    QVERIFY2(qAbs(result.durationMs - 2000) <= qRound(1000.0 / 30 * 4) + 100,
+        qPrintable(QString::number(result.durationMs)));
 }
 
 void VideoExportJobTest::encodingAndCheckFailures_data()
