@@ -5529,6 +5529,87 @@ MP4: %4 × %5 px</translation>
     </message>
 </context>
 <context>
+    <name>orvanthelix::VideoExportJob</name>
+    <message>
+        <source>Das Videoobjekt konnte nicht vorbereitet werden.</source>
+        <translation>The video object could not be prepared.</translation>
+    </message>
+    <message>
+        <source>Die Videoverarbeitung antwortet nicht mehr.</source>
+        <translation>Video processing is no longer responding.</translation>
+    </message>
+    <message>
+        <source>Die Exportoptionen sind ungültig.</source>
+        <translation>The export options are invalid.</translation>
+    </message>
+    <message>
+        <source>Diese Exportart ist noch nicht verfügbar.</source>
+        <translation>This kind of export is not available yet.</translation>
+    </message>
+    <message>
+        <source>Im Zielordner kann keine Exportdatei angelegt werden.</source>
+        <translation>No export file can be created in the target folder.</translation>
+    </message>
+    <message>
+        <source>FFmpeg/ffprobe konnte nicht gestartet werden.</source>
+        <translation>FFmpeg/ffprobe could not be started.</translation>
+    </message>
+    <message>
+        <source>Der Videoexport ist fehlgeschlagen.
+%1</source>
+        <translation>The video export failed.
+%1</translation>
+    </message>
+    <message>
+        <source>Ungültige Video-Prüfantwort.</source>
+        <translation>Invalid video check response.</translation>
+    </message>
+    <message>
+        <source>Die exportierte Datei hat die GIF-Prüfung nicht bestanden.</source>
+        <translation>The exported file failed the GIF check.</translation>
+    </message>
+    <message>
+        <source>Die exportierte Datei hat die Video-/Tonprüfung nicht bestanden. %1</source>
+        <translation>The exported file failed the video/audio check. %1</translation>
+    </message>
+    <message>
+        <source>Die geprüfte Videodatei kann nicht am Ziel gespeichert werden.</source>
+        <translation>The checked video file cannot be saved at the target.</translation>
+    </message>
+    <message>
+        <source>Beim Speichern des Videos ist ein Schreibfehler aufgetreten.</source>
+        <translation>A write error occurred while saving the video.</translation>
+    </message>
+    <message>
+        <source>Das Video konnte nicht sicher gespeichert werden.</source>
+        <translation>The video could not be saved safely.</translation>
+    </message>
+    <message>
+        <source>Exportziel oder Video ist ungültig. Das Original kann nicht überschrieben werden; FFmpeg und ffprobe werden benötigt.</source>
+        <translation>The export target or the video is invalid. The original cannot be overwritten; FFmpeg and ffprobe are required.</translation>
+    </message>
+    <message>
+        <source>Die Schnittbereiche sind ungültig.</source>
+        <translation>The cut ranges are invalid.</translation>
+    </message>
+    <message>
+        <source>Eine Quelldatei kann nicht überschrieben werden.</source>
+        <translation>A source file cannot be overwritten.</translation>
+    </message>
+    <message>
+        <source>Der GIF-Zeitbereich oder die GIF-Exportoptionen sind ungültig.</source>
+        <translation>The GIF time range or the GIF export options are invalid.</translation>
+    </message>
+    <message>
+        <source>Die Cursordaten passen nicht zum Video.</source>
+        <translation>The cursor data do not match the video.</translation>
+    </message>
+    <message>
+        <source>Das Videoformat überschreitet die unterstützte Größe.</source>
+        <translation>The video format exceeds the supported size.</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::VideoFilmstrip</name>
     <message>
         <source>Video-Filmstreifen mit Schnittmarken</source>

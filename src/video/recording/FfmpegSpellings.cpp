@@ -17,6 +17,8 @@ QStringList demuxerOptions(FfmpegFileFormat format)
         return {QStringLiteral("-f"), QStringLiteral("mp4")};
     case FfmpegFileFormat::Wav:
         return {QStringLiteral("-f"), QStringLiteral("wav")};
+    case FfmpegFileFormat::Gif:
+        return {QStringLiteral("-f"), QStringLiteral("gif")};
     case FfmpegFileFormat::SingleImage:
         return {QStringLiteral("-f"), QStringLiteral("image2"), QStringLiteral("-pattern_type"),
             QStringLiteral("none")};
