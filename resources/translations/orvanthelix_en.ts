@@ -1274,6 +1274,14 @@
         <source>Die neuen Kürzel sind nicht verfügbar. Die bisherigen Kürzel wurden nach Möglichkeit wiederhergestellt.</source>
         <translation>The new shortcuts are not available. The previous shortcuts were restored where possible.</translation>
     </message>
+    <message>
+        <source>Kein eindeutiger zugänglicher Windows-Scrollbereich verfügbar.</source>
+        <translation>No unique accessible scrolling area is available.</translation>
+    </message>
+    <message>
+        <source>Firefox stellt die vorherige Scrollposition gerundet wieder her; eine Abweichung von bis zu %1 Bildpunkten ist möglich.</source>
+        <translation>Firefox restores the previous scroll position rounded; it may differ by up to %1 pixels.</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::AnchoredScrollLoop</name>

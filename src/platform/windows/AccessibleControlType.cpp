@@ -29,6 +29,8 @@ AccessibleControlType accessibleControlType(os::AccessibleRole role, os::Accessi
     case AccessibleRole::DocumentWeb:
     case AccessibleRole::DocumentFrame:
         return AccessibleControlType::Document;
+    case AccessibleRole::ComboBox:
+        return AccessibleControlType::ComboBox;
     default:
         return AccessibleControlType::Other;
     }

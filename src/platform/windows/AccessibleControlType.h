@@ -15,6 +15,7 @@ enum class AccessibleControlType {
     ToolBar,
     Group,     // a panel, section or grouping
     Document,  // a web document or a document frame
+    ComboBox,  // a field with a list to choose from (Firefox's address field)
 };
 
 AccessibleControlType accessibleControlType(os::AccessibleRole role, os::AccessibleStates states);

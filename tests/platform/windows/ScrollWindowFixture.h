@@ -2,7 +2,8 @@
 
 // Scripted windows with accessibility trees for the scroll probe and the
 // scroll sources: elements, scrolling panes laid out as Qt and GTK publish
-// them, address fields, and a window that shows a scroll page.
+// them, address fields, and windows that show a scroll page through a
+// scroll bar or, as Firefox does, through a page document.
 
 #include "support/DesktopFixture.h"
 
@@ -11,6 +12,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -96,9 +98,9 @@ inline os::FakeWindow scrollWindow(std::vector<os::FakeAccessibleNode> children,
     return window;
 }
 
-// Adds small labels to the top of a window's tree until it holds that many
-// elements in all.
-inline void padTree(os::FakeWindow& window, int elements)
+// Adds small labels to the top of a window's tree (or to the node at the
+// path under) until it holds that many elements in all.
+inline void padTree(os::FakeWindow& window, int elements, const QList<int>& under = {})
 {
     std::function<int(const os::FakeAccessibleNode&)> count = [&](const os::FakeAccessibleNode& node) {
         int total = 1;
@@ -106,8 +108,11 @@ inline void padTree(os::FakeWindow& window, int elements)
             total += count(child);
         return total;
     };
+    os::FakeAccessibleNode* parent = &*window.accessible;
+    for (const int index : under)
+        parent = &parent->children[std::size_t(index)];
     for (int present = count(*window.accessible); present < elements; ++present)
-        window.accessible->children.push_back(accessibleNode(os::AccessibleRole::Label, QRect(100, 100, 20, 10)));
+        parent->children.push_back(accessibleNode(os::AccessibleRole::Label, QRect(100, 100, 20, 10)));
 }
 
 // A window whose one pane (the whole client area, as Qt lays it out) shows a
@@ -127,23 +132,80 @@ inline QImage pageImage(int height)
     return image;
 }
 
-inline os::FakeWindow pageWindow(int pageHeight)
+// The page's content element: a label every kPageRowHeight rows (page
+// coordinates).
+inline os::FakeAccessibleNode pageContent(int pageHeight)
 {
     os::FakeAccessibleNode content = accessibleNode(os::AccessibleRole::Filler, std::nullopt);
     content.scroll = os::FakeScrollBinding::Content;
     for (int top = 0; top + kPageRowHeight <= pageHeight; top += kPageRowHeight)
         content.children.push_back(accessibleNode(os::AccessibleRole::Label, QRect(10, top + 5, 300, 30)));
-    os::FakeAccessibleNode pane = qtPane(kScrollClient, {content});
+    return content;
+}
+
+// The Qt-style pane of pageWindow, its bar bound to the page.
+inline os::FakeAccessibleNode pagePane(int pageHeight)
+{
+    os::FakeAccessibleNode pane = qtPane(kScrollClient, {pageContent(pageHeight)});
     os::FakeAccessibleNode& bar = pane.children[1].children[0];
     bar.value.reset();
     bar.scroll = os::FakeScrollBinding::ScrollBar;
+    return pane;
+}
 
-    os::FakeWindow window = scrollWindow({pane});
+inline os::FakeScrollPage scrollPageOf(const QImage& image)
+{
     os::FakeScrollPage page;
-    page.image = pageImage(pageHeight);
+    page.image = image;
     page.viewport = kPageViewport;
-    window.scrollPage = page;
+    return page;
+}
+
+// image is as wide as kPageViewport.
+inline os::FakeWindow pageWindow(const QImage& image)
+{
+    os::FakeWindow window = scrollWindow({pagePane(image.height())});
+    window.scrollPage = scrollPageOf(image);
     return window;
+}
+
+inline os::FakeWindow pageWindow(int pageHeight)
+{
+    return pageWindow(pageImage(pageHeight));
+}
+
+// A Firefox window: its page document fixed at kPageViewport, and the
+// page's content, which scrolls behind it, as the document's one child
+// (path kGeckoContentPath). No scroll bar is published.
+inline const QString kFirefox = QStringLiteral("/usr/lib/firefox/firefox");
+inline const QList<int> kGeckoDocumentPath{1};
+inline const QList<int> kGeckoContentPath{1, 0};
+
+inline os::FakeAccessibleNode geckoDocument(std::vector<os::FakeAccessibleNode> children,
+                                            const QRect& extents = kPageViewport)
+{
+    return accessibleNode(os::AccessibleRole::DocumentWeb, extents, std::move(children));
+}
+
+inline os::FakeWindow geckoWindow(const os::FakeAccessibleNode& document)
+{
+    return scrollWindow({toolBarWith({}), document}, kFirefox);
+}
+
+inline os::FakeWindow geckoPageWindow(const QImage& image)
+{
+    os::FakeWindow window = geckoWindow(geckoDocument({pageContent(image.height())}));
+    window.scrollPage = scrollPageOf(image);
+    return window;
+}
+
+// The node of a window's tree at a path of child indexes.
+inline os::FakeAccessibleNode& nodeAt(os::FakeWindow& window, const QList<int>& path)
+{
+    os::FakeAccessibleNode* node = &*window.accessible;
+    for (const int index : path)
+        node = &node->children[std::size_t(index)];
+    return *node;
 }
 
 } // namespace orvanthelix::test

@@ -9,6 +9,7 @@ using os::AccessibleScrollValue;
 using os::FakeCall;
 using test::kPageViewport;
 using test::kScrollWindow;
+using test::nodeAt;
 
 Q_DECLARE_METATYPE(QList<orvanthelix::os::AccessibleScrollValue>)
 
@@ -40,14 +41,6 @@ private:
 // The page window's bar and pane (see test::pageWindow).
 const QList<int> kPanePath{0};
 const QList<int> kBarPath{0, 1, 0};
-
-os::FakeAccessibleNode& nodeAt(os::FakeWindow& window, const QList<int>& path)
-{
-    os::FakeAccessibleNode* node = &*window.accessible;
-    for (const int index : path)
-        node = &node->children[std::size_t(index)];
-    return *node;
-}
 
 } // namespace
 

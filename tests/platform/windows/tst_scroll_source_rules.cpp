@@ -70,6 +70,7 @@ void ScrollSourceRulesTest::controlTypes_data()
     QTest::newRow("grouping") << int(AccessibleRole::Grouping) << 0 << int(Type::Group);
     QTest::newRow("document web") << int(AccessibleRole::DocumentWeb) << 0 << int(Type::Document);
     QTest::newRow("document frame") << int(AccessibleRole::DocumentFrame) << 0 << int(Type::Document);
+    QTest::newRow("combo box") << int(AccessibleRole::ComboBox) << editable << int(Type::ComboBox);
     QTest::newRow("a window's frame") << int(AccessibleRole::Frame) << 0 << int(Type::Other);
     QTest::newRow("password field") << int(AccessibleRole::PasswordText) << editable << int(Type::Other);
 }

@@ -1,6 +1,6 @@
 #include "platform/windows/scroll-source/ScrollSource.h"
 
-#include <QThread>
+#include "platform/os/ActiveBackend.h"
 
 namespace orvanthelix::windows {
 
@@ -8,7 +8,12 @@ ScrollSource::~ScrollSource() = default;
 
 void ScrollSource::pause(int ms)
 {
-    QThread::msleep(ms > 0 ? ulong(ms) : 0);
+    if (ms <= 0)
+        return;
+    // On the desktop layer's clock, which the capture's time limits read
+    // too: the scripted desktop passes the time at once.
+    os::Clock& clock = os::activeBackend().clock();
+    clock.sleepUntilMonotonicNs(clock.monotonicNs() + qint64(ms) * 1'000'000);
 }
 
 } // namespace orvanthelix::windows

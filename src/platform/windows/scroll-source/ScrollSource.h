@@ -30,8 +30,8 @@ public:
     // now, measured without looking at pixels; 0 = not measured.
     virtual int measuredShift() = 0;
 
-    // Sleeps the calling thread for ms milliseconds. Every source waits the
-    // same way; tests replace the wait with their own clock.
+    // Sleeps the calling thread for ms milliseconds of the desktop layer's
+    // clock. Every source waits the same way; tests may replace the wait.
     virtual void pause(int ms);
 };
 
