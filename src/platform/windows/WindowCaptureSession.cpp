@@ -34,6 +34,11 @@ qint64 elapsedMs(const WindowCaptureSession* session)
 
 } // namespace
 
+bool windowCaptureSupported()
+{
+    return os::activeBackend().windowFrames().isSupported();
+}
+
 int startWindowCapture(WindowCaptureSession*& session, const WindowIdentity& window, const QRect& area,
                        bool captureCursor)
 {

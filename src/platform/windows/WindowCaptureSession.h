@@ -39,6 +39,9 @@ struct WindowFrameResult {
     QString error;
 };
 
+// Whether single windows can be captured in isolation on this desktop.
+bool windowCaptureSupported();
+
 // Starts the isolated capture of window cropped to area (physical screen
 // pixels), with or without the mouse cursor, replacing whatever session
 // held. 0: the system cannot capture single windows (session null
