@@ -125,6 +125,12 @@ RingHistoryError RingHistory::takeSegmentList(QByteArray text, const QString& fo
         if (!entry || entry->number <= m_lastSegmentIndex)
             continue;
 
+        // ffmpeg told to quit before a frame arrived ends with an empty
+        // segment: it holds nothing to keep, and does not break the ring.
+        if (entry->number == m_lastSegmentIndex + 1 && entry->startSeconds == entry->endSeconds) {
+            m_lastSegmentIndex = entry->number;
+            continue;
+        }
         const bool joins = m_videoSegments.isEmpty()
             || std::abs(entry->startSeconds - m_videoSegments.last().endSeconds) <= kJoinToleranceSeconds;
         if (entry->number != m_lastSegmentIndex + 1 || entry->startSeconds >= entry->endSeconds

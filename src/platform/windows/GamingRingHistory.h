@@ -67,7 +67,8 @@ public:
     void addAudioChunks(const QList<SystemAudioSegment>& chunks, qint64 sessionStartUs);
     // Takes in the new lines of <folder>/"segments.csv". A list that cannot
     // be read, is larger than kMaxSegmentListBytes or has not changed is left
-    // for the next call, and so is an unfinished last line.
+    // for the next call, and so is an unfinished last line. An empty segment
+    // (ffmpeg's last when it quits early) is counted but not kept.
     RingHistoryError readSegmentList(const QString& folder);
     // The same for the list's text as read.
     RingHistoryError takeSegmentList(QByteArray text, const QString& folder);

@@ -97,6 +97,7 @@ void GamingRingHistoryTest::segmentList_data()
     QTest::addColumn<QList<int>>("fileSizes"); // of segment 0, 1, …
     QTest::addColumn<RingHistoryError>("error"); // of the last take
     QTest::addColumn<int>("segments");
+    QTest::addColumn<int>("lastIndex");
 
     QByteArray upToSix;
     for (int i = 0; i < 6; ++i)
@@ -106,45 +107,49 @@ void GamingRingHistoryTest::segmentList_data()
     QTest::addRow("segment 7 from 14.0 after 6 ended at 14.05")
         << QByteArrayList{upToSix + listLine(6, "12.0", "14.05"),
                upToSix + listLine(6, "12.0", "14.05") + listLine(7, "14.0", "16.0")}
-        << eightFiles << RingHistoryError::None << 8;
+        << eightFiles << RingHistoryError::None << 8 << 7;
     QTest::addRow("after 6 ended at 13.90")
         << QByteArrayList{upToSix + listLine(6, "12.0", "13.90") + listLine(7, "14.0", "16.0")} << eightFiles
-        << RingHistoryError::NotContiguous << 7;
+        << RingHistoryError::NotContiguous << 7 << 6;
     QTest::addRow("a quoted full path with backslashes")
         << QByteArrayList{"\"C:\\Users\\Spieler\\AppData\\Local\\Temp\\ring-000000000.mp4\",0.000000,2.016667\n"}
-        << QList<int>{200} << RingHistoryError::None << 1;
+        << QList<int>{200} << RingHistoryError::None << 1 << 0;
     QTest::addRow("a quoted path with slashes and blanks around")
         << QByteArrayList{"  \"/tmp/ring-a/ring-000000000.mp4\",0.05,2.0  \n"} << QList<int>{200}
-        << RingHistoryError::None << 1;
+        << RingHistoryError::None << 1 << 0;
     QTest::addRow("a first number above 0") << QByteArrayList{listLine(1, "0", "2")} << QList<int>{200, 200}
-                                            << RingHistoryError::NotContiguous << 0;
+                                            << RingHistoryError::NotContiguous << 0 << -1;
     QTest::addRow("a number skipped") << QByteArrayList{listLine(0, "0", "2") + listLine(2, "2", "4")}
-                                      << QList<int>(3, 200) << RingHistoryError::NotContiguous << 1;
+                                      << QList<int>(3, 200) << RingHistoryError::NotContiguous << 1 << 0;
     QTest::addRow("an unfinished line waits")
         << QByteArrayList{listLine(0, "0", "2") + "ring-000000001.mp4,2,4"} << QList<int>{200, 200}
-        << RingHistoryError::None << 1;
+        << RingHistoryError::None << 1 << 0;
     QTest::addRow("and is taken once complete")
         << QByteArrayList{listLine(0, "0", "2") + "ring-000000001.mp4,2,4", listLine(0, "0", "2") + listLine(1, "2", "4")}
-        << QList<int>{200, 200} << RingHistoryError::None << 2;
+        << QList<int>{200, 200} << RingHistoryError::None << 2 << 1;
     QTest::addRow("older entries fall out of the list")
         << QByteArrayList{listLine(0, "0", "2") + listLine(1, "2", "4"), listLine(1, "2", "4") + listLine(2, "4", "6")}
-        << QList<int>(3, 200) << RingHistoryError::None << 3;
+        << QList<int>(3, 200) << RingHistoryError::None << 3 << 2;
     QTest::addRow("128 bytes") << QByteArrayList{listLine(0, "0", "2")} << QList<int>{128}
-                               << RingHistoryError::SegmentUnavailable << 0;
+                               << RingHistoryError::SegmentUnavailable << 0 << -1;
     QTest::addRow("129 bytes") << QByteArrayList{listLine(0, "0", "2")} << QList<int>{129} << RingHistoryError::None
-                               << 1;
+                               << 1 << 0;
     QTest::addRow("a missing file") << QByteArrayList{listLine(0, "0", "2")} << QList<int>{}
-                                    << RingHistoryError::SegmentUnavailable << 0;
+                                    << RingHistoryError::SegmentUnavailable << 0 << -1;
     QTest::addRow("a linked file") << QByteArrayList{listLine(0, "0", "2")} << QList<int>{kLinked}
-                                   << RingHistoryError::SegmentUnavailable << 0;
-    QTest::addRow("an empty range") << QByteArrayList{listLine(0, "2", "2")} << QList<int>{200}
-                                    << RingHistoryError::NotContiguous << 0;
+                                   << RingHistoryError::SegmentUnavailable << 0 << -1;
+    QTest::addRow("a reversed range") << QByteArrayList{listLine(0, "2", "1.5")} << QList<int>{200}
+                                      << RingHistoryError::NotContiguous << 0 << -1;
+    QTest::addRow("ffmpeg's empty last segment") << QByteArrayList{listLine(0, "0", "2") + listLine(1, "2", "2")}
+                                                 << QList<int>{200, 200} << RingHistoryError::None << 1 << 1;
+    QTest::addRow("an empty segment out of turn") << QByteArrayList{listLine(0, "0", "2") + listLine(2, "2", "2")}
+                                                  << QList<int>(3, 200) << RingHistoryError::NotContiguous << 1 << 0;
     QTest::addRow("longer than 5 s") << QByteArrayList{listLine(0, "0", "5.01")} << QList<int>{200}
-                                     << RingHistoryError::NotContiguous << 0;
+                                     << RingHistoryError::NotContiguous << 0 << -1;
     QTest::addRow("other lines are ignored")
         << QByteArrayList{"ffconcat version 1.0\nring-00000000.mp4,0,2\nring-000000000.mp4,0,2,3\n"
                           "ring-000000000.mp4,1.2.3,2\naudio-000000000.wav,0,2\n"}
-        << QList<int>{200} << RingHistoryError::None << 0;
+        << QList<int>{200} << RingHistoryError::None << 0 << -1;
 }
 
 void GamingRingHistoryTest::segmentList()
@@ -153,6 +158,7 @@ void GamingRingHistoryTest::segmentList()
     QFETCH(QList<int>, fileSizes);
     QFETCH(RingHistoryError, error);
     QFETCH(int, segments);
+    QFETCH(int, lastIndex);
 
     const QString folder = m_folder->path();
     for (int i = 0; i < fileSizes.size(); ++i) {
@@ -170,7 +176,7 @@ void GamingRingHistoryTest::segmentList()
         last = history.takeSegmentList(text, folder);
     QCOMPARE(last, error);
     QCOMPARE(history.videoSegments().size(), segments);
-    QCOMPARE(history.lastSegmentIndex(), qint64(segments - 1));
+    QCOMPARE(history.lastSegmentIndex(), qint64(lastIndex));
     for (int i = 0; i < segments; ++i) {
         const RingSegment& segment = history.videoSegments().at(i);
         QCOMPARE(segment.path, folder + QLatin1Char('/') + segmentName(i));
