@@ -11,6 +11,9 @@
 #include "platform/windows/GamingSessionDirectory.h"
 #include "platform/windows/SystemAudioRecorder.h"
 
+#include <QApplication>
+#include <QInputDialog>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -98,6 +101,7 @@ private Q_SLOTS:
     void theUserReleasesTheMonitor();
     void aLateAnswerOrPreparedShotDoesNothing();
     void rejectingTheQuestionCancels();
+    void theDialogAsksWithoutBlocking();
 
     void theRingRecordsUntilStopped();
     void aStopBeforeFfmpegStartedQuitsItOnceStarted();
@@ -422,6 +426,46 @@ void WindowsGamingRecorderTest::rejectingTheQuestionCancels()
     QVERIFY(outcomeOf(completed).message.isEmpty());
     QCOMPARE(statesOf(changes), (QList<VideoRecordingState>{VideoRecordingState::Preparing,
                                     VideoRecordingState::Finishing, VideoRecordingState::Idle}));
+}
+
+void WindowsGamingRecorderTest::theDialogAsksWithoutBlocking()
+{
+    const QStringList monitors{QStringLiteral("DISPLAY1 – 3840 × 2160 px"), QStringLiteral("DISPLAY2 – 1920 × 1080 px")};
+    QList<int> chosen;
+    int rejected = 0;
+    const auto openDialog = [&](windows::DialogGamingMonitorPrompt& prompt) {
+        prompt.open(monitors, [&chosen](int index) { chosen.append(index); }, [&rejected] { ++rejected; });
+        QPointer<QInputDialog> dialog;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QStringLiteral("gamingMonitorDialog") && widget->isVisible())
+                dialog = qobject_cast<QInputDialog*>(widget);
+        return dialog;
+    };
+
+    windows::DialogGamingMonitorPrompt prompt;
+    QPointer<QInputDialog> dialog = openDialog(prompt);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Spielmonitor freigeben"));
+    QCOMPARE(dialog->labelText(), text("Diesen Monitor erst nach der Freigabe für das Vollbildspiel verwenden:"));
+    QCOMPARE(dialog->comboBoxItems(), monitors);
+    QVERIFY(!dialog->isComboBoxEditable());
+    dialog->setTextValue(monitors.at(1));
+    dialog->accept();
+    QCOMPARE(chosen, QList<int>{1});
+    QTRY_VERIFY(!dialog);
+
+    dialog = openDialog(prompt);
+    QVERIFY(dialog);
+    dialog->reject();
+    QCOMPARE(rejected, 1);
+
+    // Closed by its owner: no answer at all.
+    dialog = openDialog(prompt);
+    QVERIFY(dialog);
+    prompt.close();
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(chosen, QList<int>{1});
+    QCOMPARE(rejected, 1);
 }
 
 void WindowsGamingRecorderTest::theRingRecordsUntilStopped()
