@@ -59,7 +59,6 @@ WindowsGamingRecorder::WindowsGamingRecorder(QObject* parent)
     m_checkTimer->setInterval(kCheckIntervalMs);
     m_responseTimer->setObjectName(QStringLiteral("gamingResponse"));
     m_responseTimer->setSingleShot(true);
-    m_responseTimer->setTimerType(Qt::PreciseTimer);
 
     os::endChildWithProgram(m_ringProcess);
     connect(&m_ringProcess, &QProcess::started, this, &WindowsGamingRecorder::handleRingStarted);

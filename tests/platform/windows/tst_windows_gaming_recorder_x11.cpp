@@ -108,7 +108,8 @@ void WindowsGamingRecorderX11Test::theRingKeepsSegmentsUntilStopped()
     const QString session = m_recorder->sessionFolder();
     const QString list = session + QStringLiteral("/segments.csv");
     QTRY_VERIFY_WITH_TIMEOUT(readFile(list).contains("ring-000000000.mp4"), 10000);
-    QVERIFY(QFileInfo::exists(session + QStringLiteral("/ring-000000001.mp4")));
+    // The muxer lists a segment as it closes it, then opens the next.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(session + QStringLiteral("/ring-000000001.mp4")), 5000);
     QCOMPARE(m_recorder->state(), VideoRecordingState::Recording);
 
     // Its times are seconds of the session (ffmpeg starts after it), the cut
