@@ -5957,16 +5957,108 @@ MP4: %4 × %5 px</translation>
 <context>
     <name>orvanthelix::windows::WindowsGamingRecorder</name>
     <message>
-        <source>Gaming-Modus ist auf diesem System noch nicht verfügbar.</source>
-        <translation>Gaming mode is not available on this system yet.</translation>
-    </message>
-    <message>
         <source>Ein gewähltes Gaminggerät oder die Quelle ist nicht verfügbar. Bitte Auswahl prüfen.</source>
         <translation>A chosen gaming device or the source is not available. Please check your selection.</translation>
     </message>
     <message>
         <source>Es ist noch keine Gaminghistorie verfügbar.</source>
         <translation>No gaming history is available yet.</translation>
+    </message>
+    <message>
+        <source>Spielmonitor freigeben</source>
+        <translation>Release game monitor</translation>
+    </message>
+    <message>
+        <source>Diesen Monitor erst nach der Freigabe für das Vollbildspiel verwenden:</source>
+        <translation>Use this monitor for the full-screen game only after releasing it:</translation>
+    </message>
+    <message>
+        <source>Gaming: begrenzte Videosegmente, PulseAudio-Systemton und getrennte Webcamspur. Geschützte oder exklusive GPU-Ausgaben können nicht mit x11grab aufgenommen werden.</source>
+        <translation>Gaming: bounded video segments, PulseAudio system sound and a separate webcam track. Protected or exclusive GPU output cannot be recorded with x11grab.</translation>
+    </message>
+    <message>
+        <source>Die Blackbox benötigt Windows Graphics Capture.</source>
+        <translation>The blackbox needs Windows Graphics Capture.</translation>
+    </message>
+    <message>
+        <source>Der gewählte Spielmonitor ist nicht mehr verfügbar.</source>
+        <translation>The chosen game monitor is no longer available.</translation>
+    </message>
+    <message>
+        <source>Die Monitoranordnung hat sich geändert.</source>
+        <translation>The monitor arrangement has changed.</translation>
+    </message>
+    <message>
+        <source>Der Spielmonitor benötigt ein bestätigtes geradzahliges Videoraster.</source>
+        <translation>The game monitor needs a confirmed even video raster.</translation>
+    </message>
+    <message>
+        <source>X11 hat den Bildschirmzugriff nicht bestätigt.</source>
+        <translation>X11 did not confirm access to the screen.</translation>
+    </message>
+    <message>
+        <source>Gaming-Export konnte nicht gestartet werden.</source>
+        <translation>The gaming export could not be started.</translation>
+    </message>
+    <message>
+        <source>Gamingquelle oder begrenzter Pufferspeicher ist nicht verfügbar.</source>
+        <translation>The gaming source or the bounded buffer storage is not available.</translation>
+    </message>
+    <message>
+        <source>Die gewählte Systemtonquelle konnte nicht gestartet werden: %1</source>
+        <translation>The chosen system sound source could not be started: %1</translation>
+    </message>
+    <message>
+        <source>Der Videokanal für das aktive Fenster konnte nicht geöffnet werden.</source>
+        <translation>The video channel for the active window could not be opened.</translation>
+    </message>
+    <message>
+        <source>Der Gamingprozess konnte nicht sicher verwaltet werden.</source>
+        <translation>The gaming process could not be managed safely.</translation>
+    </message>
+    <message>
+        <source>FFmpeg konnte für Gaming nicht gestartet werden.</source>
+        <translation>FFmpeg could not be started for gaming.</translation>
+    </message>
+    <message>
+        <source>Die Gamingquelle wurde unerwartet beendet: %1</source>
+        <translation>The gaming source ended unexpectedly: %1</translation>
+    </message>
+    <message>
+        <source>Systemton fehlgeschlagen: %1</source>
+        <translation>System sound failed: %1</translation>
+    </message>
+    <message>
+        <source>Die Gamingquelle hat nicht rechtzeitig geantwortet.</source>
+        <translation>The gaming source did not answer in time.</translation>
+    </message>
+    <message>
+        <source>Die Gaming-Speichergrenze von 4 GiB wurde erreicht.</source>
+        <translation>The gaming storage limit of 4 GiB was reached.</translation>
+    </message>
+    <message>
+        <source>Die Gamingquelle wurde getrennt, verändert oder liefert keine Bilder mehr.</source>
+        <translation>The gaming source was disconnected, changed or no longer delivers pictures.</translation>
+    </message>
+    <message>
+        <source>Die native Gaming-Zeitbasis konnte nicht bestätigt werden.</source>
+        <translation>The native gaming time base could not be confirmed.</translation>
+    </message>
+    <message>
+        <source>Die Gamingquellzeit ist nicht eindeutig.</source>
+        <translation>The gaming source time is ambiguous.</translation>
+    </message>
+    <message>
+        <source>Die Gamingquelle liefert ungültige Metadaten.</source>
+        <translation>The gaming source delivers invalid metadata.</translation>
+    </message>
+    <message>
+        <source>Der Gaming-Segmentpuffer ist nicht zusammenhängend.</source>
+        <translation>The gaming segment buffer is not contiguous.</translation>
+    </message>
+    <message>
+        <source>Ein Gamingsegment ist nicht verfügbar.</source>
+        <translation>A gaming segment is not available.</translation>
     </message>
 </context>
 </TS>

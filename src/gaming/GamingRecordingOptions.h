@@ -11,7 +11,7 @@ struct GamingRecordingOptions {
     QRect monitor;          // gaming: the game monitor (global logical); null asks the user
     QSize monitorPixelSize; // when not empty, the monitor's physical size must equal it
     int historySeconds = 300; // 60..1800
-    bool systemAudio = true;
+    bool systemAudio = false; // only what the user switched on is recorded
     int fps = 30; // 1..60
     bool cursor = true;
     bool webcam = false;

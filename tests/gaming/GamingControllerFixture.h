@@ -71,6 +71,7 @@ public:
     {
         GamingRecordingOptions options;
         options.blackbox = blackbox;
+        options.systemAudio = true;
         controller->start(5, QStringLiteral("Shift+F8"), options);
         recorder.answerPrepared();
         Q_EMIT environment.armed(QStringLiteral("Shift+F8"));

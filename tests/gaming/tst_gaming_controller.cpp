@@ -26,8 +26,10 @@ QString u(const char* utf8)
 // Runs one named step of a sequence.
 void runStep(GamingControllerFixture& f, const QString& step)
 {
+    // The runs record system sound, switched on as a user would.
     GamingRecordingOptions gaming;
-    GamingRecordingOptions blackbox;
+    gaming.systemAudio = true;
+    GamingRecordingOptions blackbox = gaming;
     blackbox.blackbox = true;
     const QString key = QStringLiteral("Shift+F8");
     const auto game = [&f](const QMarginsF& grown, QSize pixelSize = QSize()) {

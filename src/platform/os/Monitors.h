@@ -29,6 +29,9 @@ public:
     virtual QList<Monitor> connectedMonitors() const = 0;
     // The display devices on the output named deviceName, in the system's order.
     virtual QList<DisplayDevice> displayDevices(const QString& deviceName) const = 0;
+    // The X display and screen the monitors belong to, as screen grabs name
+    // it (":0.0"); empty when there is no screen to grab.
+    virtual QString display() const = 0;
 };
 
 } // namespace orvanthelix::os

@@ -29,6 +29,7 @@ Accessibility& UnavailableBackend::accessibility() { return *this; }
 
 QList<Monitor> UnavailableBackend::connectedMonitors() const { return {}; }
 QList<DisplayDevice> UnavailableBackend::displayDevices(const QString&) const { return {}; }
+QString UnavailableBackend::display() const { return {}; }
 QList<quint64> UnavailableBackend::topLevelWindows() const { return {}; }
 std::optional<WindowAttributes> UnavailableBackend::windowAttributes(quint64) const { return std::nullopt; }
 quint64 UnavailableBackend::foregroundWindow() const { return 0; }

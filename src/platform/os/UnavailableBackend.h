@@ -38,6 +38,7 @@ public:
 private:
     QList<Monitor> connectedMonitors() const override;
     QList<DisplayDevice> displayDevices(const QString& deviceName) const override;
+    QString display() const override;
     QList<quint64> topLevelWindows() const override;
     std::optional<WindowAttributes> windowAttributes(quint64 handle) const override;
     quint64 foregroundWindow() const override;

@@ -1,83 +1,320 @@
+// The recorder as a whole: its capabilities, the preparation of a run on its
+// monitor, and the common end of every run.
+
 #include "platform/windows/WindowsGamingRecorder.h"
 
+#include "ocr/ExecutableLookup.h"
+#include "platform/os/ActiveBackend.h"
+#include "platform/os/ChildProcess.h"
+#include "platform/windows/GamingMonitorPrompt.h"
+#include "platform/windows/GamingOutputSize.h"
+#include "platform/windows/RecordingDeviceProbeRun.h"
+#include "platform/windows/ScreenGrab.h"
+#include "platform/windows/SystemAudioDevices.h"
+#include "platform/windows/SystemAudioRecorder.h"
+#include "platform/windows/WindowCaptureSession.h"
+
+#include <QAudioDevice>
+#include <QCameraDevice>
+#include <QMediaDevices>
 #include <QTimer>
 
 namespace orvanthelix::windows {
 namespace {
 
-VideoRecordingOutcome refusal(int reason, const QString& message)
+bool lists(const QList<RecordingDevice>& devices, const QString& id)
 {
-    VideoRecordingOutcome outcome;
-    outcome.status = 2;
-    outcome.reason = reason;
-    outcome.message = message;
-    return outcome;
+    return !id.isEmpty()
+        && std::any_of(devices.cbegin(), devices.cend(), [&id](const RecordingDevice& device) { return device.first == id; });
+}
+
+// The listed device whose id is the system's default one; empty when none is.
+QString listedDefault(const QList<RecordingDevice>& devices, const QByteArray& defaultId)
+{
+    const QString id = QString::fromUtf8(defaultId);
+    return lists(devices, id) ? id : QString();
+}
+
+QString defaultCameraDevice(const QList<RecordingDevice>& cameras)
+{
+    return listedDefault(cameras, QMediaDevices::defaultVideoInput().id());
+}
+
+QString defaultMicrophoneDevice(const QList<RecordingDevice>& microphones)
+{
+    return listedDefault(microphones, QMediaDevices::defaultAudioInput().id());
 }
 
 } // namespace
 
 WindowsGamingRecorder::WindowsGamingRecorder(QObject* parent)
     : GamingRecordingService(parent)
+    , m_probe(new RecordingDeviceProbeRun(this))
+    , m_prompt(std::make_unique<DialogGamingMonitorPrompt>())
+    , m_systemAudio(std::make_unique<SystemAudioRecorder>())
+    , m_checkTimer(new QTimer(this))
+    , m_responseTimer(new QTimer(this))
 {
+    m_checkTimer->setObjectName(QStringLiteral("gamingRingCheck"));
+    m_checkTimer->setInterval(kCheckIntervalMs);
+    m_responseTimer->setObjectName(QStringLiteral("gamingResponse"));
+    m_responseTimer->setSingleShot(true);
+
+    os::endChildWithProgram(m_ringProcess);
+    connect(&m_ringProcess, &QProcess::started, this, &WindowsGamingRecorder::handleRingStarted);
+    connect(&m_ringProcess, &QProcess::readyReadStandardError, this, &WindowsGamingRecorder::parseRingDiagnostics);
+    connect(&m_ringProcess, &QProcess::readyReadStandardOutput, this, &WindowsGamingRecorder::parseRingProgress);
+    connect(&m_ringProcess, &QProcess::finished, this, &WindowsGamingRecorder::handleRingFinished);
+    connect(&m_ringProcess, &QProcess::errorOccurred, this, &WindowsGamingRecorder::handleRingError);
+    connect(m_checkTimer, &QTimer::timeout, this, &WindowsGamingRecorder::checkRing);
+    connect(m_responseTimer, &QTimer::timeout, this, &WindowsGamingRecorder::handleResponseTimeout);
+    connect(m_probe, &RecordingDeviceProbeRun::finished, this, &WindowsGamingRecorder::adoptCapabilities);
+    m_probe->start();
 }
 
-WindowsGamingRecorder::~WindowsGamingRecorder() = default;
+WindowsGamingRecorder::~WindowsGamingRecorder()
+{
+    m_destroying = true;
+    shutdown();
+    m_ringProcess.disconnect(this);
+    if (m_ringProcess.state() != QProcess::NotRunning) {
+        m_ringProcess.kill();
+        m_ringProcess.waitForFinished(3000);
+    }
+    releaseSession();
+    m_prompt.reset();
+}
+
+void WindowsGamingRecorder::setMonitorPrompt(std::unique_ptr<GamingMonitorPrompt> prompt)
+{
+    m_prompt = std::move(prompt);
+}
+
+void WindowsGamingRecorder::setSystemAudioRecorder(std::unique_ptr<SystemAudioRecorder> recorder)
+{
+    if (m_state == VideoRecordingState::Idle)
+        m_systemAudio = std::move(recorder);
+}
+
+void WindowsGamingRecorder::setResponseTimeouts(int startMs, int stopMs)
+{
+    m_startResponseMs = startMs;
+    m_stopResponseMs = stopMs;
+}
+
+void WindowsGamingRecorder::adoptCapabilities(const VideoRecordingCapabilities& reported)
+{
+    VideoRecordingCapabilities adopted = reported;
+    adopted.defaultSystemAudio = reported.systemAudio;
+    adopted.systemAudioDevices.clear();
+    for (const QPair<QString, QString>& device : systemAudioDevices())
+        adopted.systemAudioDevices.append(device);
+    adopted.systemAudio = adopted.available && !adopted.systemAudioDevices.isEmpty();
+    adopted.defaultMicrophone = adopted.microphone && !defaultMicrophoneDevice(adopted.microphones).isEmpty();
+    adopted.defaultWebcam = adopted.webcam && !defaultCameraDevice(adopted.cameras).isEmpty();
+    // The pointer is drawn into the picture, never kept as a track of its own.
+    adopted.separateCursor = false;
+    if (locateExecutable(QStringLiteral("ffprobe")).isEmpty())
+        adopted.available = false;
+    else if (adopted.available)
+        adopted.description = tr("Gaming: begrenzte Videosegmente, PulseAudio-Systemton und getrennte Webcamspur. "
+                                 "Geschützte oder exklusive GPU-Ausgaben können nicht mit x11grab aufgenommen werden.");
+    m_capabilitiesCache = adopted;
+    Q_EMIT capabilitiesChanged(capabilities());
+}
 
 VideoRecordingCapabilities WindowsGamingRecorder::capabilities() const
 {
-    VideoRecordingCapabilities capabilities;
-    capabilities.description = tr("Gaming-Modus ist auf diesem System noch nicht verfügbar.");
+    VideoRecordingCapabilities capabilities = m_capabilitiesCache;
+    capabilities.available = capabilities.available && m_probe->capabilities().available;
     return capabilities;
-}
-
-VideoRecordingState WindowsGamingRecorder::state() const
-{
-    return VideoRecordingState::Idle;
-}
-
-QRect WindowsGamingRecorder::monitorGeometry() const
-{
-    return {};
-}
-
-QSize WindowsGamingRecorder::monitorPixelSize() const
-{
-    return {};
 }
 
 void WindowsGamingRecorder::refreshCapabilities()
 {
-    // The probe finds nothing new; its answer still comes as a signal.
-    QTimer::singleShot(0, this, [this] { Q_EMIT capabilitiesChanged(capabilities()); });
+    if (m_state == VideoRecordingState::Idle)
+        m_probe->start();
 }
 
-void WindowsGamingRecorder::prepare(const GamingRecordingOptions&)
+bool WindowsGamingRecorder::sourcesUsable() const
 {
-    // The source check fails first, since the recorder is not available.
-    Q_EMIT completed(
-        refusal(4, tr("Ein gewähltes Gaminggerät oder die Quelle ist nicht verfügbar. Bitte Auswahl prüfen.")));
+    const VideoRecordingCapabilities available = capabilities();
+    const GamingRecordingOptions& o = m_options;
+    if (!available.available || m_layout.isEmpty() || o.historySeconds < 60 || o.historySeconds > 1800 || o.fps < 1
+        || o.fps > 60 || (o.cursor && !available.cursor))
+        return false;
+    if (o.webcam && !(o.webcamDevice.isEmpty() ? available.defaultWebcam : lists(available.cameras, o.webcamDevice)))
+        return false;
+    if (o.microphone
+        && !(o.microphoneDevice.isEmpty() ? available.defaultMicrophone
+                                          : lists(available.microphones, o.microphoneDevice)))
+        return false;
+    if (o.systemAudio) {
+        if (o.systemAudioDevice.isEmpty())
+            return systemAudioAvailable();
+        const QList<QPair<QString, QString>> devices = systemAudioDevices();
+        return std::any_of(devices.cbegin(), devices.cend(),
+            [&o](const QPair<QString, QString>& device) { return device.first == o.systemAudioDevice; });
+    }
+    return true;
 }
 
-void WindowsGamingRecorder::start()
+void WindowsGamingRecorder::prepare(const GamingRecordingOptions& options)
 {
-    // Never Prepared, so there is nothing to start.
+    if (m_state != VideoRecordingState::Idle)
+        return;
+    ++m_generation;
+    m_options = options;
+    m_errorText.clear();
+    m_ringFinished = true;
+    m_cancelled = false;
+    m_geometry = QRect();
+    m_physicalRect = QRect();
+    m_outputSize = QSize();
+    m_layout = monitorLayout();
+
+    if (!sourcesUsable()) {
+        VideoRecordingOutcome refused;
+        refused.status = 2;
+        refused.reason = 4;
+        refused.message = tr("Ein gewähltes Gaminggerät oder die Quelle ist nicht verfügbar. Bitte Auswahl prüfen.");
+        Q_EMIT completed(refused);
+        return;
+    }
+    setState(VideoRecordingState::Preparing);
+
+    if (m_options.blackbox) {
+        if (windowCaptureSupported())
+            chooseMonitor(0); // the first monitor sets the size of the frame canvas
+        else
+            fail(tr("Die Blackbox benötigt Windows Graphics Capture."));
+    } else if (m_options.monitor.isNull()) {
+        askForMonitor();
+    } else {
+        const auto chosen = std::find_if(m_layout.cbegin(), m_layout.cend(),
+            [this](const MonitorGeometry& monitor) { return monitor.logical == m_options.monitor; });
+        if (chosen == m_layout.cend())
+            fail(tr("Der gewählte Spielmonitor ist nicht mehr verfügbar."));
+        else
+            chooseMonitor(int(chosen - m_layout.cbegin()));
+    }
+}
+
+bool WindowsGamingRecorder::resolveDefaultDevices()
+{
+    if (m_options.webcam && m_options.webcamDevice.isEmpty())
+        m_options.webcamDevice = defaultCameraDevice(m_capabilitiesCache.cameras);
+    if (m_options.microphone && m_options.microphoneDevice.isEmpty())
+        m_options.microphoneDevice
+            = defaultMicrophoneDevice(m_capabilitiesCache.microphones);
+    return !(m_options.webcam && m_options.webcamDevice.isEmpty())
+        && !(m_options.microphone && m_options.microphoneDevice.isEmpty());
+}
+
+void WindowsGamingRecorder::askForMonitor()
+{
+    QStringList monitors;
+    for (const MonitorGeometry& monitor : std::as_const(m_layout))
+        monitors.append(QStringLiteral("%1 – %2 × %3 px")
+                            .arg(monitor.deviceName)
+                            .arg(monitor.physical.width())
+                            .arg(monitor.physical.height()));
+    const quint64 generation = m_generation;
+    m_prompt->open(
+        monitors,
+        [this, generation](int index) {
+            if (generation == m_generation && m_state == VideoRecordingState::Preparing)
+                chooseMonitor(index);
+        },
+        [this, generation] {
+            if (generation == m_generation)
+                shutdown();
+        });
+}
+
+void WindowsGamingRecorder::chooseMonitor(int index)
+{
+    if (index < 0 || index >= m_layout.size() || monitorLayout() != m_layout)
+        return fail(tr("Die Monitoranordnung hat sich geändert."));
+    const MonitorGeometry& monitor = m_layout.at(index);
+    m_geometry = monitor.logical;
+    m_physicalRect = monitor.physical;
+    m_outputSize = outputVideoSize(m_physicalRect.size(), m_options.maxVideoHeight);
+
+    const QSize physical = m_physicalRect.size();
+    const auto evenSide = [](int side) { return side >= 2 && side % 2 == 0; };
+    if (m_outputSize.isEmpty() || !evenSide(physical.width()) || !evenSide(physical.height())
+        || (!m_options.monitorPixelSize.isEmpty() && m_options.monitorPixelSize != physical))
+        return fail(tr("Der Spielmonitor benötigt ein bestätigtes geradzahliges Videoraster."));
+    if ((!m_options.blackbox && !canReadScreenPixel(m_physicalRect.center())) || monitorLayout() != m_layout)
+        return fail(tr("X11 hat den Bildschirmzugriff nicht bestätigt."));
+
+    setState(VideoRecordingState::Prepared);
+    const quint64 generation = m_generation;
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation == m_generation && m_state == VideoRecordingState::Prepared)
+            Q_EMIT prepared();
+    });
 }
 
 void WindowsGamingRecorder::saveClip(const QString& requestId, const QString&)
 {
     if (requestId.isEmpty())
         return;
-    Q_EMIT clipSaved(requestId, refusal(5, tr("Es ist noch keine Gaminghistorie verfügbar.")));
+    VideoRecordingOutcome refused;
+    refused.status = 2;
+    if (m_state != VideoRecordingState::Recording || m_output.times().firstVideoUs == 0) {
+        refused.reason = 5;
+        refused.message = tr("Es ist noch keine Gaminghistorie verfügbar.");
+    } else {
+        // Clips cannot be cut from the ring yet.
+        refused.reason = 9;
+        refused.message = tr("Gaming-Export konnte nicht gestartet werden.");
+    }
+    Q_EMIT clipSaved(requestId, refused);
 }
 
-void WindowsGamingRecorder::stop()
+void WindowsGamingRecorder::setState(VideoRecordingState state)
 {
-    // Idle: no run to end.
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged(state);
 }
 
-void WindowsGamingRecorder::shutdown()
+void WindowsGamingRecorder::fail(const QString& message)
 {
-    // Idle, with no clip pending.
+    if (m_errorText.isEmpty())
+        m_errorText = message;
+    stop();
+    if (m_state != VideoRecordingState::Idle && m_ringFinished)
+        finishIfIdle();
+}
+
+void WindowsGamingRecorder::finishIfIdle()
+{
+    if (m_state != VideoRecordingState::Finishing || !m_ringFinished
+        || m_ringProcess.state() != QProcess::NotRunning)
+        return;
+    m_checkTimer->stop();
+    m_responseTimer->stop();
+    releaseSession();
+
+    VideoRecordingOutcome outcome;
+    outcome.status = m_cancelled ? 1 : m_errorText.isEmpty() ? 0 : 2;
+    outcome.reason = m_errorText.isEmpty() ? 0 : 9;
+    outcome.message = m_errorText;
+    setState(VideoRecordingState::Idle);
+    if (!m_destroying)
+        Q_EMIT completed(outcome);
+}
+
+void WindowsGamingRecorder::releaseSession()
+{
+    if (m_ringProcess.state() != QProcess::NotRunning)
+        return;
+    m_session.release();
+    m_history.clear();
 }
 
 } // namespace orvanthelix::windows

@@ -78,6 +78,7 @@ private Q_SLOTS:
         QVERIFY(!backend->isAvailable());
         QVERIFY(!backend->unavailableReason().isEmpty());
         QVERIFY(backend->monitors().connectedMonitors().isEmpty());
+        QVERIFY(backend->monitors().display().isEmpty());
         QVERIFY(backend->windows().topLevelWindows().isEmpty());
         QVERIFY(backend->pixels().grabPhysicalRect(QRect(0, 0, 1, 1)).isNull());
         QVERIFY(!backend->cursor().cursorPosition());

@@ -40,6 +40,8 @@ public:
         return {};
     }
 
+    QString display() const override { return m_desktop.state().display; }
+
 private:
     FakeDesktop& m_desktop;
 };

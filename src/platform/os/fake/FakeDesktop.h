@@ -153,6 +153,7 @@ inline constexpr qint64 kFakeWallClockOriginUs = 1798761600000000;
 
 struct FakeDesktopState {
     QList<FakeMonitor> monitors;
+    QString display; // where screen grabs read the monitors; none by default
     QList<FakeWindow> windows; // top of the z-order first
     quint64 foreground = 0;
     std::optional<QPoint> cursor;

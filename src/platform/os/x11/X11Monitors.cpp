@@ -75,6 +75,11 @@ QList<Monitor> X11Monitors::connectedMonitors() const
     return monitors;
 }
 
+QString X11Monitors::display() const
+{
+    return rootScreenName(m_x.displayName(), m_x.screenNumber());
+}
+
 QList<DisplayDevice> X11Monitors::displayDevices(const QString& deviceName) const
 {
     const auto lock = m_x.lock();

@@ -14,6 +14,7 @@ public:
 
     QList<Monitor> connectedMonitors() const override;
     QList<DisplayDevice> displayDevices(const QString& deviceName) const override;
+    QString display() const override;
 
     // The name Qt's xcb platform gives the screen of a display without RandR
     // monitors: the display name without its screen part, a dot and the

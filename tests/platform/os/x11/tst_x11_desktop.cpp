@@ -53,6 +53,8 @@ private Q_SLOTS:
             QCOMPARE(monitor.physical, (*screen)->geometry());
             QCOMPARE(monitor.scale, 1.0);
         }
+        // Screen grabs name the display and its screen: DISPLAY is ":N".
+        QCOMPARE(os::activeBackend().monitors().display(), qEnvironmentVariable("DISPLAY") + QStringLiteral(".0"));
     }
 
     void listsAWindowOfAnotherProcess()
