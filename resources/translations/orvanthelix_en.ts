@@ -1231,6 +1231,13 @@
     </message>
 </context>
 <context>
+    <name>orvanthelix::AutomaticClipboard</name>
+    <message>
+        <source>Fertiges Bild in die Zwischenablage kopiert.</source>
+        <translation>Finished image copied to the clipboard.</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::BackgroundPanel</name>
     <message>
         <source>Abendlicht</source>
@@ -2827,18 +2834,6 @@ The previous image is kept. You can start the capture again.</translation>
         <translation>Image inserted as an editable object.</translation>
     </message>
     <message>
-        <source>Text wird lokal erkannt … Über Abbrechen kannst du die Erkennung beenden.</source>
-        <translation>Recognising text locally … Use Cancel to stop the recognition.</translation>
-    </message>
-    <message>
-        <source>Text in die Zwischenablage kopiert.</source>
-        <translation>Text copied to the clipboard.</translation>
-    </message>
-    <message>
-        <source>Texterkennung abgebrochen.</source>
-        <translation>Text recognition cancelled.</translation>
-    </message>
-    <message>
         <source>Aufnahme %1</source>
         <translation>Capture %1</translation>
     </message>
@@ -3516,6 +3511,21 @@ The image stays in the editor.</translation>
     <message>
         <source>Die bestätigten Scrollbilder lassen eine Lücke in der Ausgabe.</source>
         <translation>The confirmed scroll frames leave a gap in the output.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::TextRecognitionFlow</name>
+    <message>
+        <source>Text wird lokal erkannt … Über Abbrechen kannst du die Erkennung beenden.</source>
+        <translation>Recognising text locally … Use Cancel to stop the recognition.</translation>
+    </message>
+    <message>
+        <source>Text in die Zwischenablage kopiert.</source>
+        <translation>Text copied to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Texterkennung abgebrochen.</source>
+        <translation>Text recognition cancelled.</translation>
     </message>
 </context>
 <context>

@@ -9,8 +9,11 @@
 #include "capture/CaptureService.h"
 #include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
+#include "mainwindow/AutomaticClipboard.h"
+#include "mainwindow/CaptureErrorBanner.h"
 #include "mainwindow/EditorStatusBar.h"
 #include "mainwindow/RecoveryCopies.h"
+#include "mainwindow/TextRecognitionFlow.h"
 #include "mainwindow/WindowHeader.h"
 #include "ocr/OcrService.h"
 #include "services/DesktopIntegration.h"
@@ -119,7 +122,7 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     , m_ocr(ocr ? ocr : new OcrService(this))
     , m_document(this)
     , m_editorView(new EditorView(m_document, this))
-    , m_captureErrorLabel(new QLabel(this))
+    , m_captureError(new CaptureErrorBanner(this))
     , m_hintLabel(new QLabel(this))
     , m_sizeLabel(new QLabel(this))
     , m_propertyHeading(new QLabel(this))
@@ -144,7 +147,6 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     resize(1280, 850);
 
     createMenusAndActions();
-    connectClipboard();
 
     m_editorView->setObjectName(QStringLiteral("editorView"));
     m_editorView->setFrameShape(QFrame::NoFrame);
@@ -155,22 +157,14 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     m_hintLabel->setWordWrap(true);
     m_hintLabel->setMargin(6);
     centralLayout->addWidget(m_hintLabel);
-    m_captureErrorLabel->setObjectName(QStringLiteral("captureError"));
-    m_captureErrorLabel->setTextFormat(Qt::PlainText);
-    m_captureErrorLabel->setWordWrap(true);
-    m_captureErrorLabel->setMargin(8);
-    m_captureErrorLabel->setAutoFillBackground(true);
-    m_captureErrorLabel->setBackgroundRole(QPalette::AlternateBase);
-    m_captureErrorLabel->hide();
-    m_captureErrorTimer = namedTimer(m_captureErrorLabel, "captureErrorTimer");
-    m_captureErrorTimer->setSingleShot(true);
-    m_captureErrorTimer->setInterval(6000);
-    connect(m_captureErrorTimer, &QTimer::timeout, this, &MainWindow::clearCaptureError);
-    centralLayout->addWidget(m_captureErrorLabel);
+    centralLayout->addWidget(m_captureError);
     centralLayout->addWidget(m_editorView, 1);
     setCentralWidget(central);
 
     createPropertiesDock();
+    m_clipboard = new AutomaticClipboard(*this, m_document, desktop, m_autoClipboardCheck, this);
+    m_textRecognition = new TextRecognitionFlow(*this, *m_ocr, m_document, *m_clipboard, this);
+    connectClipboard();
     statusBar()->addPermanentWidget(m_sizeLabel);
 
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::refreshActions);
@@ -208,7 +202,6 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
 
     buildStudioLayout();
     restoreEditorSettings();
-    connect(m_automaticClipboardTimer, &QTimer::timeout, this, &MainWindow::updateAutomaticClipboard);
     rebuildRecentFilesMenu();
     refreshActions();
     refreshPropertiesPanel();
@@ -221,11 +214,11 @@ MainWindow::~MainWindow()
     m_captureService.setVideoPermission({});
     if (QCoreApplication* application = QCoreApplication::instance())
         application->removeEventFilter(this);
-    disconnect(m_ocr, nullptr, this, nullptr);
-    m_ocr->cancel(m_textRecognitionRequestId);
+    m_textRecognition->detach();
     if (m_archive)
         disconnect(m_archive, nullptr, this, nullptr);
-    for (QTimer* timer : {m_automaticClipboardTimer, m_windowStateTimer, m_recoveryTimer, m_captureCountdown,
+    m_clipboard->stop();
+    for (QTimer* timer : {m_windowStateTimer, m_recoveryTimer, m_captureCountdown,
              m_captureTransition, m_quitRetryTimer}) {
         if (timer)
             timer->stop();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "document/Document.h"
+#include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/DocumentFileTasks.h"
 #include "mainwindow/MainWindowPrompts.h"
 #include "mainwindow/PropertyControls.h"
+#include "mainwindow/TextRecognitionFlow.h"
 #include "mainwindow/ToolStyle.h"
 
 #include <QDateTime>
@@ -39,6 +41,7 @@ namespace orvanthelix {
 
 class AutostartProvider;
 class BackgroundPanel;
+class CaptureErrorBanner;
 class CaptureArchive;
 class CaptureService;
 class DesktopIntegration;
@@ -72,7 +75,7 @@ struct StyleChange;
 // MainWindowRecovery.cpp (recovery copies), MainWindowArchive.cpp (the
 // shown image in the capture archive) and MainWindowClosing.cpp
 // (replacing the document, closing and quitting).
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, private AutomaticClipboard::Host, private TextRecognitionFlow::Host {
     Q_OBJECT
 
 public:
@@ -85,7 +88,7 @@ public:
     // Locks the window while long work runs; the window also counts as busy
     // while a capture's selection interface is up.
     void setBusy(bool busy);
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const override { return m_busy; }
     // Gaming mode outside its blackbox mode holds the screen: no recording.
     void setGamingActive(bool active, bool blackbox);
     // Start-up shows the editor only when it is hidden and nothing uses it.
@@ -97,7 +100,7 @@ public:
     bool isVideoMode() const { return m_videoMode; }
     bool isGameCapture() const { return m_gameCapture; }
     bool isConfirmingReplace() const { return m_documentPromptActive; }
-    bool isClosing() const { return m_closing; }
+    bool isClosing() const override { return m_closing; }
     bool isQuitRequested() const { return m_quitRequested; }
     // A menu of the menu bar, before "Hilfe" (or last without it).
     QMenu* addMenu(const QString& title);
@@ -222,10 +225,9 @@ private:
     void chooseCustomColor(bool fill);
     void chooseLabelBackgroundColor();
     void storeHideDuringCapture(bool on);
-    void storeAutoClipboard(bool on);
 
     // Refresh (MainWindowRefresh.cpp).
-    void refreshActions();
+    void refreshActions() override;
     void refreshCanvasHeader(bool hasImage, const QString& name);
     void handleDocumentChanged();
     // The archive bar's storage text.
@@ -244,7 +246,6 @@ private:
     void refillCaptureToolbar(QMenu* captureOptions);
     QWidget* createCaptureActionCluster(QWidget* parent);
     void buildHeaderCorners();
-    void clearCaptureError();
     void saveWindowState();
 
     // Workspace modes and side panels (MainWindowModes.cpp).
@@ -281,26 +282,12 @@ private:
     void applyCapturedImage(QImage image, const QString& archiveId, const QString& message,
         const QString& application, const QString& website);
 
-    // Text recognition (MainWindowTextRecognition.cpp).
-    void recognizeText();
-    void recognizeCapturedRegion(DocumentState state);
-    void handleTextRecognized(const QString& requestId, const OcrResult& result);
-    void cancelTextRecognition();
-
     // The clipboard and inserted images (MainWindowClipboard.cpp).
     void connectClipboard();
-    void copyFinishedImage();
-    void copyText(const QString& text);
-    void copyImage(const QImage& image);
-    // Something other than the automatic image went to the clipboard: the
-    // automatic copy leaves it there until the document changes.
-    void holdClipboard();
     void pasteImage();
     void insertClipboardImage();
     void chooseInsertImage();
     bool insertImage(QImage image);
-    void scheduleAutomaticClipboard();
-    void updateAutomaticClipboard();
 
     // Opening (MainWindowOpening.cpp).
     void connectFileActions();
@@ -319,7 +306,11 @@ private:
     void rebuildRecentFilesMenu();
     void reapplyZoom();
     // The status bar for 2400 ms and the capture panel.
-    void showQuickStatus(const QString& message);
+    void showQuickStatus(const QString& message) override;
+    // The status bar, for timeoutMs (0: until the next message).
+    void showStatus(const QString& message, int timeoutMs) override;
+    int documentRevision() const override { return m_documentRevision; }
+    void cancelTextRecognition() override;
     // One JSON record per line, keys in alphabetical order, flushed at once.
     void writeEventLine(const QJsonObject& record);
     // The shown image's origin and archive state, for a document that
@@ -327,7 +318,7 @@ private:
     void forgetArchiveState();
     bool hasUnsavedChanges();
     // The canvas's unfinished gesture or text becomes part of the document.
-    bool commitPendingEdits();
+    bool commitPendingEdits() override;
 
     // Saving and exporting (MainWindowSaving.cpp).
     struct ProjectSave;
@@ -410,17 +401,6 @@ private:
     QRect m_savedWindowGeometry;
     int m_countdownRemaining = 0;
     quint64 m_selectionToolGeneration = 0;
-    // The running text recognition, empty when none runs; a direct one reads
-    // a region chosen on the screen.
-    QString m_textRecognitionRequestId;
-    bool m_directTextRecognition = false;
-    int m_textRecognitionRevision = -1;
-    quint64 m_textRecognitionGeneration = 0;
-    // Advanced whenever other content reaches the clipboard; the automatic
-    // copy leaves the clipboard alone while the hold revision is current.
-    quint64 m_clipboardGeneration = 0;
-    int m_clipboardHoldRevision = -1;
-    bool m_automaticClipboardRunning = false;
     bool m_closing = false;
     bool m_shutdownAcceptedSent = false;
     bool m_capturePanelOperational = false;
@@ -483,8 +463,7 @@ private:
     Document m_document;
     EditorView* m_editorView = nullptr;
     QWidget* m_propertiesPanel = nullptr;
-    QLabel* m_captureErrorLabel = nullptr;
-    QTimer* m_captureErrorTimer = nullptr;
+    CaptureErrorBanner* m_captureError = nullptr;
     QLabel* m_hintLabel = nullptr;
     QLabel* m_sizeLabel = nullptr;
     QLabel* m_propertyHeading = nullptr;
@@ -492,9 +471,10 @@ private:
     QTimer* m_captureTransition = nullptr;
     QTimer* m_recoveryTimer = nullptr;
     QTimer* m_quitRetryTimer = nullptr;
-    QTimer* m_automaticClipboardTimer = nullptr;
     QTimer* m_windowStateTimer = nullptr;
     std::unique_ptr<MainWindowPrompts> m_prompts;
+    AutomaticClipboard* m_clipboard = nullptr;
+    TextRecognitionFlow* m_textRecognition = nullptr;
 
     // Studio layout.
     QStackedWidget* m_workspaceStack = nullptr;

@@ -8,6 +8,8 @@
 #include "archive/ArchiveFiles.h"
 #include "archive/CaptureArchive.h"
 #include "editor/BackgroundPanel.h"
+#include "mainwindow/AutomaticClipboard.h"
+#include "mainwindow/CaptureErrorBanner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -101,10 +103,7 @@ void MainWindow::saveImageToArchive()
 void MainWindow::handleArchiveSaved(const QString& id, int revision)
 {
     m_clipboardOnlyArchiveIds.remove(id);
-    if (m_captureErrorLabel->property("errorSource").toString() == QLatin1StringView("archive")
-        && m_captureErrorLabel->property("archiveErrorId").toString() == id
-        && revision >= m_captureErrorLabel->property("archiveErrorRevision").toInt())
-        clearCaptureError();
+    m_captureError->clearIfArchiveWritten(id, revision);
 
     if (id != m_archiveEntryId)
         return;
@@ -145,12 +144,9 @@ void MainWindow::handleArchiveFailed(const QString& id, int revision, const QStr
             m_documentModified = true;
         refreshActions();
     }
-    m_captureErrorLabel->setProperty("errorSource", QStringLiteral("archive"));
-    m_captureErrorLabel->setProperty("archiveErrorId", id);
-    m_captureErrorLabel->setProperty("archiveErrorRevision", revision);
     // Never filed, and no automatic filing to try again: the user files it by hand.
     const bool fileByHand = id == m_archiveEntryId && m_archivedRevision < 0 && !m_autoArchiveImages;
-    showCaptureError(fileByHand
+    m_captureError->showArchiveFailure(id, revision, fileByHand
             ? tr("Archivspeicherung fehlgeschlagen: %1\nÜber ‚Im Archiv speichern‘ erneut versuchen oder das Bild "
                  "über ‚Projekt speichern unter‘ sichern.")
                   .arg(error)
@@ -216,8 +212,8 @@ void MainWindow::performPendingDelete()
     QString error;
     if (archived && !m_archive->remove(id, &error)) {
         setBusy(false);
-        m_captureErrorLabel->setProperty("errorSource", QStringLiteral("delete"));
-        showCaptureError(tr("Aufnahme konnte nicht gelöscht werden: %1\nDas Bild bleibt im Editor.").arg(error));
+        m_captureError->showFailure(QStringLiteral("delete"),
+            tr("Aufnahme konnte nicht gelöscht werden: %1\nDas Bild bleibt im Editor.").arg(error));
         return;
     }
 
@@ -228,9 +224,8 @@ void MainWindow::performPendingDelete()
     m_documentModified = false;
     resetRecoverySession(QString());
     m_document.clear();
-    if (m_automaticClipboardTimer)
-        m_automaticClipboardTimer->stop();
-    clearCaptureError();
+    m_clipboard->stop();
+    m_captureError->clearError();
     if (!path.isEmpty())
         forgetRecentFile(path);
     setBusy(false);

@@ -9,6 +9,9 @@
 #include "capture/CaptureRecords.h"
 #include "capture/CaptureRequest.h"
 #include "capture/CaptureService.h"
+#include "mainwindow/AutomaticClipboard.h"
+#include "mainwindow/CaptureErrorBanner.h"
+#include "mainwindow/TextRecognitionFlow.h"
 #include "services/DesktopIntegration.h"
 
 #include <QAction>
@@ -131,12 +134,12 @@ void MainWindow::startCapture(int mode, CaptureOrigin origin)
 
     const bool visible = isVisible();
     const bool minimize = visible && (isMinimized() || (m_desktop && m_desktop->minimizeInsteadOfHide(windowHandle())));
-    cancelTextRecognition();
+    m_textRecognition->cancelTextRecognition();
     if (selectionTool) {
         // What the tool puts on the clipboard must not be overwritten by the
         // automatic copy, and a clipboard change meanwhile makes it stale.
-        holdClipboard();
-        m_selectionToolGeneration = m_clipboardGeneration;
+        m_clipboard->holdClipboard();
+        m_selectionToolGeneration = m_clipboard->generation();
         m_editorWasShown = false;
         m_minimizedForCapture = false;
     } else {
@@ -156,8 +159,8 @@ void MainWindow::startCapture(int mode, CaptureOrigin origin)
         m_captureUiActive = true;
         Q_EMIT captureUiActiveChanged(true);
     }
-    if (m_captureErrorLabel->property("errorSource").toString() == QLatin1StringView("capture"))
-        clearCaptureError();
+    if (m_captureError->source() == QLatin1StringView("capture"))
+        m_captureError->clearError();
 
     m_countdownRemaining = selectionTool ? 0 : m_captureDelayCombo->currentData().toInt();
     if (m_countdownRemaining < 1) {
@@ -232,7 +235,7 @@ void MainWindow::endCaptureInterface()
 
 void MainWindow::cancelCapture()
 {
-    cancelTextRecognition();
+    m_textRecognition->cancelTextRecognition();
     if (m_captureCountdown->isActive()) {
         m_captureCountdown->stop();
         m_countdownRemaining = 0;
@@ -254,7 +257,7 @@ void MainWindow::cancelCapture()
 void MainWindow::showEditor()
 {
     m_editorWasShown = true;
-    cancelTextRecognition();
+    m_textRecognition->cancelTextRecognition();
     if (m_captureCountdown->isActive() || m_captureTransitionArmed || !m_pendingCaptureRequestId.isEmpty()) {
         const bool recording = m_captureService.isRecordingVideo();
         cancelCapture();

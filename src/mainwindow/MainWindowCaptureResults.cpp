@@ -8,7 +8,10 @@
 #include "app/SettingsKeys.h"
 #include "archive/CaptureArchive.h"
 #include "capture/CaptureRecords.h"
+#include "mainwindow/AutomaticClipboard.h"
+#include "mainwindow/CaptureErrorBanner.h"
 #include "mainwindow/ColorText.h"
+#include "mainwindow/TextRecognitionFlow.h"
 
 #include <QJsonObject>
 #include <QLabel>
@@ -59,9 +62,9 @@ void MainWindow::finishScreenCapture(const CaptureOutcome& outcome)
     endCaptureInterface();
 
     if (colourPicked) {
-        holdClipboard();
+        m_clipboard->holdClipboard();
         const QString text = colorText(outcome.color, readSetting(QSettings(), settingKeys::colorFormat).toString());
-        copyText(text);
+        m_clipboard->copyText(text);
         showQuickStatus(tr("Farbe %1 in die Zwischenablage kopiert.").arg(text));
         writeEventLine(eventRecord("color-picked"));
         return;
@@ -74,8 +77,8 @@ void MainWindow::finishScreenCapture(const CaptureOutcome& outcome)
             // Its archive answer is shown only briefly.
             if (!archiveId.isEmpty())
                 m_clipboardOnlyArchiveIds.insert(archiveId);
-            holdClipboard();
-            copyImage(outcome.image);
+            m_clipboard->holdClipboard();
+            m_clipboard->copyImage(outcome.image);
             showQuickStatus(tr("Fertiges Bild in die Zwischenablage kopiert."));
             return;
         }
@@ -97,12 +100,11 @@ void MainWindow::finishScreenCapture(const CaptureOutcome& outcome)
 
     // Failed, or completed without a usable image or colour.
     statusBar()->showMessage(outcome.message, kFailureStatusMs);
-    m_captureErrorLabel->setProperty("errorSource", QStringLiteral("capture"));
     if (mode == int(CaptureMode::ColorPick)) {
-        showCaptureError(tr("Farbauswahl fehlgeschlagen: %1")
+        m_captureError->showFailure(QStringLiteral("capture"), tr("Farbauswahl fehlgeschlagen: %1")
                 .arg(outcome.message.isEmpty() ? tr("Keine gültige Farbe empfangen.") : outcome.message));
     } else {
-        showCaptureError(tr("Aufnahme fehlgeschlagen: %1\nDas bisherige Bild bleibt erhalten. Du kannst die Aufnahme "
+        m_captureError->showFailure(QStringLiteral("capture"), tr("Aufnahme fehlgeschlagen: %1\nDas bisherige Bild bleibt erhalten. Du kannst die Aufnahme "
                             "erneut starten.")
                 .arg(outcome.message.isEmpty() ? tr("Kein gültiges Bild empfangen.") : outcome.message));
     }
@@ -113,7 +115,7 @@ void MainWindow::finishSelectionTool(const CaptureOutcome& outcome)
 {
     // The clipboard changed while the user chose: the result would replace
     // what is there now.
-    const bool stale = m_selectionToolGeneration != m_clipboardGeneration;
+    const bool stale = m_selectionToolGeneration != m_clipboard->generation();
     m_pendingCaptureRequestId.clear();
     restoreAfterCapture(CaptureRestore::ShowIfShownBefore);
     endCaptureInterface();
@@ -129,8 +131,8 @@ void MainWindow::finishSelectionTool(const CaptureOutcome& outcome)
     if (completed && m_pendingCaptureMode == int(CaptureMode::Measure) && measured.width() >= 1
         && measured.height() >= 1) {
         const QString text = tr("%1 × %2 px").arg(measured.width()).arg(measured.height());
-        holdClipboard();
-        copyText(text);
+        m_clipboard->holdClipboard();
+        m_clipboard->copyText(text);
         showQuickStatus(tr("Maße %1 in die Zwischenablage kopiert.").arg(text));
         return;
     }
@@ -138,7 +140,7 @@ void MainWindow::finishSelectionTool(const CaptureOutcome& outcome)
         DocumentState region;
         region.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         region.baseImage = outcome.image;
-        recognizeCapturedRegion(std::move(region));
+        m_textRecognition->recognizeCapturedRegion(std::move(region));
         return;
     }
     showQuickStatus(tr("Die Auswahl konnte nicht ausgewertet werden."));

@@ -1,6 +1,6 @@
-// The clipboard and inserted images: the finished image copied by command
-// and automatically after each change, a clipboard image pasted as a new
-// document, and images from the clipboard or a file inserted as objects.
+// The clipboard and inserted images: the wiring of the clipboard's commands,
+// a clipboard image pasted as a new document, and images from the clipboard
+// or a file inserted as objects.
 
 #include "mainwindow/MainWindow.h"
 
@@ -10,10 +10,10 @@
 #include "document/DocumentRenderer.h"
 #include "document/ImageBudget.h"
 #include "editor/EditorView.h"
+#include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/InsertedImagePlacement.h"
 #include "mainwindow/PoolTask.h"
-#include "ocr/OcrService.h"
-#include "services/DesktopIntegration.h"
+#include "mainwindow/TextRecognitionFlow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -43,94 +43,17 @@ void MainWindow::connectClipboard()
 {
     // A clipboard change while a measurement or text recognition is under
     // way makes its result stale: it would replace what the user copied.
-    const auto clipboardChanged = [this] {
+    m_clipboard->watchSystemClipboard([this] {
         const bool selectionPending = !m_pendingCaptureRequestId.isEmpty()
             && (m_pendingCaptureMode == int(CaptureMode::Measure)
                 || m_pendingCaptureMode == int(CaptureMode::TextRecognition));
-        if (m_directTextRecognition || selectionPending)
-            ++m_clipboardGeneration;
-    };
-    if (m_desktop)
-        m_desktop->watchClipboard(this, clipboardChanged);
-    else
-        connect(systemClipboard(), &QClipboard::dataChanged, this, clipboardChanged);
-    connect(m_ocr, &OcrService::completed, this, &MainWindow::handleTextRecognized);
-    connect(m_recognizeTextAction, &QAction::triggered, this, &MainWindow::recognizeText);
-    connect(m_copyImageAction, &QAction::triggered, this, &MainWindow::copyFinishedImage);
+        return m_textRecognition->isDirect() || selectionPending;
+    });
+    connect(m_recognizeTextAction, &QAction::triggered, m_textRecognition, &TextRecognitionFlow::recognizeText);
+    connect(m_copyImageAction, &QAction::triggered, m_clipboard, &AutomaticClipboard::copyFinishedImage);
     connect(m_pasteImageAction, &QAction::triggered, this, &MainWindow::pasteImage);
     connect(m_insertClipboardImageAction, &QAction::triggered, this, &MainWindow::insertClipboardImage);
     connect(m_insertImageFileAction, &QAction::triggered, this, &MainWindow::chooseInsertImage);
-}
-
-void MainWindow::copyText(const QString& text)
-{
-    if (m_desktop)
-        m_desktop->copyText(text);
-    else
-        systemClipboard()->setText(text);
-}
-
-void MainWindow::copyImage(const QImage& image)
-{
-    if (m_desktop)
-        m_desktop->copyImage(image);
-    else
-        systemClipboard()->setImage(image);
-}
-
-void MainWindow::holdClipboard()
-{
-    ++m_clipboardGeneration;
-    m_clipboardHoldRevision = m_documentRevision;
-    if (m_automaticClipboardTimer)
-        m_automaticClipboardTimer->stop();
-}
-
-void MainWindow::copyFinishedImage()
-{
-    if (m_busy || !commitPendingEdits() || m_document.state().baseImage.isNull())
-        return;
-    cancelTextRecognition();
-    // A running automatic render is dropped and scheduled again.
-    m_clipboardHoldRevision = -1;
-    ++m_clipboardGeneration;
-    QString error;
-    const QImage image = renderDocument(m_document.state(), &error);
-    if (image.isNull()) {
-        statusBar()->showMessage(error, kRefusalStatusMs);
-        return;
-    }
-    copyImage(image);
-    statusBar()->showMessage(tr("Fertiges Bild in die Zwischenablage kopiert."));
-}
-
-void MainWindow::scheduleAutomaticClipboard()
-{
-    // A burst of changes restarts the countdown and renders once.
-    if (m_automaticClipboardTimer && m_autoClipboardCheck->isChecked() && !m_closing
-        && m_documentRevision != m_clipboardHoldRevision)
-        m_automaticClipboardTimer->start();
-}
-
-void MainWindow::updateAutomaticClipboard()
-{
-    if (m_closing || !m_autoClipboardCheck->isChecked() || m_document.state().baseImage.isNull()
-        || m_automaticClipboardRunning || m_documentRevision == m_clipboardHoldRevision)
-        return;
-    m_automaticClipboardRunning = true;
-    const int revision = m_documentRevision;
-    const quint64 generation = m_clipboardGeneration;
-    runOnPool<QImage>(
-        this, [state = m_document.state()] { return renderDocument(state); },
-        [this, revision, generation](const QImage& image) {
-            m_automaticClipboardRunning = false;
-            if (m_closing || !m_autoClipboardCheck->isChecked() || m_documentRevision == m_clipboardHoldRevision)
-                return;
-            if (revision != m_documentRevision || generation != m_clipboardGeneration)
-                scheduleAutomaticClipboard();
-            else if (!image.isNull())
-                copyImage(image);
-        });
 }
 
 void MainWindow::pasteImage()

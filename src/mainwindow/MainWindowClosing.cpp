@@ -6,6 +6,8 @@
 
 #include "archive/CaptureArchive.h"
 #include "capture/CaptureService.h"
+#include "mainwindow/AutomaticClipboard.h"
+#include "mainwindow/TextRecognitionFlow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -90,7 +92,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         hide();
         return;
     }
-    cancelTextRecognition();
+    m_textRecognition->cancelTextRecognition();
     if (m_closing)
         return acceptClose(event);
     if (!m_busy && m_archive && m_archive->isBusy()) {
@@ -121,8 +123,7 @@ void MainWindow::acceptClose(QCloseEvent* event)
 {
     saveWindowState();
     m_closing = true;
-    if (m_automaticClipboardTimer)
-        m_automaticClipboardTimer->stop();
+    m_clipboard->stop();
     event->accept();
     if (!std::exchange(m_shutdownAcceptedSent, true))
         Q_EMIT shutdownAccepted();

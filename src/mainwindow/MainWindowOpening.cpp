@@ -242,6 +242,16 @@ void MainWindow::showQuickStatus(const QString& message)
     Q_EMIT quickToolMessage(message);
 }
 
+void MainWindow::showStatus(const QString& message, int timeoutMs)
+{
+    statusBar()->showMessage(message, timeoutMs);
+}
+
+void MainWindow::cancelTextRecognition()
+{
+    m_textRecognition->cancelTextRecognition();
+}
+
 void MainWindow::setEventDevice(QIODevice* device)
 {
     m_eventDevice = device;

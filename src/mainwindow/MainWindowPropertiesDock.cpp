@@ -11,6 +11,7 @@
 #include "editor/EditorView.h"
 #include "mainwindow/ColorPalette.h"
 #include "mainwindow/EditorTools.h"
+#include "mainwindow/StoredCheckBox.h"
 #include "mainwindow/ToolStyleSettings.h"
 
 #include <QAction>
@@ -42,13 +43,6 @@ namespace {
 constexpr int kPanelMinimumWidth = 240;
 constexpr QSize kSquareButtonSize(36, 32);
 constexpr QSize kSquareIconSize(20, 20);
-
-// Puts a check box back to its stored setting without reporting the change.
-void restoreStoredCheck(QCheckBox* box, QLatin1StringView key)
-{
-    const QSignalBlocker blocker(box);
-    box->setChecked(readBoolSetting(QSettings(), key));
-}
 
 // An icon button of the dock's button rows; its tip is also its name.
 QToolButton* squareButton(QWidget* row, const char* objectName, ActionIcon icon, const QString& tip)
@@ -546,18 +540,6 @@ void MainWindow::storeHideDuringCapture(bool on)
         return;
     }
     QSettings().setValue(settingKeys::hideDuringCapture, on);
-}
-
-void MainWindow::storeAutoClipboard(bool on)
-{
-    if (m_busy) {
-        restoreStoredCheck(m_autoClipboardCheck, settingKeys::autoClipboard);
-        return;
-    }
-    QSettings().setValue(settingKeys::autoClipboard, on);
-    m_automaticClipboardTimer->stop();
-    if (on)
-        scheduleAutomaticClipboard();
 }
 
 } // namespace orvanthelix

@@ -9,6 +9,8 @@
 #include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
 #include "mainwindow/ArchiveCaptureTitle.h"
+#include "mainwindow/AutomaticClipboard.h"
+#include "mainwindow/TextRecognitionFlow.h"
 #include "mainwindow/StatusIndicator.h"
 
 #include <QAction>
@@ -28,10 +30,9 @@ void MainWindow::handleDocumentChanged()
 {
     ++m_documentRevision;
     // The clipboard no longer holds anything of the window's older document.
-    ++m_clipboardGeneration;
-    m_clipboardHoldRevision = -1;
-    cancelTextRecognition();
-    scheduleAutomaticClipboard();
+    m_clipboard->releaseHold();
+    m_textRecognition->cancelTextRecognition();
+    m_clipboard->scheduleAutomaticClipboard();
     refreshActions();
     refreshPropertiesPanel();
     updateArchivedImage();
@@ -82,7 +83,7 @@ void MainWindow::refreshActions()
             ? tr("Aktuelle Aufnahme einschließlich Bearbeitungen aus dem Archiv löschen. Andere Dateien bleiben erhalten.")
             : tr("Aktuelles Bild ohne Rückfrage aus dem Editor entfernen. Gespeicherte Dateien bleiben erhalten."));
 
-    const bool recognising = !m_textRecognitionRequestId.isEmpty();
+    const bool recognising = m_textRecognition->isRunning();
     m_recognizeTextAction->setEnabled(hasImage && free && !recognising);
     m_recognizeTextAction->setText(recognising ? tr("Texterkennung läuft …") : tr("Text erkennen (OCR)"));
 

@@ -12,6 +12,7 @@
 #include "editor/BackgroundPanel.h"
 #include "editor/CropControls.h"
 #include "editor/EditorView.h"
+#include "mainwindow/CaptureErrorBanner.h"
 #include "mainwindow/EditorStatusBar.h"
 #include "mainwindow/EditorTools.h"
 #include "mainwindow/WindowHeader.h"
@@ -242,7 +243,7 @@ QWidget* MainWindow::buildCanvasPage()
     trash->setAccessibleName(tr("Aktuelles Bild ohne Rückfrage löschen"));
     layout->addWidget(header);
 
-    layout->addWidget(m_captureErrorLabel);
+    layout->addWidget(m_captureError);
     layout->addWidget(new CropControls(m_editorView, page));
     layout->addWidget(m_editorView, 1);
 
@@ -447,18 +448,7 @@ void MainWindow::setWindowDecoration(bool native, const QString& status)
 
 void MainWindow::showCaptureError(const QString& text)
 {
-    m_captureErrorLabel->setText(text);
-    m_captureErrorLabel->show();
-    m_captureErrorTimer->start();
-}
-
-void MainWindow::clearCaptureError()
-{
-    m_captureErrorTimer->stop();
-    m_captureErrorLabel->hide();
-    m_captureErrorLabel->clear();
-    for (const char* name : {"errorSource", "archiveErrorId", "archiveErrorRevision"})
-        m_captureErrorLabel->setProperty(name, QVariant());
+    m_captureError->showError(text);
 }
 
 void MainWindow::saveWindowState()

@@ -7,6 +7,7 @@
 #include "app/SettingsKeys.h"
 #include "document/DocumentEnums.h"
 #include "editor/EditorView.h"
+#include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/EditorTools.h"
 #include "mainwindow/ToolStyleSettings.h"
 
@@ -152,12 +153,7 @@ void MainWindow::restoreEditorSettings()
         checkToolActions(m_chosenTool);
     }
 
-    m_autoClipboardCheck->setChecked(readBoolSetting(settings, settingKeys::autoClipboard));
-    m_automaticClipboardTimer = new QTimer(this);
-    m_automaticClipboardTimer->setObjectName(QStringLiteral("automaticClipboardTimer"));
-    m_automaticClipboardTimer->setSingleShot(true);
-    m_automaticClipboardTimer->setInterval(180);
-    connect(m_autoClipboardCheck, &QCheckBox::toggled, this, &MainWindow::storeAutoClipboard);
+    m_clipboard->restoreSetting();
     connect(m_captureDelayCombo, &QComboBox::currentIndexChanged, this, &MainWindow::storeCaptureDelay);
 
     m_windowStateTimer = new QTimer(this);
