@@ -2131,6 +2131,13 @@
     </message>
 </context>
 <context>
+    <name>orvanthelix::DocumentSession</name>
+    <message>
+        <source>Wiederherstellungskopie konnte nicht gespeichert werden: %1</source>
+        <translation>Could not save the recovery copy: %1</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::EditorView</name>
     <message>
         <source>Eine positive Länge eingeben, bei Bedarf mit Einheit.</source>
@@ -2666,10 +2673,6 @@
     <message>
         <source>Eigenes Testbild – enthält keine persönlichen Inhalte.</source>
         <translation>Own test image – contains no personal content.</translation>
-    </message>
-    <message>
-        <source>Wiederherstellungskopie konnte nicht gespeichert werden: %1</source>
-        <translation>Could not save the recovery copy: %1</translation>
     </message>
     <message>
         <source>Ungesichertes Projekt gefunden</source>

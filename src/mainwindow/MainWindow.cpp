@@ -12,7 +12,7 @@
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/CaptureErrorBanner.h"
 #include "mainwindow/EditorStatusBar.h"
-#include "mainwindow/RecoveryCopies.h"
+#include "mainwindow/DocumentSession.h"
 #include "mainwindow/TextRecognitionFlow.h"
 #include "mainwindow/WindowHeader.h"
 #include "ocr/OcrService.h"
@@ -27,21 +27,14 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
-#include <QUuid>
 #include <QVBoxLayout>
 
 namespace orvanthelix {
 namespace {
-
-QString resolvedDataDirectory(const QString& given)
-{
-    return given.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : given;
-}
 
 QTimer* namedTimer(QObject* parent, const char* name)
 {
@@ -113,7 +106,6 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     , m_captureService(captureService)
     , m_desktop(desktop)
     , m_autostart(std::move(autostart))
-    , m_dataDirectory(resolvedDataDirectory(dataDirectory))
     , m_themeAppliedHandler([guard = QPointer<DesktopIntegration>(desktop)](bool dark) {
         if (guard)
             guard->setDarkTitleBars(dark);
@@ -128,11 +120,12 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     , m_propertyHeading(new QLabel(this))
     , m_captureCountdown(namedTimer(this, "captureCountdown"))
     , m_captureTransition(namedTimer(this, "captureTransition"))
-    , m_recoveryTimer(namedTimer(this, "recoveryTimer"))
     , m_quitRetryTimer(namedTimer(this, "quitRetryTimer"))
     , m_prompts(std::make_unique<DialogMainWindowPrompts>())
 {
     setObjectName(QStringLiteral("OrvanthelixEditor"));
+    m_session = new DocumentSession(*this, m_document, dataDirectory, this);
+    connect(m_session, &DocumentSession::recoveryWriteFinished, this, &MainWindow::scheduleQuitRetry);
     m_captureService.setVideoPermission([this] {
         return !m_gameCapture && !(m_gamingActive && !m_gamingBlackbox);
     });
@@ -183,10 +176,6 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     connect(m_document.undoStack(), &QUndoStack::cleanChanged, this, &MainWindow::refreshActions);
     connect(&m_captureService, &CaptureService::capabilitiesChanged, this, &MainWindow::updateCaptureHints);
     connectCaptureFlow();
-    m_recoverySessionId = newRecoverySessionId();
-    connect(m_recoveryTimer, &QTimer::timeout, this, &MainWindow::recoverPeriodically);
-    m_recoveryTimer->setInterval(30000);
-    m_recoveryTimer->start();
     m_quitRetryTimer->setSingleShot(true);
     m_quitRetryTimer->setInterval(100);
     connect(m_quitRetryTimer, &QTimer::timeout, this, &MainWindow::retryQuit);
@@ -218,7 +207,7 @@ MainWindow::~MainWindow()
     if (m_archive)
         disconnect(m_archive, nullptr, this, nullptr);
     m_clipboard->stop();
-    for (QTimer* timer : {m_windowStateTimer, m_recoveryTimer, m_captureCountdown,
+    for (QTimer* timer : {m_windowStateTimer, m_captureCountdown,
              m_captureTransition, m_quitRetryTimer}) {
         if (timer)
             timer->stop();

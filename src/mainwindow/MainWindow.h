@@ -3,6 +3,7 @@
 #include "document/Document.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/DocumentFileTasks.h"
+#include "mainwindow/DocumentSession.h"
 #include "mainwindow/MainWindowPrompts.h"
 #include "mainwindow/PropertyControls.h"
 #include "mainwindow/TextRecognitionFlow.h"
@@ -75,7 +76,8 @@ struct StyleChange;
 // MainWindowRecovery.cpp (recovery copies), MainWindowArchive.cpp (the
 // shown image in the capture archive) and MainWindowClosing.cpp
 // (replacing the document, closing and quitting).
-class MainWindow : public QMainWindow, private AutomaticClipboard::Host, private TextRecognitionFlow::Host {
+class MainWindow : public QMainWindow, private AutomaticClipboard::Host, private DocumentSession::Host,
+                   private TextRecognitionFlow::Host {
     Q_OBJECT
 
 public:
@@ -99,7 +101,7 @@ public:
     bool isCaptureUiActive() const { return m_captureUiActive; }
     bool isVideoMode() const { return m_videoMode; }
     bool isGameCapture() const { return m_gameCapture; }
-    bool isConfirmingReplace() const { return m_documentPromptActive; }
+    bool isConfirmingReplace() const override { return m_documentPromptActive; }
     bool isClosing() const override { return m_closing; }
     bool isQuitRequested() const { return m_quitRequested; }
     // A menu of the menu bar, before "Hilfe" (or last without it).
@@ -109,7 +111,7 @@ public:
     // Shows the notice above the canvas for 6 s.
     void showCaptureError(const QString& text);
 
-    QString dataDirectory() const { return m_dataDirectory; }
+    QString dataDirectory() const { return m_session->dataDirectory(); }
     Document& document() { return m_document; }
     EditorView* editorView() const { return m_editorView; }
     OcrService* ocr() const { return m_ocr; }
@@ -309,14 +311,14 @@ private:
     void showQuickStatus(const QString& message) override;
     // The status bar, for timeoutMs (0: until the next message).
     void showStatus(const QString& message, int timeoutMs) override;
-    int documentRevision() const override { return m_documentRevision; }
+    int documentRevision() const override { return m_session->revision(); }
     void cancelTextRecognition() override;
     // One JSON record per line, keys in alphabetical order, flushed at once.
     void writeEventLine(const QJsonObject& record);
     // The shown image's origin and archive state, for a document that
     // replaced it.
     void forgetArchiveState();
-    bool hasUnsavedChanges();
+    bool hasUnsavedChanges() const { return m_session->hasUnsavedChanges(); }
     // The canvas's unfinished gesture or text becomes part of the document.
     bool commitPendingEdits() override;
 
@@ -333,12 +335,6 @@ private:
     QString archiveEntryForPath(const QString& path) const;
     void saveIntoArchiveEntry(const ProjectSave& save, const DocumentState& state);
     void finishProjectSave(const ProjectSave& save, bool ok, const QString& error, int savedRevision);
-
-    // Recovery copies (MainWindowRecovery.cpp).
-    void recoverPeriodically();
-    void finishRecoveryWrite(const QString& path, int revision, int generation, const WriteResult& result);
-    // Ends the session and starts a new one; keepPath is never deleted.
-    void resetRecoverySession(const QString& keepPath);
 
     // The shown image in the capture archive (MainWindowArchive.cpp). Without
     // an archive every step is skipped.
@@ -374,7 +370,6 @@ private:
     CaptureService& m_captureService;
     QPointer<DesktopIntegration> m_desktop;
     std::shared_ptr<AutostartProvider> m_autostart;
-    QString m_dataDirectory;
     // Forwards the theme's dark flag to the desktop's title bars.
     std::function<void(bool)> m_themeAppliedHandler;
 
@@ -416,11 +411,6 @@ private:
     int m_chosenTool = 0;
     ToolStyle m_toolStyle;
 
-    // The document's files.
-    QString m_projectPath;
-    // Unsaved beyond the undo stack (a restored recovery copy, for example).
-    bool m_documentModified = false;
-    int m_documentRevision = 0;
     QIODevice* m_eventDevice = nullptr;
     // The archive entry of the shown image, the origin handed on with each
     // revision and the newest revision the archive reported written.
@@ -440,13 +430,6 @@ private:
     QString m_pendingDeleteId;
     QString m_pendingDeleteDocumentId;
     int m_pendingDeleteRevision = -1;
-    // Recovery copies: writes that finish after a reset belong to an older
-    // generation.
-    QString m_recoverySessionId;
-    int m_recoveryGeneration = 0;
-    int m_lastRecoveryRevision = -1;
-    bool m_recoveryWriteRunning = false;
-    QString m_openedRecoveryPath;
     // Workspace modes.
     bool m_videoMode = false;
     bool m_archiveViewActive = false;
@@ -469,10 +452,10 @@ private:
     QLabel* m_propertyHeading = nullptr;
     QTimer* m_captureCountdown = nullptr;
     QTimer* m_captureTransition = nullptr;
-    QTimer* m_recoveryTimer = nullptr;
     QTimer* m_quitRetryTimer = nullptr;
     QTimer* m_windowStateTimer = nullptr;
     std::unique_ptr<MainWindowPrompts> m_prompts;
+    DocumentSession* m_session = nullptr;
     AutomaticClipboard* m_clipboard = nullptr;
     TextRecognitionFlow* m_textRecognition = nullptr;
 

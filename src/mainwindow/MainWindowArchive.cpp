@@ -49,7 +49,7 @@ void MainWindow::updateArchivedImage()
     m_archiveSaveFailed = false;
     // The state's image and objects are shared, not copied; the archive keeps
     // only the newest waiting revision of the entry.
-    m_archive->updateImage(m_archiveEntryId, m_document.state(), m_documentRevision, m_originApplication,
+    m_archive->updateImage(m_archiveEntryId, m_document.state(), m_session->revision(), m_originApplication,
         m_originWebsite);
 }
 
@@ -58,7 +58,7 @@ void MainWindow::archiveImageIfAutomatic()
     if (!m_archive || m_document.state().baseImage.isNull() || !m_archiveEntryId.isEmpty() || !m_autoArchiveImages)
         return;
     m_archiveEntryId =
-        m_archive->addImage(m_document.state(), m_documentRevision, m_originApplication, m_originWebsite);
+        m_archive->addImage(m_document.state(), m_session->revision(), m_originApplication, m_originWebsite);
     refreshActions();
 }
 
@@ -87,13 +87,13 @@ void MainWindow::saveImageToArchive()
         updateArchivedImage();
     } else {
         m_archiveEntryId =
-            m_archive->addImage(m_document.state(), m_documentRevision, m_originApplication, m_originWebsite);
+            m_archive->addImage(m_document.state(), m_session->revision(), m_originApplication, m_originWebsite);
         m_archivedRevision = -1;
         m_archiveSaveFailed = false;
-        m_projectPath = archiveFilePath(m_archive->rootPath(), m_archiveEntryId, QStringLiteral(".orvanthelix"));
+        m_session->setProjectPath(archiveFilePath(m_archive->rootPath(), m_archiveEntryId, QStringLiteral(".orvanthelix")));
         m_captureMessageArchiveId = m_archiveEntryId;
         // Unsaved until the archive confirms the write.
-        m_documentModified = true;
+        m_session->setModified(true);
     }
     refreshActions();
     if (!m_archiveSaveFailed)
@@ -109,20 +109,18 @@ void MainWindow::handleArchiveSaved(const QString& id, int revision)
         return;
     m_archivedRevision = std::max(m_archivedRevision, revision);
     // Newer edits are still on their way to the archive.
-    if (revision != m_documentRevision)
+    if (revision != m_session->revision())
         return refreshActions();
 
     m_archiveSaveFailed = false;
     refreshActions();
     const QString path = m_archive->filePath(id);
     // A project of its own that was filed keeps its own file as the save target.
-    if (!m_projectPath.isEmpty() && m_projectPath != path)
+    if (!m_session->projectPath().isEmpty() && m_session->projectPath() != path)
         return;
-    if (m_projectPath.isEmpty())
-        m_projectPath = path;
-    m_documentModified = false;
-    m_document.undoStack()->setClean();
-    resetRecoverySession(m_projectPath);
+    if (m_session->projectPath().isEmpty())
+        m_session->setProjectPath(path);
+    m_session->markSaved(m_session->projectPath());
     refreshActions();
     QString status = tr("Aufnahme und Bearbeitungen im Archiv gespeichert.");
     if (id == m_captureMessageArchiveId && !m_captureMessage.isEmpty())
@@ -138,10 +136,10 @@ void MainWindow::handleArchiveFailed(const QString& id, int revision, const QStr
         return showQuickStatus(message);
     statusBar()->showMessage(message, kArchiveFailureStatusMs);
 
-    if (id == m_archiveEntryId && revision == m_documentRevision) {
+    if (id == m_archiveEntryId && revision == m_session->revision()) {
         m_archiveSaveFailed = true;
-        if (m_projectPath.isEmpty() || m_projectPath == m_archive->filePath(id))
-            m_documentModified = true;
+        if (m_session->projectPath().isEmpty() || m_session->projectPath() == m_archive->filePath(id))
+            m_session->setModified(true);
         refreshActions();
     }
     // Never filed, and no automatic filing to try again: the user files it by hand.
@@ -160,9 +158,9 @@ void MainWindow::handleImageEntryRemoved(const QString& id)
     if (id != m_archiveEntryId)
         return;
     // The image stays open, but its file is gone.
-    if (m_archive->filePath(id) == m_projectPath) {
-        m_projectPath.clear();
-        m_documentModified = !m_document.state().baseImage.isNull();
+    if (m_archive->filePath(id) == m_session->projectPath()) {
+        m_session->setProjectPath(QString());
+        m_session->setModified(!m_document.state().baseImage.isNull());
     }
     m_archiveEntryId.clear();
     m_archivedRevision = -1;
@@ -183,7 +181,7 @@ void MainWindow::removeCurrentCapture()
     // The request remembers what it deletes: a change before it runs stops it.
     m_pendingDeleteId = m_archiveEntryId;
     m_pendingDeleteDocumentId = m_document.state().id;
-    m_pendingDeleteRevision = m_documentRevision;
+    m_pendingDeleteRevision = m_session->revision();
     m_deletePending = true;
     setBusy(true);
     if (m_archive && !m_archiveEntryId.isEmpty() && m_archive->isBusy()) {
@@ -199,7 +197,7 @@ void MainWindow::performPendingDelete()
         return;
     m_deletePending = false;
     const QString id = std::exchange(m_pendingDeleteId, QString());
-    if (m_document.state().id != m_pendingDeleteDocumentId || m_documentRevision != m_pendingDeleteRevision
+    if (m_document.state().id != m_pendingDeleteDocumentId || m_session->revision() != m_pendingDeleteRevision
         || id != m_archiveEntryId) {
         setBusy(false);
         statusBar()->showMessage(
@@ -219,10 +217,10 @@ void MainWindow::performPendingDelete()
 
     m_archiveEntryId.clear();
     forgetArchiveState();
-    m_projectPath.clear();
+    m_session->setProjectPath(QString());
     m_archivedRevision = -1;
-    m_documentModified = false;
-    resetRecoverySession(QString());
+    m_session->setModified(false);
+    m_session->resetRecoverySession(QString());
     m_document.clear();
     m_clipboard->stop();
     m_captureError->clearError();

@@ -165,7 +165,7 @@ void MainWindow::applyCapturedImage(QImage image, const QString& archiveId, cons
     m_captureMessageArchiveId = archiveId;
     if (m_archive && !archiveId.isEmpty()) {
         // The image as shown becomes the entry's current revision.
-        m_projectPath = m_archive->filePath(archiveId);
+        m_session->setProjectPath(m_archive->filePath(archiveId));
         updateArchivedImage();
         refreshActions();
     }

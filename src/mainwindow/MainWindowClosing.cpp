@@ -101,15 +101,15 @@ void MainWindow::closeEvent(QCloseEvent* event)
         statusBar()->showMessage(tr("Aufnahmen werden vor dem Schließen im Archiv gespeichert …"));
         return;
     }
-    if (!m_busy && !m_recoveryWriteRunning) {
+    if (!m_busy && !m_session->isRecoveryWriteRunning()) {
         if (!hasUnsavedChanges()) {
-            resetRecoverySession(QString());
+            m_session->resetRecoverySession(QString());
             return acceptClose(event);
         }
         confirmReplace(
             [this] {
                 m_closing = true;
-                resetRecoverySession(QString());
+                m_session->resetRecoverySession(QString());
                 QTimer::singleShot(0, this, [this] { close(); });
             },
             false, [this] { cancelQuit(); });
@@ -168,7 +168,7 @@ void MainWindow::retryQuit()
 {
     if (!m_quitRequested || m_closing)
         return;
-    const bool waiting = m_gamingBusyForQuit || m_gamingActive || m_busy || m_recoveryWriteRunning
+    const bool waiting = m_gamingBusyForQuit || m_gamingActive || m_busy || m_session->isRecoveryWriteRunning()
         || m_documentPromptActive || QApplication::activeModalWidget();
     if (waiting)
         scheduleQuitRetry();

@@ -1,5 +1,6 @@
 // Opening files: the open dialogs, the background load, the recent-files
-// menu, the test card, plain images as new documents and the event line.
+// menu, the offer of a recovery copy, the test card, plain images as new
+// documents and the event line.
 
 #include "mainwindow/MainWindow.h"
 
@@ -8,6 +9,7 @@
 #include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
 #include "foundation/CompactJson.h"
+#include "mainwindow/DocumentSession.h"
 #include "mainwindow/PoolTask.h"
 
 #include <QAction>
@@ -136,14 +138,14 @@ void MainWindow::finishLoad(const QString& path, bool fromRecovery, LoadResult r
     if (m_archive && !fromRecovery)
         m_archiveEntryId = m_archive->idForPath(path);
     forgetArchiveState();
-    m_archivedRevision = m_archiveEntryId.isEmpty() ? -1 : m_documentRevision;
+    m_archivedRevision = m_archiveEntryId.isEmpty() ? -1 : m_session->revision();
     // A ".pellumbra" project, an image and a recovery copy are saved anew.
     const bool ownProject = !fromRecovery && path.endsWith(QLatin1StringView(".orvanthelix"), Qt::CaseInsensitive);
-    m_projectPath = ownProject ? path : QString();
-    m_documentModified = fromRecovery;
-    resetRecoverySession(QString());
+    m_session->setProjectPath(ownProject ? path : QString());
+    m_session->setModified(fromRecovery);
+    m_session->resetRecoverySession(QString());
     if (fromRecovery) {
-        m_openedRecoveryPath = path;
+        m_session->setOpenedRecoveryPath(path);
     } else {
         addRecentFile(path);
         archiveImageIfAutomatic();
@@ -166,11 +168,11 @@ bool MainWindow::setEditorImage(QImage image, bool modified)
         m_archiveEntryId = previousEntry;
         return false;
     }
-    m_projectPath.clear();
+    m_session->setProjectPath(QString());
     forgetArchiveState();
     m_archivedRevision = -1;
-    m_documentModified = modified;
-    resetRecoverySession(QString());
+    m_session->setModified(modified);
+    m_session->resetRecoverySession(QString());
     reapplyZoom();
     refreshActions();
     return true;
@@ -183,6 +185,25 @@ void MainWindow::forgetArchiveState()
     m_archiveSaveFailed = false;
     m_captureMessage.clear();
     m_captureMessageArchiveId.clear();
+}
+
+QString MainWindow::recoveryFilePath() const
+{
+    return m_session->recoveryFilePath();
+}
+
+void MainWindow::offerRecoveryCopy()
+{
+    const QString newest = m_session->newestRecoveryCopy();
+    if (newest.isEmpty())
+        return;
+    restoreAfterCapture(CaptureRestore::Show);
+    const auto answer = m_prompts->ask(this, tr("Ungesichertes Projekt gefunden"),
+        tr("Eine frühere Sitzung hat eine lokale Wiederherstellungskopie hinterlassen. Möchtest du die neueste "
+           "Kopie öffnen?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer == QMessageBox::Yes)
+        loadImage(newest, true);
 }
 
 void MainWindow::showTestCard()
@@ -260,11 +281,6 @@ void MainWindow::setEventDevice(QIODevice* device)
 void MainWindow::writeEventLine(const QJsonObject& record)
 {
     writeJsonLine(m_eventDevice ? *m_eventDevice : standardOutputDevice(), record);
-}
-
-bool MainWindow::hasUnsavedChanges()
-{
-    return m_documentModified || !m_document.undoStack()->isClean();
 }
 
 // Open canvas editors and a background preview still being dragged hold

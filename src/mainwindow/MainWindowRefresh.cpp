@@ -28,7 +28,7 @@ namespace orvanthelix {
 
 void MainWindow::handleDocumentChanged()
 {
-    ++m_documentRevision;
+    m_session->advanceRevision();
     // The clipboard no longer holds anything of the window's older document.
     m_clipboard->releaseHold();
     m_textRecognition->cancelTextRecognition();
@@ -97,8 +97,8 @@ void MainWindow::refreshActions()
     m_cancelAction->setEnabled(cancelable);
 
     setWindowModified(hasUnsavedChanges());
-    QString name = m_projectPath.isEmpty() ? tr("Unbenannt") : QFileInfo(m_projectPath).fileName();
-    if (imageInArchive && !m_projectPath.isEmpty() && m_archive->filePath(m_archiveEntryId) == m_projectPath)
+    QString name = m_session->projectPath().isEmpty() ? tr("Unbenannt") : QFileInfo(m_session->projectPath()).fileName();
+    if (imageInArchive && !m_session->projectPath().isEmpty() && m_archive->filePath(m_archiveEntryId) == m_session->projectPath())
         name = tr("Aufnahme im Archiv");
     setWindowTitle(tr("%1[*] – Orvanthelix").arg(name));
     refreshCanvasHeader(hasImage, name);
@@ -140,7 +140,7 @@ void MainWindow::refreshCanvasHeader(bool hasImage, const QString& name)
     if (!m_imageTitle)
         return;
     const bool imageInArchive = m_archive && !m_archiveEntryId.isEmpty();
-    const bool imageArchived = imageInArchive && !m_archiveSaveFailed && m_archivedRevision == m_documentRevision;
+    const bool imageArchived = imageInArchive && !m_archiveSaveFailed && m_archivedRevision == m_session->revision();
 
     m_imageArchiveStatus->setVisible(hasImage);
     const QString title = imageInArchive ? archiveCaptureTitle(m_archiveEntryId, name) : name;
@@ -166,7 +166,7 @@ void MainWindow::refreshCanvasHeader(bool hasImage, const QString& name)
             m_saveStatus->setAccessibleName(QString());
         if (!hasImage)
             m_saveStatus->clear();
-        else if (!m_documentModified && m_document.undoStack()->isClean())
+        else if (!m_session->isModified() && m_document.undoStack()->isClean())
             m_saveStatus->setText(tr("✓ Gespeichert"));
         else
             m_saveStatus->setText(tr("Ungespeichert"));

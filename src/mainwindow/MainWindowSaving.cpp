@@ -79,8 +79,8 @@ void MainWindow::saveEditableProject(std::function<void(bool)> done)
 {
     if (!readyToWrite() || m_document.state().baseImage.isNull())
         return refuse(done);
-    if (!m_projectPath.isEmpty())
-        return saveProjectTo(m_projectPath, std::move(done));
+    if (!m_session->projectPath().isEmpty())
+        return saveProjectTo(m_session->projectPath(), std::move(done));
     const QString chosen = m_prompts->saveFileName(this, tr("Bearbeitbares Projekt speichern"),
         QSettings().value(settingKeys::projectDirectory).toString(), kProjectFilter, nullptr);
     const QString path = confirmSaveTarget(chosen, {kProjectSuffix});
@@ -94,7 +94,7 @@ void MainWindow::saveProjectAs()
     if (m_busy)
         return;
     const QString start =
-        m_projectPath.isEmpty() ? QSettings().value(settingKeys::projectDirectory).toString() : m_projectPath;
+        m_session->projectPath().isEmpty() ? QSettings().value(settingKeys::projectDirectory).toString() : m_session->projectPath();
     const QString chosen = m_prompts->saveFileName(this, tr("Projekt speichern unter"), start, kProjectFilter, nullptr);
     const QString path = confirmSaveTarget(chosen, {kProjectSuffix});
     if (!path.isEmpty())
@@ -115,7 +115,7 @@ void MainWindow::saveProjectTo(const QString& path, std::function<void(bool)> do
 {
     if (!readyToWrite())
         return refuse(done);
-    if (m_recoveryWriteRunning) {
+    if (m_session->isRecoveryWriteRunning()) {
         statusBar()->showMessage(
             tr("Die Wiederherstellungskopie wird gerade geschrieben. Bitte danach erneut speichern."));
         return refuse(done);
@@ -126,7 +126,7 @@ void MainWindow::saveProjectTo(const QString& path, std::function<void(bool)> do
     setBusy(true);
     // Taken after the commit, which may have added an edit.
     const DocumentState state = m_document.state();
-    ProjectSave save{path, {}, m_documentRevision, std::move(done)};
+    ProjectSave save{path, {}, m_session->revision(), std::move(done)};
     if (m_archive) {
         save.entryId = archiveEntryForPath(path);
         // Only entries are written into the archive's own folder.
@@ -189,10 +189,10 @@ void MainWindow::finishProjectSave(const ProjectSave& save, bool ok, const QStri
         return save.finish(false);
     }
     QSettings().setValue(settingKeys::projectDirectory, QFileInfo(save.path).absolutePath());
-    m_projectPath = save.path;
+    m_session->setProjectPath(save.path);
     // Edits made meanwhile went to the entry shown then, if any.
     const bool editsMissTheEntry =
-        !save.entryId.isEmpty() && save.entryId != m_archiveEntryId && m_documentRevision != savedRevision;
+        !save.entryId.isEmpty() && save.entryId != m_archiveEntryId && m_session->revision() != savedRevision;
     if (!save.entryId.isEmpty()) {
         const bool sameEntry = save.entryId == m_archiveEntryId;
         if (!sameEntry) {
@@ -204,17 +204,15 @@ void MainWindow::finishProjectSave(const ProjectSave& save, bool ok, const QStri
         m_archiveSaveFailed = false;
     }
     // What was written is the document only when nothing changed meanwhile.
-    if (m_documentRevision == savedRevision) {
-        m_documentModified = false;
-        m_document.undoStack()->setClean();
-        resetRecoverySession(save.path);
+    if (m_session->revision() == savedRevision) {
+        m_session->markSaved(save.path);
     }
     addRecentFile(save.path);
     refreshActions();
     statusBar()->showMessage(tr("Projekt gespeichert."));
     if (editsMissTheEntry)
         updateArchivedImage();
-    save.finish(m_documentRevision == save.revision);
+    save.finish(m_session->revision() == save.revision);
 }
 
 void MainWindow::chooseExport()
