@@ -1231,6 +1231,67 @@
     </message>
 </context>
 <context>
+    <name>orvanthelix::ArchiveLink</name>
+    <message>
+        <source>Aufnahme wird im Archiv gespeichert …</source>
+        <translation>Saving the capture to the archive …</translation>
+    </message>
+    <message>
+        <source>Aufnahme und Bearbeitungen im Archiv gespeichert.</source>
+        <translation>Capture and edits saved to the archive.</translation>
+    </message>
+    <message>
+        <source>Archivspeicherung fehlgeschlagen: %1</source>
+        <translation>Saving to the archive failed: %1</translation>
+    </message>
+    <message>
+        <source>Archivspeicherung fehlgeschlagen: %1
+Über ‚Im Archiv speichern‘ erneut versuchen oder das Bild über ‚Projekt speichern unter‘ sichern.</source>
+        <translation>Saving to the archive failed: %1
+Try again with ‘Save to archive’ or keep the image with ‘Save project as’.</translation>
+    </message>
+    <message>
+        <source>Archivspeicherung fehlgeschlagen: %1
+Bitte das Bild bei Bedarf über ‚Projekt speichern unter‘ sichern.</source>
+        <translation>Saving to the archive failed: %1
+If needed, keep the image with ‘Save project as’.</translation>
+    </message>
+    <message>
+        <source>Archivdatei löschen</source>
+        <translation>Delete archive file</translation>
+    </message>
+    <message>
+        <source>Diese Archivdatei endgültig löschen?</source>
+        <translation>Delete this archive file permanently?</translation>
+    </message>
+    <message>
+        <source>Die laufende Archivspeicherung wird vor dem Löschen abgeschlossen …</source>
+        <translation>The running archive save is finished before deleting …</translation>
+    </message>
+    <message>
+        <source>Das aktuelle Bild hat sich geändert. Es wurde nichts gelöscht.</source>
+        <translation>The current image has changed. Nothing was deleted.</translation>
+    </message>
+    <message>
+        <source>Aufnahme konnte nicht gelöscht werden: %1
+Das Bild bleibt im Editor.</source>
+        <translation>The capture could not be deleted: %1
+The image stays in the editor.</translation>
+    </message>
+    <message>
+        <source>Bild verworfen. Gespeicherte Dateien bleiben erhalten.</source>
+        <translation>Image discarded. Saved files are kept.</translation>
+    </message>
+    <message>
+        <source>Aufnahme aus dem Archiv gelöscht. Editor geleert.</source>
+        <translation>Capture deleted from the archive. Editor cleared.</translation>
+    </message>
+    <message>
+        <source>Archiv: %1</source>
+        <translation>Archive: %1</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::AutomaticClipboard</name>
     <message>
         <source>Fertiges Bild in die Zwischenablage kopiert.</source>
@@ -2921,10 +2982,6 @@ The previous image is kept. You can start the capture again.</translation>
         <translation>Not saved</translation>
     </message>
     <message>
-        <source>Archiv: %1</source>
-        <translation>Archive: %1</translation>
-    </message>
-    <message>
         <source>Cursor</source>
         <translation>Cursor</translation>
     </message>
@@ -3363,60 +3420,6 @@ Esc  back to selection</translation>
     <message>
         <source>Abdunkelung der Umgebung in Prozent (0–100).</source>
         <translation>Darkening of the surroundings in percent (0–100).</translation>
-    </message>
-    <message>
-        <source>Aufnahme wird im Archiv gespeichert …</source>
-        <translation>Saving the capture to the archive …</translation>
-    </message>
-    <message>
-        <source>Aufnahme und Bearbeitungen im Archiv gespeichert.</source>
-        <translation>Capture and edits saved to the archive.</translation>
-    </message>
-    <message>
-        <source>Archivspeicherung fehlgeschlagen: %1</source>
-        <translation>Saving to the archive failed: %1</translation>
-    </message>
-    <message>
-        <source>Archivspeicherung fehlgeschlagen: %1
-Über ‚Im Archiv speichern‘ erneut versuchen oder das Bild über ‚Projekt speichern unter‘ sichern.</source>
-        <translation>Saving to the archive failed: %1
-Try again with ‘Save to archive’ or keep the image with ‘Save project as’.</translation>
-    </message>
-    <message>
-        <source>Archivspeicherung fehlgeschlagen: %1
-Bitte das Bild bei Bedarf über ‚Projekt speichern unter‘ sichern.</source>
-        <translation>Saving to the archive failed: %1
-If needed, keep the image with ‘Save project as’.</translation>
-    </message>
-    <message>
-        <source>Archivdatei löschen</source>
-        <translation>Delete archive file</translation>
-    </message>
-    <message>
-        <source>Diese Archivdatei endgültig löschen?</source>
-        <translation>Delete this archive file permanently?</translation>
-    </message>
-    <message>
-        <source>Die laufende Archivspeicherung wird vor dem Löschen abgeschlossen …</source>
-        <translation>The running archive save is finished before deleting …</translation>
-    </message>
-    <message>
-        <source>Das aktuelle Bild hat sich geändert. Es wurde nichts gelöscht.</source>
-        <translation>The current image has changed. Nothing was deleted.</translation>
-    </message>
-    <message>
-        <source>Aufnahme konnte nicht gelöscht werden: %1
-Das Bild bleibt im Editor.</source>
-        <translation>The capture could not be deleted: %1
-The image stays in the editor.</translation>
-    </message>
-    <message>
-        <source>Bild verworfen. Gespeicherte Dateien bleiben erhalten.</source>
-        <translation>Image discarded. Saved files are kept.</translation>
-    </message>
-    <message>
-        <source>Aufnahme aus dem Archiv gelöscht. Editor geleert.</source>
-        <translation>Capture deleted from the archive. Editor cleared.</translation>
     </message>
 </context>
 <context>

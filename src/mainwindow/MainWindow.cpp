@@ -9,6 +9,7 @@
 #include "capture/CaptureService.h"
 #include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
+#include "mainwindow/ArchiveLink.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/CaptureErrorBanner.h"
 #include "mainwindow/EditorStatusBar.h"
@@ -129,7 +130,6 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     m_captureService.setVideoPermission([this] {
         return !m_gameCapture && !(m_gamingActive && !m_gamingBlackbox);
     });
-    m_autoArchiveImages = readBoolSetting(QSettings(), settingKeys::autoArchiveImages);
     QCoreApplication::instance()->installEventFilter(this);
     setWindowFlag(Qt::FramelessWindowHint, true);
     menuBar()->setNativeMenuBar(false);
@@ -157,6 +157,7 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     createPropertiesDock();
     m_clipboard = new AutomaticClipboard(*this, m_document, desktop, m_autoClipboardCheck, this);
     m_textRecognition = new TextRecognitionFlow(*this, *m_ocr, m_document, *m_clipboard, this);
+    m_archiveLink = new ArchiveLink(*this, archive, m_document, *m_session, *m_clipboard, *m_captureError, this);
     connectClipboard();
     statusBar()->addPermanentWidget(m_sizeLabel);
 
@@ -179,7 +180,10 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     m_quitRetryTimer->setSingleShot(true);
     m_quitRetryTimer->setInterval(100);
     connect(m_quitRetryTimer, &QTimer::timeout, this, &MainWindow::retryQuit);
-    connectArchive();
+    connect(m_saveImageToArchiveAction, &QAction::triggered, m_archiveLink, &ArchiveLink::saveImageToArchive);
+    connect(m_removeCurrentImageAction, &QAction::triggered, m_archiveLink, &ArchiveLink::removeCurrentCapture);
+    if (m_archive)
+        connect(m_archive, &CaptureArchive::idleChanged, this, &MainWindow::continueAfterArchiveIdle);
 
     fillActionLists();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/Document.h"
+#include "mainwindow/ArchiveLink.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/DocumentFileTasks.h"
 #include "mainwindow/DocumentSession.h"
@@ -77,7 +78,7 @@ struct StyleChange;
 // shown image in the capture archive) and MainWindowClosing.cpp
 // (replacing the document, closing and quitting).
 class MainWindow : public QMainWindow, private AutomaticClipboard::Host, private DocumentSession::Host,
-                   private TextRecognitionFlow::Host {
+                   private ArchiveLink::Host, private TextRecognitionFlow::Host {
     Q_OBJECT
 
 public:
@@ -89,7 +90,7 @@ public:
 
     // Locks the window while long work runs; the window also counts as busy
     // while a capture's selection interface is up.
-    void setBusy(bool busy);
+    void setBusy(bool busy) override;
     bool isBusy() const override { return m_busy; }
     // Gaming mode outside its blackbox mode holds the screen: no recording.
     void setGamingActive(bool active, bool blackbox);
@@ -232,8 +233,6 @@ private:
     void refreshActions() override;
     void refreshCanvasHeader(bool hasImage, const QString& name);
     void handleDocumentChanged();
-    // The archive bar's storage text.
-    void updateArchiveSelectionStatus();
 
     // Layout and window state (MainWindowStudio.cpp, MainWindowStudioHeader.cpp).
     void buildStudioLayout();
@@ -304,7 +303,7 @@ private:
     bool setEditorImage(QImage image, bool modified);
     void addRecentFile(const QString& path);
     // Every occurrence of path leaves the recent files.
-    void forgetRecentFile(const QString& path);
+    void forgetRecentFile(const QString& path) override;
     void rebuildRecentFilesMenu();
     void reapplyZoom();
     // The status bar for 2400 ms and the capture panel.
@@ -313,11 +312,11 @@ private:
     void showStatus(const QString& message, int timeoutMs) override;
     int documentRevision() const override { return m_session->revision(); }
     void cancelTextRecognition() override;
+    bool showsImagePage() const override { return !m_videoMode && !m_archiveViewActive; }
+    QMessageBox::StandardButton ask(const QString& title, const QString& text, QMessageBox::StandardButtons buttons,
+        QMessageBox::StandardButton defaultButton) override;
     // One JSON record per line, keys in alphabetical order, flushed at once.
     void writeEventLine(const QJsonObject& record);
-    // The shown image's origin and archive state, for a document that
-    // replaced it.
-    void forgetArchiveState();
     bool hasUnsavedChanges() const { return m_session->hasUnsavedChanges(); }
     // The canvas's unfinished gesture or text becomes part of the document.
     bool commitPendingEdits() override;
@@ -332,28 +331,8 @@ private:
     // The chosen name completed with the first suffix unless it ends with one;
     // empty when nothing is to be saved.
     QString confirmSaveTarget(const QString& path, const QStringList& suffixes);
-    QString archiveEntryForPath(const QString& path) const;
     void saveIntoArchiveEntry(const ProjectSave& save, const DocumentState& state);
     void finishProjectSave(const ProjectSave& save, bool ok, const QString& error, int savedRevision);
-
-    // The shown image in the capture archive (MainWindowArchive.cpp). Without
-    // an archive every step is skipped.
-    void connectArchive();
-    // Hands the shown image to its entry as the current revision.
-    void updateArchivedImage();
-    // Files a shown image that is no entry yet, with automatic archiving on.
-    void archiveImageIfAutomatic();
-    // Files a new capture as revision 0 with automatic archiving on; its
-    // entry id, or empty.
-    QString archiveCapture(const QImage& image, const QString& application, const QString& website);
-    void saveImageToArchive();
-    void handleArchiveSaved(const QString& id, int revision);
-    void handleArchiveFailed(const QString& id, int revision, const QString& error);
-    void handleImageEntryRemoved(const QString& id);
-    // Discards the shown image and deletes its entry, once the archive has
-    // finished writing it.
-    void removeCurrentCapture();
-    void performPendingDelete();
 
     // Replacing, closing and quitting (MainWindowClosing.cpp).
     // Runs action once the document may be replaced, or cancelled (may be
@@ -412,34 +391,11 @@ private:
     ToolStyle m_toolStyle;
 
     QIODevice* m_eventDevice = nullptr;
-    // The archive entry of the shown image, the origin handed on with each
-    // revision and the newest revision the archive reported written.
-    QString m_archiveEntryId;
-    QString m_originApplication;
-    QString m_originWebsite;
-    int m_archivedRevision = -1;
-    bool m_archiveSaveFailed = false;
-    // A capture's message and the entry whose "saved" status carries it.
-    QString m_captureMessage;
-    QString m_captureMessageArchiveId;
-    // Entries of captures that went to the clipboard only, still being written.
-    QSet<QString> m_clipboardOnlyArchiveIds;
-    // A discard of the shown image waiting for the archive, with the entry,
-    // document and revision it was asked for.
-    bool m_deletePending = false;
-    QString m_pendingDeleteId;
-    QString m_pendingDeleteDocumentId;
-    int m_pendingDeleteRevision = -1;
     // Workspace modes.
     bool m_videoMode = false;
     bool m_archiveViewActive = false;
     bool m_backgroundMode = false;
     int m_videoToolSection = -1;
-
-    bool m_autoArchiveImages = true;
-    // Tags by entry id, from the archive bar's last listing: the refresh
-    // never lists the archive itself.
-    QHash<QString, QStringList> m_archiveTags;
 
     CaptureArchive* m_archive = nullptr;
     OcrService* m_ocr = nullptr;
@@ -457,6 +413,7 @@ private:
     std::unique_ptr<MainWindowPrompts> m_prompts;
     DocumentSession* m_session = nullptr;
     AutomaticClipboard* m_clipboard = nullptr;
+    ArchiveLink* m_archiveLink = nullptr;
     TextRecognitionFlow* m_textRecognition = nullptr;
 
     // Studio layout.
@@ -467,7 +424,6 @@ private:
     QLabel* m_imageTitle = nullptr;
     QLabel* m_imageArchiveStatus = nullptr;
     QLabel* m_saveStatus = nullptr;
-    QLabel* m_archiveStorageUsage = nullptr;
     QWidget* m_emptyState = nullptr;
     QList<QAction*> m_videoToolActions;
 

@@ -8,6 +8,7 @@
 #include "app/SettingsKeys.h"
 #include "archive/CaptureArchive.h"
 #include "capture/CaptureRecords.h"
+#include "mainwindow/ArchiveLink.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/CaptureErrorBanner.h"
 #include "mainwindow/ColorText.h"
@@ -72,11 +73,10 @@ void MainWindow::finishScreenCapture(const CaptureOutcome& outcome)
     if (completed && mode != int(CaptureMode::ColorPick) && !outcome.image.isNull()) {
         writeEventLine({{QStringLiteral("event"), QStringLiteral("capture-success")},
             {QStringLiteral("width"), outcome.image.width()}, {QStringLiteral("height"), outcome.image.height()}});
-        const QString archiveId = archiveCapture(outcome.image, outcome.application, outcome.website);
+        const QString archiveId = m_archiveLink->archiveCapture(outcome.image, outcome.application, outcome.website);
         if (clipboardOnly) {
             // Its archive answer is shown only briefly.
-            if (!archiveId.isEmpty())
-                m_clipboardOnlyArchiveIds.insert(archiveId);
+            m_archiveLink->noteClipboardOnlyCapture(archiveId);
             m_clipboard->holdClipboard();
             m_clipboard->copyImage(outcome.image);
             showQuickStatus(tr("Fertiges Bild in die Zwischenablage kopiert."));
@@ -158,17 +158,7 @@ void MainWindow::applyCapturedImage(QImage image, const QString& archiveId, cons
 {
     if (!setEditorImage(std::move(image), true))
         return;
-    m_archiveEntryId = archiveId;
-    m_originApplication = application;
-    m_originWebsite = website;
-    m_captureMessage = message;
-    m_captureMessageArchiveId = archiveId;
-    if (m_archive && !archiveId.isEmpty()) {
-        // The image as shown becomes the entry's current revision.
-        m_session->setProjectPath(m_archive->filePath(archiveId));
-        updateArchivedImage();
-        refreshActions();
-    }
+    m_archiveLink->adoptCapture(archiveId, message, application, website);
     statusBar()->showMessage(message.isEmpty() ? tr("Aufnahme übernommen.")
                                                : tr("Aufnahme übernommen.") + QLatin1Char(' ') + message);
 }

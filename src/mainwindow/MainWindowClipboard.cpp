@@ -10,6 +10,7 @@
 #include "document/DocumentRenderer.h"
 #include "document/ImageBudget.h"
 #include "editor/EditorView.h"
+#include "mainwindow/ArchiveLink.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/InsertedImagePlacement.h"
 #include "mainwindow/PoolTask.h"
@@ -68,7 +69,7 @@ void MainWindow::pasteImage()
     confirmReplace(
         [this, image] {
             if (setEditorImage(image, true))
-                archiveImageIfAutomatic();
+                m_archiveLink->archiveImageIfAutomatic();
         },
         false, {});
 }

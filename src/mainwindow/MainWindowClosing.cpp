@@ -6,6 +6,7 @@
 
 #include "archive/CaptureArchive.h"
 #include "capture/CaptureService.h"
+#include "mainwindow/ArchiveLink.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/TextRecognitionFlow.h"
 
@@ -27,7 +28,7 @@ void MainWindow::confirmReplace(std::function<void()> action, bool archiveFirst,
 
     // Edits of an archived image, or the entry about to be read, are written
     // before anything replaces them.
-    if (m_archive && m_archive->isBusy() && (archiveFirst || (!m_archiveEntryId.isEmpty() && hasUnsavedChanges()))) {
+    if (m_archive && m_archive->isBusy() && (archiveFirst || (!m_archiveLink->entryId().isEmpty() && hasUnsavedChanges()))) {
         m_pendingReplace = [this, action = std::move(action), cancelled = std::move(cancelled)] {
             confirmReplace(action, false, cancelled);
         };
@@ -64,8 +65,8 @@ void MainWindow::continueAfterArchiveIdle(bool idle)
     if (!idle)
         return;
     // A discard of the shown capture goes before anything else that waited.
-    if (m_deletePending) {
-        performPendingDelete();
+    if (m_archiveLink->continueDeleteAfterArchiveIdle()) {
+        return;
     } else if (m_pendingReplace) {
         const std::function<void()> replace = std::exchange(m_pendingReplace, {});
         m_documentPromptActive = false;

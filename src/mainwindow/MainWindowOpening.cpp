@@ -9,6 +9,7 @@
 #include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
 #include "foundation/CompactJson.h"
+#include "mainwindow/ArchiveLink.h"
 #include "mainwindow/DocumentSession.h"
 #include "mainwindow/PoolTask.h"
 
@@ -130,15 +131,12 @@ void MainWindow::finishLoad(const QString& path, bool fromRecovery, LoadResult r
         return;
     }
     // Set aside, so the new state is never handed to the old entry.
-    const QString previousEntry = std::exchange(m_archiveEntryId, QString());
+    const QString previousEntry = m_archiveLink->takeEntry();
     if (!m_document.setState(std::move(*result.document))) {
-        m_archiveEntryId = previousEntry;
+        m_archiveLink->restoreEntry(previousEntry);
         return;
     }
-    if (m_archive && !fromRecovery)
-        m_archiveEntryId = m_archive->idForPath(path);
-    forgetArchiveState();
-    m_archivedRevision = m_archiveEntryId.isEmpty() ? -1 : m_session->revision();
+    m_archiveLink->adoptOpenedFile(path, fromRecovery);
     // A ".pellumbra" project, an image and a recovery copy are saved anew.
     const bool ownProject = !fromRecovery && path.endsWith(QLatin1StringView(".orvanthelix"), Qt::CaseInsensitive);
     m_session->setProjectPath(ownProject ? path : QString());
@@ -148,7 +146,7 @@ void MainWindow::finishLoad(const QString& path, bool fromRecovery, LoadResult r
         m_session->setOpenedRecoveryPath(path);
     } else {
         addRecentFile(path);
-        archiveImageIfAutomatic();
+        m_archiveLink->archiveImageIfAutomatic();
     }
 
     reapplyZoom();
@@ -163,28 +161,18 @@ bool MainWindow::setEditorImage(QImage image, bool modified)
 {
     if (image.isNull())
         return false;
-    const QString previousEntry = std::exchange(m_archiveEntryId, QString());
+    const QString previousEntry = m_archiveLink->takeEntry();
     if (!m_document.setImage(std::move(image))) {
-        m_archiveEntryId = previousEntry;
+        m_archiveLink->restoreEntry(previousEntry);
         return false;
     }
     m_session->setProjectPath(QString());
-    forgetArchiveState();
-    m_archivedRevision = -1;
+    m_archiveLink->adoptNewImage();
     m_session->setModified(modified);
     m_session->resetRecoverySession(QString());
     reapplyZoom();
     refreshActions();
     return true;
-}
-
-void MainWindow::forgetArchiveState()
-{
-    m_originApplication.clear();
-    m_originWebsite.clear();
-    m_archiveSaveFailed = false;
-    m_captureMessage.clear();
-    m_captureMessageArchiveId.clear();
 }
 
 QString MainWindow::recoveryFilePath() const
@@ -266,6 +254,12 @@ void MainWindow::showQuickStatus(const QString& message)
 void MainWindow::showStatus(const QString& message, int timeoutMs)
 {
     statusBar()->showMessage(message, timeoutMs);
+}
+
+QMessageBox::StandardButton MainWindow::ask(const QString& title, const QString& text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    return m_prompts->ask(this, title, text, buttons, defaultButton);
 }
 
 void MainWindow::cancelTextRecognition()

@@ -1,6 +1,5 @@
 // Action refresh: every action state and status text is derived from the
-// window's state here, in one fixed order, after each change; and the archive
-// bar's storage text.
+// window's state here, in one fixed order, after each change.
 
 #include "mainwindow/MainWindow.h"
 
@@ -9,6 +8,7 @@
 #include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
 #include "mainwindow/ArchiveCaptureTitle.h"
+#include "mainwindow/ArchiveLink.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/TextRecognitionFlow.h"
 #include "mainwindow/StatusIndicator.h"
@@ -35,7 +35,7 @@ void MainWindow::handleDocumentChanged()
     m_clipboard->scheduleAutomaticClipboard();
     refreshActions();
     refreshPropertiesPanel();
-    updateArchivedImage();
+    m_archiveLink->updateArchivedImage();
 }
 
 // Later steps overwrite earlier ones for the same action (the archive view
@@ -46,7 +46,7 @@ void MainWindow::refreshActions()
     const DocumentState& state = m_document.state();
     const bool hasImage = !state.baseImage.isNull();
     const bool free = !editingBlocked();
-    const bool imageInArchive = m_archive && !m_archiveEntryId.isEmpty();
+    const bool imageInArchive = m_archiveLink->isImageInArchive();
     const bool archiveBusy = m_archive && m_archive->isBusy();
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
     const bool clipboardHasImage = clipboard && clipboard->hasImage();
@@ -73,10 +73,10 @@ void MainWindow::refreshActions()
         m_backgroundPanel->setEnabled(hasImage && free);
 
     const bool offerArchiveSave = m_archive && hasImage && !m_videoMode && !m_archiveViewActive
-        && !m_autoArchiveImages && m_archivedRevision < 0;
+        && !m_archiveLink->autoArchiveImages() && m_archiveLink->archivedRevision() < 0;
     m_saveImageToArchiveAction->setVisible(offerArchiveSave);
     m_saveImageToArchiveAction->setEnabled(
-        offerArchiveSave && free && !archiveBusy && (!imageInArchive || m_archiveSaveFailed));
+        offerArchiveSave && free && !archiveBusy && (!imageInArchive || m_archiveLink->saveFailed()));
 
     m_removeCurrentImageAction->setText(imageInArchive ? tr("Aktuelle Aufnahme löschen") : tr("Aktuelles Bild verwerfen"));
     m_removeCurrentImageAction->setProperty("toolHelp", imageInArchive
@@ -98,7 +98,7 @@ void MainWindow::refreshActions()
 
     setWindowModified(hasUnsavedChanges());
     QString name = m_session->projectPath().isEmpty() ? tr("Unbenannt") : QFileInfo(m_session->projectPath()).fileName();
-    if (imageInArchive && !m_session->projectPath().isEmpty() && m_archive->filePath(m_archiveEntryId) == m_session->projectPath())
+    if (imageInArchive && !m_session->projectPath().isEmpty() && m_archive->filePath(m_archiveLink->entryId()) == m_session->projectPath())
         name = tr("Aufnahme im Archiv");
     setWindowTitle(tr("%1[*] – Orvanthelix").arg(name));
     refreshCanvasHeader(hasImage, name);
@@ -108,8 +108,8 @@ void MainWindow::refreshActions()
     m_redoAction->setEnabled(free && stack->canRedo());
 
     m_editCaptureTagsAction->setVisible(!m_archiveViewActive);
-    m_editCaptureTagsAction->setEnabled(m_archive && !m_archiveEntryId.isEmpty() && free && !archiveBusy);
-    const QStringList tags = m_archiveTags.value(m_archiveEntryId);
+    m_editCaptureTagsAction->setEnabled(imageInArchive && free && !archiveBusy);
+    const QStringList tags = m_archiveLink->tags(m_archiveLink->entryId());
     m_editCaptureTagsAction->setProperty("toolHelp", tags.isEmpty()
             ? tr("Bestehende Tags wählen oder neue erstellen (Strg+Umschalt+T)")
             : tr("Tags: %1 — bearbeiten mit Strg+Umschalt+T").arg(tags.join(QStringLiteral(", "))));
@@ -139,11 +139,12 @@ void MainWindow::refreshCanvasHeader(bool hasImage, const QString& name)
 {
     if (!m_imageTitle)
         return;
-    const bool imageInArchive = m_archive && !m_archiveEntryId.isEmpty();
-    const bool imageArchived = imageInArchive && !m_archiveSaveFailed && m_archivedRevision == m_session->revision();
+    const bool imageInArchive = m_archiveLink->isImageInArchive();
+    const bool imageArchived = imageInArchive && !m_archiveLink->saveFailed()
+        && m_archiveLink->archivedRevision() == m_session->revision();
 
     m_imageArchiveStatus->setVisible(hasImage);
-    const QString title = imageInArchive ? archiveCaptureTitle(m_archiveEntryId, name) : name;
+    const QString title = imageInArchive ? archiveCaptureTitle(m_archiveLink->entryId(), name) : name;
     m_imageTitle->setText(hasImage ? title : tr("Dein nächster Screenshot"));
 
     QString archiveStatus;
@@ -153,7 +154,7 @@ void MainWindow::refreshCanvasHeader(bool hasImage, const QString& name)
         archiveStatus = tr("Im Archiv");
     else if (!imageInArchive)
         archiveStatus = tr("Nicht im Archiv");
-    else if (m_archiveSaveFailed)
+    else if (m_archiveLink->saveFailed())
         archiveStatus = tr("Archivspeicherung fehlgeschlagen");
     else if (m_archive->isBusy())
         archiveStatus = tr("Wird gespeichert …");
@@ -174,23 +175,6 @@ void MainWindow::refreshCanvasHeader(bool hasImage, const QString& name)
 
     m_emptyState->setVisible(!hasImage);
     m_editorView->setVisible(hasImage);
-}
-
-void MainWindow::updateArchiveSelectionStatus()
-{
-    if (!m_archiveStorageUsage)
-        return;
-    // One listing serves the size and the tags the refresh shows.
-    qint64 total = 0;
-    m_archiveTags.clear();
-    if (m_archive) {
-        for (const CaptureArchiveEntry& entry : m_archive->entries()) {
-            total += entry.sizeBytes;
-            if (!entry.tags.isEmpty())
-                m_archiveTags.insert(entry.id, entry.tags);
-        }
-    }
-    m_archiveStorageUsage->setText(tr("Archiv: %1").arg(QLocale().formattedDataSize(total, 2, QLocale::DataSizeIecFormat)));
 }
 
 } // namespace orvanthelix

@@ -7,6 +7,8 @@
 #include "app/SettingsKeys.h"
 #include "archive/ArchiveFiles.h"
 #include "archive/CaptureArchive.h"
+#include "mainwindow/ArchiveLink.h"
+#include "mainwindow/DocumentSession.h"
 #include "mainwindow/PoolTask.h"
 #include "mainwindow/RecoveryCopies.h"
 
@@ -101,16 +103,6 @@ void MainWindow::saveProjectAs()
         saveProjectTo(path);
 }
 
-QString MainWindow::archiveEntryForPath(const QString& path) const
-{
-    const QString id = m_archive->idForPath(path);
-    if (!id.isEmpty() || m_archiveEntryId.isEmpty())
-        return id;
-    // The shown entry before its first write has put its file on the disk.
-    const QString entryFile = archiveFilePath(m_archive->rootPath(), m_archiveEntryId, kProjectSuffix);
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath()) == entryFile ? m_archiveEntryId : QString();
-}
-
 void MainWindow::saveProjectTo(const QString& path, std::function<void(bool)> done)
 {
     if (!readyToWrite())
@@ -128,7 +120,7 @@ void MainWindow::saveProjectTo(const QString& path, std::function<void(bool)> do
     const DocumentState state = m_document.state();
     ProjectSave save{path, {}, m_session->revision(), std::move(done)};
     if (m_archive) {
-        save.entryId = archiveEntryForPath(path);
+        save.entryId = m_archiveLink->entryForPath(path);
         // Only entries are written into the archive's own folder.
         if (save.entryId.isEmpty() && isSameFile(QFileInfo(path).absolutePath(), m_archive->rootPath())) {
             setBusy(false);
@@ -174,9 +166,10 @@ void MainWindow::saveIntoArchiveEntry(const ProjectSave& save, const DocumentSta
             end(false, outdated, -1);
     });
 
-    const bool ownEntry = save.entryId == m_archiveEntryId;
+    const bool ownEntry = save.entryId == m_archiveLink->entryId();
     const bool queued = m_archive->updateImage(save.entryId, state, save.revision,
-        ownEntry ? m_originApplication : QString(), ownEntry ? m_originWebsite : QString());
+        ownEntry ? m_archiveLink->originApplication() : QString(),
+        ownEntry ? m_archiveLink->originWebsite() : QString());
     if (!queued)
         end(false, outdated, -1); // only when the refusal went unanswered
 }
@@ -192,17 +185,9 @@ void MainWindow::finishProjectSave(const ProjectSave& save, bool ok, const QStri
     m_session->setProjectPath(save.path);
     // Edits made meanwhile went to the entry shown then, if any.
     const bool editsMissTheEntry =
-        !save.entryId.isEmpty() && save.entryId != m_archiveEntryId && m_session->revision() != savedRevision;
-    if (!save.entryId.isEmpty()) {
-        const bool sameEntry = save.entryId == m_archiveEntryId;
-        if (!sameEntry) {
-            m_originApplication.clear();
-            m_originWebsite.clear();
-        }
-        m_archiveEntryId = save.entryId;
-        m_archivedRevision = sameEntry ? std::max(m_archivedRevision, savedRevision) : savedRevision;
-        m_archiveSaveFailed = false;
-    }
+        !save.entryId.isEmpty() && save.entryId != m_archiveLink->entryId() && m_session->revision() != savedRevision;
+    if (!save.entryId.isEmpty())
+        m_archiveLink->adoptSavedEntry(save.entryId, savedRevision);
     // What was written is the document only when nothing changed meanwhile.
     if (m_session->revision() == savedRevision) {
         m_session->markSaved(save.path);
@@ -211,7 +196,7 @@ void MainWindow::finishProjectSave(const ProjectSave& save, bool ok, const QStri
     refreshActions();
     statusBar()->showMessage(tr("Projekt gespeichert."));
     if (editsMissTheEntry)
-        updateArchivedImage();
+        m_archiveLink->updateArchivedImage();
     save.finish(m_session->revision() == save.revision);
 }
 

@@ -12,6 +12,7 @@
 #include "editor/BackgroundPanel.h"
 #include "editor/CropControls.h"
 #include "editor/EditorView.h"
+#include "mainwindow/ArchiveLink.h"
 #include "mainwindow/CaptureErrorBanner.h"
 #include "mainwindow/EditorStatusBar.h"
 #include "mainwindow/EditorTools.h"
@@ -393,21 +394,22 @@ QWidget* MainWindow::buildArchiveBar(QWidget* central)
     m_saveStatus->setObjectName(QStringLiteral("saveStatus"));
     layout->addWidget(m_saveStatus);
     layout->addSpacing(16);
-    m_archiveStorageUsage = new QLabel(bar);
-    m_archiveStorageUsage->setObjectName(QStringLiteral("archiveStorageUsage"));
-    m_archiveStorageUsage->setToolTip(
+    auto* storageUsage = new QLabel(bar);
+    storageUsage->setObjectName(QStringLiteral("archiveStorageUsage"));
+    storageUsage->setToolTip(
         tr("Gesamter Speicherplatz des Archivs einschließlich Videos, Bildern, Projekten und Vorschaubildern"));
-    layout->addWidget(m_archiveStorageUsage);
+    layout->addWidget(storageUsage);
+    m_archiveLink->showStorageIn(storageUsage);
 
     if (m_archive) {
         const auto archiveChanged = [this] {
-            updateArchiveSelectionStatus();
+            m_archiveLink->updateArchiveSelectionStatus();
             refreshActions();
         };
         connect(m_archive, &CaptureArchive::entriesChanged, this, archiveChanged);
         connect(m_archive, &CaptureArchive::idleChanged, this, archiveChanged);
     }
-    updateArchiveSelectionStatus();
+    m_archiveLink->updateArchiveSelectionStatus();
     return bar;
 }
 
