@@ -2192,6 +2192,101 @@ The image stays in the editor.</translation>
     </message>
 </context>
 <context>
+    <name>orvanthelix::DocumentFiles</name>
+    <message>
+        <source>Orvanthelix · Aufnahme-Test</source>
+        <translation>Orvanthelix · Capture test</translation>
+    </message>
+    <message>
+        <source>800 × 500 Pixel · ÄÖÜ äöü ß</source>
+        <translation>800 × 500 pixels · ÄÖÜ äöü ß</translation>
+    </message>
+    <message>
+        <source>Eigenes Testbild für die Systemauswahl</source>
+        <translation>Own test image for the system picker</translation>
+    </message>
+    <message>
+        <source>Die bisherigen Bearbeitungen werden im Archiv gespeichert …</source>
+        <translation>Saving the previous edits in the archive …</translation>
+    </message>
+    <message>
+        <source>Änderungen speichern?</source>
+        <translation>Save changes?</translation>
+    </message>
+    <message>
+        <source>Das aktuelle Bild enthält ungesicherte Änderungen. Möchtest du es als bearbeitbares Projekt speichern?</source>
+        <translation>The current image has unsaved changes. Do you want to save it as an editable project?</translation>
+    </message>
+    <message>
+        <source>Bild, Video oder Projekt öffnen</source>
+        <translation>Open image, video or project</translation>
+    </message>
+    <message>
+        <source>Bilder, Videos und Projekte (*.orvanthelix *.pellumbra *.png *.jpg *.jpeg *.mp4 *.mkv *.webm *.mov *.avi *.m4v);;Alle Dateien (*)</source>
+        <translation>Images, videos and projects (*.orvanthelix *.pellumbra *.png *.jpg *.jpeg *.mp4 *.mkv *.webm *.mov *.avi *.m4v);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Projekt öffnen</source>
+        <translation>Open project</translation>
+    </message>
+    <message>
+        <source>Orvanthelix-Projekte (*.orvanthelix *.pellumbra)</source>
+        <translation>Orvanthelix projects (*.orvanthelix *.pellumbra)</translation>
+    </message>
+    <message>
+        <source>Datei wird geladen …</source>
+        <translation>Loading file …</translation>
+    </message>
+    <message>
+        <source>Datei geöffnet.</source>
+        <translation>File opened.</translation>
+    </message>
+    <message>
+        <source>Eigenes Testbild – enthält keine persönlichen Inhalte.</source>
+        <translation>Own test image – contains no personal content.</translation>
+    </message>
+    <message>
+        <source>Datei ersetzen?</source>
+        <translation>Replace file?</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 existiert bereits. Möchtest du sie ersetzen?</source>
+        <translation>The file %1 already exists. Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>Bearbeitbares Projekt speichern</source>
+        <translation>Save editable project</translation>
+    </message>
+    <message>
+        <source>Projekt speichern unter</source>
+        <translation>Save project as</translation>
+    </message>
+    <message>
+        <source>Die Wiederherstellungskopie wird gerade geschrieben. Bitte danach erneut speichern.</source>
+        <translation>The recovery copy is being written. Please save again afterwards.</translation>
+    </message>
+    <message>
+        <source>Dieses Ziel ist kein verwalteter Archiveintrag. Bitte einen anderen Speicherort wählen.</source>
+        <translation>This target is not a managed archive entry. Please choose another location.</translation>
+    </message>
+    <message>
+        <source>Eine veraltete Bearbeitung wurde nicht über die neuere Archivfassung geschrieben.</source>
+        <translation>An outdated edit was not written over the newer archive version.</translation>
+    </message>
+    <message>
+        <source>Projekt gespeichert.</source>
+        <translation>Project saved.</translation>
+    </message>
+    <message>
+        <source>Bild speichern</source>
+        <translation>Save image</translation>
+    </message>
+    <message>
+        <source>Bild gespeichert.</source>
+        <translation>Image saved.</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::DocumentSession</name>
     <message>
         <source>Wiederherstellungskopie konnte nicht gespeichert werden: %1</source>
@@ -2676,18 +2771,6 @@ The image stays in the editor.</translation>
         <translation>Image unreadable. The current image is kept.</translation>
     </message>
     <message>
-        <source>Die bisherigen Bearbeitungen werden im Archiv gespeichert …</source>
-        <translation>Saving the previous edits in the archive …</translation>
-    </message>
-    <message>
-        <source>Änderungen speichern?</source>
-        <translation>Save changes?</translation>
-    </message>
-    <message>
-        <source>Das aktuelle Bild enthält ungesicherte Änderungen. Möchtest du es als bearbeitbares Projekt speichern?</source>
-        <translation>The current image has unsaved changes. Do you want to save it as an editable project?</translation>
-    </message>
-    <message>
         <source>Aufnahmen werden vor dem Schließen im Archiv gespeichert …</source>
         <translation>Saving captures in the archive before closing …</translation>
     </message>
@@ -2696,92 +2779,12 @@ The image stays in the editor.</translation>
         <translation>Please finish or cancel the running operation.</translation>
     </message>
     <message>
-        <source>Orvanthelix · Aufnahme-Test</source>
-        <translation>Orvanthelix · Capture test</translation>
-    </message>
-    <message>
-        <source>800 × 500 Pixel · ÄÖÜ äöü ß</source>
-        <translation>800 × 500 pixels · ÄÖÜ äöü ß</translation>
-    </message>
-    <message>
-        <source>Eigenes Testbild für die Systemauswahl</source>
-        <translation>Own test image for the system picker</translation>
-    </message>
-    <message>
-        <source>Bild, Video oder Projekt öffnen</source>
-        <translation>Open image, video or project</translation>
-    </message>
-    <message>
-        <source>Bilder, Videos und Projekte (*.orvanthelix *.pellumbra *.png *.jpg *.jpeg *.mp4 *.mkv *.webm *.mov *.avi *.m4v);;Alle Dateien (*)</source>
-        <translation>Images, videos and projects (*.orvanthelix *.pellumbra *.png *.jpg *.jpeg *.mp4 *.mkv *.webm *.mov *.avi *.m4v);;All files (*)</translation>
-    </message>
-    <message>
-        <source>Projekt öffnen</source>
-        <translation>Open project</translation>
-    </message>
-    <message>
-        <source>Orvanthelix-Projekte (*.orvanthelix *.pellumbra)</source>
-        <translation>Orvanthelix projects (*.orvanthelix *.pellumbra)</translation>
-    </message>
-    <message>
-        <source>Datei wird geladen …</source>
-        <translation>Loading file …</translation>
-    </message>
-    <message>
-        <source>Datei geöffnet.</source>
-        <translation>File opened.</translation>
-    </message>
-    <message>
-        <source>Eigenes Testbild – enthält keine persönlichen Inhalte.</source>
-        <translation>Own test image – contains no personal content.</translation>
-    </message>
-    <message>
         <source>Ungesichertes Projekt gefunden</source>
         <translation>Unsaved project found</translation>
     </message>
     <message>
         <source>Eine frühere Sitzung hat eine lokale Wiederherstellungskopie hinterlassen. Möchtest du die neueste Kopie öffnen?</source>
         <translation>An earlier session left a local recovery copy behind. Do you want to open the newest copy?</translation>
-    </message>
-    <message>
-        <source>Datei ersetzen?</source>
-        <translation>Replace file?</translation>
-    </message>
-    <message>
-        <source>Die Datei %1 existiert bereits. Möchtest du sie ersetzen?</source>
-        <translation>The file %1 already exists. Do you want to replace it?</translation>
-    </message>
-    <message>
-        <source>Bearbeitbares Projekt speichern</source>
-        <translation>Save editable project</translation>
-    </message>
-    <message>
-        <source>Projekt speichern unter</source>
-        <translation>Save project as</translation>
-    </message>
-    <message>
-        <source>Die Wiederherstellungskopie wird gerade geschrieben. Bitte danach erneut speichern.</source>
-        <translation>The recovery copy is being written. Please save again afterwards.</translation>
-    </message>
-    <message>
-        <source>Dieses Ziel ist kein verwalteter Archiveintrag. Bitte einen anderen Speicherort wählen.</source>
-        <translation>This target is not a managed archive entry. Please choose another location.</translation>
-    </message>
-    <message>
-        <source>Eine veraltete Bearbeitung wurde nicht über die neuere Archivfassung geschrieben.</source>
-        <translation>An outdated edit was not written over the newer archive version.</translation>
-    </message>
-    <message>
-        <source>Projekt gespeichert.</source>
-        <translation>Project saved.</translation>
-    </message>
-    <message>
-        <source>Bild speichern</source>
-        <translation>Save image</translation>
-    </message>
-    <message>
-        <source>Bild gespeichert.</source>
-        <translation>Image saved.</translation>
     </message>
     <message>
         <source>Der Ordner %1 kann nicht als privater Ordner ohne Verknüpfungen angelegt werden.</source>

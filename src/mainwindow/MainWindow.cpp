@@ -12,6 +12,7 @@
 #include "mainwindow/ArchiveLink.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/CaptureErrorBanner.h"
+#include "mainwindow/DocumentFiles.h"
 #include "mainwindow/EditorStatusBar.h"
 #include "mainwindow/DocumentSession.h"
 #include "mainwindow/TextRecognitionFlow.h"
@@ -158,6 +159,8 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     m_clipboard = new AutomaticClipboard(*this, m_document, desktop, m_autoClipboardCheck, this);
     m_textRecognition = new TextRecognitionFlow(*this, *m_ocr, m_document, *m_clipboard, this);
     m_archiveLink = new ArchiveLink(*this, archive, m_document, *m_session, *m_clipboard, *m_captureError, this);
+    m_files = new DocumentFiles(*this, m_document, *m_session, *m_archiveLink, *m_recentFilesMenu, this);
+    connectFileActions();
     connectClipboard();
     statusBar()->addPermanentWidget(m_sizeLabel);
 
@@ -195,7 +198,7 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
 
     buildStudioLayout();
     restoreEditorSettings();
-    rebuildRecentFilesMenu();
+    m_files->rebuildRecentFilesMenu();
     refreshActions();
     refreshPropertiesPanel();
     updateCaptureHints(m_captureService.capabilities());

@@ -2,6 +2,7 @@
 
 #include "document/Document.h"
 #include "mainwindow/ArchiveLink.h"
+#include "mainwindow/DocumentFiles.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/DocumentFileTasks.h"
 #include "mainwindow/DocumentSession.h"
@@ -78,7 +79,7 @@ struct StyleChange;
 // shown image in the capture archive) and MainWindowClosing.cpp
 // (replacing the document, closing and quitting).
 class MainWindow : public QMainWindow, private AutomaticClipboard::Host, private DocumentSession::Host,
-                   private ArchiveLink::Host, private TextRecognitionFlow::Host {
+                   private ArchiveLink::Host, private DocumentFiles::Host, private TextRecognitionFlow::Host {
     Q_OBJECT
 
 public:
@@ -102,7 +103,7 @@ public:
     bool isCaptureUiActive() const { return m_captureUiActive; }
     bool isVideoMode() const { return m_videoMode; }
     bool isGameCapture() const { return m_gameCapture; }
-    bool isConfirmingReplace() const override { return m_documentPromptActive; }
+    bool isConfirmingReplace() const override;
     bool isClosing() const override { return m_closing; }
     bool isQuitRequested() const { return m_quitRequested; }
     // A menu of the menu bar, before "Hilfe" (or last without it).
@@ -290,22 +291,11 @@ private:
     void chooseInsertImage();
     bool insertImage(QImage image);
 
-    // Opening (MainWindowOpening.cpp).
+    // Documents and the answers to the flows (MainWindowHost.cpp).
     void connectFileActions();
-    // The file the user picks in the open dialog, which starts in the folder
-    // stored under directoryKey and stores the chosen one there; empty when
-    // cancelled.
-    QString chooseFileToRead(const QString& title, QLatin1StringView directoryKey, const QString& filter);
-    void chooseOpenFile();
-    void chooseOpenProject();
-    void finishLoad(const QString& path, bool fromRecovery, LoadResult result);
-    // Replaces the document by a plain image; false leaves everything as it was.
-    bool setEditorImage(QImage image, bool modified);
-    void addRecentFile(const QString& path);
     // Every occurrence of path leaves the recent files.
     void forgetRecentFile(const QString& path) override;
-    void rebuildRecentFilesMenu();
-    void reapplyZoom();
+    void reapplyZoom() override;
     // The status bar for 2400 ms and the capture panel.
     void showQuickStatus(const QString& message) override;
     // The status bar, for timeoutMs (0: until the next message).
@@ -315,30 +305,16 @@ private:
     bool showsImagePage() const override { return !m_videoMode && !m_archiveViewActive; }
     QMessageBox::StandardButton ask(const QString& title, const QString& text, QMessageBox::StandardButtons buttons,
         QMessageBox::StandardButton defaultButton) override;
+    QString openFileName(const QString& title, const QString& directory, const QString& filter) override;
+    QString saveFileName(
+        const QString& title, const QString& directory, const QString& filter, QString* selectedFilter) override;
     // One JSON record per line, keys in alphabetical order, flushed at once.
-    void writeEventLine(const QJsonObject& record);
+    void writeEventLine(const QJsonObject& record) override;
     bool hasUnsavedChanges() const { return m_session->hasUnsavedChanges(); }
     // The canvas's unfinished gesture or text becomes part of the document.
     bool commitPendingEdits() override;
 
-    // Saving and exporting (MainWindowSaving.cpp).
-    struct ProjectSave;
-    // Not busy, and pending edits committed.
-    bool readyToWrite();
-    void saveEditableProject(std::function<void(bool)> done);
-    void saveProjectAs();
-    void chooseExport();
-    // The chosen name completed with the first suffix unless it ends with one;
-    // empty when nothing is to be saved.
-    QString confirmSaveTarget(const QString& path, const QStringList& suffixes);
-    void saveIntoArchiveEntry(const ProjectSave& save, const DocumentState& state);
-    void finishProjectSave(const ProjectSave& save, bool ok, const QString& error, int savedRevision);
-
     // Replacing, closing and quitting (MainWindowClosing.cpp).
-    // Runs action once the document may be replaced, or cancelled (may be
-    // empty) when the user or a failed commit stops it; exactly one of them
-    // runs, possibly later.
-    void confirmReplace(std::function<void()> action, bool archiveFirst, std::function<void()> cancelled);
     void continueAfterArchiveIdle(bool idle);
     void acceptClose(QCloseEvent* event);
     void cancelQuit();
@@ -380,10 +356,7 @@ private:
     bool m_capturePanelOperational = false;
     bool m_quitRequested = false;
     bool m_gamingBusyForQuit = false;
-    // A replace waits for the archive or shows its save prompt.
-    bool m_documentPromptActive = false;
     bool m_closeAfterArchive = false;
-    std::function<void()> m_pendingReplace;
     // From the end of restoreEditorSettings: tool changes are stored and
     // moves and resizes save the window state.
     bool m_settingsRestored = false;
@@ -414,6 +387,7 @@ private:
     DocumentSession* m_session = nullptr;
     AutomaticClipboard* m_clipboard = nullptr;
     ArchiveLink* m_archiveLink = nullptr;
+    DocumentFiles* m_files = nullptr;
     TextRecognitionFlow* m_textRecognition = nullptr;
 
     // Studio layout.

@@ -481,7 +481,6 @@ void MainWindow::connectActions()
     connect(m_zoomOutAction, &QAction::triggered, this,
         [this] { onCanvasUnlessBusy([](EditorView& canvas) { canvas.zoomOut(); }); });
     connect(m_refreshCapabilitiesAction, &QAction::triggered, &m_captureService, &CaptureService::refreshCapabilities);
-    connectFileActions();
     connect(m_backgroundTool, &QAction::triggered, this, &MainWindow::chooseBackgroundTool);
 }
 

@@ -11,6 +11,7 @@
 #include "capture/CaptureService.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/CaptureErrorBanner.h"
+#include "mainwindow/DocumentFiles.h"
 #include "mainwindow/TextRecognitionFlow.h"
 #include "services/DesktopIntegration.h"
 
@@ -115,7 +116,7 @@ void MainWindow::startCapture(int mode, CaptureOrigin origin)
         mode = int(CaptureMode::WindowOrRegion);
     }
     const bool selectionTool = isSelectionTool(mode);
-    if (m_busy || m_closing || m_quitRequested || m_documentPromptActive || QApplication::activeModalWidget())
+    if (m_busy || m_closing || m_quitRequested || m_files->isConfirmingReplace() || QApplication::activeModalWidget())
         return;
 
     if (availabilityOf(m_captureService.capabilities(), mode) != int(CaptureAvailability::Available)) {

@@ -12,6 +12,7 @@
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/CaptureErrorBanner.h"
 #include "mainwindow/ColorText.h"
+#include "mainwindow/DocumentFiles.h"
 #include "mainwindow/TextRecognitionFlow.h"
 
 #include <QJsonObject>
@@ -83,7 +84,7 @@ void MainWindow::finishScreenCapture(const CaptureOutcome& outcome)
             return;
         }
         // Declining the replacement drops the capture; a filed copy stays.
-        confirmReplace(
+        m_files->confirmReplace(
             [this, outcome, archiveId] {
                 applyCapturedImage(outcome.image, archiveId, outcome.message, outcome.application, outcome.website);
             },
@@ -156,7 +157,7 @@ void MainWindow::handleClipboardConfirmation(const QString& requestId)
 void MainWindow::applyCapturedImage(QImage image, const QString& archiveId, const QString& message,
     const QString& application, const QString& website)
 {
-    if (!setEditorImage(std::move(image), true))
+    if (!m_files->setEditorImage(std::move(image), true))
         return;
     m_archiveLink->adoptCapture(archiveId, message, application, website);
     statusBar()->showMessage(message.isEmpty() ? tr("Aufnahme übernommen.")

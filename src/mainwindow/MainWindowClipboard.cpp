@@ -12,6 +12,7 @@
 #include "editor/EditorView.h"
 #include "mainwindow/ArchiveLink.h"
 #include "mainwindow/AutomaticClipboard.h"
+#include "mainwindow/DocumentFiles.h"
 #include "mainwindow/InsertedImagePlacement.h"
 #include "mainwindow/PoolTask.h"
 #include "mainwindow/TextRecognitionFlow.h"
@@ -66,9 +67,9 @@ void MainWindow::pasteImage()
         statusBar()->showMessage(tr("Die Zwischenablage enthält kein Bild."));
         return;
     }
-    confirmReplace(
+    m_files->confirmReplace(
         [this, image] {
-            if (setEditorImage(image, true))
+            if (m_files->setEditorImage(image, true))
                 m_archiveLink->archiveImageIfAutomatic();
         },
         false, {});
@@ -83,7 +84,7 @@ void MainWindow::chooseInsertImage()
 {
     if (!m_insertImageFileAction->isEnabled() || m_busy)
         return;
-    const QString path = chooseFileToRead(
+    const QString path = m_files->chooseFileToRead(
         tr("Bild einfügen"), settingKeys::insertImageDirectory, tr("Bilder (*.png *.jpg *.jpeg);;Alle Dateien (*)"));
     if (path.isEmpty())
         return;

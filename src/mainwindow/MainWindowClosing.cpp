@@ -1,6 +1,5 @@
-// Replacing the document and closing: the one guard every replacement of the
-// image document passes, whether a close hides the window, waits, asks or
-// ends the program, and the quit that retries until running work is done.
+// Closing: whether a close hides the window, waits, asks or ends the program,
+// and the quit that retries until running work is done.
 
 #include "mainwindow/MainWindow.h"
 
@@ -8,6 +7,7 @@
 #include "capture/CaptureService.h"
 #include "mainwindow/ArchiveLink.h"
 #include "mainwindow/AutomaticClipboard.h"
+#include "mainwindow/DocumentFiles.h"
 #include "mainwindow/TextRecognitionFlow.h"
 
 #include <QApplication>
@@ -17,62 +17,14 @@
 
 namespace orvanthelix {
 
-void MainWindow::confirmReplace(std::function<void()> action, bool archiveFirst, std::function<void()> cancelled)
-{
-    const auto cancel = [&cancelled] {
-        if (cancelled)
-            cancelled();
-    };
-    if (!commitPendingEdits())
-        return cancel();
-
-    // Edits of an archived image, or the entry about to be read, are written
-    // before anything replaces them.
-    if (m_archive && m_archive->isBusy() && (archiveFirst || (!m_archiveLink->entryId().isEmpty() && hasUnsavedChanges()))) {
-        m_pendingReplace = [this, action = std::move(action), cancelled = std::move(cancelled)] {
-            confirmReplace(action, false, cancelled);
-        };
-        m_documentPromptActive = true;
-        setBusy(true);
-        statusBar()->showMessage(tr("Die bisherigen Bearbeitungen werden im Archiv gespeichert …"));
-        return;
-    }
-
-    if (!hasUnsavedChanges())
-        return action();
-    const bool promptWasActive = std::exchange(m_documentPromptActive, true);
-    const auto answer = m_prompts->ask(this, tr("Änderungen speichern?"),
-        tr("Das aktuelle Bild enthält ungesicherte Änderungen. Möchtest du es als bearbeitbares Projekt speichern?"),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-    if (answer == QMessageBox::Discard) {
-        action();
-    } else if (answer == QMessageBox::Save) {
-        // A save that fails or whose dialog is cancelled cancels the replace.
-        saveEditableProject([action, cancelled](bool saved) {
-            if (saved)
-                action();
-            else if (cancelled)
-                cancelled();
-        });
-    } else {
-        cancel();
-    }
-    m_documentPromptActive = promptWasActive;
-}
-
 void MainWindow::continueAfterArchiveIdle(bool idle)
 {
     if (!idle)
         return;
     // A discard of the shown capture goes before anything else that waited.
-    if (m_archiveLink->continueDeleteAfterArchiveIdle()) {
+    if (m_archiveLink->continueDeleteAfterArchiveIdle() || m_files->continueReplaceAfterArchiveIdle())
         return;
-    } else if (m_pendingReplace) {
-        const std::function<void()> replace = std::exchange(m_pendingReplace, {});
-        m_documentPromptActive = false;
-        setBusy(false);
-        replace();
-    } else if (m_closeAfterArchive) {
+    if (m_closeAfterArchive) {
         m_closeAfterArchive = false;
         setBusy(false);
         close();
@@ -107,7 +59,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
             m_session->resetRecoverySession(QString());
             return acceptClose(event);
         }
-        confirmReplace(
+        m_files->confirmReplace(
             [this] {
                 m_closing = true;
                 m_session->resetRecoverySession(QString());
@@ -170,7 +122,7 @@ void MainWindow::retryQuit()
     if (!m_quitRequested || m_closing)
         return;
     const bool waiting = m_gamingBusyForQuit || m_gamingActive || m_busy || m_session->isRecoveryWriteRunning()
-        || m_documentPromptActive || QApplication::activeModalWidget();
+        || m_files->isConfirmingReplace() || QApplication::activeModalWidget();
     if (waiting)
         scheduleQuitRetry();
     else

@@ -1,24 +1,19 @@
-// Saving projects and exporting images: the save dialogs, plain project files
-// written in the background, saves into an archive entry, and PNG or JPEG
-// exports.
+// Saving and exporting: the save dialogs, plain project files written in the
+// background, saves into an archive entry, and PNG or JPEG exports.
 
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/DocumentFiles.h"
 
 #include "app/SettingsKeys.h"
-#include "archive/ArchiveFiles.h"
 #include "archive/CaptureArchive.h"
+#include "document/Document.h"
 #include "mainwindow/ArchiveLink.h"
 #include "mainwindow/DocumentSession.h"
 #include "mainwindow/PoolTask.h"
 #include "mainwindow/RecoveryCopies.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStatusBar>
-#include <QUndoStack>
 
-#include <algorithm>
 #include <memory>
 
 namespace orvanthelix {
@@ -27,10 +22,16 @@ namespace {
 constexpr QLatin1StringView kProjectSuffix{".orvanthelix"};
 constexpr QLatin1StringView kProjectFilter{"Orvanthelix (*.orvanthelix)"};
 
+void refuse(const std::function<void(bool)>& done)
+{
+    if (done)
+        done(false);
+}
+
 } // namespace
 
 // One project save from its start to its completion.
-struct MainWindow::ProjectSave {
+struct DocumentFiles::ProjectSave {
     QString path;
     QString entryId; // empty for a plain file
     int revision = 0; // the document revision the save started with
@@ -43,22 +44,12 @@ struct MainWindow::ProjectSave {
     }
 };
 
-namespace {
-
-void refuse(const std::function<void(bool)>& done)
+bool DocumentFiles::readyToWrite()
 {
-    if (done)
-        done(false);
+    return !m_host.isBusy() && m_host.commitPendingEdits();
 }
 
-} // namespace
-
-bool MainWindow::readyToWrite()
-{
-    return !m_busy && commitPendingEdits();
-}
-
-QString MainWindow::confirmSaveTarget(const QString& path, const QStringList& suffixes)
+QString DocumentFiles::confirmSaveTarget(const QString& path, const QStringList& suffixes)
 {
     if (path.isEmpty())
         return {};
@@ -68,7 +59,7 @@ QString MainWindow::confirmSaveTarget(const QString& path, const QStringList& su
     }
     const QString completed = path + suffixes.first();
     if (QFileInfo::exists(completed)) {
-        const auto answer = m_prompts->ask(this, tr("Datei ersetzen?"),
+        const auto answer = m_host.ask(tr("Datei ersetzen?"),
             tr("Die Datei %1 existiert bereits. Möchtest du sie ersetzen?").arg(QFileInfo(completed).fileName()),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes)
@@ -77,13 +68,13 @@ QString MainWindow::confirmSaveTarget(const QString& path, const QStringList& su
     return completed;
 }
 
-void MainWindow::saveEditableProject(std::function<void(bool)> done)
+void DocumentFiles::saveEditableProject(std::function<void(bool)> done)
 {
     if (!readyToWrite() || m_document.state().baseImage.isNull())
         return refuse(done);
-    if (!m_session->projectPath().isEmpty())
-        return saveProjectTo(m_session->projectPath(), std::move(done));
-    const QString chosen = m_prompts->saveFileName(this, tr("Bearbeitbares Projekt speichern"),
+    if (!m_session.projectPath().isEmpty())
+        return saveProjectTo(m_session.projectPath(), std::move(done));
+    const QString chosen = m_host.saveFileName(tr("Bearbeitbares Projekt speichern"),
         QSettings().value(settingKeys::projectDirectory).toString(), kProjectFilter, nullptr);
     const QString path = confirmSaveTarget(chosen, {kProjectSuffix});
     if (path.isEmpty())
@@ -91,41 +82,41 @@ void MainWindow::saveEditableProject(std::function<void(bool)> done)
     saveProjectTo(path, std::move(done));
 }
 
-void MainWindow::saveProjectAs()
+void DocumentFiles::saveProjectAs()
 {
-    if (m_busy)
+    if (m_host.isBusy())
         return;
     const QString start =
-        m_session->projectPath().isEmpty() ? QSettings().value(settingKeys::projectDirectory).toString() : m_session->projectPath();
-    const QString chosen = m_prompts->saveFileName(this, tr("Projekt speichern unter"), start, kProjectFilter, nullptr);
+        m_session.projectPath().isEmpty() ? QSettings().value(settingKeys::projectDirectory).toString() : m_session.projectPath();
+    const QString chosen = m_host.saveFileName(tr("Projekt speichern unter"), start, kProjectFilter, nullptr);
     const QString path = confirmSaveTarget(chosen, {kProjectSuffix});
     if (!path.isEmpty())
-        saveProjectTo(path);
+        saveProjectTo(path, {});
 }
 
-void MainWindow::saveProjectTo(const QString& path, std::function<void(bool)> done)
+void DocumentFiles::saveProjectTo(const QString& path, std::function<void(bool)> done)
 {
     if (!readyToWrite())
         return refuse(done);
-    if (m_session->isRecoveryWriteRunning()) {
-        statusBar()->showMessage(
-            tr("Die Wiederherstellungskopie wird gerade geschrieben. Bitte danach erneut speichern."));
+    if (m_session.isRecoveryWriteRunning()) {
+        m_host.showStatus(
+            tr("Die Wiederherstellungskopie wird gerade geschrieben. Bitte danach erneut speichern."), 0);
         return refuse(done);
     }
     if (m_document.state().baseImage.isNull())
         return refuse(done);
 
-    setBusy(true);
+    m_host.setBusy(true);
     // Taken after the commit, which may have added an edit.
     const DocumentState state = m_document.state();
-    ProjectSave save{path, {}, m_session->revision(), std::move(done)};
-    if (m_archive) {
-        save.entryId = m_archiveLink->entryForPath(path);
+    ProjectSave save{path, {}, m_session.revision(), std::move(done)};
+    if (CaptureArchive* archive = m_archiveLink.archive()) {
+        save.entryId = m_archiveLink.entryForPath(path);
         // Only entries are written into the archive's own folder.
-        if (save.entryId.isEmpty() && isSameFile(QFileInfo(path).absolutePath(), m_archive->rootPath())) {
-            setBusy(false);
-            statusBar()->showMessage(
-                tr("Dieses Ziel ist kein verwalteter Archiveintrag. Bitte einen anderen Speicherort wählen."));
+        if (save.entryId.isEmpty() && isSameFile(QFileInfo(path).absolutePath(), archive->rootPath())) {
+            m_host.setBusy(false);
+            m_host.showStatus(
+                tr("Dieses Ziel ist kein verwalteter Archiveintrag. Bitte einen anderen Speicherort wählen."), 0);
             return save.finish(false);
         }
     }
@@ -136,71 +127,72 @@ void MainWindow::saveProjectTo(const QString& path, std::function<void(bool)> do
         [this, save](const WriteResult& result) { finishProjectSave(save, result.ok, result.error, save.revision); });
 }
 
-void MainWindow::saveIntoArchiveEntry(const ProjectSave& save, const DocumentState& state)
+void DocumentFiles::saveIntoArchiveEntry(const ProjectSave& save, const DocumentState& state)
 {
     // The first answer for the entry that covers this revision ends the save:
     // a newer revision written in its place counts as written too. An archive
     // that goes idle without one has dropped it as outdated. Connected before
     // the request, so a refusal answered at once is heard as well.
+    CaptureArchive* archive = m_archiveLink.archive();
     auto* context = new QObject(this);
     auto ended = std::make_shared<bool>(false);
-    const auto end = [this, context, ended, save](bool ok, const QString& error, int savedRevision) {
+    const auto end = [this, archive, context, ended, save](bool ok, const QString& error, int savedRevision) {
         if (std::exchange(*ended, true))
             return;
-        disconnect(m_archive, nullptr, context, nullptr);
+        disconnect(archive, nullptr, context, nullptr);
         context->deleteLater();
         finishProjectSave(save, ok, error, savedRevision);
     };
     const QString outdated = tr("Eine veraltete Bearbeitung wurde nicht über die neuere Archivfassung geschrieben.");
-    connect(m_archive, &CaptureArchive::saved, context, [end, save](const QString& id, int revision) {
+    connect(archive, &CaptureArchive::saved, context, [end, save](const QString& id, int revision) {
         if (id == save.entryId && revision >= save.revision)
             end(true, QString(), revision);
     });
-    connect(m_archive, &CaptureArchive::failed, context,
+    connect(archive, &CaptureArchive::failed, context,
         [end, save](const QString& id, int revision, const QString& error) {
             if (id == save.entryId && revision >= save.revision)
                 end(false, error, revision);
         });
-    connect(m_archive, &CaptureArchive::idleChanged, context, [end, outdated](bool idle) {
+    connect(archive, &CaptureArchive::idleChanged, context, [end, outdated](bool idle) {
         if (idle)
             end(false, outdated, -1);
     });
 
-    const bool ownEntry = save.entryId == m_archiveLink->entryId();
-    const bool queued = m_archive->updateImage(save.entryId, state, save.revision,
-        ownEntry ? m_archiveLink->originApplication() : QString(),
-        ownEntry ? m_archiveLink->originWebsite() : QString());
+    const bool ownEntry = save.entryId == m_archiveLink.entryId();
+    const bool queued = archive->updateImage(save.entryId, state, save.revision,
+        ownEntry ? m_archiveLink.originApplication() : QString(),
+        ownEntry ? m_archiveLink.originWebsite() : QString());
     if (!queued)
         end(false, outdated, -1); // only when the refusal went unanswered
 }
 
-void MainWindow::finishProjectSave(const ProjectSave& save, bool ok, const QString& error, int savedRevision)
+void DocumentFiles::finishProjectSave(const ProjectSave& save, bool ok, const QString& error, int savedRevision)
 {
-    setBusy(false);
+    m_host.setBusy(false);
     if (!ok) {
-        statusBar()->showMessage(error);
+        m_host.showStatus(error, 0);
         return save.finish(false);
     }
     QSettings().setValue(settingKeys::projectDirectory, QFileInfo(save.path).absolutePath());
-    m_session->setProjectPath(save.path);
+    m_session.setProjectPath(save.path);
     // Edits made meanwhile went to the entry shown then, if any.
     const bool editsMissTheEntry =
-        !save.entryId.isEmpty() && save.entryId != m_archiveLink->entryId() && m_session->revision() != savedRevision;
+        !save.entryId.isEmpty() && save.entryId != m_archiveLink.entryId() && m_session.revision() != savedRevision;
     if (!save.entryId.isEmpty())
-        m_archiveLink->adoptSavedEntry(save.entryId, savedRevision);
+        m_archiveLink.adoptSavedEntry(save.entryId, savedRevision);
     // What was written is the document only when nothing changed meanwhile.
-    if (m_session->revision() == savedRevision) {
-        m_session->markSaved(save.path);
+    if (m_session.revision() == savedRevision) {
+        m_session.markSaved(save.path);
     }
     addRecentFile(save.path);
-    refreshActions();
-    statusBar()->showMessage(tr("Projekt gespeichert."));
+    m_host.refreshActions();
+    m_host.showStatus(tr("Projekt gespeichert."), 0);
     if (editsMissTheEntry)
-        m_archiveLink->updateArchivedImage();
-    save.finish(m_session->revision() == save.revision);
+        m_archiveLink.updateArchivedImage();
+    save.finish(m_session.revision() == save.revision);
 }
 
-void MainWindow::chooseExport()
+void DocumentFiles::chooseExport()
 {
     if (!readyToWrite() || m_document.state().baseImage.isNull())
         return;
@@ -210,7 +202,7 @@ void MainWindow::chooseExport()
     // Exactly "PNG" keeps PNG; anything else, the default included, is JPEG.
     QString filter =
         settings.value(settingKeys::exportFormat).toString() == QLatin1StringView("PNG") ? pngFilter : jpegFilter;
-    const QString chosen = m_prompts->saveFileName(this, tr("Bild speichern"),
+    const QString chosen = m_host.saveFileName(tr("Bild speichern"),
         settings.value(settingKeys::exportDirectory).toString(), jpegFilter + QStringLiteral(";;") + pngFilter,
         &filter);
     if (chosen.isEmpty())
@@ -224,12 +216,12 @@ void MainWindow::chooseExport()
     if (path.isEmpty())
         return;
 
-    setBusy(true);
+    m_host.setBusy(true);
     runOnPool<WriteResult>(
         this, [path, state = m_document.state(), format] { return exportImageFile(path, state, format); },
         [this](const WriteResult& result) {
-            setBusy(false);
-            statusBar()->showMessage(result.ok ? tr("Bild gespeichert.") : result.error);
+            m_host.setBusy(false);
+            m_host.showStatus(result.ok ? tr("Bild gespeichert.") : result.error, 0);
         });
 }
 
