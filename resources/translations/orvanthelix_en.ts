@@ -1817,6 +1817,107 @@ The image stays in the editor.</translation>
     </message>
 </context>
 <context>
+    <name>orvanthelix::CaptureFlow</name>
+    <message>
+        <source>Bitte zuerst den Gaming-Modus beenden.</source>
+        <translation>Please end gaming mode first.</translation>
+    </message>
+    <message>
+        <source>Dieses Auswahlwerkzeug ist auf diesem System nicht verfügbar.</source>
+        <translation>This selection tool is not available on this system.</translation>
+    </message>
+    <message>
+        <source>Der gewählte Aufnahmemodus ist nicht verfügbar. Bitte erneut prüfen oder die Systemauswahl wählen.</source>
+        <translation>The chosen capture mode is not available. Please check again or choose the system picker.</translation>
+    </message>
+    <message>
+        <source>Aufnahme in %1 Sekunden …</source>
+        <translation>Capturing in %1 seconds …</translation>
+    </message>
+    <message>
+        <source>Orvanthelix wird für die Aufnahme ausgeblendet …</source>
+        <translation>Hiding Orvanthelix for the capture …</translation>
+    </message>
+    <message>
+        <source>Aufnahme auswählen oder mit Esc abbrechen.</source>
+        <translation>Choose what to capture or press Esc to cancel.</translation>
+    </message>
+    <message>
+        <source>Countdown abgebrochen.</source>
+        <translation>Countdown cancelled.</translation>
+    </message>
+    <message>
+        <source>Aufnahme vor der Systemauswahl abgebrochen.</source>
+        <translation>Capture cancelled before the system picker.</translation>
+    </message>
+    <message>
+        <source>Klicken: Fenster wählen · Ziehen: Bereich wählen · Aufnahme im Auswahlpanel bestätigen.</source>
+        <translation>Click: choose a window · Drag: choose an area · Confirm the capture in the selection panel.</translation>
+    </message>
+    <message>
+        <source>Bereich aufziehen, Rahmen anpassen und Aufnahme im Auswahlpanel bestätigen. Esc bricht ab.</source>
+        <translation>Drag an area, adjust the frame and confirm the capture in the selection panel. Esc cancels.</translation>
+    </message>
+    <message>
+        <source>Die Systemauswahl bestimmt die verfügbaren Aufnahmeziele.</source>
+        <translation>The system picker determines the available capture targets.</translation>
+    </message>
+    <message>
+        <source>Farbe %1 in die Zwischenablage kopiert.</source>
+        <translation>Colour %1 copied to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Fertiges Bild in die Zwischenablage kopiert.</source>
+        <translation>Finished image copied to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Farbauswahl abgebrochen.</source>
+        <translation>Colour pick cancelled.</translation>
+    </message>
+    <message>
+        <source>Aufnahme abgebrochen. Das bisherige Bild bleibt erhalten.</source>
+        <translation>Capture cancelled. The previous image is kept.</translation>
+    </message>
+    <message>
+        <source>Farbauswahl fehlgeschlagen: %1</source>
+        <translation>Colour pick failed: %1</translation>
+    </message>
+    <message>
+        <source>Keine gültige Farbe empfangen.</source>
+        <translation>No valid colour received.</translation>
+    </message>
+    <message>
+        <source>Aufnahme fehlgeschlagen: %1
+Das bisherige Bild bleibt erhalten. Du kannst die Aufnahme erneut starten.</source>
+        <translation>Capture failed: %1
+The previous image is kept. You can start the capture again.</translation>
+    </message>
+    <message>
+        <source>Kein gültiges Bild empfangen.</source>
+        <translation>No valid image received.</translation>
+    </message>
+    <message>
+        <source>Auswahl fehlgeschlagen.</source>
+        <translation>Selection failed.</translation>
+    </message>
+    <message>
+        <source>%1 × %2 px</source>
+        <translation>%1 × %2 px</translation>
+    </message>
+    <message>
+        <source>Maße %1 in die Zwischenablage kopiert.</source>
+        <translation>Size %1 copied to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Die Auswahl konnte nicht ausgewertet werden.</source>
+        <translation>The selection could not be evaluated.</translation>
+    </message>
+    <message>
+        <source>Aufnahme übernommen.</source>
+        <translation>Capture taken over.</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::CapturePanel</name>
     <message>
         <source>Orvanthelix Aufnahmepanel</source>
@@ -2723,18 +2824,6 @@ The image stays in the editor.</translation>
         <translation>Background</translation>
     </message>
     <message>
-        <source>Klicken: Fenster wählen · Ziehen: Bereich wählen · Aufnahme im Auswahlpanel bestätigen.</source>
-        <translation>Click: choose a window · Drag: choose an area · Confirm the capture in the selection panel.</translation>
-    </message>
-    <message>
-        <source>Bereich aufziehen, Rahmen anpassen und Aufnahme im Auswahlpanel bestätigen. Esc bricht ab.</source>
-        <translation>Drag an area, adjust the frame and confirm the capture in the selection panel. Esc cancels.</translation>
-    </message>
-    <message>
-        <source>Die Systemauswahl bestimmt die verfügbaren Aufnahmeziele.</source>
-        <translation>The system picker determines the available capture targets.</translation>
-    </message>
-    <message>
         <source>Eigenschaften</source>
         <translation>Properties</translation>
     </message>
@@ -2797,92 +2886,6 @@ The image stays in the editor.</translation>
     <message>
         <source>Die Kopie konnte nicht als private Datei geschrieben werden.</source>
         <translation>The copy could not be written as a private file.</translation>
-    </message>
-    <message>
-        <source>Bitte zuerst den Gaming-Modus beenden.</source>
-        <translation>Please end gaming mode first.</translation>
-    </message>
-    <message>
-        <source>Dieses Auswahlwerkzeug ist auf diesem System nicht verfügbar.</source>
-        <translation>This selection tool is not available on this system.</translation>
-    </message>
-    <message>
-        <source>Der gewählte Aufnahmemodus ist nicht verfügbar. Bitte erneut prüfen oder die Systemauswahl wählen.</source>
-        <translation>The chosen capture mode is not available. Please check again or choose the system picker.</translation>
-    </message>
-    <message>
-        <source>Aufnahme in %1 Sekunden …</source>
-        <translation>Capturing in %1 seconds …</translation>
-    </message>
-    <message>
-        <source>Orvanthelix wird für die Aufnahme ausgeblendet …</source>
-        <translation>Hiding Orvanthelix for the capture …</translation>
-    </message>
-    <message>
-        <source>Aufnahme auswählen oder mit Esc abbrechen.</source>
-        <translation>Choose what to capture or press Esc to cancel.</translation>
-    </message>
-    <message>
-        <source>Countdown abgebrochen.</source>
-        <translation>Countdown cancelled.</translation>
-    </message>
-    <message>
-        <source>Aufnahme vor der Systemauswahl abgebrochen.</source>
-        <translation>Capture cancelled before the system picker.</translation>
-    </message>
-    <message>
-        <source>Farbe %1 in die Zwischenablage kopiert.</source>
-        <translation>Colour %1 copied to the clipboard.</translation>
-    </message>
-    <message>
-        <source>Fertiges Bild in die Zwischenablage kopiert.</source>
-        <translation>Finished image copied to the clipboard.</translation>
-    </message>
-    <message>
-        <source>Farbauswahl abgebrochen.</source>
-        <translation>Colour pick cancelled.</translation>
-    </message>
-    <message>
-        <source>Aufnahme abgebrochen. Das bisherige Bild bleibt erhalten.</source>
-        <translation>Capture cancelled. The previous image is kept.</translation>
-    </message>
-    <message>
-        <source>Farbauswahl fehlgeschlagen: %1</source>
-        <translation>Colour pick failed: %1</translation>
-    </message>
-    <message>
-        <source>Keine gültige Farbe empfangen.</source>
-        <translation>No valid colour received.</translation>
-    </message>
-    <message>
-        <source>Aufnahme fehlgeschlagen: %1
-Das bisherige Bild bleibt erhalten. Du kannst die Aufnahme erneut starten.</source>
-        <translation>Capture failed: %1
-The previous image is kept. You can start the capture again.</translation>
-    </message>
-    <message>
-        <source>Kein gültiges Bild empfangen.</source>
-        <translation>No valid image received.</translation>
-    </message>
-    <message>
-        <source>Auswahl fehlgeschlagen.</source>
-        <translation>Selection failed.</translation>
-    </message>
-    <message>
-        <source>%1 × %2 px</source>
-        <translation>%1 × %2 px</translation>
-    </message>
-    <message>
-        <source>Maße %1 in die Zwischenablage kopiert.</source>
-        <translation>Size %1 copied to the clipboard.</translation>
-    </message>
-    <message>
-        <source>Die Auswahl konnte nicht ausgewertet werden.</source>
-        <translation>The selection could not be evaluated.</translation>
-    </message>
-    <message>
-        <source>Aufnahme übernommen.</source>
-        <translation>Capture taken over.</translation>
     </message>
     <message>
         <source>Die Zwischenablage enthält kein Bild.</source>

@@ -6,12 +6,14 @@
 #include "app/SettingsKeys.h"
 #include "app/Theme.h"
 #include "archive/CaptureArchive.h"
+#include "capture/CaptureRecords.h"
 #include "capture/CaptureService.h"
 #include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
 #include "mainwindow/ArchiveLink.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/CaptureErrorBanner.h"
+#include "mainwindow/CaptureFlow.h"
 #include "mainwindow/DocumentFiles.h"
 #include "mainwindow/EditorStatusBar.h"
 #include "mainwindow/DocumentSession.h"
@@ -120,8 +122,6 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     , m_hintLabel(new QLabel(this))
     , m_sizeLabel(new QLabel(this))
     , m_propertyHeading(new QLabel(this))
-    , m_captureCountdown(namedTimer(this, "captureCountdown"))
-    , m_captureTransition(namedTimer(this, "captureTransition"))
     , m_quitRetryTimer(namedTimer(this, "quitRetryTimer"))
     , m_prompts(std::make_unique<DialogMainWindowPrompts>())
 {
@@ -129,7 +129,7 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     m_session = new DocumentSession(*this, m_document, dataDirectory, this);
     connect(m_session, &DocumentSession::recoveryWriteFinished, this, &MainWindow::scheduleQuitRetry);
     m_captureService.setVideoPermission([this] {
-        return !m_gameCapture && !(m_gamingActive && !m_gamingBlackbox);
+        return !m_capture->isGameCapture() && !gamingHoldsScreen();
     });
     QCoreApplication::instance()->installEventFilter(this);
     setWindowFlag(Qt::FramelessWindowHint, true);
@@ -178,8 +178,13 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
         refreshPropertiesPanel();
     });
     connect(m_document.undoStack(), &QUndoStack::cleanChanged, this, &MainWindow::refreshActions);
-    connect(&m_captureService, &CaptureService::capabilitiesChanged, this, &MainWindow::updateCaptureHints);
-    connectCaptureFlow();
+    m_capture = new CaptureFlow(*this, *this, m_captureService, desktop,
+        {m_captureTargetCombo, m_captureDelayCombo, m_hideDuringCaptureCheck, m_hintLabel, m_captureAction},
+        {*m_clipboard, *m_textRecognition, *m_archiveLink, *m_files, *m_captureError}, this);
+    connect(m_capture, &CaptureFlow::captureUiActiveChanged, this, &MainWindow::captureUiActiveChanged);
+    connect(m_captureAction, &QAction::triggered, m_capture,
+        [this] { m_capture->startSelectedCapture(CaptureFlow::Origin::Editor); });
+    connect(m_cancelAction, &QAction::triggered, m_capture, &CaptureFlow::cancelCapture);
     m_quitRetryTimer->setSingleShot(true);
     m_quitRetryTimer->setInterval(100);
     connect(m_quitRetryTimer, &QTimer::timeout, this, &MainWindow::retryQuit);
@@ -191,17 +196,13 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     fillActionLists();
 
     restoreGeometry(QSettings().value(settingKeys::windowGeometry).toByteArray());
-    m_captureDelayCombo->setCurrentIndex(storedCaptureDelayIndex());
-    m_captureTargetCombo->setCurrentIndex(0);
-    connect(m_captureTargetCombo, &QComboBox::currentIndexChanged, this,
-        [this] { updateCaptureHints(m_captureService.capabilities()); });
 
     buildStudioLayout();
     restoreEditorSettings();
     m_files->rebuildRecentFilesMenu();
     refreshActions();
     refreshPropertiesPanel();
-    updateCaptureHints(m_captureService.capabilities());
+    m_capture->updateCaptureHints(m_captureService.capabilities());
     statusBar()->showMessage(tr("Bild öffnen oder eine neue Aufnahme starten."));
 }
 
@@ -214,18 +215,14 @@ MainWindow::~MainWindow()
     if (m_archive)
         disconnect(m_archive, nullptr, this, nullptr);
     m_clipboard->stop();
-    for (QTimer* timer : {m_windowStateTimer, m_captureCountdown,
-             m_captureTransition, m_quitRetryTimer}) {
+    for (QTimer* timer : {m_windowStateTimer, m_quitRetryTimer}) {
         if (timer)
             timer->stop();
     }
-    m_captureTransitionArmed = false;
     disconnect(m_document.undoStack(), nullptr, this, nullptr);
     disconnect(&m_document, nullptr, this, nullptr);
     disconnect(&m_captureService, nullptr, this, nullptr);
-    // Its answer no longer reaches this window.
-    if (!m_pendingCaptureRequestId.isEmpty())
-        m_captureService.cancel(m_pendingCaptureRequestId);
+    m_capture->detach();
 }
 
 void MainWindow::setPrompts(std::unique_ptr<MainWindowPrompts> prompts)
@@ -236,7 +233,7 @@ void MainWindow::setPrompts(std::unique_ptr<MainWindowPrompts> prompts)
 
 void MainWindow::setBusy(bool requested)
 {
-    const bool effective = requested || m_captureUiActive;
+    const bool effective = requested || m_capture->isCaptureUiActive();
     const bool wasBusy = m_busy;
     m_busy = effective;
     const bool enabled = !editingBlocked();
@@ -253,7 +250,7 @@ void MainWindow::setBusy(bool requested)
     // The undo, redo and cancel actions and the background panel follow the
     // busy state there.
     refreshActions();
-    updateCaptureHints(m_captureService.capabilities());
+    m_capture->updateCaptureHints(m_captureService.capabilities());
     if (effective != wasBusy)
         Q_EMIT busyChanged(effective);
     if (!effective)
@@ -268,7 +265,42 @@ void MainWindow::setGamingActive(bool active, bool blackbox)
 
 bool MainWindow::isHiddenAndIdle() const
 {
-    return !isVisible() && !m_captureUiActive && !m_closing && !m_selectionToolCapture;
+    return !isVisible() && !m_capture->isCaptureUiActive() && !m_closing && !m_capture->isSelectionToolCapture();
+}
+
+void MainWindow::startSelectedCapture()
+{
+    m_capture->startSelectedCapture(CaptureFlow::Origin::Editor);
+}
+
+void MainWindow::startCaptureFromPanel()
+{
+    m_capture->startSelectedCapture(CaptureFlow::Origin::Panel);
+}
+
+void MainWindow::startCaptureFromShortcut()
+{
+    m_capture->startSelectedCapture(CaptureFlow::Origin::GlobalShortcut);
+}
+
+void MainWindow::startColorPickCapture()
+{
+    m_capture->startCapture(int(CaptureMode::ColorPick), CaptureFlow::Origin::Editor);
+}
+
+void MainWindow::startMeasureCapture()
+{
+    m_capture->startCapture(int(CaptureMode::Measure), CaptureFlow::Origin::Editor);
+}
+
+void MainWindow::startDirectTextRecognition()
+{
+    m_capture->startCapture(int(CaptureMode::TextRecognition), CaptureFlow::Origin::Editor);
+}
+
+void MainWindow::showEditor()
+{
+    m_capture->showEditor();
 }
 
 void MainWindow::onCanvasUnlessBusy(const std::function<void(EditorView&)>& command)
@@ -326,14 +358,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // While a capture keeps the editor on screen and enabled, its input is
     // swallowed instead; Escape and "Abbrechen" still cancel the capture.
-    if (!m_busy || !m_editorStaysVisible || !isWithin(watched, this) || watched == m_cancelAction)
+    if (!m_busy || !m_capture->editorStaysVisible() || !isWithin(watched, this) || watched == m_cancelAction)
         return QMainWindow::eventFilter(watched, event);
     if (const auto* button = qobject_cast<QToolButton*>(watched); button && button->defaultAction() == m_cancelAction)
         return QMainWindow::eventFilter(watched, event);
     if (isEscapeKeyEvent(event)) {
         event->accept();
         if (event->type() == QEvent::KeyPress)
-            cancelCapture();
+            m_capture->cancelCapture();
         return true;
     }
     if (isUserInputEvent(event->type())) {

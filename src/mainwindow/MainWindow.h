@@ -2,6 +2,7 @@
 
 #include "document/Document.h"
 #include "mainwindow/ArchiveLink.h"
+#include "mainwindow/CaptureFlow.h"
 #include "mainwindow/DocumentFiles.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/DocumentFileTasks.h"
@@ -79,7 +80,8 @@ struct StyleChange;
 // shown image in the capture archive) and MainWindowClosing.cpp
 // (replacing the document, closing and quitting).
 class MainWindow : public QMainWindow, private AutomaticClipboard::Host, private DocumentSession::Host,
-                   private ArchiveLink::Host, private DocumentFiles::Host, private TextRecognitionFlow::Host {
+                   private ArchiveLink::Host, private DocumentFiles::Host,
+                   private CaptureFlow::Host, private TextRecognitionFlow::Host {
     Q_OBJECT
 
 public:
@@ -100,12 +102,12 @@ public:
     // While the capture panel is in use, closing the editor only hides it.
     void setCapturePanelOperational(bool operational);
     // What start-up's handlers ask before they act on the window.
-    bool isCaptureUiActive() const { return m_captureUiActive; }
+    bool isCaptureUiActive() const { return m_capture->isCaptureUiActive(); }
     bool isVideoMode() const { return m_videoMode; }
-    bool isGameCapture() const { return m_gameCapture; }
+    bool isGameCapture() const { return m_capture->isGameCapture(); }
     bool isConfirmingReplace() const override;
     bool isClosing() const override { return m_closing; }
-    bool isQuitRequested() const { return m_quitRequested; }
+    bool isQuitRequested() const override { return m_quitRequested; }
     // A menu of the menu bar, before "Hilfe" (or last without it).
     QMenu* addMenu(const QString& title);
     // The system frame (native) or the frameless window with its own chrome.
@@ -188,7 +190,7 @@ private:
     void connectActions();
 
     // Busy state and the canvas commands act on (MainWindow.cpp).
-    bool editingBlocked() const { return m_busy && !m_editorStaysVisible; }
+    bool editingBlocked() const { return m_busy && !m_capture->editorStaysVisible(); }
     EditorView* activeCanvas() const { return m_editorView; }
     QUndoStack* activeUndoStack() { return m_document.undoStack(); }
     // Runs command on the active canvas unless the window is busy.
@@ -228,7 +230,6 @@ private:
     void changeColor(const QColor& color, bool fill);
     void chooseCustomColor(bool fill);
     void chooseLabelBackgroundColor();
-    void storeHideDuringCapture(bool on);
 
     // Refresh (MainWindowRefresh.cpp).
     void refreshActions() override;
@@ -256,33 +257,9 @@ private:
     void updateSidePanels();
     void updateSidebarWidth();
 
-    // Capture flow (MainWindowCapture.cpp).
-    enum class CaptureOrigin { Editor, Panel, GlobalShortcut };
-    enum class CaptureRestore { Show, ShowIfShownBefore, Park };
-    void connectCaptureFlow();
-    void startCapture(int mode, CaptureOrigin origin);
-    void advanceCountdown();
-    void hideForCapture();
-    void requestCapture();
-    void cancelCapture();
-    void endCaptureInterface();
-    // Puts the window back as it was at the start of the flow, keeps it
-    // hidden (ShowIfShownBefore) or parks it for a clipboard-only capture.
-    void restoreAfterCapture(CaptureRestore how);
-    void parkEditor();
-    bool hidesDuringCapture() const;
-    void updateCaptureHints(const CaptureCapabilities& capabilities);
-    void storeCaptureDelay(int index);
-    // "captureDelayIndex" when it names an entry, else the first ("Sofort").
-    int storedCaptureDelayIndex() const;
-
-    // Capture results (MainWindowCaptureResults.cpp).
-    void handleCaptureCompleted(const QString& requestId, const CaptureOutcome& outcome);
-    void finishScreenCapture(const CaptureOutcome& outcome);
-    void finishSelectionTool(const CaptureOutcome& outcome);
-    void handleClipboardConfirmation(const QString& requestId);
-    void applyCapturedImage(QImage image, const QString& archiveId, const QString& message,
-        const QString& application, const QString& website);
+    // What the capture flow asks of the window.
+    bool gamingHoldsScreen() const override { return m_gamingActive && !m_gamingBlackbox; }
+    bool isCapturePanelOperational() const override { return m_capturePanelOperational; }
 
     // The clipboard and inserted images (MainWindowClipboard.cpp).
     void connectClipboard();
@@ -330,27 +307,8 @@ private:
 
     // State.
     bool m_busy = false;
-    bool m_captureUiActive = false;
-    bool m_editorStaysVisible = false;
-    QString m_pendingCaptureRequestId;
-    bool m_captureTransitionArmed = false;
-    bool m_selectionToolCapture = false;
     bool m_gamingActive = false;
     bool m_gamingBlackbox = false;
-    bool m_gameCapture = false;
-    // The running capture flow: its mode (CaptureMode), the panel click's
-    // time, whether the editor was on screen (or minimised instead of hidden)
-    // at its start, the window state to put back, the seconds left of the
-    // delay and the clipboard generation a selection tool started with.
-    int m_pendingCaptureMode = 3;
-    QDateTime m_captureRequestedAt;
-    bool m_editorWasShown = false;
-    bool m_minimizedForCapture = false;
-    bool m_savedWindowStateValid = false;
-    Qt::WindowStates m_savedWindowState;
-    QRect m_savedWindowGeometry;
-    int m_countdownRemaining = 0;
-    quint64 m_selectionToolGeneration = 0;
     bool m_closing = false;
     bool m_shutdownAcceptedSent = false;
     bool m_capturePanelOperational = false;
@@ -379,8 +337,6 @@ private:
     QLabel* m_hintLabel = nullptr;
     QLabel* m_sizeLabel = nullptr;
     QLabel* m_propertyHeading = nullptr;
-    QTimer* m_captureCountdown = nullptr;
-    QTimer* m_captureTransition = nullptr;
     QTimer* m_quitRetryTimer = nullptr;
     QTimer* m_windowStateTimer = nullptr;
     std::unique_ptr<MainWindowPrompts> m_prompts;
@@ -388,6 +344,7 @@ private:
     AutomaticClipboard* m_clipboard = nullptr;
     ArchiveLink* m_archiveLink = nullptr;
     DocumentFiles* m_files = nullptr;
+    CaptureFlow* m_capture = nullptr;
     TextRecognitionFlow* m_textRecognition = nullptr;
 
     // Studio layout.

@@ -12,6 +12,7 @@
 #include "editor/EditorView.h"
 #include "mainwindow/ArchiveLink.h"
 #include "mainwindow/AutomaticClipboard.h"
+#include "mainwindow/CaptureFlow.h"
 #include "mainwindow/DocumentFiles.h"
 #include "mainwindow/InsertedImagePlacement.h"
 #include "mainwindow/PoolTask.h"
@@ -45,12 +46,8 @@ void MainWindow::connectClipboard()
 {
     // A clipboard change while a measurement or text recognition is under
     // way makes its result stale: it would replace what the user copied.
-    m_clipboard->watchSystemClipboard([this] {
-        const bool selectionPending = !m_pendingCaptureRequestId.isEmpty()
-            && (m_pendingCaptureMode == int(CaptureMode::Measure)
-                || m_pendingCaptureMode == int(CaptureMode::TextRecognition));
-        return m_textRecognition->isDirect() || selectionPending;
-    });
+    m_clipboard->watchSystemClipboard(
+        [this] { return m_textRecognition->isDirect() || m_capture->awaitsSelectionResult(); });
     connect(m_recognizeTextAction, &QAction::triggered, m_textRecognition, &TextRecognitionFlow::recognizeText);
     connect(m_copyImageAction, &QAction::triggered, m_clipboard, &AutomaticClipboard::copyFinishedImage);
     connect(m_pasteImageAction, &QAction::triggered, this, &MainWindow::pasteImage);

@@ -7,6 +7,7 @@
 #include "capture/CaptureService.h"
 #include "mainwindow/ArchiveLink.h"
 #include "mainwindow/AutomaticClipboard.h"
+#include "mainwindow/CaptureFlow.h"
 #include "mainwindow/DocumentFiles.h"
 #include "mainwindow/TextRecognitionFlow.h"
 
@@ -95,12 +96,12 @@ void MainWindow::requestQuit()
     m_quitRequested = true;
     Q_EMIT gamingStopRequested();
     // A capture that ends from here on shows the editor.
-    m_editorWasShown = true;
+    m_capture->markEditorShown();
     const bool recording = m_captureService.isRecordingVideo();
-    cancelCapture();
+    m_capture->cancelCapture();
     // A screen video being recorded keeps the screen to itself.
     if (!recording)
-        restoreAfterCapture(CaptureRestore::Show);
+        m_capture->restoreAfterCapture(CaptureFlow::Restore::Show);
     scheduleQuitRetry();
 }
 

@@ -7,6 +7,7 @@
 #include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
 #include "foundation/CompactJson.h"
+#include "mainwindow/CaptureFlow.h"
 #include "mainwindow/DocumentFiles.h"
 #include "mainwindow/DocumentSession.h"
 #include "mainwindow/TextRecognitionFlow.h"
@@ -46,7 +47,7 @@ void MainWindow::offerRecoveryCopy()
     const QString newest = m_session->newestRecoveryCopy();
     if (newest.isEmpty())
         return;
-    restoreAfterCapture(CaptureRestore::Show);
+    m_capture->restoreAfterCapture(CaptureFlow::Restore::Show);
     const auto answer = m_prompts->ask(this, tr("Ungesichertes Projekt gefunden"),
         tr("Eine frühere Sitzung hat eine lokale Wiederherstellungskopie hinterlassen. Möchtest du die neueste "
            "Kopie öffnen?"),

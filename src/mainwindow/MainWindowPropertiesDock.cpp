@@ -11,7 +11,6 @@
 #include "editor/EditorView.h"
 #include "mainwindow/ColorPalette.h"
 #include "mainwindow/EditorTools.h"
-#include "mainwindow/StoredCheckBox.h"
 #include "mainwindow/ToolStyleSettings.h"
 
 #include <QAction>
@@ -204,7 +203,6 @@ void MainWindow::createPropertiesDock()
     m_hideDuringCaptureCheck->setToolTip(
         tr("Für eine Aufnahme des eigenen Testbilds kann diese Option ausgeschaltet werden."));
     m_hideDuringCaptureCheck->setChecked(readBoolSetting(QSettings(), settingKeys::hideDuringCapture));
-    connect(m_hideDuringCaptureCheck, &QCheckBox::toggled, this, &MainWindow::storeHideDuringCapture);
     form->addRow(m_hideDuringCaptureCheck);
 
     m_autoClipboardCheck = new QCheckBox(tr("Bild automatisch kopieren"), m_propertiesPanel);
@@ -533,13 +531,5 @@ void MainWindow::addStyleRows(QFormLayout* form)
         [this](int value) { onCanvasUnlessBusy([value](EditorView& canvas) { canvas.setSequenceValue(value); }); });
 }
 
-void MainWindow::storeHideDuringCapture(bool on)
-{
-    if (m_busy) {
-        restoreStoredCheck(m_hideDuringCaptureCheck, settingKeys::hideDuringCapture);
-        return;
-    }
-    QSettings().setValue(settingKeys::hideDuringCapture, on);
-}
 
 } // namespace orvanthelix

@@ -10,6 +10,7 @@
 #include "mainwindow/ArchiveCaptureTitle.h"
 #include "mainwindow/ArchiveLink.h"
 #include "mainwindow/AutomaticClipboard.h"
+#include "mainwindow/CaptureFlow.h"
 #include "mainwindow/TextRecognitionFlow.h"
 #include "mainwindow/StatusIndicator.h"
 
@@ -90,10 +91,8 @@ void MainWindow::refreshActions()
     m_pinImageAction->setEnabled(hasImage && free && !m_videoMode && !m_archiveViewActive);
 
     // Escape cancels while a capture keeps the editor on screen.
-    const bool cancelable = recognising
-        || (m_busy
-            && (!m_pendingCaptureRequestId.isEmpty() || m_captureCountdown->isActive() || m_captureTransitionArmed));
-    m_cancelAction->setVisible(cancelable && !(m_busy && m_editorStaysVisible));
+    const bool cancelable = recognising || (m_busy && m_capture->isCancelable());
+    m_cancelAction->setVisible(cancelable && !(m_busy && m_capture->editorStaysVisible()));
     m_cancelAction->setEnabled(cancelable);
 
     setWindowModified(hasUnsavedChanges());

@@ -14,6 +14,7 @@
 #include "editor/EditorView.h"
 #include "mainwindow/ArchiveLink.h"
 #include "mainwindow/CaptureErrorBanner.h"
+#include "mainwindow/CaptureFlow.h"
 #include "mainwindow/EditorStatusBar.h"
 #include "mainwindow/EditorTools.h"
 #include "mainwindow/WindowHeader.h"
@@ -455,7 +456,7 @@ void MainWindow::showCaptureError(const QString& text)
 
 void MainWindow::saveWindowState()
 {
-    if (!m_settingsRestored || !isVisible() || isMinimized() || m_busy || m_captureTransitionArmed)
+    if (!m_settingsRestored || !isVisible() || isMinimized() || m_busy || m_capture->isTransitionArmed())
         return;
     QSettings settings;
     settings.setValue(settingKeys::windowGeometry, saveGeometry());
@@ -474,8 +475,8 @@ void MainWindow::setCapturePanelOperational(bool operational)
     }
     // Without the panel a hidden idle editor would be out of reach; one that
     // a colour pick, measurement or text recognition hid stays hidden.
-    if (lost && !isVisible() && !m_captureUiActive && !m_closing && !m_selectionToolCapture)
-        restoreAfterCapture(CaptureRestore::Show);
+    if (lost && !isVisible() && !m_capture->isCaptureUiActive() && !m_closing && !m_capture->isSelectionToolCapture())
+        m_capture->restoreAfterCapture(CaptureFlow::Restore::Show);
 }
 
 } // namespace orvanthelix

@@ -8,6 +8,7 @@
 #include "document/DocumentEnums.h"
 #include "editor/EditorView.h"
 #include "mainwindow/AutomaticClipboard.h"
+#include "mainwindow/CaptureFlow.h"
 #include "mainwindow/EditorTools.h"
 #include "mainwindow/ToolStyleSettings.h"
 
@@ -154,7 +155,7 @@ void MainWindow::restoreEditorSettings()
     }
 
     m_clipboard->restoreSetting();
-    connect(m_captureDelayCombo, &QComboBox::currentIndexChanged, this, &MainWindow::storeCaptureDelay);
+    m_capture->storeDelayChanges();
 
     m_windowStateTimer = new QTimer(this);
     m_windowStateTimer->setObjectName(QStringLiteral("windowStateTimer"));
