@@ -2860,14 +2860,6 @@ The previous image is kept. You can start the capture again.</translation>
         <translation>Image unreadable. The current image is kept.</translation>
     </message>
     <message>
-        <source>Aufnahmen werden vor dem Schließen im Archiv gespeichert …</source>
-        <translation>Saving captures in the archive before closing …</translation>
-    </message>
-    <message>
-        <source>Bitte den laufenden Vorgang beenden oder abbrechen.</source>
-        <translation>Please finish or cancel the running operation.</translation>
-    </message>
-    <message>
         <source>Ungesichertes Projekt gefunden</source>
         <translation>Unsaved project found</translation>
     </message>
@@ -3500,6 +3492,17 @@ Esc  back to selection</translation>
     <message>
         <source>Text erkannt und als unformatierter Text kopiert.</source>
         <translation>Text recognised and copied as plain text.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::QuitFlow</name>
+    <message>
+        <source>Aufnahmen werden vor dem Schließen im Archiv gespeichert …</source>
+        <translation>Saving captures in the archive before closing …</translation>
+    </message>
+    <message>
+        <source>Bitte den laufenden Vorgang beenden oder abbrechen.</source>
+        <translation>Please finish or cancel the running operation.</translation>
     </message>
 </context>
 <context>

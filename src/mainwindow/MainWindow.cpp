@@ -16,6 +16,7 @@
 #include "mainwindow/CaptureFlow.h"
 #include "mainwindow/DocumentFiles.h"
 #include "mainwindow/EditorStatusBar.h"
+#include "mainwindow/QuitFlow.h"
 #include "mainwindow/DocumentSession.h"
 #include "mainwindow/TextRecognitionFlow.h"
 #include "mainwindow/WindowHeader.h"
@@ -39,13 +40,6 @@
 
 namespace orvanthelix {
 namespace {
-
-QTimer* namedTimer(QObject* parent, const char* name)
-{
-    auto* timer = new QTimer(parent);
-    timer->setObjectName(QLatin1StringView(name));
-    return timer;
-}
 
 bool isWithin(const QObject* object, const QObject* ancestor)
 {
@@ -122,7 +116,6 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     , m_hintLabel(new QLabel(this))
     , m_sizeLabel(new QLabel(this))
     , m_propertyHeading(new QLabel(this))
-    , m_quitRetryTimer(namedTimer(this, "quitRetryTimer"))
     , m_prompts(std::make_unique<DialogMainWindowPrompts>())
 {
     setObjectName(QStringLiteral("OrvanthelixEditor"));
@@ -185,9 +178,11 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     connect(m_captureAction, &QAction::triggered, m_capture,
         [this] { m_capture->startSelectedCapture(CaptureFlow::Origin::Editor); });
     connect(m_cancelAction, &QAction::triggered, m_capture, &CaptureFlow::cancelCapture);
-    m_quitRetryTimer->setSingleShot(true);
-    m_quitRetryTimer->setInterval(100);
-    connect(m_quitRetryTimer, &QTimer::timeout, this, &MainWindow::retryQuit);
+    m_quit = new QuitFlow(*this, *this, archive,
+        {m_captureService, *m_capture, *m_textRecognition, *m_files, *m_session, *m_clipboard}, this);
+    connect(m_quit, &QuitFlow::shutdownAccepted, this, &MainWindow::shutdownAccepted);
+    connect(m_quit, &QuitFlow::shutdownCancelled, this, &MainWindow::shutdownCancelled);
+    connect(m_quit, &QuitFlow::gamingStopRequested, this, &MainWindow::gamingStopRequested);
     connect(m_saveImageToArchiveAction, &QAction::triggered, m_archiveLink, &ArchiveLink::saveImageToArchive);
     connect(m_removeCurrentImageAction, &QAction::triggered, m_archiveLink, &ArchiveLink::removeCurrentCapture);
     if (m_archive)
@@ -215,10 +210,9 @@ MainWindow::~MainWindow()
     if (m_archive)
         disconnect(m_archive, nullptr, this, nullptr);
     m_clipboard->stop();
-    for (QTimer* timer : {m_windowStateTimer, m_quitRetryTimer}) {
-        if (timer)
-            timer->stop();
-    }
+    if (m_windowStateTimer)
+        m_windowStateTimer->stop();
+    m_quit->stop();
     disconnect(m_document.undoStack(), nullptr, this, nullptr);
     disconnect(&m_document, nullptr, this, nullptr);
     disconnect(&m_captureService, nullptr, this, nullptr);
@@ -265,7 +259,8 @@ void MainWindow::setGamingActive(bool active, bool blackbox)
 
 bool MainWindow::isHiddenAndIdle() const
 {
-    return !isVisible() && !m_capture->isCaptureUiActive() && !m_closing && !m_capture->isSelectionToolCapture();
+    return !isVisible() && !m_capture->isCaptureUiActive() && !m_quit->isClosing()
+        && !m_capture->isSelectionToolCapture();
 }
 
 void MainWindow::startSelectedCapture()
@@ -301,6 +296,36 @@ void MainWindow::startDirectTextRecognition()
 void MainWindow::showEditor()
 {
     m_capture->showEditor();
+}
+
+void MainWindow::requestQuit()
+{
+    m_quit->requestQuit();
+}
+
+void MainWindow::setGamingBusyForQuit(bool busy)
+{
+    m_quit->setGamingBusyForQuit(busy);
+}
+
+void MainWindow::scheduleQuitRetry()
+{
+    m_quit->scheduleQuitRetry();
+}
+
+void MainWindow::continueAfterArchiveIdle(bool idle)
+{
+    if (!idle)
+        return;
+    // A discard of the shown capture goes before anything else that waited.
+    if (m_archiveLink->continueDeleteAfterArchiveIdle() || m_files->continueReplaceAfterArchiveIdle())
+        return;
+    m_quit->continueCloseAfterArchiveIdle();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    m_quit->handleClose(event);
 }
 
 void MainWindow::onCanvasUnlessBusy(const std::function<void(EditorView&)>& command)

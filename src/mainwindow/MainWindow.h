@@ -9,6 +9,7 @@
 #include "mainwindow/DocumentSession.h"
 #include "mainwindow/MainWindowPrompts.h"
 #include "mainwindow/PropertyControls.h"
+#include "mainwindow/QuitFlow.h"
 #include "mainwindow/TextRecognitionFlow.h"
 #include "mainwindow/ToolStyle.h"
 
@@ -81,7 +82,7 @@ struct StyleChange;
 // (replacing the document, closing and quitting).
 class MainWindow : public QMainWindow, private AutomaticClipboard::Host, private DocumentSession::Host,
                    private ArchiveLink::Host, private DocumentFiles::Host,
-                   private CaptureFlow::Host, private TextRecognitionFlow::Host {
+                   private CaptureFlow::Host, private QuitFlow::Host, private TextRecognitionFlow::Host {
     Q_OBJECT
 
 public:
@@ -106,8 +107,8 @@ public:
     bool isVideoMode() const { return m_videoMode; }
     bool isGameCapture() const { return m_capture->isGameCapture(); }
     bool isConfirmingReplace() const override;
-    bool isClosing() const override { return m_closing; }
-    bool isQuitRequested() const override { return m_quitRequested; }
+    bool isClosing() const override { return m_quit->isClosing(); }
+    bool isQuitRequested() const override { return m_quit->isQuitRequested(); }
     // A menu of the menu bar, before "Hilfe" (or last without it).
     QMenu* addMenu(const QString& title);
     // The system frame (native) or the frameless window with its own chrome.
@@ -249,7 +250,7 @@ private:
     void refillCaptureToolbar(QMenu* captureOptions);
     QWidget* createCaptureActionCluster(QWidget* parent);
     void buildHeaderCorners();
-    void saveWindowState();
+    void saveWindowState() override;
 
     // Workspace modes and side panels (MainWindowModes.cpp).
     void setBackgroundMode(bool on);
@@ -260,6 +261,7 @@ private:
     // What the capture flow asks of the window.
     bool gamingHoldsScreen() const override { return m_gamingActive && !m_gamingBlackbox; }
     bool isCapturePanelOperational() const override { return m_capturePanelOperational; }
+    bool isGamingActive() const override { return m_gamingActive; }
 
     // The clipboard and inserted images (MainWindowClipboard.cpp).
     void connectClipboard();
@@ -291,12 +293,9 @@ private:
     // The canvas's unfinished gesture or text becomes part of the document.
     bool commitPendingEdits() override;
 
-    // Replacing, closing and quitting (MainWindowClosing.cpp).
+    // Waits for the archive and for quitting (MainWindow.cpp).
     void continueAfterArchiveIdle(bool idle);
-    void acceptClose(QCloseEvent* event);
-    void cancelQuit();
     void scheduleQuitRetry();
-    void retryQuit();
 
     // Services handed in.
     CaptureService& m_captureService;
@@ -309,12 +308,7 @@ private:
     bool m_busy = false;
     bool m_gamingActive = false;
     bool m_gamingBlackbox = false;
-    bool m_closing = false;
-    bool m_shutdownAcceptedSent = false;
     bool m_capturePanelOperational = false;
-    bool m_quitRequested = false;
-    bool m_gamingBusyForQuit = false;
-    bool m_closeAfterArchive = false;
     // From the end of restoreEditorSettings: tool changes are stored and
     // moves and resizes save the window state.
     bool m_settingsRestored = false;
@@ -337,7 +331,6 @@ private:
     QLabel* m_hintLabel = nullptr;
     QLabel* m_sizeLabel = nullptr;
     QLabel* m_propertyHeading = nullptr;
-    QTimer* m_quitRetryTimer = nullptr;
     QTimer* m_windowStateTimer = nullptr;
     std::unique_ptr<MainWindowPrompts> m_prompts;
     DocumentSession* m_session = nullptr;
@@ -345,6 +338,7 @@ private:
     ArchiveLink* m_archiveLink = nullptr;
     DocumentFiles* m_files = nullptr;
     CaptureFlow* m_capture = nullptr;
+    QuitFlow* m_quit = nullptr;
     TextRecognitionFlow* m_textRecognition = nullptr;
 
     // Studio layout.

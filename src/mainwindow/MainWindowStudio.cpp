@@ -17,6 +17,7 @@
 #include "mainwindow/CaptureFlow.h"
 #include "mainwindow/EditorStatusBar.h"
 #include "mainwindow/EditorTools.h"
+#include "mainwindow/QuitFlow.h"
 #include "mainwindow/WindowHeader.h"
 
 #include <QAbstractSpinBox>
@@ -475,7 +476,8 @@ void MainWindow::setCapturePanelOperational(bool operational)
     }
     // Without the panel a hidden idle editor would be out of reach; one that
     // a colour pick, measurement or text recognition hid stays hidden.
-    if (lost && !isVisible() && !m_capture->isCaptureUiActive() && !m_closing && !m_capture->isSelectionToolCapture())
+    if (lost && !isVisible() && !m_capture->isCaptureUiActive() && !m_quit->isClosing()
+        && !m_capture->isSelectionToolCapture())
         m_capture->restoreAfterCapture(CaptureFlow::Restore::Show);
 }
 
