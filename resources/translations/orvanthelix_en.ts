@@ -2395,114 +2395,7 @@ The previous image is kept. You can start the capture again.</translation>
     </message>
 </context>
 <context>
-    <name>orvanthelix::EditorView</name>
-    <message>
-        <source>Eine positive Länge eingeben, bei Bedarf mit Einheit.</source>
-        <translation>Enter a positive length, with a unit if needed.</translation>
-    </message>
-    <message>
-        <source>Maß eingeben, z. B. 2,24 m</source>
-        <translation>Enter a length, e.g. 2.24 m</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::EmailComposer</name>
-    <message>
-        <source>Anhänge können auf diesem System noch nicht direkt an das E-Mail-Programm übergeben werden. Speichere die Datei und füge sie selbst hinzu.</source>
-        <translation>Attachments cannot be handed to the e-mail program directly on this system yet. Save the file and attach it yourself.</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::GamingController</name>
-    <message>
-        <source>Gaming-Modus ist auf diesem System noch nicht verfügbar.</source>
-        <translation>Gaming mode is not available on this system yet.</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::GamingEnvironment</name>
-    <message>
-        <source>Blackbox-Fensteraufnahme ist nicht verfügbar.</source>
-        <translation>Blackbox window recording is not available.</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::GamingPanel</name>
-    <message>
-        <source>Blackbox</source>
-        <translation>Blackbox</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::MainWindow</name>
-    <message>
-        <source>Auswählen</source>
-        <translation>Select</translation>
-    </message>
-    <message>
-        <source>Pfeil</source>
-        <translation>Arrow</translation>
-    </message>
-    <message>
-        <source>Linie</source>
-        <translation>Line</translation>
-    </message>
-    <message>
-        <source>Rechteck</source>
-        <translation>Rectangle</translation>
-    </message>
-    <message>
-        <source>Ellipse</source>
-        <translation>Ellipse</translation>
-    </message>
-    <message>
-        <source>Text</source>
-        <translation>Text</translation>
-    </message>
-    <message>
-        <source>Marker</source>
-        <translation>Highlighter</translation>
-    </message>
-    <message>
-        <source>Schwärzen</source>
-        <translation>Redact</translation>
-    </message>
-    <message>
-        <source>Verpixeln</source>
-        <translation>Pixelate</translation>
-    </message>
-    <message>
-        <source>Zuschneiden</source>
-        <translation>Crop</translation>
-    </message>
-    <message>
-        <source>Nummerierter Marker</source>
-        <translation>Numbered marker</translation>
-    </message>
-    <message>
-        <source>Blur</source>
-        <translation>Blur</translation>
-    </message>
-    <message>
-        <source>Blur (smooth)</source>
-        <translation>Blur (smooth)</translation>
-    </message>
-    <message>
-        <source>Spotlight</source>
-        <translation>Spotlight</translation>
-    </message>
-    <message>
-        <source>Bemaßung</source>
-        <translation>Dimension</translation>
-    </message>
-    <message>
-        <source>Orvanthelix[*]</source>
-        <translation>Orvanthelix[*]</translation>
-    </message>
-    <message>
-        <source>Bild öffnen oder eine neue Aufnahme starten.</source>
-        <translation>Open an image or start a new capture.</translation>
-    </message>
+    <name>orvanthelix::EditorActions</name>
     <message>
         <source>Datei</source>
         <translation>File</translation>
@@ -2540,12 +2433,20 @@ The previous image is kept. You can start the capture again.</translation>
         <translation>Save project</translation>
     </message>
     <message>
+        <source>Bild und Bearbeitungen als weiter bearbeitbares Projekt speichern.</source>
+        <translation>Save the image and its edits as a project you can keep editing.</translation>
+    </message>
+    <message>
         <source>Projekt speichern unter …</source>
         <translation>Save project as …</translation>
     </message>
     <message>
         <source>Bild speichern …</source>
         <translation>Save image …</translation>
+    </message>
+    <message>
+        <source>Das fertige Bild mit Bearbeitungen als PNG- oder JPEG-Datei speichern.</source>
+        <translation>Save the finished image with its edits as a PNG or JPEG file.</translation>
     </message>
     <message>
         <source>Teilen</source>
@@ -2638,6 +2539,10 @@ The previous image is kept. You can start the capture again.</translation>
     <message>
         <source>Text erkennen (OCR)</source>
         <translation>Recognise text (OCR)</translation>
+    </message>
+    <message>
+        <source>Text oder QR-Codes im aktuellen Bild erkennen und in die Zwischenablage kopieren.</source>
+        <translation>Recognise text or QR codes in the current image and copy them to the clipboard.</translation>
     </message>
     <message>
         <source>Objekt löschen</source>
@@ -2824,6 +2729,180 @@ The previous image is kept. You can start the capture again.</translation>
         <translation>Background</translation>
     </message>
     <message>
+        <source>Cursor</source>
+        <translation>Cursor</translation>
+    </message>
+    <message>
+        <source>Hintergrund, Abstand, Schatten und Rundungen des Videos einstellen.</source>
+        <translation>Set the video&apos;s background, padding, shadow and rounded corners.</translation>
+    </message>
+    <message>
+        <source>Zoomabschnitte, Zoomstufe und Fokus des Videos einstellen.</source>
+        <translation>Set the video&apos;s zoom sections, zoom level and focus.</translation>
+    </message>
+    <message>
+        <source>Webcam</source>
+        <translation>Webcam</translation>
+    </message>
+    <message>
+        <source>Aktuelle Aufnahme löschen</source>
+        <translation>Delete current capture</translation>
+    </message>
+    <message>
+        <source>Aktuelle Aufnahme einschließlich Bearbeitungen aus dem Archiv löschen. Andere Dateien bleiben erhalten.</source>
+        <translation>Delete the current capture including its edits from the archive. Other files are kept.</translation>
+    </message>
+    <message>
+        <source>Aktuelles Bild ohne Rückfrage aus dem Editor entfernen. Gespeicherte Dateien bleiben erhalten.</source>
+        <translation>Remove the current image from the editor without asking. Saved files are kept.</translation>
+    </message>
+    <message>
+        <source>Texterkennung läuft …</source>
+        <translation>Recognising text …</translation>
+    </message>
+    <message>
+        <source>Bestehende Tags wählen oder neue erstellen (Strg+Umschalt+T)</source>
+        <translation>Choose existing tags or create new ones (Ctrl+Shift+T)</translation>
+    </message>
+    <message>
+        <source>Tags: %1 — bearbeiten mit Strg+Umschalt+T</source>
+        <translation>Tags: %1 — edit with Ctrl+Shift+T</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::EditorView</name>
+    <message>
+        <source>Eine positive Länge eingeben, bei Bedarf mit Einheit.</source>
+        <translation>Enter a positive length, with a unit if needed.</translation>
+    </message>
+    <message>
+        <source>Maß eingeben, z. B. 2,24 m</source>
+        <translation>Enter a length, e.g. 2.24 m</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::EmailComposer</name>
+    <message>
+        <source>Anhänge können auf diesem System noch nicht direkt an das E-Mail-Programm übergeben werden. Speichere die Datei und füge sie selbst hinzu.</source>
+        <translation>Attachments cannot be handed to the e-mail program directly on this system yet. Save the file and attach it yourself.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::GamingController</name>
+    <message>
+        <source>Gaming-Modus ist auf diesem System noch nicht verfügbar.</source>
+        <translation>Gaming mode is not available on this system yet.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::GamingEnvironment</name>
+    <message>
+        <source>Blackbox-Fensteraufnahme ist nicht verfügbar.</source>
+        <translation>Blackbox window recording is not available.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::GamingPanel</name>
+    <message>
+        <source>Blackbox</source>
+        <translation>Blackbox</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::MainWindow</name>
+    <message>
+        <source>Auswählen</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>Pfeil</source>
+        <translation>Arrow</translation>
+    </message>
+    <message>
+        <source>Linie</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Rechteck</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>Highlighter</translation>
+    </message>
+    <message>
+        <source>Schwärzen</source>
+        <translation>Redact</translation>
+    </message>
+    <message>
+        <source>Verpixeln</source>
+        <translation>Pixelate</translation>
+    </message>
+    <message>
+        <source>Zuschneiden</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>Nummerierter Marker</source>
+        <translation>Numbered marker</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <source>Blur (smooth)</source>
+        <translation>Blur (smooth)</translation>
+    </message>
+    <message>
+        <source>Spotlight</source>
+        <translation>Spotlight</translation>
+    </message>
+    <message>
+        <source>Bemaßung</source>
+        <translation>Dimension</translation>
+    </message>
+    <message>
+        <source>Orvanthelix[*]</source>
+        <translation>Orvanthelix[*]</translation>
+    </message>
+    <message>
+        <source>Bild öffnen oder eine neue Aufnahme starten.</source>
+        <translation>Open an image or start a new capture.</translation>
+    </message>
+    <message>
+        <source>Bild einfügen</source>
+        <translation>Insert image</translation>
+    </message>
+    <message>
+        <source>Objekt horizontal auf der Ausgabefläche zentrieren</source>
+        <translation>Centre the object horizontally on the output canvas</translation>
+    </message>
+    <message>
+        <source>Objekt vertikal auf der Ausgabefläche zentrieren</source>
+        <translation>Centre the object vertically on the output canvas</translation>
+    </message>
+    <message>
+        <source>Pfeilart</source>
+        <translation>Arrow style</translation>
+    </message>
+    <message>
+        <source>Doppelpfeil</source>
+        <translation>Double arrow</translation>
+    </message>
+    <message>
+        <source>Eine Pfeilspitze an beiden Enden anzeigen.</source>
+        <translation>Show an arrowhead at both ends.</translation>
+    </message>
+    <message>
         <source>Eigenschaften</source>
         <translation>Properties</translation>
     </message>
@@ -2900,26 +2979,6 @@ The previous image is kept. You can start the capture again.</translation>
         <translation>Capture %1</translation>
     </message>
     <message>
-        <source>Aktuelle Aufnahme löschen</source>
-        <translation>Delete current capture</translation>
-    </message>
-    <message>
-        <source>Aktuelle Aufnahme einschließlich Bearbeitungen aus dem Archiv löschen. Andere Dateien bleiben erhalten.</source>
-        <translation>Delete the current capture including its edits from the archive. Other files are kept.</translation>
-    </message>
-    <message>
-        <source>Aktuelles Bild ohne Rückfrage aus dem Editor entfernen. Gespeicherte Dateien bleiben erhalten.</source>
-        <translation>Remove the current image from the editor without asking. Saved files are kept.</translation>
-    </message>
-    <message>
-        <source>Texterkennung läuft …</source>
-        <translation>Recognising text …</translation>
-    </message>
-    <message>
-        <source>Text oder QR-Codes im aktuellen Bild erkennen und in die Zwischenablage kopieren.</source>
-        <translation>Recognise text or QR codes in the current image and copy them to the clipboard.</translation>
-    </message>
-    <message>
         <source>Unbenannt</source>
         <translation>Untitled</translation>
     </message>
@@ -2930,22 +2989,6 @@ The previous image is kept. You can start the capture again.</translation>
     <message>
         <source>%1[*] – Orvanthelix</source>
         <translation>%1[*] – Orvanthelix</translation>
-    </message>
-    <message>
-        <source>Das fertige Bild mit Bearbeitungen als PNG- oder JPEG-Datei speichern.</source>
-        <translation>Save the finished image with its edits as a PNG or JPEG file.</translation>
-    </message>
-    <message>
-        <source>Bild und Bearbeitungen als weiter bearbeitbares Projekt speichern.</source>
-        <translation>Save the image and its edits as a project you can keep editing.</translation>
-    </message>
-    <message>
-        <source>Bestehende Tags wählen oder neue erstellen (Strg+Umschalt+T)</source>
-        <translation>Choose existing tags or create new ones (Ctrl+Shift+T)</translation>
-    </message>
-    <message>
-        <source>Tags: %1 — bearbeiten mit Strg+Umschalt+T</source>
-        <translation>Tags: %1 — edit with Ctrl+Shift+T</translation>
     </message>
     <message>
         <source>Dein nächster Screenshot</source>
@@ -2978,22 +3021,6 @@ The previous image is kept. You can start the capture again.</translation>
     <message>
         <source>Ungespeichert</source>
         <translation>Not saved</translation>
-    </message>
-    <message>
-        <source>Cursor</source>
-        <translation>Cursor</translation>
-    </message>
-    <message>
-        <source>Hintergrund, Abstand, Schatten und Rundungen des Videos einstellen.</source>
-        <translation>Set the video&apos;s background, padding, shadow and rounded corners.</translation>
-    </message>
-    <message>
-        <source>Zoomabschnitte, Zoomstufe und Fokus des Videos einstellen.</source>
-        <translation>Set the video&apos;s zoom sections, zoom level and focus.</translation>
-    </message>
-    <message>
-        <source>Webcam</source>
-        <translation>Webcam</translation>
     </message>
     <message>
         <source>Aktuelles Bild ohne Rückfrage löschen</source>

@@ -15,6 +15,7 @@
 #include "mainwindow/CaptureErrorBanner.h"
 #include "mainwindow/CaptureFlow.h"
 #include "mainwindow/DocumentFiles.h"
+#include "mainwindow/EditorActions.h"
 #include "mainwindow/EditorStatusBar.h"
 #include "mainwindow/QuitFlow.h"
 #include "mainwindow/DocumentSession.h"
@@ -133,7 +134,8 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     setWindowTitle(tr("Orvanthelix[*]"));
     resize(1280, 850);
 
-    createMenusAndActions();
+    m_actions = new EditorActions(*this, archive != nullptr);
+    connectActions();
 
     m_editorView->setObjectName(QStringLiteral("editorView"));
     m_editorView->setFrameShape(QFrame::NoFrame);
@@ -152,7 +154,7 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     m_clipboard = new AutomaticClipboard(*this, m_document, desktop, m_autoClipboardCheck, this);
     m_textRecognition = new TextRecognitionFlow(*this, *m_ocr, m_document, *m_clipboard, this);
     m_archiveLink = new ArchiveLink(*this, archive, m_document, *m_session, *m_clipboard, *m_captureError, this);
-    m_files = new DocumentFiles(*this, m_document, *m_session, *m_archiveLink, *m_recentFilesMenu, this);
+    m_files = new DocumentFiles(*this, m_document, *m_session, *m_archiveLink, *m_actions->recentFilesMenu, this);
     connectFileActions();
     connectClipboard();
     statusBar()->addPermanentWidget(m_sizeLabel);
@@ -172,23 +174,21 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     });
     connect(m_document.undoStack(), &QUndoStack::cleanChanged, this, &MainWindow::refreshActions);
     m_capture = new CaptureFlow(*this, *this, m_captureService, desktop,
-        {m_captureTargetCombo, m_captureDelayCombo, m_hideDuringCaptureCheck, m_hintLabel, m_captureAction},
+        {m_actions->captureTargetCombo, m_actions->captureDelayCombo, m_hideDuringCaptureCheck, m_hintLabel, m_actions->captureAction},
         {*m_clipboard, *m_textRecognition, *m_archiveLink, *m_files, *m_captureError}, this);
     connect(m_capture, &CaptureFlow::captureUiActiveChanged, this, &MainWindow::captureUiActiveChanged);
-    connect(m_captureAction, &QAction::triggered, m_capture,
+    connect(m_actions->captureAction, &QAction::triggered, m_capture,
         [this] { m_capture->startSelectedCapture(CaptureFlow::Origin::Editor); });
-    connect(m_cancelAction, &QAction::triggered, m_capture, &CaptureFlow::cancelCapture);
+    connect(m_actions->cancelAction, &QAction::triggered, m_capture, &CaptureFlow::cancelCapture);
     m_quit = new QuitFlow(*this, *this, archive,
         {m_captureService, *m_capture, *m_textRecognition, *m_files, *m_session, *m_clipboard}, this);
     connect(m_quit, &QuitFlow::shutdownAccepted, this, &MainWindow::shutdownAccepted);
     connect(m_quit, &QuitFlow::shutdownCancelled, this, &MainWindow::shutdownCancelled);
     connect(m_quit, &QuitFlow::gamingStopRequested, this, &MainWindow::gamingStopRequested);
-    connect(m_saveImageToArchiveAction, &QAction::triggered, m_archiveLink, &ArchiveLink::saveImageToArchive);
-    connect(m_removeCurrentImageAction, &QAction::triggered, m_archiveLink, &ArchiveLink::removeCurrentCapture);
+    connect(m_actions->saveImageToArchiveAction, &QAction::triggered, m_archiveLink, &ArchiveLink::saveImageToArchive);
+    connect(m_actions->removeCurrentImageAction, &QAction::triggered, m_archiveLink, &ArchiveLink::removeCurrentCapture);
     if (m_archive)
         connect(m_archive, &CaptureArchive::idleChanged, this, &MainWindow::continueAfterArchiveIdle);
-
-    fillActionLists();
 
     restoreGeometry(QSettings().value(settingKeys::windowGeometry).toByteArray());
 
@@ -236,10 +236,7 @@ void MainWindow::setBusy(bool requested)
         m_backgroundPanel->setInteractionBlocked(effective);
     m_editorView->setEnabled(enabled);
     m_propertiesPanel->setEnabled(enabled);
-    m_captureDelayCombo->setEnabled(enabled);
-    m_captureTargetCombo->setEnabled(enabled);
-    for (QAction* action : std::as_const(m_busyLockedActions))
-        action->setEnabled(enabled);
+    m_actions->setBusyLocked(!enabled);
 
     // The undo, redo and cancel actions and the background panel follow the
     // busy state there.
@@ -383,9 +380,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // While a capture keeps the editor on screen and enabled, its input is
     // swallowed instead; Escape and "Abbrechen" still cancel the capture.
-    if (!m_busy || !m_capture->editorStaysVisible() || !isWithin(watched, this) || watched == m_cancelAction)
+    if (!m_busy || !m_capture->editorStaysVisible() || !isWithin(watched, this) || watched == m_actions->cancelAction)
         return QMainWindow::eventFilter(watched, event);
-    if (const auto* button = qobject_cast<QToolButton*>(watched); button && button->defaultAction() == m_cancelAction)
+    if (const auto* button = qobject_cast<QToolButton*>(watched); button && button->defaultAction() == m_actions->cancelAction)
         return QMainWindow::eventFilter(watched, event);
     if (isEscapeKeyEvent(event)) {
         event->accept();

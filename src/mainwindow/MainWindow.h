@@ -47,6 +47,7 @@ namespace orvanthelix {
 class AutostartProvider;
 class BackgroundPanel;
 class CaptureErrorBanner;
+class EditorActions;
 class CaptureArchive;
 class CaptureService;
 class DesktopIntegration;
@@ -180,14 +181,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Construction (MainWindowActions.cpp, MainWindowProperties.cpp).
-    void createMenusAndActions();
-    void createCaptureToolbar();
-    void createZoomToolbar();
-    void createToolsToolbar();
-    QAction* createToolAction(int tool);
+    // Construction (MainWindowActions.cpp, MainWindowPropertiesDock.cpp).
     void createPropertiesDock();
-    void fillActionLists();
     void connectActions();
 
     // Busy state and the canvas commands act on (MainWindow.cpp).
@@ -240,7 +235,6 @@ private:
     // Layout and window state (MainWindowStudio.cpp, MainWindowStudioHeader.cpp).
     void buildStudioLayout();
     void buildToolStrip(QWidget* body);
-    void createVideoToolActions();
     QWidget* buildCanvasPage();
     void stylePropertiesDock();
     QWidget* buildMediaSidebar(QWidget* body);
@@ -339,6 +333,7 @@ private:
     DocumentFiles* m_files = nullptr;
     CaptureFlow* m_capture = nullptr;
     QuitFlow* m_quit = nullptr;
+    EditorActions* m_actions = nullptr;
     TextRecognitionFlow* m_textRecognition = nullptr;
 
     // Studio layout.
@@ -350,7 +345,6 @@ private:
     QLabel* m_imageArchiveStatus = nullptr;
     QLabel* m_saveStatus = nullptr;
     QWidget* m_emptyState = nullptr;
-    QList<QAction*> m_videoToolActions;
 
     // Properties dock: the tool whose style it shows, and whether that is an
     // image object's (updatePropertySections decides both).
@@ -360,58 +354,6 @@ private:
     QCheckBox* m_hideDuringCaptureCheck = nullptr;
     QCheckBox* m_autoClipboardCheck = nullptr;
 
-    // Actions, menus and toolbars.
-    QAction* m_captureAction = nullptr;
-    QAction* m_cancelAction = nullptr;
-    QComboBox* m_captureTargetCombo = nullptr;
-    QComboBox* m_captureDelayCombo = nullptr;
-    QAction* m_openAction = nullptr;
-    QAction* m_openVideoAction = nullptr;
-    QAction* m_captureArchiveAction = nullptr;
-    QAction* m_saveImageToArchiveAction = nullptr;
-    QAction* m_openProjectAction = nullptr;
-    QAction* m_saveProjectAction = nullptr;
-    QAction* m_saveProjectAsAction = nullptr;
-    QAction* m_exportMediaAction = nullptr;
-    QAction* m_shareAction = nullptr;
-    QAction* m_editCaptureTagsAction = nullptr;
-    QMenu* m_recentFilesMenu = nullptr;
-    QAction* m_testCardAction = nullptr;
-    QAction* m_removeCurrentImageAction = nullptr;
-    QAction* m_settingsAction = nullptr;
-    QAction* m_quitAction = nullptr;
-    QAction* m_undoAction = nullptr;
-    QAction* m_redoAction = nullptr;
-    QAction* m_pasteImageAction = nullptr;
-    QAction* m_copyImageAction = nullptr;
-    QAction* m_insertImageAction = nullptr;
-    QAction* m_insertClipboardImageAction = nullptr;
-    QAction* m_insertImageFileAction = nullptr;
-    QAction* m_recognizeTextAction = nullptr;
-    QAction* m_deleteSelectionAction = nullptr;
-    QList<QAction*> m_layerActions;  // top, bottom, up, down
-    QList<QAction*> m_centerActions; // horizontal, vertical
-    QAction* m_resetCropAction = nullptr;
-    QAction* m_pinImageAction = nullptr;
-    QAction* m_zoomFitAction = nullptr;
-    QAction* m_zoomActualAction = nullptr;
-    QAction* m_zoomInAction = nullptr;
-    QAction* m_zoomOutAction = nullptr;
-    QAction* m_refreshCapabilitiesAction = nullptr;
-    QActionGroup* m_toolGroup = nullptr;
-    QAction* m_arrowTool = nullptr;
-    QList<QAction*> m_arrowStyleActions;
-    QAction* m_doubleHeadedArrowAction = nullptr;
-    QAction* m_backgroundTool = nullptr;
-    QToolBar* m_captureToolbar = nullptr;
-    QToolBar* m_zoomToolbar = nullptr;
-    QToolBar* m_toolsToolbar = nullptr;
-    // Actions that need an image and are locked while busy.
-    QList<QAction*> m_imageDependentActions;
-    // Actions setBusy locks.
-    QList<QAction*> m_busyLockedActions;
-    // Commands this window does not offer yet: always disabled.
-    QList<QAction*> m_unofferedActions;
 };
 
 } // namespace orvanthelix

@@ -14,6 +14,7 @@
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/CaptureFlow.h"
 #include "mainwindow/DocumentFiles.h"
+#include "mainwindow/EditorActions.h"
 #include "mainwindow/InsertedImagePlacement.h"
 #include "mainwindow/PoolTask.h"
 #include "mainwindow/TextRecognitionFlow.h"
@@ -48,11 +49,11 @@ void MainWindow::connectClipboard()
     // way makes its result stale: it would replace what the user copied.
     m_clipboard->watchSystemClipboard(
         [this] { return m_textRecognition->isDirect() || m_capture->awaitsSelectionResult(); });
-    connect(m_recognizeTextAction, &QAction::triggered, m_textRecognition, &TextRecognitionFlow::recognizeText);
-    connect(m_copyImageAction, &QAction::triggered, m_clipboard, &AutomaticClipboard::copyFinishedImage);
-    connect(m_pasteImageAction, &QAction::triggered, this, &MainWindow::pasteImage);
-    connect(m_insertClipboardImageAction, &QAction::triggered, this, &MainWindow::insertClipboardImage);
-    connect(m_insertImageFileAction, &QAction::triggered, this, &MainWindow::chooseInsertImage);
+    connect(m_actions->recognizeTextAction, &QAction::triggered, m_textRecognition, &TextRecognitionFlow::recognizeText);
+    connect(m_actions->copyImageAction, &QAction::triggered, m_clipboard, &AutomaticClipboard::copyFinishedImage);
+    connect(m_actions->pasteImageAction, &QAction::triggered, this, &MainWindow::pasteImage);
+    connect(m_actions->insertClipboardImageAction, &QAction::triggered, this, &MainWindow::insertClipboardImage);
+    connect(m_actions->insertImageFileAction, &QAction::triggered, this, &MainWindow::chooseInsertImage);
 }
 
 void MainWindow::pasteImage()
@@ -79,7 +80,7 @@ void MainWindow::insertClipboardImage()
 
 void MainWindow::chooseInsertImage()
 {
-    if (!m_insertImageFileAction->isEnabled() || m_busy)
+    if (!m_actions->insertImageFileAction->isEnabled() || m_busy)
         return;
     const QString path = m_files->chooseFileToRead(
         tr("Bild einfügen"), settingKeys::insertImageDirectory, tr("Bilder (*.png *.jpg *.jpeg);;Alle Dateien (*)"));

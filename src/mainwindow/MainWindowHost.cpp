@@ -10,6 +10,7 @@
 #include "mainwindow/CaptureFlow.h"
 #include "mainwindow/DocumentFiles.h"
 #include "mainwindow/DocumentSession.h"
+#include "mainwindow/EditorActions.h"
 #include "mainwindow/TextRecognitionFlow.h"
 
 #include <QAction>
@@ -58,15 +59,15 @@ void MainWindow::offerRecoveryCopy()
 
 void MainWindow::connectFileActions()
 {
-    connect(m_openAction, &QAction::triggered, m_files, &DocumentFiles::chooseOpenFile);
-    connect(m_openProjectAction, &QAction::triggered, m_files, &DocumentFiles::chooseOpenProject);
-    connect(m_saveProjectAction, &QAction::triggered, m_files, [this] { m_files->saveEditableProject({}); });
-    connect(m_saveProjectAsAction, &QAction::triggered, m_files, &DocumentFiles::saveProjectAs);
-    connect(m_exportMediaAction, &QAction::triggered, m_files, &DocumentFiles::chooseExport);
-    connect(m_testCardAction, &QAction::triggered, m_files, &DocumentFiles::showTestCard);
-    connect(m_quitAction, &QAction::triggered, this, &MainWindow::requestQuit);
+    connect(m_actions->openAction, &QAction::triggered, m_files, &DocumentFiles::chooseOpenFile);
+    connect(m_actions->openProjectAction, &QAction::triggered, m_files, &DocumentFiles::chooseOpenProject);
+    connect(m_actions->saveProjectAction, &QAction::triggered, m_files, [this] { m_files->saveEditableProject({}); });
+    connect(m_actions->saveProjectAsAction, &QAction::triggered, m_files, &DocumentFiles::saveProjectAs);
+    connect(m_actions->exportMediaAction, &QAction::triggered, m_files, &DocumentFiles::chooseExport);
+    connect(m_actions->testCardAction, &QAction::triggered, m_files, &DocumentFiles::showTestCard);
+    connect(m_actions->quitAction, &QAction::triggered, this, &MainWindow::requestQuit);
     // Videos open in the video editor, which this window does not hold yet.
-    m_unofferedActions.append(m_openVideoAction);
+    m_actions->unofferedActions.append(m_actions->openVideoAction);
 }
 
 void MainWindow::reapplyZoom()

@@ -5,6 +5,7 @@
 
 #include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
+#include "mainwindow/EditorActions.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -21,7 +22,7 @@ void MainWindow::setBackgroundMode(bool on)
 {
     const bool wasOn = m_backgroundMode;
     m_backgroundMode = on && !m_videoMode;
-    m_backgroundTool->setChecked(m_backgroundMode);
+    m_actions->backgroundTool->setChecked(m_backgroundMode);
     // The strip shows the chosen tool again.
     if (wasOn && !m_backgroundMode)
         checkToolActions(m_chosenTool);

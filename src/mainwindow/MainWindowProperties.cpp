@@ -9,6 +9,7 @@
 #include "editor/ColorSwatch.h"
 #include "editor/EditorView.h"
 #include "mainwindow/ArrowPreviewIcon.h"
+#include "mainwindow/EditorActions.h"
 #include "mainwindow/ToolStyleSettings.h"
 
 #include <QAction>
@@ -235,7 +236,7 @@ void MainWindow::syncToolSpecificControls(const Annotation* selected)
 void MainWindow::syncArrowControls(const Annotation* selected)
 {
     const PropertyControls& c = m_properties;
-    if (!c.arrowHeadStyle || !c.doubleHeaded || !m_arrowTool)
+    if (!c.arrowHeadStyle || !c.doubleHeaded || !m_actions->arrowTool)
         return;
     const Annotation* object = selected ? selected : activeCanvas()->selectedAnnotation();
     ArrowHead head;
@@ -252,24 +253,24 @@ void MainWindow::syncArrowControls(const Annotation* selected)
         !editingBlocked() && !m_archiveViewActive && !m_document.state().baseImage.isNull();
     c.arrowHeadStyle->setEnabled(enabled);
     c.doubleHeaded->setEnabled(enabled);
-    for (QAction* action : std::as_const(m_arrowStyleActions)) {
+    for (QAction* action : std::as_const(m_actions->arrowStyleActions)) {
         action->setEnabled(enabled);
         action->setChecked(action->data().toInt() == head.style);
     }
-    m_doubleHeadedArrowAction->setEnabled(enabled);
-    m_doubleHeadedArrowAction->setChecked(head.doubleHeaded);
+    m_actions->doubleHeadedArrowAction->setEnabled(enabled);
+    m_actions->doubleHeadedArrowAction->setChecked(head.doubleHeaded);
 
     // The previews show the current head; they are drawn again only when it changed.
-    if (m_arrowTool->property("arrowHeadStylePreview") == QVariant(head.style)
-        && m_arrowTool->property("doubleHeadedPreview") == QVariant(head.doubleHeaded))
+    if (m_actions->arrowTool->property("arrowHeadStylePreview") == QVariant(head.style)
+        && m_actions->arrowTool->property("doubleHeadedPreview") == QVariant(head.doubleHeaded))
         return;
-    m_arrowTool->setProperty("arrowHeadStylePreview", head.style);
-    m_arrowTool->setProperty("doubleHeadedPreview", head.doubleHeaded);
-    m_arrowTool->setIcon(arrowPreviewIcon(head.style, head.doubleHeaded));
-    m_doubleHeadedArrowAction->setIcon(arrowPreviewIcon(head.style, true));
+    m_actions->arrowTool->setProperty("arrowHeadStylePreview", head.style);
+    m_actions->arrowTool->setProperty("doubleHeadedPreview", head.doubleHeaded);
+    m_actions->arrowTool->setIcon(arrowPreviewIcon(head.style, head.doubleHeaded));
+    m_actions->doubleHeadedArrowAction->setIcon(arrowPreviewIcon(head.style, true));
     for (int i = 0; i < c.arrowHeadStyle->count(); ++i)
         c.arrowHeadStyle->setItemIcon(i, arrowPreviewIcon(c.arrowHeadStyle->itemData(i).toInt(), head.doubleHeaded));
-    for (QAction* action : std::as_const(m_arrowStyleActions))
+    for (QAction* action : std::as_const(m_actions->arrowStyleActions))
         action->setIcon(arrowPreviewIcon(action->data().toInt(), head.doubleHeaded));
 }
 
@@ -330,20 +331,20 @@ void MainWindow::updateObjectArrangeControls()
     const bool editable = !editingBlocked() && !m_archiveViewActive;
     const bool layerEnabled = editable && index >= 0;
     const bool contentEnabled = editable && !m_document.state().baseImage.isNull();
-    for (QAction* action : std::as_const(m_centerActions))
+    for (QAction* action : std::as_const(m_actions->centerActions))
         action->setEnabled(contentEnabled);
     for (QToolButton* button : {m_properties.centerHorizontal, m_properties.centerVertical}) {
         if (button)
             button->setEnabled(contentEnabled);
     }
-    if (m_layerActions.size() != 4)
+    if (m_actions->layerActions.size() != 4)
         return;
     const bool towardsTop = layerEnabled && index + 1 < objects.size();
     const bool towardsBottom = layerEnabled && index > 0;
-    m_layerActions[0]->setEnabled(towardsTop);
-    m_layerActions[1]->setEnabled(towardsBottom);
-    m_layerActions[2]->setEnabled(towardsTop);
-    m_layerActions[3]->setEnabled(towardsBottom);
+    m_actions->layerActions[0]->setEnabled(towardsTop);
+    m_actions->layerActions[1]->setEnabled(towardsBottom);
+    m_actions->layerActions[2]->setEnabled(towardsTop);
+    m_actions->layerActions[3]->setEnabled(towardsBottom);
 }
 
 } // namespace orvanthelix

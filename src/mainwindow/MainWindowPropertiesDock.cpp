@@ -10,6 +10,7 @@
 #include "editor/ColorSwatch.h"
 #include "editor/EditorView.h"
 #include "mainwindow/ColorPalette.h"
+#include "mainwindow/EditorActions.h"
 #include "mainwindow/EditorTools.h"
 #include "mainwindow/ToolStyleSettings.h"
 
@@ -231,7 +232,7 @@ void MainWindow::createPropertiesDock()
 void MainWindow::addObjectRows(QFormLayout* form)
 {
     QWidget* layers = makeControlRow(m_propertiesPanel, "objectLayerControls");
-    for (QAction* action : std::as_const(m_layerActions)) {
+    for (QAction* action : std::as_const(m_actions->layerActions)) {
         auto* button = new QToolButton(layers);
         button->setObjectName(action->objectName() + QStringLiteral("Button"));
         button->setDefaultAction(action);
@@ -272,7 +273,7 @@ void MainWindow::addToolRows(QFormLayout* form)
     // Arrows: the combo repeats the tool menu's head styles.
     c.arrowHeadStyle = new QComboBox(panel);
     c.arrowHeadStyle->setObjectName(QStringLiteral("arrowHeadStyle"));
-    for (const QAction* action : std::as_const(m_arrowStyleActions))
+    for (const QAction* action : std::as_const(m_actions->arrowStyleActions))
         c.arrowHeadStyle->addItem(action->icon(), action->text(), action->data());
     c.arrowHeadStyle->setIconSize(QSize(48, 22));
     c.arrowHeadStyle->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -292,11 +293,11 @@ void MainWindow::addToolRows(QFormLayout* form)
     });
     connect(c.doubleHeaded, &QCheckBox::toggled, this,
         [this](bool on) { changeArrowStyle({QStringLiteral("doubleHeaded"), on}); });
-    for (QAction* action : std::as_const(m_arrowStyleActions)) {
+    for (QAction* action : std::as_const(m_actions->arrowStyleActions)) {
         connect(action, &QAction::triggered, this,
             [this, action] { changeArrowStyle({QStringLiteral("arrowHeadStyle"), action->data()}); });
     }
-    connect(m_doubleHeadedArrowAction, &QAction::triggered, this,
+    connect(m_actions->doubleHeadedArrowAction, &QAction::triggered, this,
         [this](bool on) { changeArrowStyle({QStringLiteral("doubleHeaded"), on}); });
 
     // Rectangles and ellipses.
@@ -452,7 +453,7 @@ void MainWindow::addStyleRows(QFormLayout* form)
         if (m_busy)
             return;
         const int tool = m_properties.concealmentType->itemData(index).toInt();
-        if (QAction* action = actionOfTool(m_toolGroup->actions(), tool))
+        if (QAction* action = actionOfTool(m_actions->toolGroup->actions(), tool))
             action->activate(QAction::Trigger);
     });
     connect(c.concealmentStrength, &QSpinBox::valueChanged, this,

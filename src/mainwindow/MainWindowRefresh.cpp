@@ -11,6 +11,7 @@
 #include "mainwindow/ArchiveLink.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/CaptureFlow.h"
+#include "mainwindow/EditorActions.h"
 #include "mainwindow/TextRecognitionFlow.h"
 #include "mainwindow/StatusIndicator.h"
 
@@ -39,25 +40,35 @@ void MainWindow::handleDocumentChanged()
     m_archiveLink->updateArchivedImage();
 }
 
-// Later steps overwrite earlier ones for the same action (the archive view
-// after the image-dependent default, the tool checks after both), so the
-// order below is binding.
+// The actions follow the window's state first; the arrow, arrangement and
+// tool controls then overwrite the image-dependent default for their actions,
+// and the commands not offered yet stay disabled whatever came before.
 void MainWindow::refreshActions()
 {
     const DocumentState& state = m_document.state();
-    const bool hasImage = !state.baseImage.isNull();
-    const bool free = !editingBlocked();
-    const bool imageInArchive = m_archiveLink->isImageInArchive();
-    const bool archiveBusy = m_archive && m_archive->isBusy();
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-    const bool clipboardHasImage = clipboard && clipboard->hasImage();
+    QUndoStack* stack = activeUndoStack();
+    ActionState actionState;
+    actionState.hasImage = !state.baseImage.isNull();
+    actionState.free = !editingBlocked();
+    actionState.videoMode = m_videoMode;
+    actionState.archiveViewActive = m_archiveViewActive;
+    actionState.hasArchive = m_archive != nullptr;
+    actionState.archiveBusy = m_archive && m_archive->isBusy();
+    actionState.autoArchiveImages = m_archiveLink->autoArchiveImages();
+    actionState.imageInArchive = m_archiveLink->isImageInArchive();
+    actionState.archivedRevision = m_archiveLink->archivedRevision();
+    actionState.archiveSaveFailed = m_archiveLink->saveFailed();
+    actionState.tags = m_archiveLink->tags(m_archiveLink->entryId());
+    actionState.clipboardHasImage = clipboard && clipboard->hasImage();
+    actionState.recognisingText = m_textRecognition->isRunning();
+    actionState.cancelable = actionState.recognisingText || (m_busy && m_capture->isCancelable());
+    actionState.editorStaysUsable = m_busy && m_capture->editorStaysVisible();
+    actionState.canUndo = stack->canUndo();
+    actionState.canRedo = stack->canRedo();
+    m_actions->refresh(actionState);
 
-    // Share: a video is shared from the video page, an image from the canvas.
-    const bool shareable = free && !m_archiveViewActive && !m_videoMode && hasImage;
-    m_shareAction->setEnabled(shareable);
-    for (QAction* action : m_shareAction->menu()->actions())
-        action->setEnabled(shareable);
-
+    const bool hasImage = actionState.hasImage;
     if (hasImage) {
         const QSize baseSize = state.crop.isEmpty() ? state.baseImage.size() : state.crop.size();
         const QSize output = backgroundGeometry(baseSize, state.background).canvasSize;
@@ -66,72 +77,22 @@ void MainWindow::refreshActions()
     } else {
         m_sizeLabel->setText(tr("Kein Bild"));
     }
-
-    for (QAction* action : std::as_const(m_imageDependentActions))
-        action->setEnabled(hasImage && free);
-    m_backgroundTool->setEnabled(hasImage && free && !m_videoMode && !m_archiveViewActive);
     if (m_backgroundPanel)
-        m_backgroundPanel->setEnabled(hasImage && free);
-
-    const bool offerArchiveSave = m_archive && hasImage && !m_videoMode && !m_archiveViewActive
-        && !m_archiveLink->autoArchiveImages() && m_archiveLink->archivedRevision() < 0;
-    m_saveImageToArchiveAction->setVisible(offerArchiveSave);
-    m_saveImageToArchiveAction->setEnabled(
-        offerArchiveSave && free && !archiveBusy && (!imageInArchive || m_archiveLink->saveFailed()));
-
-    m_removeCurrentImageAction->setText(imageInArchive ? tr("Aktuelle Aufnahme löschen") : tr("Aktuelles Bild verwerfen"));
-    m_removeCurrentImageAction->setProperty("toolHelp", imageInArchive
-            ? tr("Aktuelle Aufnahme einschließlich Bearbeitungen aus dem Archiv löschen. Andere Dateien bleiben erhalten.")
-            : tr("Aktuelles Bild ohne Rückfrage aus dem Editor entfernen. Gespeicherte Dateien bleiben erhalten."));
-
-    const bool recognising = m_textRecognition->isRunning();
-    m_recognizeTextAction->setEnabled(hasImage && free && !recognising);
-    m_recognizeTextAction->setText(recognising ? tr("Texterkennung läuft …") : tr("Text erkennen (OCR)"));
-
-    m_pinImageAction->setEnabled(hasImage && free && !m_videoMode && !m_archiveViewActive);
-
-    // Escape cancels while a capture keeps the editor on screen.
-    const bool cancelable = recognising || (m_busy && m_capture->isCancelable());
-    m_cancelAction->setVisible(cancelable && !(m_busy && m_capture->editorStaysVisible()));
-    m_cancelAction->setEnabled(cancelable);
+        m_backgroundPanel->setEnabled(hasImage && actionState.free);
 
     setWindowModified(hasUnsavedChanges());
-    QString name = m_session->projectPath().isEmpty() ? tr("Unbenannt") : QFileInfo(m_session->projectPath()).fileName();
-    if (imageInArchive && !m_session->projectPath().isEmpty() && m_archive->filePath(m_archiveLink->entryId()) == m_session->projectPath())
+    const QString projectPath = m_session->projectPath();
+    QString name = projectPath.isEmpty() ? tr("Unbenannt") : QFileInfo(projectPath).fileName();
+    if (actionState.imageInArchive && !projectPath.isEmpty()
+        && m_archive->filePath(m_archiveLink->entryId()) == projectPath)
         name = tr("Aufnahme im Archiv");
     setWindowTitle(tr("%1[*] – Orvanthelix").arg(name));
     refreshCanvasHeader(hasImage, name);
 
-    QUndoStack* stack = activeUndoStack();
-    m_undoAction->setEnabled(free && stack->canUndo());
-    m_redoAction->setEnabled(free && stack->canRedo());
-
-    m_editCaptureTagsAction->setVisible(!m_archiveViewActive);
-    m_editCaptureTagsAction->setEnabled(imageInArchive && free && !archiveBusy);
-    const QStringList tags = m_archiveLink->tags(m_archiveLink->entryId());
-    m_editCaptureTagsAction->setProperty("toolHelp", tags.isEmpty()
-            ? tr("Bestehende Tags wählen oder neue erstellen (Strg+Umschalt+T)")
-            : tr("Tags: %1 — bearbeiten mit Strg+Umschalt+T").arg(tags.join(QStringLiteral(", "))));
-
-    if (m_archiveViewActive) {
-        for (QAction* action : std::as_const(m_imageDependentActions))
-            action->setEnabled(false);
-        for (QAction* action : {m_undoAction, m_redoAction, m_recognizeTextAction, m_removeCurrentImageAction})
-            action->setEnabled(false);
-    }
-
-    m_pasteImageAction->setEnabled(free && clipboardHasImage);
-    const bool insertable = free && !m_archiveViewActive && !m_videoMode && hasImage;
-    m_insertImageAction->setEnabled(insertable);
-    m_insertImageFileAction->setEnabled(insertable);
-    m_insertClipboardImageAction->setEnabled(insertable && clipboardHasImage);
-
     syncArrowControls(nullptr);
     updateObjectArrangeControls();
     syncToolActionChecks();
-
-    for (QAction* action : std::as_const(m_unofferedActions))
-        action->setEnabled(false);
+    m_actions->lockUnoffered();
 }
 
 void MainWindow::refreshCanvasHeader(bool hasImage, const QString& name)

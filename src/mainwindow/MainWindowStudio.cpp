@@ -15,6 +15,7 @@
 #include "mainwindow/ArchiveLink.h"
 #include "mainwindow/CaptureErrorBanner.h"
 #include "mainwindow/CaptureFlow.h"
+#include "mainwindow/EditorActions.h"
 #include "mainwindow/EditorStatusBar.h"
 #include "mainwindow/EditorTools.h"
 #include "mainwindow/QuitFlow.h"
@@ -88,12 +89,12 @@ void takeOutOfForm(QFormLayout* form, QWidget* widget)
 void MainWindow::buildStudioLayout()
 {
     QWidget* oldCentral = takeCentralWidget();
-    if (toolBarBreak(m_toolsToolbar))
-        removeToolBarBreak(m_toolsToolbar);
-    if (toolBarBreak(m_captureToolbar))
-        removeToolBarBreak(m_captureToolbar);
-    removeToolBar(m_toolsToolbar);
-    removeToolBar(m_zoomToolbar);
+    if (toolBarBreak(m_actions->toolsToolbar))
+        removeToolBarBreak(m_actions->toolsToolbar);
+    if (toolBarBreak(m_actions->captureToolbar))
+        removeToolBarBreak(m_actions->captureToolbar);
+    removeToolBar(m_actions->toolsToolbar);
+    removeToolBar(m_actions->zoomToolbar);
     m_propertiesDock = findChild<QDockWidget*>(QStringLiteral("propertiesDock"));
     removeDockWidget(m_propertiesDock);
 
@@ -102,15 +103,19 @@ void MainWindow::buildStudioLayout()
     auto* body = new QWidget(central);
     auto* bodyLayout = withoutMargins(new QHBoxLayout(body));
     buildToolStrip(body);
-    bodyLayout->addWidget(m_toolsToolbar);
+    bodyLayout->addWidget(m_actions->toolsToolbar);
 
     m_workspaceStack = new QStackedWidget(body);
     m_workspaceStack->setObjectName(QStringLiteral("mediaWorkspace"));
     m_workspaceStack->addWidget(buildCanvasPage());
-    m_zoomToolbar->hide();
+    m_actions->zoomToolbar->hide();
     bodyLayout->addWidget(m_workspaceStack, 1);
 
-    createVideoToolActions();
+    m_actions->createVideoToolActions();
+    // A section opens only on the video page; elsewhere the strip returns to
+    // the real tool.
+    for (QAction* action : std::as_const(m_actions->videoToolActions))
+        connect(action, &QAction::triggered, this, &MainWindow::syncToolActionChecks);
     connect(m_document.undoStack(), &QUndoStack::indexChanged, this, &MainWindow::refreshActions);
 
     stylePropertiesDock();
@@ -125,10 +130,10 @@ void MainWindow::buildStudioLayout()
     setCentralWidget(central);
 
     // The toolbar lets its widgets go before they move into the options menu.
-    m_captureToolbar->clear();
+    m_actions->captureToolbar->clear();
     refillCaptureToolbar(buildCaptureOptionsMenu());
-    m_captureTargetCombo->show();
-    m_captureDelayCombo->show();
+    m_actions->captureTargetCombo->show();
+    m_actions->captureDelayCombo->show();
     m_hideDuringCaptureCheck->show();
 
     buildHeaderCorners();
@@ -137,7 +142,7 @@ void MainWindow::buildStudioLayout()
 
 void MainWindow::buildToolStrip(QWidget* body)
 {
-    QToolBar* strip = m_toolsToolbar;
+    QToolBar* strip = m_actions->toolsToolbar;
     strip->setParent(body);
     strip->setOrientation(Qt::Vertical);
     strip->setFixedWidth(68);
@@ -145,7 +150,7 @@ void MainWindow::buildToolStrip(QWidget* body)
     strip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
     // Numbered markers sit with the concealment tools.
-    const QList<QAction*> tools = m_toolGroup->actions();
+    const QList<QAction*> tools = m_actions->toolGroup->actions();
     QAction* step = actionOfTool(strip->actions(), EditorView::Step);
     QAction* redaction = actionOfTool(tools, EditorView::Redaction);
     QAction* before = redaction ? stripEntryOffering(strip, redaction) : nullptr;
@@ -158,42 +163,6 @@ void MainWindow::buildToolStrip(QWidget* body)
     spacer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     strip->addWidget(spacer);
     strip->show();
-}
-
-void MainWindow::createVideoToolActions()
-{
-    struct Section {
-        const char* name;
-        QString text;
-        ActionIcon icon;
-        QString help;
-    };
-    const std::array<Section, 4> sections = {{
-        {"videoCursorTool", tr("Cursor"), ActionIcon::VideoCursor, QString()},
-        {"videoBackgroundTool", tr("Hintergrund"), ActionIcon::Background,
-            tr("Hintergrund, Abstand, Schatten und Rundungen des Videos einstellen.")},
-        {"videoZoomTool", tr("Zoom"), ActionIcon::ZoomIn, tr("Zoomabschnitte, Zoomstufe und Fokus des Videos einstellen.")},
-        {"videoWebcamTool", tr("Webcam"), ActionIcon::VideoWebcam, QString()},
-    }};
-    for (std::size_t section = 0; section < sections.size(); ++section) {
-        const Section& entry = sections[section];
-        auto* action = new QAction(entry.text, this);
-        action->setObjectName(QLatin1StringView(entry.name));
-        action->setCheckable(true);
-        action->setProperty("videoToolSection", int(section));
-        if (!entry.help.isEmpty())
-            action->setProperty("toolHelp", entry.help);
-        decorateAction(action, entry.icon);
-        action->setVisible(false);
-        m_toolGroup->addAction(action);
-        m_videoToolActions.append(action);
-        m_imageDependentActions.append(action);
-        m_toolsToolbar->addAction(action);
-        m_toolsToolbar->widgetForAction(action)->setObjectName(QLatin1StringView(entry.name) + QStringLiteral("Button"));
-        // A section opens only on the video page; elsewhere the strip
-        // returns to the real tool.
-        connect(action, &QAction::triggered, this, &MainWindow::syncToolActionChecks);
-    }
 }
 
 QWidget* MainWindow::buildCanvasPage()
@@ -225,23 +194,23 @@ QWidget* MainWindow::buildCanvasPage()
         headerLayout->addWidget(button);
         return button;
     };
-    QToolButton* archiveSave = headerButton(m_saveImageToArchiveAction, "saveImageToArchiveButton");
-    archiveSave->setAccessibleName(m_saveImageToArchiveAction->text());
+    QToolButton* archiveSave = headerButton(m_actions->saveImageToArchiveAction, "saveImageToArchiveButton");
+    archiveSave->setAccessibleName(m_actions->saveImageToArchiveAction->text());
     archiveSave->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const auto followVisibility = [this, archiveSave] { archiveSave->setVisible(m_saveImageToArchiveAction->isVisible()); };
+    const auto followVisibility = [this, archiveSave] { archiveSave->setVisible(m_actions->saveImageToArchiveAction->isVisible()); };
     followVisibility();
-    connect(m_saveImageToArchiveAction, &QAction::changed, archiveSave, followVisibility);
+    connect(m_actions->saveImageToArchiveAction, &QAction::changed, archiveSave, followVisibility);
     headerLayout->addSpacing(12);
-    QToolButton* pin = headerButton(m_pinImageAction, "pinImageButton");
+    QToolButton* pin = headerButton(m_actions->pinImageAction, "pinImageButton");
     pin->setToolButtonStyle(Qt::ToolButtonIconOnly);
     pin->setFixedSize(36, 36);
     const auto followPin = [this, pin] {
-        pin->setAccessibleName(m_pinImageAction->text());
-        pin->setToolTip(m_pinImageAction->toolTip());
+        pin->setAccessibleName(m_actions->pinImageAction->text());
+        pin->setToolTip(m_actions->pinImageAction->toolTip());
     };
     followPin();
-    connect(m_pinImageAction, &QAction::changed, pin, followPin);
-    QToolButton* trash = headerButton(m_removeCurrentImageAction, "trashButton");
+    connect(m_actions->pinImageAction, &QAction::changed, pin, followPin);
+    QToolButton* trash = headerButton(m_actions->removeCurrentImageAction, "trashButton");
     trash->setFixedSize(36, 36);
     trash->setAccessibleName(tr("Aktuelles Bild ohne Rückfrage löschen"));
     layout->addWidget(header);
@@ -267,10 +236,10 @@ QWidget* MainWindow::buildCanvasPage()
     openButton->setObjectName(QStringLiteral("emptyOpenButton"));
     emptyLayout->addWidget(openButton, 0, Qt::AlignHCenter);
     emptyLayout->addStretch();
-    connect(openButton, &QPushButton::clicked, m_openAction, &QAction::trigger);
-    const auto followOpen = [this, openButton] { openButton->setEnabled(m_openAction->isEnabled()); };
+    connect(openButton, &QPushButton::clicked, m_actions->openAction, &QAction::trigger);
+    const auto followOpen = [this, openButton] { openButton->setEnabled(m_actions->openAction->isEnabled()); };
     followOpen();
-    connect(m_openAction, &QAction::changed, openButton, followOpen);
+    connect(m_actions->openAction, &QAction::changed, openButton, followOpen);
     layout->addWidget(m_emptyState, 1);
 
     auto* zoomBar = new QWidget(page);
@@ -286,21 +255,21 @@ QWidget* MainWindow::buildCanvasPage()
         button->setFixedSize(36, 36);
         zoomLayout->addWidget(button);
     };
-    const bool zoomActionsComplete = m_zoomToolbar->actions()
-        == QList<QAction*> {m_zoomFitAction, m_zoomActualAction, m_zoomInAction, m_zoomOutAction};
+    const bool zoomActionsComplete = m_actions->zoomToolbar->actions()
+        == QList<QAction*> {m_actions->zoomFitAction, m_actions->zoomActualAction, m_actions->zoomInAction, m_actions->zoomOutAction};
     zoomLayout->addStretch();
     if (zoomActionsComplete)
-        zoomBarButton(m_zoomOutAction);
+        zoomBarButton(m_actions->zoomOutAction);
     auto* zoomValue = new QLabel(tr("%1 %").arg(100), zoomBar);
     zoomValue->setObjectName(QStringLiteral("zoomValue"));
     zoomValue->setMinimumWidth(58);
     zoomValue->setAlignment(Qt::AlignCenter);
     zoomLayout->addWidget(zoomValue);
     if (zoomActionsComplete) {
-        zoomBarButton(m_zoomInAction);
+        zoomBarButton(m_actions->zoomInAction);
         zoomLayout->addSpacing(12);
-        zoomBarButton(m_zoomFitAction);
-        zoomBarButton(m_zoomActualAction);
+        zoomBarButton(m_actions->zoomFitAction);
+        zoomBarButton(m_actions->zoomActualAction);
     }
     zoomLayout->addStretch();
     connect(m_editorView, &EditorView::displayedZoomChanged, zoomValue,

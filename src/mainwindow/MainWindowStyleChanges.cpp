@@ -8,6 +8,7 @@
 #include "document/DocumentEnums.h"
 #include "document/StyleProperties.h"
 #include "editor/EditorView.h"
+#include "mainwindow/EditorActions.h"
 #include "mainwindow/EditorTools.h"
 #include "mainwindow/ToolStyleSettings.h"
 
@@ -58,7 +59,7 @@ void MainWindow::changeStyle(const StyleChange& change)
 void MainWindow::changeArrowStyle(const StyleChange& change)
 {
     EditorView* canvas = activeCanvas();
-    if (m_busy || m_archiveViewActive || !m_arrowTool->isEnabled() || !canvas) {
+    if (m_busy || m_archiveViewActive || !m_actions->arrowTool->isEnabled() || !canvas) {
         syncArrowControls(nullptr);
         return;
     }

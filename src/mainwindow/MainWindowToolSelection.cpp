@@ -9,6 +9,7 @@
 #include "editor/EditorView.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/CaptureFlow.h"
+#include "mainwindow/EditorActions.h"
 #include "mainwindow/EditorTools.h"
 #include "mainwindow/ToolStyleSettings.h"
 
@@ -104,9 +105,9 @@ void MainWindow::followCanvasTool(int tool)
 
 void MainWindow::checkToolActions(int tool)
 {
-    if (!m_toolGroup)
+    if (!m_actions->toolGroup)
         return;
-    for (QAction* action : m_toolGroup->actions()) {
+    for (QAction* action : m_actions->toolGroup->actions()) {
         bool ok = false;
         const int actionTool = action->property("editorTool").toInt(&ok);
         if (ok)
@@ -116,11 +117,11 @@ void MainWindow::checkToolActions(int tool)
 
 void MainWindow::syncToolActionChecks()
 {
-    if (!m_toolGroup)
+    if (!m_actions->toolGroup)
         return;
     // The sections belong to the video editor's page.
     const bool sectionsOn = m_videoMode && !m_archiveViewActive;
-    for (QAction* action : std::as_const(m_videoToolActions)) {
+    for (QAction* action : std::as_const(m_actions->videoToolActions)) {
         action->setVisible(sectionsOn);
         action->setEnabled(false);
         action->setChecked(sectionsOn && action->property("videoToolSection").toInt() == m_videoToolSection);
@@ -128,7 +129,7 @@ void MainWindow::syncToolActionChecks()
     if (sectionsOn && m_videoToolSection >= 0)
         return;
     if (m_backgroundMode)
-        m_backgroundTool->setChecked(true);
+        m_actions->backgroundTool->setChecked(true);
     else
         checkToolActions(m_chosenTool);
 }
