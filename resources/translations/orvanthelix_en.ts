@@ -2883,46 +2883,6 @@ The previous image is kept. You can start the capture again.</translation>
         <translation>Insert image</translation>
     </message>
     <message>
-        <source>Objekt horizontal auf der Ausgabefläche zentrieren</source>
-        <translation>Centre the object horizontally on the output canvas</translation>
-    </message>
-    <message>
-        <source>Objekt vertikal auf der Ausgabefläche zentrieren</source>
-        <translation>Centre the object vertically on the output canvas</translation>
-    </message>
-    <message>
-        <source>Pfeilart</source>
-        <translation>Arrow style</translation>
-    </message>
-    <message>
-        <source>Doppelpfeil</source>
-        <translation>Double arrow</translation>
-    </message>
-    <message>
-        <source>Eine Pfeilspitze an beiden Enden anzeigen.</source>
-        <translation>Show an arrowhead at both ends.</translation>
-    </message>
-    <message>
-        <source>Eigenschaften</source>
-        <translation>Properties</translation>
-    </message>
-    <message>
-        <source>Bei Aufnahme ausblenden</source>
-        <translation>Hide during capture</translation>
-    </message>
-    <message>
-        <source>Für eine Aufnahme des eigenen Testbilds kann diese Option ausgeschaltet werden.</source>
-        <translation>This option can be switched off to capture the program&apos;s own test image.</translation>
-    </message>
-    <message>
-        <source>Bild automatisch kopieren</source>
-        <translation>Copy image automatically</translation>
-    </message>
-    <message>
-        <source>Das fertige Bild nach Aufnahme und Bearbeitung automatisch in die Zwischenablage übernehmen.</source>
-        <translation>Put the finished image on the clipboard automatically after capturing and editing.</translation>
-    </message>
-    <message>
         <source>%1 × %2 Pixel · %3 Objekte</source>
         <translation>%1 × %2 pixels · %3 objects</translation>
     </message>
@@ -3111,248 +3071,12 @@ The previous image is kept. You can start the capture again.</translation>
         <translation>Maximise the editor to the screen</translation>
     </message>
     <message>
-        <source>Füllung: </source>
-        <translation>Fill: </translation>
-    </message>
-    <message>
-        <source>Linie und Text: </source>
-        <translation>Line and text: </translation>
-    </message>
-    <message>
-        <source>Eigene Füllfarbe</source>
-        <translation>Custom fill colour</translation>
-    </message>
-    <message>
-        <source>Eigene Linien- und Textfarbe</source>
-        <translation>Custom line and text colour</translation>
-    </message>
-    <message>
-        <source>Eigene Farbe …
-Aktuell: %1 · Deckkraft %2 %</source>
-        <translation>Custom colour…
-Current: %1 · opacity %2 %</translation>
-    </message>
-    <message>
-        <source>Text mit Doppelklick bearbeiten.
-Bild mit mittlerer Maustaste verschieben.
-
-Projekte enthalten das Originalbild. Zum Teilen PNG/JPEG exportieren.
-
-Schwärzen verdeckt vollständig; Verpixeln ist ein optischer Effekt.</source>
-        <translation>Double-click text to edit it.
-Move the picture with the middle mouse button.
-
-Projects contain the original image. Export PNG/JPEG for sharing.
-
-Redaction covers completely; pixelation is a visual effect.</translation>
-    </message>
-    <message>
-        <source>Pfeilart für neue Pfeile oder den ausgewählten Pfeil ändern.</source>
-        <translation>Change the arrow head for new arrows or the selected arrow.</translation>
-    </message>
-    <message>
-        <source>Nur Rahmen</source>
-        <translation>Outline only</translation>
-    </message>
-    <message>
-        <source>Rahmen und Fläche</source>
-        <translation>Outline and fill</translation>
-    </message>
-    <message>
-        <source>Nur Fläche</source>
-        <translation>Fill only</translation>
-    </message>
-    <message>
-        <source>Darstellung</source>
-        <translation>Appearance</translation>
-    </message>
-    <message>
-        <source>Randfarbe</source>
-        <translation>Outline colour</translation>
-    </message>
-    <message>
-        <source>Füllfarbe</source>
-        <translation>Fill colour</translation>
-    </message>
-    <message>
-        <source>Mit Rand</source>
-        <translation>With outline</translation>
-    </message>
-    <message>
-        <source>Ohne Rand</source>
-        <translation>Without outline</translation>
-    </message>
-    <message>
-        <source>Leichtes 3D</source>
-        <translation>Subtle 3D</translation>
-    </message>
-    <message>
-        <source>Nummernstil</source>
-        <translation>Number style</translation>
-    </message>
-    <message>
-        <source>Durchmesser</source>
-        <translation>Diameter</translation>
-    </message>
-    <message>
-        <source>Baubemaßung</source>
-        <translation>Architectural</translation>
-    </message>
-    <message>
-        <source>Maschinenbau</source>
-        <translation>Mechanical</translation>
-    </message>
-    <message>
-        <source>Bemaßungsart</source>
-        <translation>Dimension style</translation>
-    </message>
-    <message>
-        <source>Kurze Maßhilfslinien</source>
-        <translation>Short extension lines</translation>
-    </message>
-    <message>
-        <source>Die Hilfslinien nur an den Enden der Maßlinie zeichnen.</source>
-        <translation>Draw the extension lines only at the ends of the dimension line.</translation>
-    </message>
-    <message>
-        <source>Maßzahl hinterlegen</source>
-        <translation>Label background</translation>
-    </message>
-    <message>
-        <source>Eine abgerundete Farbfläche hinter der Maßzahl anzeigen.</source>
-        <translation>Show a rounded colour area behind the dimension value.</translation>
-    </message>
-    <message>
-        <source>Farbe …</source>
-        <translation>Colour…</translation>
-    </message>
-    <message>
-        <source>Hintergrundfarbe der Maßzahl</source>
-        <translation>Background colour of the dimension value</translation>
-    </message>
-    <message>
-        <source>LINIE / TEXT</source>
-        <translation>LINE / TEXT</translation>
-    </message>
-    <message>
-        <source>Linie / Text</source>
-        <translation>Line / text</translation>
-    </message>
-    <message>
-        <source>Füllung</source>
-        <translation>Fill</translation>
-    </message>
-    <message>
-        <source>Wähle, ob die gemeinsame Palette die Linie oder die Füllung verändert.</source>
-        <translation>Choose whether the shared palette changes the line or the fill.</translation>
-    </message>
-    <message>
-        <source>Farbe aus der Aufnahme wählen (Esc zum Abbrechen)</source>
-        <translation>Pick a colour from the capture (Esc to cancel)</translation>
-    </message>
-    <message>
-        <source>Stil für andere Werkzeuge</source>
-        <translation>Style for other tools</translation>
-    </message>
-    <message>
-        <source>Geänderte Eigenschaften als Vorgaben für passende Werkzeuge übernehmen. Bei einer Auswahl auch auf die passenden Elemente im aktuellen Bild oder Video anwenden.</source>
-        <translation>Use changed properties as defaults for matching tools. With a selection, also apply them to the matching elements of the current image or video.</translation>
-    </message>
-    <message>
-        <source>Die Verdeckungsart des ausgewählten Bereichs sofort ändern.</source>
-        <translation>Change how the selected area is concealed right away.</translation>
-    </message>
-    <message>
-        <source>Verdeckungsart</source>
-        <translation>Concealment</translation>
-    </message>
-    <message>
-        <source>Blockgröße beziehungsweise Unschärfestärke in Bildpixeln.</source>
-        <translation>Block size or blur strength in image pixels.</translation>
-    </message>
-    <message>
-        <source>Stärke</source>
-        <translation>Strength</translation>
-    </message>
-    <message>
-        <source>Linienbreite in ganzen Bildpixeln (0–1024).</source>
-        <translation>Line width in whole image pixels (0–1024).</translation>
-    </message>
-    <message>
-        <source>Linienbreite</source>
-        <translation>Line width</translation>
-    </message>
-    <message>
         <source>Deckkraft in ganzen Prozent (0–100).</source>
         <translation>Opacity in whole percent (0–100).</translation>
     </message>
     <message>
         <source>Deckkraft</source>
         <translation>Opacity</translation>
-    </message>
-    <message>
-        <source>Schrift</source>
-        <translation>Font</translation>
-    </message>
-    <message>
-        <source>Schriftgröße in ganzen Bildpixeln (1–2048).</source>
-        <translation>Font size in whole image pixels (1–2048).</translation>
-    </message>
-    <message>
-        <source>Schriftgröße</source>
-        <translation>Font size</translation>
-    </message>
-    <message>
-        <source>Text linksbündig</source>
-        <translation>Align text left</translation>
-    </message>
-    <message>
-        <source>Text zentriert</source>
-        <translation>Centre text</translation>
-    </message>
-    <message>
-        <source>Text im Blocksatz</source>
-        <translation>Justify text</translation>
-    </message>
-    <message>
-        <source>Text rechtsbündig</source>
-        <translation>Align text right</translation>
-    </message>
-    <message>
-        <source>Zeilenhöhe relativ zum normalen Zeilenabstand (25–400 %)</source>
-        <translation>Line height relative to the normal line spacing (25–400 %)</translation>
-    </message>
-    <message>
-        <source>Zeilenhöhe</source>
-        <translation>Line height</translation>
-    </message>
-    <message>
-        <source>Fett</source>
-        <translation>Bold</translation>
-    </message>
-    <message>
-        <source>Kursiv</source>
-        <translation>Italic</translation>
-    </message>
-    <message>
-        <source>Durchgestrichen</source>
-        <translation>Strikethrough</translation>
-    </message>
-    <message>
-        <source>Unterstrichen</source>
-        <translation>Underline</translation>
-    </message>
-    <message>
-        <source>Nummer des ausgewählten Markers. Neue Marker folgen der höchsten vorhandenen Nummer.</source>
-        <translation>Number of the selected marker. New markers follow the highest existing number.</translation>
-    </message>
-    <message>
-        <source>Markernummer</source>
-        <translation>Marker number</translation>
-    </message>
-    <message>
-        <source>Linien- und Textfarbe</source>
-        <translation>Line and text colour</translation>
     </message>
     <message>
         <source>Bild verschieben oder an den Griffen skalieren und drehen. Umschalt hält beim Skalieren das Seitenverhältnis.
@@ -3568,6 +3292,293 @@ Esc  back to selection</translation>
     <message>
         <source>Texterkennung abgebrochen.</source>
         <translation>Text recognition cancelled.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::ToolProperties</name>
+    <message>
+        <source>Füllung: </source>
+        <translation>Fill: </translation>
+    </message>
+    <message>
+        <source>Linie und Text: </source>
+        <translation>Line and text: </translation>
+    </message>
+    <message>
+        <source>Eigene Füllfarbe</source>
+        <translation>Custom fill colour</translation>
+    </message>
+    <message>
+        <source>Eigene Linien- und Textfarbe</source>
+        <translation>Custom line and text colour</translation>
+    </message>
+    <message>
+        <source>Eigene Farbe …
+Aktuell: %1 · Deckkraft %2 %</source>
+        <translation>Custom colour…
+Current: %1 · opacity %2 %</translation>
+    </message>
+    <message>
+        <source>Eigenschaften</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>Bei Aufnahme ausblenden</source>
+        <translation>Hide during capture</translation>
+    </message>
+    <message>
+        <source>Für eine Aufnahme des eigenen Testbilds kann diese Option ausgeschaltet werden.</source>
+        <translation>This option can be switched off to capture the program&apos;s own test image.</translation>
+    </message>
+    <message>
+        <source>Bild automatisch kopieren</source>
+        <translation>Copy image automatically</translation>
+    </message>
+    <message>
+        <source>Das fertige Bild nach Aufnahme und Bearbeitung automatisch in die Zwischenablage übernehmen.</source>
+        <translation>Put the finished image on the clipboard automatically after capturing and editing.</translation>
+    </message>
+    <message>
+        <source>Text mit Doppelklick bearbeiten.
+Bild mit mittlerer Maustaste verschieben.
+
+Projekte enthalten das Originalbild. Zum Teilen PNG/JPEG exportieren.
+
+Schwärzen verdeckt vollständig; Verpixeln ist ein optischer Effekt.</source>
+        <translation>Double-click text to edit it.
+Move the picture with the middle mouse button.
+
+Projects contain the original image. Export PNG/JPEG for sharing.
+
+Redaction covers completely; pixelation is a visual effect.</translation>
+    </message>
+    <message>
+        <source>Objekt horizontal auf der Ausgabefläche zentrieren</source>
+        <translation>Centre the object horizontally on the output canvas</translation>
+    </message>
+    <message>
+        <source>Objekt vertikal auf der Ausgabefläche zentrieren</source>
+        <translation>Centre the object vertically on the output canvas</translation>
+    </message>
+    <message>
+        <source>Pfeilart für neue Pfeile oder den ausgewählten Pfeil ändern.</source>
+        <translation>Change the arrow head for new arrows or the selected arrow.</translation>
+    </message>
+    <message>
+        <source>Pfeilart</source>
+        <translation>Arrow style</translation>
+    </message>
+    <message>
+        <source>Doppelpfeil</source>
+        <translation>Double arrow</translation>
+    </message>
+    <message>
+        <source>Eine Pfeilspitze an beiden Enden anzeigen.</source>
+        <translation>Show an arrowhead at both ends.</translation>
+    </message>
+    <message>
+        <source>Nur Rahmen</source>
+        <translation>Outline only</translation>
+    </message>
+    <message>
+        <source>Rahmen und Fläche</source>
+        <translation>Outline and fill</translation>
+    </message>
+    <message>
+        <source>Nur Fläche</source>
+        <translation>Fill only</translation>
+    </message>
+    <message>
+        <source>Darstellung</source>
+        <translation>Appearance</translation>
+    </message>
+    <message>
+        <source>Randfarbe</source>
+        <translation>Outline colour</translation>
+    </message>
+    <message>
+        <source>Füllfarbe</source>
+        <translation>Fill colour</translation>
+    </message>
+    <message>
+        <source>Mit Rand</source>
+        <translation>With outline</translation>
+    </message>
+    <message>
+        <source>Ohne Rand</source>
+        <translation>Without outline</translation>
+    </message>
+    <message>
+        <source>Leichtes 3D</source>
+        <translation>Subtle 3D</translation>
+    </message>
+    <message>
+        <source>Nummernstil</source>
+        <translation>Number style</translation>
+    </message>
+    <message>
+        <source>Durchmesser</source>
+        <translation>Diameter</translation>
+    </message>
+    <message>
+        <source>Baubemaßung</source>
+        <translation>Architectural</translation>
+    </message>
+    <message>
+        <source>Maschinenbau</source>
+        <translation>Mechanical</translation>
+    </message>
+    <message>
+        <source>Bemaßungsart</source>
+        <translation>Dimension style</translation>
+    </message>
+    <message>
+        <source>Kurze Maßhilfslinien</source>
+        <translation>Short extension lines</translation>
+    </message>
+    <message>
+        <source>Die Hilfslinien nur an den Enden der Maßlinie zeichnen.</source>
+        <translation>Draw the extension lines only at the ends of the dimension line.</translation>
+    </message>
+    <message>
+        <source>Maßzahl hinterlegen</source>
+        <translation>Label background</translation>
+    </message>
+    <message>
+        <source>Eine abgerundete Farbfläche hinter der Maßzahl anzeigen.</source>
+        <translation>Show a rounded colour area behind the dimension value.</translation>
+    </message>
+    <message>
+        <source>Farbe …</source>
+        <translation>Colour…</translation>
+    </message>
+    <message>
+        <source>Hintergrundfarbe der Maßzahl</source>
+        <translation>Background colour of the dimension value</translation>
+    </message>
+    <message>
+        <source>LINIE / TEXT</source>
+        <translation>LINE / TEXT</translation>
+    </message>
+    <message>
+        <source>Linie / Text</source>
+        <translation>Line / text</translation>
+    </message>
+    <message>
+        <source>Füllung</source>
+        <translation>Fill</translation>
+    </message>
+    <message>
+        <source>Wähle, ob die gemeinsame Palette die Linie oder die Füllung verändert.</source>
+        <translation>Choose whether the shared palette changes the line or the fill.</translation>
+    </message>
+    <message>
+        <source>Farbe aus der Aufnahme wählen (Esc zum Abbrechen)</source>
+        <translation>Pick a colour from the capture (Esc to cancel)</translation>
+    </message>
+    <message>
+        <source>Stil für andere Werkzeuge</source>
+        <translation>Style for other tools</translation>
+    </message>
+    <message>
+        <source>Geänderte Eigenschaften als Vorgaben für passende Werkzeuge übernehmen. Bei einer Auswahl auch auf die passenden Elemente im aktuellen Bild oder Video anwenden.</source>
+        <translation>Use changed properties as defaults for matching tools. With a selection, also apply them to the matching elements of the current image or video.</translation>
+    </message>
+    <message>
+        <source>Die Verdeckungsart des ausgewählten Bereichs sofort ändern.</source>
+        <translation>Change how the selected area is concealed right away.</translation>
+    </message>
+    <message>
+        <source>Verdeckungsart</source>
+        <translation>Concealment</translation>
+    </message>
+    <message>
+        <source>Blockgröße beziehungsweise Unschärfestärke in Bildpixeln.</source>
+        <translation>Block size or blur strength in image pixels.</translation>
+    </message>
+    <message>
+        <source>Stärke</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>Linienbreite in ganzen Bildpixeln (0–1024).</source>
+        <translation>Line width in whole image pixels (0–1024).</translation>
+    </message>
+    <message>
+        <source>Linienbreite</source>
+        <translation>Line width</translation>
+    </message>
+    <message>
+        <source>Deckkraft in ganzen Prozent (0–100).</source>
+        <translation>Opacity in whole percent (0–100).</translation>
+    </message>
+    <message>
+        <source>Deckkraft</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Schrift</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Schriftgröße in ganzen Bildpixeln (1–2048).</source>
+        <translation>Font size in whole image pixels (1–2048).</translation>
+    </message>
+    <message>
+        <source>Schriftgröße</source>
+        <translation>Font size</translation>
+    </message>
+    <message>
+        <source>Text linksbündig</source>
+        <translation>Align text left</translation>
+    </message>
+    <message>
+        <source>Text zentriert</source>
+        <translation>Centre text</translation>
+    </message>
+    <message>
+        <source>Text im Blocksatz</source>
+        <translation>Justify text</translation>
+    </message>
+    <message>
+        <source>Text rechtsbündig</source>
+        <translation>Align text right</translation>
+    </message>
+    <message>
+        <source>Zeilenhöhe relativ zum normalen Zeilenabstand (25–400 %)</source>
+        <translation>Line height relative to the normal line spacing (25–400 %)</translation>
+    </message>
+    <message>
+        <source>Zeilenhöhe</source>
+        <translation>Line height</translation>
+    </message>
+    <message>
+        <source>Fett</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>Kursiv</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>Durchgestrichen</source>
+        <translation>Strikethrough</translation>
+    </message>
+    <message>
+        <source>Unterstrichen</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>Nummer des ausgewählten Markers. Neue Marker folgen der höchsten vorhandenen Nummer.</source>
+        <translation>Number of the selected marker. New markers follow the highest existing number.</translation>
+    </message>
+    <message>
+        <source>Markernummer</source>
+        <translation>Marker number</translation>
+    </message>
+    <message>
+        <source>Linien- und Textfarbe</source>
+        <translation>Line and text colour</translation>
     </message>
 </context>
 <context>

@@ -18,6 +18,7 @@
 #include "mainwindow/EditorActions.h"
 #include "mainwindow/EditorStatusBar.h"
 #include "mainwindow/QuitFlow.h"
+#include "mainwindow/ToolProperties.h"
 #include "mainwindow/DocumentSession.h"
 #include "mainwindow/TextRecognitionFlow.h"
 #include "mainwindow/WindowHeader.h"
@@ -116,7 +117,6 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     , m_captureError(new CaptureErrorBanner(this))
     , m_hintLabel(new QLabel(this))
     , m_sizeLabel(new QLabel(this))
-    , m_propertyHeading(new QLabel(this))
     , m_prompts(std::make_unique<DialogMainWindowPrompts>())
 {
     setObjectName(QStringLiteral("OrvanthelixEditor"));
@@ -135,7 +135,6 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     resize(1280, 850);
 
     m_actions = new EditorActions(*this, archive != nullptr);
-    connectActions();
 
     m_editorView->setObjectName(QStringLiteral("editorView"));
     m_editorView->setFrameShape(QFrame::NoFrame);
@@ -150,8 +149,10 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     centralLayout->addWidget(m_editorView, 1);
     setCentralWidget(central);
 
-    createPropertiesDock();
-    m_clipboard = new AutomaticClipboard(*this, m_document, desktop, m_autoClipboardCheck, this);
+    m_properties = new ToolProperties(*this, m_document, *m_editorView, *m_actions, this);
+    m_properties->createPropertiesDock(*this);
+    connectActions();
+    m_clipboard = new AutomaticClipboard(*this, m_document, desktop, m_properties->autoClipboardCheck(), this);
     m_textRecognition = new TextRecognitionFlow(*this, *m_ocr, m_document, *m_clipboard, this);
     m_archiveLink = new ArchiveLink(*this, archive, m_document, *m_session, *m_clipboard, *m_captureError, this);
     m_files = new DocumentFiles(*this, m_document, *m_session, *m_archiveLink, *m_actions->recentFilesMenu, this);
@@ -163,18 +164,18 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     connect(m_editorView, &EditorView::selectionChanged, this, [this](const QString& id) {
         if (!id.isEmpty())
             setBackgroundMode(false);
-        refreshPropertiesPanel();
+        m_properties->refreshPropertiesPanel();
     });
-    connect(m_editorView, &EditorView::stepResized, this, &MainWindow::rememberStepSize);
-    connect(m_editorView, &EditorView::toolChanged, this, &MainWindow::followCanvasTool);
+    connect(m_editorView, &EditorView::stepResized, m_properties, &ToolProperties::rememberStepSize);
+    connect(m_editorView, &EditorView::toolChanged, m_properties, &ToolProperties::followCanvasTool);
     connect(&m_document, &Document::changed, this, &MainWindow::handleDocumentChanged);
     connect(&m_document, &Document::operationFailed, this, [this](const QString& message) {
         statusBar()->showMessage(message, 6000);
-        refreshPropertiesPanel();
+        m_properties->refreshPropertiesPanel();
     });
     connect(m_document.undoStack(), &QUndoStack::cleanChanged, this, &MainWindow::refreshActions);
     m_capture = new CaptureFlow(*this, *this, m_captureService, desktop,
-        {m_actions->captureTargetCombo, m_actions->captureDelayCombo, m_hideDuringCaptureCheck, m_hintLabel, m_actions->captureAction},
+        {m_actions->captureTargetCombo, m_actions->captureDelayCombo, m_properties->hideDuringCaptureCheck(), m_hintLabel, m_actions->captureAction},
         {*m_clipboard, *m_textRecognition, *m_archiveLink, *m_files, *m_captureError}, this);
     connect(m_capture, &CaptureFlow::captureUiActiveChanged, this, &MainWindow::captureUiActiveChanged);
     connect(m_actions->captureAction, &QAction::triggered, m_capture,
@@ -196,7 +197,7 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     restoreEditorSettings();
     m_files->rebuildRecentFilesMenu();
     refreshActions();
-    refreshPropertiesPanel();
+    m_properties->refreshPropertiesPanel();
     m_capture->updateCaptureHints(m_captureService.capabilities());
     statusBar()->showMessage(tr("Bild öffnen oder eine neue Aufnahme starten."));
 }
@@ -230,12 +231,12 @@ void MainWindow::setBusy(bool requested)
     const bool effective = requested || m_capture->isCaptureUiActive();
     const bool wasBusy = m_busy;
     m_busy = effective;
-    const bool enabled = !editingBlocked();
+    const bool enabled = !isEditingBlocked();
 
     if (m_backgroundPanel)
         m_backgroundPanel->setInteractionBlocked(effective);
     m_editorView->setEnabled(enabled);
-    m_propertiesPanel->setEnabled(enabled);
+    m_properties->panel()->setEnabled(enabled);
     m_actions->setBusyLocked(!enabled);
 
     // The undo, redo and cancel actions and the background panel follow the

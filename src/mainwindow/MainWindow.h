@@ -8,10 +8,9 @@
 #include "mainwindow/DocumentFileTasks.h"
 #include "mainwindow/DocumentSession.h"
 #include "mainwindow/MainWindowPrompts.h"
-#include "mainwindow/PropertyControls.h"
 #include "mainwindow/QuitFlow.h"
 #include "mainwindow/TextRecognitionFlow.h"
-#include "mainwindow/ToolStyle.h"
+#include "mainwindow/ToolProperties.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -83,7 +82,8 @@ struct StyleChange;
 // (replacing the document, closing and quitting).
 class MainWindow : public QMainWindow, private AutomaticClipboard::Host, private DocumentSession::Host,
                    private ArchiveLink::Host, private DocumentFiles::Host,
-                   private CaptureFlow::Host, private QuitFlow::Host, private TextRecognitionFlow::Host {
+                   private CaptureFlow::Host, private QuitFlow::Host,
+                   private ToolProperties::Host, private TextRecognitionFlow::Host {
     Q_OBJECT
 
 public:
@@ -105,7 +105,7 @@ public:
     void setCapturePanelOperational(bool operational);
     // What start-up's handlers ask before they act on the window.
     bool isCaptureUiActive() const { return m_capture->isCaptureUiActive(); }
-    bool isVideoMode() const { return m_videoMode; }
+    bool isVideoMode() const override { return m_videoMode; }
     bool isGameCapture() const { return m_capture->isGameCapture(); }
     bool isConfirmingReplace() const override;
     bool isClosing() const override { return m_quit->isClosing(); }
@@ -122,7 +122,7 @@ public:
     EditorView* editorView() const { return m_editorView; }
     OcrService* ocr() const { return m_ocr; }
     // The tool the user chose (EditorView::Tool).
-    int chosenTool() const { return m_chosenTool; }
+    int chosenTool() const { return m_properties->chosenTool(); }
     // Replaces the window's questions and dialogs; null keeps the current ones.
     void setPrompts(std::unique_ptr<MainWindowPrompts> prompts);
 
@@ -181,51 +181,25 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Construction (MainWindowActions.cpp, MainWindowPropertiesDock.cpp).
-    void createPropertiesDock();
+    // Construction (MainWindowActions.cpp).
     void connectActions();
 
     // Busy state and the canvas commands act on (MainWindow.cpp).
-    bool editingBlocked() const { return m_busy && !m_capture->editorStaysVisible(); }
     EditorView* activeCanvas() const { return m_editorView; }
     QUndoStack* activeUndoStack() { return m_document.undoStack(); }
     // Runs command on the active canvas unless the window is busy.
     void onCanvasUnlessBusy(const std::function<void(EditorView&)>& command);
     void undoOrRedo(bool redo);
 
-    // Tool selection and restored settings (MainWindowToolSelection.cpp).
-    void chooseTool(int tool);
-    bool convertSelectedConcealment(int tool);
-    void followCanvasTool(int tool);
-    void syncToolActionChecks();
-    void checkToolActions(int tool);
-    void rememberStepSize(double diameter, double fontSize);
+    // The editor settings restored at the end of construction.
     void restoreEditorSettings();
-    void storeChosenTool() const;
-
-    // Properties: the refresh (MainWindowProperties.cpp), the dock's rows
-    // (MainWindowPropertiesDock.cpp) and the changes made with them
-    // (MainWindowStyleChanges.cpp).
-    void refreshPropertiesPanel();
-    void updatePropertySections(const Annotation* selected);
-    void syncToolSpecificControls(const Annotation* selected);
-    void syncArrowControls(const Annotation* selected);
-    void syncTextControls();
-    void syncColorPalette();
-    void updateObjectArrangeControls();
-    void loadToolStyle();
-    void addObjectRows(QFormLayout* form);
-    void addToolRows(QFormLayout* form);
-    void addColorRows(QFormLayout* form);
-    void addStyleRows(QFormLayout* form);
-    void changeStyle(const StyleChange& change);
-    void changeArrowStyle(const StyleChange& change);
-    void changeShapeAppearance(int index);
-    void changeColorTarget();
-    void applyPaletteColor(const QColor& color);
-    void changeColor(const QColor& color, bool fill);
-    void chooseCustomColor(bool fill);
-    void chooseLabelBackgroundColor();
+    // What the properties ask of the window.
+    bool isEditingBlocked() const override { return m_busy && !m_capture->editorStaysVisible(); }
+    bool isArchiveViewActive() const override { return m_archiveViewActive; }
+    int videoToolSection() const override { return m_videoToolSection; }
+    bool isBackgroundMode() const override { return m_backgroundMode; }
+    bool areSettingsRestored() const override { return m_settingsRestored; }
+    QColor chooseColor(const QString& title, const QColor& initial, bool showAlpha) override;
 
     // Refresh (MainWindowRefresh.cpp).
     void refreshActions() override;
@@ -247,9 +221,9 @@ private:
     void saveWindowState() override;
 
     // Workspace modes and side panels (MainWindowModes.cpp).
-    void setBackgroundMode(bool on);
+    void setBackgroundMode(bool on) override;
     void chooseBackgroundTool();
-    void updateSidePanels();
+    void updateSidePanels() override;
     void updateSidebarWidth();
 
     // What the capture flow asks of the window.
@@ -306,8 +280,6 @@ private:
     // From the end of restoreEditorSettings: tool changes are stored and
     // moves and resizes save the window state.
     bool m_settingsRestored = false;
-    int m_chosenTool = 0;
-    ToolStyle m_toolStyle;
 
     QIODevice* m_eventDevice = nullptr;
     // Workspace modes.
@@ -320,11 +292,9 @@ private:
     OcrService* m_ocr = nullptr;
     Document m_document;
     EditorView* m_editorView = nullptr;
-    QWidget* m_propertiesPanel = nullptr;
     CaptureErrorBanner* m_captureError = nullptr;
     QLabel* m_hintLabel = nullptr;
     QLabel* m_sizeLabel = nullptr;
-    QLabel* m_propertyHeading = nullptr;
     QTimer* m_windowStateTimer = nullptr;
     std::unique_ptr<MainWindowPrompts> m_prompts;
     DocumentSession* m_session = nullptr;
@@ -334,6 +304,7 @@ private:
     CaptureFlow* m_capture = nullptr;
     QuitFlow* m_quit = nullptr;
     EditorActions* m_actions = nullptr;
+    ToolProperties* m_properties = nullptr;
     TextRecognitionFlow* m_textRecognition = nullptr;
 
     // Studio layout.
@@ -346,13 +317,6 @@ private:
     QLabel* m_saveStatus = nullptr;
     QWidget* m_emptyState = nullptr;
 
-    // Properties dock: the tool whose style it shows, and whether that is an
-    // image object's (updatePropertySections decides both).
-    PropertyControls m_properties;
-    int m_styleTool = 0;
-    bool m_imageObjectSelected = false;
-    QCheckBox* m_hideDuringCaptureCheck = nullptr;
-    QCheckBox* m_autoClipboardCheck = nullptr;
 
 };
 

@@ -20,7 +20,7 @@ void MainWindow::connectActions()
         bool ok = false;
         const int tool = action->property("editorTool").toInt(&ok);
         if (ok)
-            connect(action, &QAction::triggered, this, [this, tool] { chooseTool(tool); });
+            connect(action, &QAction::triggered, m_properties, [this, tool] { m_properties->chooseTool(tool); });
     }
     connect(m_actions->undoAction, &QAction::triggered, this, [this] { undoOrRedo(false); });
     connect(m_actions->redoAction, &QAction::triggered, this, [this] { undoOrRedo(true); });

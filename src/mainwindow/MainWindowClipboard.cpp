@@ -134,7 +134,7 @@ bool MainWindow::insertImage(QImage image)
     setBackgroundMode(false);
     m_editorView->setTool(EditorView::Select);
     m_editorView->selectInsertedAnnotation(m_document.state().annotations.constLast());
-    refreshPropertiesPanel();
+    m_properties->refreshPropertiesPanel();
     statusBar()->showMessage(tr("Bild als bearbeitbares Objekt eingefügt."));
     return true;
 }

@@ -123,6 +123,11 @@ bool MainWindow::isConfirmingReplace() const
     return m_files->isConfirmingReplace();
 }
 
+QColor MainWindow::chooseColor(const QString& title, const QColor& initial, bool showAlpha)
+{
+    return m_prompts->chooseColor(this, title, initial, showAlpha);
+}
+
 void MainWindow::forgetRecentFile(const QString& path)
 {
     m_files->forgetRecentFile(path);

@@ -25,14 +25,14 @@ void MainWindow::setBackgroundMode(bool on)
     m_actions->backgroundTool->setChecked(m_backgroundMode);
     // The strip shows the chosen tool again.
     if (wasOn && !m_backgroundMode)
-        checkToolActions(m_chosenTool);
+        m_properties->checkToolActions(m_properties->chosenTool());
     updateSidePanels();
 }
 
 void MainWindow::chooseBackgroundTool()
 {
     if (m_busy) {
-        syncToolActionChecks();
+        m_properties->syncToolActionChecks();
         return;
     }
     m_editorView->setTool(EditorView::Select);
@@ -44,7 +44,7 @@ void MainWindow::updateSidePanels()
 {
     const bool videoPage = m_videoMode && !m_archiveViewActive;
     const bool dockHasContent = m_videoToolSection < 0
-        && (m_chosenTool != EditorView::Select || activeCanvas()->selectedAnnotation());
+        && (m_properties->chosenTool() != EditorView::Select || activeCanvas()->selectedAnnotation());
     if (m_propertiesDock)
         m_propertiesDock->setVisible(!m_archiveViewActive && !m_backgroundMode && (!videoPage || dockHasContent));
     if (m_backgroundPanel)

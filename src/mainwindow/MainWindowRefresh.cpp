@@ -36,7 +36,7 @@ void MainWindow::handleDocumentChanged()
     m_textRecognition->cancelTextRecognition();
     m_clipboard->scheduleAutomaticClipboard();
     refreshActions();
-    refreshPropertiesPanel();
+    m_properties->refreshPropertiesPanel();
     m_archiveLink->updateArchivedImage();
 }
 
@@ -50,7 +50,7 @@ void MainWindow::refreshActions()
     QUndoStack* stack = activeUndoStack();
     ActionState actionState;
     actionState.hasImage = !state.baseImage.isNull();
-    actionState.free = !editingBlocked();
+    actionState.free = !isEditingBlocked();
     actionState.videoMode = m_videoMode;
     actionState.archiveViewActive = m_archiveViewActive;
     actionState.hasArchive = m_archive != nullptr;
@@ -89,9 +89,9 @@ void MainWindow::refreshActions()
     setWindowTitle(tr("%1[*] – Orvanthelix").arg(name));
     refreshCanvasHeader(hasImage, name);
 
-    syncArrowControls(nullptr);
-    updateObjectArrangeControls();
-    syncToolActionChecks();
+    m_properties->syncArrowControls(nullptr);
+    m_properties->updateObjectArrangeControls();
+    m_properties->syncToolActionChecks();
     m_actions->lockUnoffered();
 }
 

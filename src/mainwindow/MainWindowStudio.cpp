@@ -115,7 +115,7 @@ void MainWindow::buildStudioLayout()
     // A section opens only on the video page; elsewhere the strip returns to
     // the real tool.
     for (QAction* action : std::as_const(m_actions->videoToolActions))
-        connect(action, &QAction::triggered, this, &MainWindow::syncToolActionChecks);
+        connect(action, &QAction::triggered, m_properties, &ToolProperties::syncToolActionChecks);
     connect(m_document.undoStack(), &QUndoStack::indexChanged, this, &MainWindow::refreshActions);
 
     stylePropertiesDock();
@@ -134,7 +134,7 @@ void MainWindow::buildStudioLayout()
     refillCaptureToolbar(buildCaptureOptionsMenu());
     m_actions->captureTargetCombo->show();
     m_actions->captureDelayCombo->show();
-    m_hideDuringCaptureCheck->show();
+    m_properties->hideDuringCaptureCheck()->show();
 
     buildHeaderCorners();
     delete oldCentral;
@@ -284,14 +284,14 @@ void MainWindow::stylePropertiesDock()
     dock->setTitleBarWidget(new QWidget(dock));
     dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     dock->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    m_propertiesPanel->setObjectName(QStringLiteral("propertiesPanel"));
-    m_propertiesPanel->setMinimumWidth(0);
+    m_properties->panel()->setObjectName(QStringLiteral("propertiesPanel"));
+    m_properties->panel()->setMinimumWidth(0);
 
-    auto* form = qobject_cast<QFormLayout*>(m_propertiesPanel->layout());
+    auto* form = qobject_cast<QFormLayout*>(m_properties->panel()->layout());
     // The capture options and the automatic copy live in the capture menu
     // and the footer.
-    takeOutOfForm(form, m_hideDuringCaptureCheck);
-    takeOutOfForm(form, m_autoClipboardCheck);
+    takeOutOfForm(form, m_properties->hideDuringCaptureCheck());
+    takeOutOfForm(form, m_properties->autoClipboardCheck());
     form->setContentsMargins(20, 22, 20, 18);
     form->setVerticalSpacing(18);
     form->setRowWrapPolicy(QFormLayout::DontWrapRows);
@@ -307,7 +307,7 @@ void MainWindow::stylePropertiesDock()
              CompactField {"fontPixelSize", 104, true}, CompactField {"textLineHeight", 104, false},
              CompactField {"sequenceValue", 104, true}, CompactField {"fontFamily", 138, false},
              CompactField {"stepDiameter", 104, true}}) {
-        auto* field = m_propertiesPanel->findChild<QWidget*>(QLatin1StringView(compact.name));
+        auto* field = m_properties->panel()->findChild<QWidget*>(QLatin1StringView(compact.name));
         if (!field)
             continue;
         field->setFixedWidth(compact.width);
@@ -316,8 +316,8 @@ void MainWindow::stylePropertiesDock()
         wrapFormField(form, field);
     }
     alignFormLayout(form);
-    m_propertyHeading->setObjectName(QStringLiteral("propertyHeading"));
-    m_propertyHeading->setMinimumHeight(40);
+    m_properties->heading()->setObjectName(QStringLiteral("propertyHeading"));
+    m_properties->heading()->setMinimumHeight(40);
     if (auto* scroll = dock->findChild<QScrollArea*>(QStringLiteral("propertiesScroll")))
         scroll->setMinimumWidth(0);
 }
@@ -397,8 +397,8 @@ void MainWindow::buildStatusFooter()
     m_hintLabel->setVisible(footer->currentMessage().isEmpty());
     connect(footer, &QStatusBar::messageChanged, m_hintLabel,
         [this](const QString& message) { m_hintLabel->setVisible(message.isEmpty()); });
-    footer->addPermanentWidget(m_autoClipboardCheck);
-    footer->setTrailingWidget(m_autoClipboardCheck);
+    footer->addPermanentWidget(m_properties->autoClipboardCheck());
+    footer->setTrailingWidget(m_properties->autoClipboardCheck());
 }
 
 QMenu* MainWindow::addMenu(const QString& title)
@@ -422,6 +422,36 @@ void MainWindow::setWindowDecoration(bool native, const QString& status)
 void MainWindow::showCaptureError(const QString& text)
 {
     m_captureError->showError(text);
+}
+
+void MainWindow::restoreEditorSettings()
+{
+    m_properties->restoreChosenTool();
+
+    m_clipboard->restoreSetting();
+    m_capture->storeDelayChanges();
+
+    m_windowStateTimer = new QTimer(this);
+    m_windowStateTimer->setObjectName(QStringLiteral("windowStateTimer"));
+    m_windowStateTimer->setSingleShot(true);
+    m_windowStateTimer->setInterval(350);
+    connect(m_windowStateTimer, &QTimer::timeout, this, &MainWindow::saveWindowState);
+    for (QDockWidget* dock : findChildren<QDockWidget*>()) {
+        connect(dock, &QDockWidget::dockLocationChanged, m_windowStateTimer, qOverload<>(&QTimer::start));
+        connect(dock, &QDockWidget::topLevelChanged, m_windowStateTimer, qOverload<>(&QTimer::start));
+    }
+
+    const QSettings settings;
+    const double factor = readDoubleSetting(settings, settingKeys::zoomFactor, 1, EditorView::minimumZoomFactor,
+        EditorView::maximumZoomFactor);
+    m_editorView->setZoomPreference(readSetting(settings, settingKeys::zoomMode).toString(), factor);
+    connect(m_editorView, &EditorView::zoomPreferenceChanged, this, [](const QString& mode, double zoom) {
+        QSettings settings;
+        settings.setValue(settingKeys::zoomMode, mode);
+        settings.setValue(settingKeys::zoomFactor, zoom);
+    });
+
+    m_settingsRestored = true;
 }
 
 void MainWindow::saveWindowState()

@@ -36,7 +36,7 @@ QMenu* MainWindow::buildCaptureOptionsMenu()
     form->setContentsMargins(16, 12, 16, 12);
     form->addRow(tr("Aufnahme"), m_actions->captureTargetCombo);
     form->addRow(tr("Verzögerung"), m_actions->captureDelayCombo);
-    form->addRow(m_hideDuringCaptureCheck);
+    form->addRow(m_properties->hideDuringCaptureCheck());
     alignFormLayout(form);
     auto* holder = new QWidgetAction(menu);
     holder->setDefaultWidget(options);

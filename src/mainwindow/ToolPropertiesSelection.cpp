@@ -1,10 +1,11 @@
 // Tool selection: choosing a tool, converting a selected area effect, the
-// check marks of the tool actions, the remembered step size, and the editor
-// settings restored at the end of construction.
+// check marks of the tool actions, the remembered step size and the tool
+// restored at start.
 
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/ToolProperties.h"
 
 #include "app/SettingsKeys.h"
+#include "document/Document.h"
 #include "document/DocumentEnums.h"
 #include "editor/EditorView.h"
 #include "mainwindow/AutomaticClipboard.h"
@@ -40,19 +41,19 @@ int concealmentKind(int tool)
 
 } // namespace
 
-void MainWindow::storeChosenTool() const
+void ToolProperties::storeChosenTool() const
 {
     QSettings().setValue(settingKeys::tool, m_chosenTool);
 }
 
-void MainWindow::chooseTool(int tool)
+void ToolProperties::chooseTool(int tool)
 {
     EditorView* canvas = activeCanvas();
-    if (m_busy || !canvas) {
+    if (m_host.isBusy() || !canvas) {
         syncToolActionChecks();
         return;
     }
-    setBackgroundMode(false);
+    m_host.setBackgroundMode(false);
     if (convertSelectedConcealment(tool))
         return;
     m_chosenTool = tool;
@@ -61,7 +62,7 @@ void MainWindow::chooseTool(int tool)
     refreshPropertiesPanel();
 }
 
-bool MainWindow::convertSelectedConcealment(int tool)
+bool ToolProperties::convertSelectedConcealment(int tool)
 {
     const int kind = concealmentKind(tool);
     if (kind < 0)
@@ -70,7 +71,7 @@ bool MainWindow::convertSelectedConcealment(int tool)
     const Annotation* selected = canvas ? canvas->selectedAnnotation() : nullptr;
     if (!selected || !isAreaEffectKind(selected->kind))
         return false;
-    if (m_busy)
+    if (m_host.isBusy())
         return true;
 
     const QString id = selected->id;
@@ -92,18 +93,18 @@ bool MainWindow::convertSelectedConcealment(int tool)
     return true;
 }
 
-void MainWindow::followCanvasTool(int tool)
+void ToolProperties::followCanvasTool(int tool)
 {
-    setBackgroundMode(false);
+    m_host.setBackgroundMode(false);
     m_chosenTool = tool;
     checkToolActions(tool);
-    if (m_settingsRestored) {
+    if (m_host.areSettingsRestored()) {
         storeChosenTool();
         refreshPropertiesPanel();
     }
 }
 
-void MainWindow::checkToolActions(int tool)
+void ToolProperties::checkToolActions(int tool)
 {
     if (!m_actions->toolGroup)
         return;
@@ -115,26 +116,39 @@ void MainWindow::checkToolActions(int tool)
     }
 }
 
-void MainWindow::syncToolActionChecks()
+void ToolProperties::syncToolActionChecks()
 {
     if (!m_actions->toolGroup)
         return;
     // The sections belong to the video editor's page.
-    const bool sectionsOn = m_videoMode && !m_archiveViewActive;
+    const bool sectionsOn = m_host.isVideoMode() && !m_host.isArchiveViewActive();
     for (QAction* action : std::as_const(m_actions->videoToolActions)) {
         action->setVisible(sectionsOn);
         action->setEnabled(false);
-        action->setChecked(sectionsOn && action->property("videoToolSection").toInt() == m_videoToolSection);
+        action->setChecked(sectionsOn && action->property("videoToolSection").toInt() == m_host.videoToolSection());
     }
-    if (sectionsOn && m_videoToolSection >= 0)
+    if (sectionsOn && m_host.videoToolSection() >= 0)
         return;
-    if (m_backgroundMode)
+    if (m_host.isBackgroundMode())
         m_actions->backgroundTool->setChecked(true);
     else
         checkToolActions(m_chosenTool);
 }
 
-void MainWindow::rememberStepSize(double diameter, double fontSize)
+void ToolProperties::restoreChosenTool()
+{
+    bool ok = false;
+    const int tool = QSettings().value(settingKeys::tool).toInt(&ok);
+    if (ok && tool >= 0 && tool < editorToolCount) {
+        // The canvas may refuse the tool (Crop without an image): the choice
+        // and the check marks stay with the tool it reports.
+        m_canvas.setTool(EditorView::Tool(tool));
+        m_chosenTool = m_canvas.currentTool();
+        checkToolActions(m_chosenTool);
+    }
+}
+
+void ToolProperties::rememberStepSize(double diameter, double fontSize)
 {
     QSettings settings;
     settings.setValue(toolSettingKey(EditorView::Step, QStringLiteral("diameter")), diameter);
@@ -142,42 +156,5 @@ void MainWindow::rememberStepSize(double diameter, double fontSize)
         readShareStyle(settings, EditorView::Step), true);
 }
 
-void MainWindow::restoreEditorSettings()
-{
-    QSettings settings;
-    bool ok = false;
-    const int tool = settings.value(settingKeys::tool).toInt(&ok);
-    if (ok && tool >= 0 && tool < editorToolCount) {
-        // The canvas may refuse the tool (Crop without an image): the choice
-        // and the check marks stay with the tool it reports.
-        m_editorView->setTool(EditorView::Tool(tool));
-        m_chosenTool = m_editorView->currentTool();
-        checkToolActions(m_chosenTool);
-    }
-
-    m_clipboard->restoreSetting();
-    m_capture->storeDelayChanges();
-
-    m_windowStateTimer = new QTimer(this);
-    m_windowStateTimer->setObjectName(QStringLiteral("windowStateTimer"));
-    m_windowStateTimer->setSingleShot(true);
-    m_windowStateTimer->setInterval(350);
-    connect(m_windowStateTimer, &QTimer::timeout, this, &MainWindow::saveWindowState);
-    for (QDockWidget* dock : findChildren<QDockWidget*>()) {
-        connect(dock, &QDockWidget::dockLocationChanged, m_windowStateTimer, qOverload<>(&QTimer::start));
-        connect(dock, &QDockWidget::topLevelChanged, m_windowStateTimer, qOverload<>(&QTimer::start));
-    }
-
-    const double factor = readDoubleSetting(settings, settingKeys::zoomFactor, 1, EditorView::minimumZoomFactor,
-        EditorView::maximumZoomFactor);
-    m_editorView->setZoomPreference(readSetting(settings, settingKeys::zoomMode).toString(), factor);
-    connect(m_editorView, &EditorView::zoomPreferenceChanged, this, [](const QString& mode, double zoom) {
-        QSettings settings;
-        settings.setValue(settingKeys::zoomMode, mode);
-        settings.setValue(settingKeys::zoomFactor, zoom);
-    });
-
-    m_settingsRestored = true;
-}
 
 } // namespace orvanthelix

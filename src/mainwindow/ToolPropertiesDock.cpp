@@ -1,11 +1,12 @@
 // The properties dock's rows: every control in its order, built once, and
 // what each control does when the user changes it.
 
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/ToolProperties.h"
 
 #include "app/ActionIcon.h"
 #include "app/AlignFormLayout.h"
 #include "app/SettingsKeys.h"
+#include "document/Document.h"
 #include "document/DocumentEnums.h"
 #include "editor/ColorSwatch.h"
 #include "editor/EditorView.h"
@@ -24,6 +25,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
@@ -33,7 +35,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <initializer_list>
 #include <utility>
 
@@ -172,9 +173,9 @@ QWidget* PropertyControls::rowField(PropertyRow row) const
     return nullptr;
 }
 
-void MainWindow::createPropertiesDock()
+void ToolProperties::createPropertiesDock(QMainWindow& window)
 {
-    auto* dock = new QDockWidget(tr("Eigenschaften"), this);
+    auto* dock = new QDockWidget(tr("Eigenschaften"), &window);
     dock->setObjectName(QStringLiteral("propertiesDock"));
     dock->setFeatures(QDockWidget::DockWidgetMovable);
 
@@ -183,30 +184,31 @@ void MainWindow::createPropertiesDock()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setMinimumWidth(style()->pixelMetric(QStyle::PM_ScrollBarExtent) + kPanelMinimumWidth);
+    scroll->setMinimumWidth(window.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + kPanelMinimumWidth);
 
-    m_propertiesPanel = new QWidget(scroll);
-    m_propertiesPanel->setMinimumWidth(kPanelMinimumWidth);
-    auto* form = new QFormLayout(m_propertiesPanel);
+    m_panel = new QWidget(scroll);
+    m_panel->setMinimumWidth(kPanelMinimumWidth);
+    auto* form = new QFormLayout(m_panel);
     form->setSizeConstraint(QLayout::SetMinimumSize);
     form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
 
-    m_propertyHeading->setWordWrap(true);
-    form->addRow(m_propertyHeading);
+    m_heading = new QLabel(m_panel);
+    m_heading->setWordWrap(true);
+    form->addRow(m_heading);
     addObjectRows(form);
     addToolRows(form);
     addColorRows(form);
     addStyleRows(form);
 
-    m_hideDuringCaptureCheck = new QCheckBox(tr("Bei Aufnahme ausblenden"), m_propertiesPanel);
+    m_hideDuringCaptureCheck = new QCheckBox(tr("Bei Aufnahme ausblenden"), m_panel);
     m_hideDuringCaptureCheck->setObjectName(QStringLiteral("hideDuringCapture"));
     m_hideDuringCaptureCheck->setToolTip(
         tr("Für eine Aufnahme des eigenen Testbilds kann diese Option ausgeschaltet werden."));
     m_hideDuringCaptureCheck->setChecked(readBoolSetting(QSettings(), settingKeys::hideDuringCapture));
     form->addRow(m_hideDuringCaptureCheck);
 
-    m_autoClipboardCheck = new QCheckBox(tr("Bild automatisch kopieren"), m_propertiesPanel);
+    m_autoClipboardCheck = new QCheckBox(tr("Bild automatisch kopieren"), m_panel);
     m_autoClipboardCheck->setObjectName(QStringLiteral("autoClipboard"));
     m_autoClipboardCheck->setToolTip(
         tr("Das fertige Bild nach Aufnahme und Bearbeitung automatisch in die Zwischenablage übernehmen."));
@@ -216,22 +218,22 @@ void MainWindow::createPropertiesDock()
     auto* help = new QLabel(tr("Text mit Doppelklick bearbeiten.\nBild mit mittlerer Maustaste verschieben.\n\n"
                                "Projekte enthalten das Originalbild. Zum Teilen PNG/JPEG exportieren.\n\n"
                                "Schwärzen verdeckt vollständig; Verpixeln ist ein optischer Effekt."),
-        m_propertiesPanel);
+        m_panel);
     help->setObjectName(QStringLiteral("propertiesHelp"));
     help->setProperty("role", QStringLiteral("muted"));
     help->setWordWrap(true);
     form->addRow(help);
-    m_properties.help = help;
+    m_controls.help = help;
 
-    scroll->setWidget(m_propertiesPanel);
+    scroll->setWidget(m_panel);
     dock->setWidget(scroll);
-    addDockWidget(Qt::RightDockWidgetArea, dock);
-    resizeDocks({dock}, {260}, Qt::Horizontal);
+    window.addDockWidget(Qt::RightDockWidgetArea, dock);
+    window.resizeDocks({dock}, {260}, Qt::Horizontal);
 }
 
-void MainWindow::addObjectRows(QFormLayout* form)
+void ToolProperties::addObjectRows(QFormLayout* form)
 {
-    QWidget* layers = makeControlRow(m_propertiesPanel, "objectLayerControls");
+    QWidget* layers = makeControlRow(m_panel, "objectLayerControls");
     for (QAction* action : std::as_const(m_actions->layerActions)) {
         auto* button = new QToolButton(layers);
         button->setObjectName(action->objectName() + QStringLiteral("Button"));
@@ -244,8 +246,8 @@ void MainWindow::addObjectRows(QFormLayout* form)
     endRow(layers);
     form->addRow(layers);
 
-    QWidget* centring = makeControlRow(m_propertiesPanel, "objectCenterControls");
-    PropertyControls& c = m_properties;
+    QWidget* centring = makeControlRow(m_panel, "objectCenterControls");
+    PropertyControls& c = m_controls;
     c.centerHorizontal = squareButton(centring, "centerObjectHorizontal", ActionIcon::CenterHorizontal,
         tr("Objekt horizontal auf der Ausgabefläche zentrieren"));
     c.centerVertical = squareButton(centring, "centerObjectVertical", ActionIcon::CenterVertical,
@@ -258,13 +260,13 @@ void MainWindow::addObjectRows(QFormLayout* form)
         [this] { onCanvasUnlessBusy([](EditorView& canvas) { canvas.centerVertically(); }); });
 }
 
-void MainWindow::addToolRows(QFormLayout* form)
+void ToolProperties::addToolRows(QFormLayout* form)
 {
-    PropertyControls& c = m_properties;
-    QWidget* panel = m_propertiesPanel;
+    PropertyControls& c = m_controls;
+    QWidget* panel = m_panel;
     // A marker's look ends a colour pick first.
     const auto restyleStep = [this](const char* property, const QVariant& value) {
-        if (m_busy)
+        if (m_host.isBusy())
             return;
         activeCanvas()->cancelColorPick();
         changeStyle({QLatin1StringView(property), value});
@@ -289,7 +291,7 @@ void MainWindow::addToolRows(QFormLayout* form)
     form->addRow(c.doubleHeaded);
     connect(c.arrowHeadStyle, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
-            changeArrowStyle({QStringLiteral("arrowHeadStyle"), m_properties.arrowHeadStyle->itemData(index)});
+            changeArrowStyle({QStringLiteral("arrowHeadStyle"), m_controls.arrowHeadStyle->itemData(index)});
     });
     connect(c.doubleHeaded, &QCheckBox::toggled, this,
         [this](bool on) { changeArrowStyle({QStringLiteral("doubleHeaded"), on}); });
@@ -317,7 +319,7 @@ void MainWindow::addToolRows(QFormLayout* form)
         static_cast<QHBoxLayout*>(c.shapeColorRow->layout())->addWidget(button, 1);
     }
     form->addRow(c.shapeColorRow);
-    connect(c.shapeAppearance, &QComboBox::currentIndexChanged, this, &MainWindow::changeShapeAppearance);
+    connect(c.shapeAppearance, &QComboBox::currentIndexChanged, this, &ToolProperties::changeShapeAppearance);
     connect(c.shapeStrokeColor, &QPushButton::clicked, this, [this] { chooseCustomColor(false); });
     connect(c.shapeFillColor, &QPushButton::clicked, this, [this] { chooseCustomColor(true); });
 
@@ -331,7 +333,7 @@ void MainWindow::addToolRows(QFormLayout* form)
     form->addRow(tr("Durchmesser"), c.stepDiameter);
     connect(c.stepAppearance, &QComboBox::currentIndexChanged, this, [this, restyleStep](int index) {
         if (index >= 0)
-            restyleStep("stepAppearance", m_properties.stepAppearance->itemData(index));
+            restyleStep("stepAppearance", m_controls.stepAppearance->itemData(index));
     });
     connect(c.stepDiameter, &QDoubleSpinBox::valueChanged, this,
         [restyleStep](double diameter) { restyleStep("stepDiameter", diameter); });
@@ -358,19 +360,19 @@ void MainWindow::addToolRows(QFormLayout* form)
     form->addRow(c.labelBackgroundRow);
     connect(c.dimensionStyle, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
-            changeStyle({QStringLiteral("dimensionStyle"), m_properties.dimensionStyle->itemData(index)});
+            changeStyle({QStringLiteral("dimensionStyle"), m_controls.dimensionStyle->itemData(index)});
     });
     connect(c.shortWitnessLines, &QCheckBox::toggled, this,
         [this](bool on) { changeStyle({QStringLiteral("dimensionShortWitnessLines"), on}); });
     connect(c.labelBackgroundEnabled, &QCheckBox::toggled, this,
         [this](bool on) { changeStyle({QStringLiteral("dimensionLabelBackgroundEnabled"), on}); });
-    connect(c.labelBackgroundColor, &QPushButton::clicked, this, &MainWindow::chooseLabelBackgroundColor);
+    connect(c.labelBackgroundColor, &QPushButton::clicked, this, &ToolProperties::chooseLabelBackgroundColor);
 }
 
-void MainWindow::addColorRows(QFormLayout* form)
+void ToolProperties::addColorRows(QFormLayout* form)
 {
-    PropertyControls& c = m_properties;
-    QWidget* panel = m_propertiesPanel;
+    PropertyControls& c = m_controls;
+    QWidget* panel = m_panel;
 
     c.colorHeaderRow = makeControlRow(panel, "colorHeaderRow");
     auto* header = static_cast<QHBoxLayout*>(c.colorHeaderRow->layout());
@@ -394,11 +396,11 @@ void MainWindow::addColorRows(QFormLayout* form)
     c.colorPicker->setAccessibleName(c.colorPicker->toolTip());
     header->addWidget(c.colorPicker, 0, Qt::AlignVCenter);
     form->addRow(c.colorHeaderRow);
-    connect(c.colorTarget, &QComboBox::currentIndexChanged, this, &MainWindow::changeColorTarget);
+    connect(c.colorTarget, &QComboBox::currentIndexChanged, this, &ToolProperties::changeColorTarget);
     connect(c.colorPicker, &QToolButton::clicked, this,
         [this] { onCanvasUnlessBusy([](EditorView& canvas) { canvas.startColorPick(); }); });
-    connect(m_editorView, &EditorView::colorPicked, this, [this](const QColor& color) {
-        if (!m_busy)
+    connect(activeCanvas(), &EditorView::colorPicked, this, [this](const QColor& color) {
+        if (!m_host.isBusy())
             applyPaletteColor(color);
     });
 
@@ -408,7 +410,7 @@ void MainWindow::addColorRows(QFormLayout* form)
     c.colorPalette->setObjectName(QStringLiteral("colorPalette"));
     form->addRow(c.colorPalette);
     connect(c.customColor, &QPushButton::clicked, this, [this] {
-        chooseCustomColor(m_properties.colorTarget->currentData().toString() == QLatin1StringView("fill"));
+        chooseCustomColor(m_controls.colorTarget->currentData().toString() == QLatin1StringView("fill"));
     });
 
     c.shareToolStyle = new QCheckBox(tr("Stil für andere Werkzeuge"), panel);
@@ -418,7 +420,7 @@ void MainWindow::addColorRows(QFormLayout* form)
            "passenden Elemente im aktuellen Bild oder Video anwenden."));
     form->addRow(c.shareToolStyle);
     connect(c.shareToolStyle, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_busy) {
+        if (m_host.isBusy()) {
             refreshPropertiesPanel();
             return;
         }
@@ -427,12 +429,12 @@ void MainWindow::addColorRows(QFormLayout* form)
     });
 }
 
-void MainWindow::addStyleRows(QFormLayout* form)
+void ToolProperties::addStyleRows(QFormLayout* form)
 {
-    PropertyControls& c = m_properties;
-    QWidget* panel = m_propertiesPanel;
+    PropertyControls& c = m_controls;
+    QWidget* panel = m_panel;
     const auto restyle = [this](const QString& property, const QVariant& value) {
-        if (!m_busy)
+        if (!m_host.isBusy())
             changeStyle({property, value});
     };
 
@@ -450,9 +452,9 @@ void MainWindow::addStyleRows(QFormLayout* form)
     form->addRow(tr("Stärke"), c.concealmentStrength);
     // Only the user's choice: the refresh shows the selected kind without converting it.
     connect(c.concealmentType, &QComboBox::activated, this, [this](int index) {
-        if (m_busy)
+        if (m_host.isBusy())
             return;
-        const int tool = m_properties.concealmentType->itemData(index).toInt();
+        const int tool = m_controls.concealmentType->itemData(index).toInt();
         if (QAction* action = actionOfTool(m_actions->toolGroup->actions(), tool))
             action->activate(QAction::Trigger);
     });

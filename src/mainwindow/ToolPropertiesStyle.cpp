@@ -3,8 +3,9 @@
 // tool defaults; the arrow head, the shape appearance, the palette and its
 // colour target, and the colour dialogs.
 
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/ToolProperties.h"
 
+#include "document/Document.h"
 #include "document/DocumentEnums.h"
 #include "document/StyleProperties.h"
 #include "editor/EditorView.h"
@@ -27,9 +28,9 @@ namespace orvanthelix {
 // property changes in one step, and the default moves to every tool whose
 // objects have it. A refused change stores nothing; the refresh then shows
 // the objects as they are.
-void MainWindow::changeStyle(const StyleChange& change)
+void ToolProperties::changeStyle(const StyleChange& change)
 {
-    if (m_busy || m_archiveViewActive) {
+    if (m_host.isBusy() || m_host.isArchiveViewActive()) {
         refreshPropertiesPanel();
         return;
     }
@@ -37,7 +38,7 @@ void MainWindow::changeStyle(const StyleChange& change)
     if (!canvas)
         return;
     const int tool = m_imageObjectSelected ? imageObjectTool : m_styleTool;
-    const bool share = m_properties.shareToolStyle->isChecked();
+    const bool share = m_controls.shareToolStyle->isChecked();
     const Annotation* selected = canvas->selectedAnnotation();
     const bool storeDefaults = share || tool != EditorView::Dimension || !selected;
 
@@ -56,15 +57,15 @@ void MainWindow::changeStyle(const StyleChange& change)
     refreshPropertiesPanel();
 }
 
-void MainWindow::changeArrowStyle(const StyleChange& change)
+void ToolProperties::changeArrowStyle(const StyleChange& change)
 {
     EditorView* canvas = activeCanvas();
-    if (m_busy || m_archiveViewActive || !m_actions->arrowTool->isEnabled() || !canvas) {
+    if (m_host.isBusy() || m_host.isArchiveViewActive() || !m_actions->arrowTool->isEnabled() || !canvas) {
         syncArrowControls(nullptr);
         return;
     }
     canvas->cancelColorPick();
-    setBackgroundMode(false);
+    m_host.setBackgroundMode(false);
     // A selected arrow keeps its selection and takes the change; otherwise
     // the change is the arrow tool's, which becomes the chosen one.
     if (m_styleTool != EditorView::Arrow || !canvas->selectedAnnotation()) {
@@ -76,12 +77,12 @@ void MainWindow::changeArrowStyle(const StyleChange& change)
     changeStyle(change);
 }
 
-void MainWindow::changeShapeAppearance(int index)
+void ToolProperties::changeShapeAppearance(int index)
 {
-    if (index < 0 || m_busy)
+    if (index < 0 || m_host.isBusy())
         return;
     activeCanvas()->cancelColorPick();
-    const int appearance = m_properties.shapeAppearance->itemData(index).toInt();
+    const int appearance = m_controls.shapeAppearance->itemData(index).toInt();
     {
         QSettings settings;
         prepareShapeAppearance(settings, m_styleTool, appearance);
@@ -89,10 +90,10 @@ void MainWindow::changeShapeAppearance(int index)
     changeStyle({QStringLiteral("shapeAppearance"), appearance});
 }
 
-void MainWindow::changeColorTarget()
+void ToolProperties::changeColorTarget()
 {
-    QComboBox* target = m_properties.colorTarget;
-    if (m_busy) {
+    QComboBox* target = m_controls.colorTarget;
+    if (m_host.isBusy()) {
         const QSignalBlocker blocker(target);
         target->setCurrentIndex(colorTargetIndex(QSettings(), m_styleTool));
         return;
@@ -102,19 +103,19 @@ void MainWindow::changeColorTarget()
     syncColorPalette();
 }
 
-void MainWindow::applyPaletteColor(const QColor& color)
+void ToolProperties::applyPaletteColor(const QColor& color)
 {
-    changeColor(color, m_properties.colorTarget->currentData().toString() == QLatin1StringView("fill"));
+    changeColor(color, m_controls.colorTarget->currentData().toString() == QLatin1StringView("fill"));
 }
 
-void MainWindow::changeColor(const QColor& color, bool fill)
+void ToolProperties::changeColor(const QColor& color, bool fill)
 {
     changeStyle({fill ? QStringLiteral("fill") : QStringLiteral("stroke"), color});
 }
 
-void MainWindow::chooseCustomColor(bool fill)
+void ToolProperties::chooseCustomColor(bool fill)
 {
-    if (m_busy) {
+    if (m_host.isBusy()) {
         syncColorPalette();
         return;
     }
@@ -124,20 +125,20 @@ void MainWindow::chooseCustomColor(bool fill)
         title = tr("Füllfarbe");
     else if (m_styleTool == EditorView::Rectangle || m_styleTool == EditorView::Ellipse)
         title = tr("Randfarbe");
-    const QColor color = m_prompts->chooseColor(this, title, fill ? m_toolStyle.fill : m_toolStyle.stroke, fill);
+    const QColor color = m_host.chooseColor(title, fill ? m_toolStyle.fill : m_toolStyle.stroke, fill);
     if (color.isValid())
         changeColor(color, fill);
     else
         syncColorPalette();
 }
 
-void MainWindow::chooseLabelBackgroundColor()
+void ToolProperties::chooseLabelBackgroundColor()
 {
-    if (m_busy)
+    if (m_host.isBusy())
         return;
-    QPushButton* button = m_properties.labelBackgroundColor;
-    const QColor color = m_prompts->chooseColor(
-        this, tr("Hintergrundfarbe der Maßzahl"), button->property("swatchColor").value<QColor>(), true);
+    QPushButton* button = m_controls.labelBackgroundColor;
+    const QColor color = m_host.chooseColor(
+        tr("Hintergrundfarbe der Maßzahl"), button->property("swatchColor").value<QColor>(), true);
     if (color.isValid())
         changeStyle({QStringLiteral("dimensionLabelBackgroundColor"), color});
 }

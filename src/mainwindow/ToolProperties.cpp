@@ -2,9 +2,10 @@
 // the selected object or the chosen tool's stored style, that style handed to
 // the canvas for new objects, and the arrangement controls.
 
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/ToolProperties.h"
 
 #include "app/AlignFormLayout.h"
+#include "document/Document.h"
 #include "document/DocumentEnums.h"
 #include "editor/ColorSwatch.h"
 #include "editor/EditorView.h"
@@ -24,7 +25,6 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
-
 #include <algorithm>
 
 namespace orvanthelix {
@@ -82,22 +82,38 @@ void setCheckedQuietly(QAbstractButton* button, bool checked)
 
 } // namespace
 
-void MainWindow::loadToolStyle()
+ToolProperties::ToolProperties(
+    Host& host, Document& document, EditorView& canvas, EditorActions& actions, QObject* parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_document(document)
+    , m_canvas(canvas)
+    , m_actions(&actions)
+{
+}
+
+void ToolProperties::onCanvasUnlessBusy(const std::function<void(EditorView&)>& command)
+{
+    if (!m_host.isBusy())
+        command(m_canvas);
+}
+
+void ToolProperties::loadToolStyle()
 {
     m_toolStyle = readToolStyle(QSettings(), m_chosenTool);
 }
 
-void MainWindow::refreshPropertiesPanel()
+void ToolProperties::refreshPropertiesPanel()
 {
     updateObjectArrangeControls();
     EditorView* canvas = activeCanvas();
     const Annotation* selected = canvas->selectedAnnotation();
-    updateSidePanels();
+    m_host.updateSidePanels();
     updatePropertySections(selected);
     syncArrowControls(selected);
 
     const QSettings settings;
-    const PropertyControls& c = m_properties;
+    const PropertyControls& c = m_controls;
     {
         const QSignalBlocker blocker(c.sequenceValue);
         const bool step = selected && selected->kind == AnnotationStep;
@@ -143,18 +159,18 @@ void MainWindow::refreshPropertiesPanel()
     syncColorPalette();
 }
 
-void MainWindow::updatePropertySections(const Annotation* selected)
+void ToolProperties::updatePropertySections(const Annotation* selected)
 {
     const QSettings settings;
     const PropertySections sections =
         propertySections(m_chosenTool, selected ? selected->kind : -1, stepAppearanceOf(selected, settings));
     m_styleTool = sections.styleTool;
     m_imageObjectSelected = sections.imageObject;
-    const PropertyControls& c = m_properties;
+    const PropertyControls& c = m_controls;
 
     setCheckedQuietly(c.shareToolStyle, readShareStyle(settings, sections.settingsTool()));
-    m_propertyHeading->setText(sections.heading);
-    m_propertyHeading->setToolTip(sections.headingToolTip);
+    m_heading->setText(sections.heading);
+    m_heading->setToolTip(sections.headingToolTip);
     {
         const QSignalBlocker blocker(c.colorTarget);
         c.colorTarget->setCurrentIndex(colorTargetIndex(settings, m_styleTool));
@@ -162,7 +178,7 @@ void MainWindow::updatePropertySections(const Annotation* selected)
     c.colorTarget->setEnabled(sections.fillable);
 
     // Whole rows come and go, labels included.
-    auto* form = static_cast<QFormLayout*>(m_propertiesPanel->layout());
+    auto* form = static_cast<QFormLayout*>(m_panel->layout());
     for (unsigned bit = 1; bit <= unsigned(PropertyRow::TextFormat); bit <<= 1) {
         const auto row = PropertyRow(bit);
         form->setRowVisible(formFieldRow(c.rowField(row)), sections.rows.testFlag(row));
@@ -179,11 +195,11 @@ void MainWindow::updatePropertySections(const Annotation* selected)
     c.help->setText(sections.help);
 }
 
-void MainWindow::syncToolSpecificControls(const Annotation* selected)
+void ToolProperties::syncToolSpecificControls(const Annotation* selected)
 {
     EditorView* canvas = activeCanvas();
     const QSettings settings;
-    const PropertyControls& c = m_properties;
+    const PropertyControls& c = m_controls;
     switch (m_styleTool) {
     case EditorView::Dimension: {
         DimensionDefaults dimension = readDimensionDefaults(settings);
@@ -233,9 +249,9 @@ void MainWindow::syncToolSpecificControls(const Annotation* selected)
     }
 }
 
-void MainWindow::syncArrowControls(const Annotation* selected)
+void ToolProperties::syncArrowControls(const Annotation* selected)
 {
-    const PropertyControls& c = m_properties;
+    const PropertyControls& c = m_controls;
     if (!c.arrowHeadStyle || !c.doubleHeaded || !m_actions->arrowTool)
         return;
     const Annotation* object = selected ? selected : activeCanvas()->selectedAnnotation();
@@ -250,7 +266,7 @@ void MainWindow::syncArrowControls(const Annotation* selected)
     setCheckedQuietly(c.doubleHeaded, head.doubleHeaded);
 
     const bool enabled =
-        !editingBlocked() && !m_archiveViewActive && !m_document.state().baseImage.isNull();
+        !m_host.isEditingBlocked() && !m_host.isArchiveViewActive() && !m_document.state().baseImage.isNull();
     c.arrowHeadStyle->setEnabled(enabled);
     c.doubleHeaded->setEnabled(enabled);
     for (QAction* action : std::as_const(m_actions->arrowStyleActions)) {
@@ -274,9 +290,9 @@ void MainWindow::syncArrowControls(const Annotation* selected)
         action->setIcon(arrowPreviewIcon(action->data().toInt(), head.doubleHeaded));
 }
 
-void MainWindow::syncTextControls()
+void ToolProperties::syncTextControls()
 {
-    const PropertyControls& c = m_properties;
+    const PropertyControls& c = m_controls;
     const ToolStyle& style = m_toolStyle;
     {
         const QSignalBlocker blocker(c.lineHeight);
@@ -297,9 +313,9 @@ void MainWindow::syncTextControls()
     }
 }
 
-void MainWindow::syncColorPalette()
+void ToolProperties::syncColorPalette()
 {
-    const PropertyControls& c = m_properties;
+    const PropertyControls& c = m_controls;
     const bool fill = c.colorTarget->currentData().toString() == QLatin1StringView("fill");
     const QColor current = fill ? m_toolStyle.fill : m_toolStyle.stroke;
     const QString target = fill ? tr("Füllung: ") : tr("Linie und Text: ");
@@ -317,7 +333,7 @@ void MainWindow::syncColorPalette()
                                   .arg(qRound(current.alphaF() * 100)));
 }
 
-void MainWindow::updateObjectArrangeControls()
+void ToolProperties::updateObjectArrangeControls()
 {
     const EditorView* canvas = activeCanvas();
     const QList<Annotation>& objects = m_document.state().annotations;
@@ -328,12 +344,12 @@ void MainWindow::updateObjectArrangeControls()
                 index = i;
         }
     }
-    const bool editable = !editingBlocked() && !m_archiveViewActive;
+    const bool editable = !m_host.isEditingBlocked() && !m_host.isArchiveViewActive();
     const bool layerEnabled = editable && index >= 0;
     const bool contentEnabled = editable && !m_document.state().baseImage.isNull();
     for (QAction* action : std::as_const(m_actions->centerActions))
         action->setEnabled(contentEnabled);
-    for (QToolButton* button : {m_properties.centerHorizontal, m_properties.centerVertical}) {
+    for (QToolButton* button : {m_controls.centerHorizontal, m_controls.centerVertical}) {
         if (button)
             button->setEnabled(contentEnabled);
     }
