@@ -311,6 +311,12 @@ void ArchiveLink::performPendingDelete()
         0);
 }
 
+void ArchiveLink::detach()
+{
+    if (m_archive)
+        disconnect(m_archive, nullptr, this, nullptr);
+}
+
 void ArchiveLink::updateArchiveSelectionStatus()
 {
     if (!m_storageUsage)

@@ -110,6 +110,8 @@ public:
     void showStorageIn(QLabel* label) { m_storageUsage = label; }
     // Lists the archive once for the storage figure and the tags.
     void updateArchiveSelectionStatus();
+    // The window goes: the archive's answers no longer reach this link.
+    void detach();
 
 private:
     void handleArchiveSaved(const QString& id, int revision);

@@ -110,7 +110,6 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
         if (guard)
             guard->setDarkTitleBars(dark);
     })
-    , m_archive(archive)
     , m_ocr(ocr ? ocr : new OcrService(this))
     , m_document(this)
     , m_editorView(new EditorView(m_document, this))
@@ -188,8 +187,8 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     connect(m_quit, &QuitFlow::gamingStopRequested, this, &MainWindow::gamingStopRequested);
     connect(m_actions->saveImageToArchiveAction, &QAction::triggered, m_archiveLink, &ArchiveLink::saveImageToArchive);
     connect(m_actions->removeCurrentImageAction, &QAction::triggered, m_archiveLink, &ArchiveLink::removeCurrentCapture);
-    if (m_archive)
-        connect(m_archive, &CaptureArchive::idleChanged, this, &MainWindow::continueAfterArchiveIdle);
+    if (archive)
+        connect(archive, &CaptureArchive::idleChanged, this, &MainWindow::continueAfterArchiveIdle);
 
     restoreGeometry(QSettings().value(settingKeys::windowGeometry).toByteArray());
 
@@ -208,8 +207,10 @@ MainWindow::~MainWindow()
     if (QCoreApplication* application = QCoreApplication::instance())
         application->removeEventFilter(this);
     m_textRecognition->detach();
-    if (m_archive)
-        disconnect(m_archive, nullptr, this, nullptr);
+    if (CaptureArchive* archive = m_archiveLink->archive()) {
+        disconnect(archive, nullptr, this, nullptr);
+        m_archiveLink->detach();
+    }
     m_clipboard->stop();
     if (m_windowStateTimer)
         m_windowStateTimer->stop();
@@ -251,8 +252,8 @@ void MainWindow::setBusy(bool requested)
 
 void MainWindow::setGamingActive(bool active, bool blackbox)
 {
-    m_gamingActive = active;
-    m_gamingBlackbox = active && blackbox;
+    m_gaming.active = active;
+    m_gaming.blackbox = active && blackbox;
 }
 
 bool MainWindow::isHiddenAndIdle() const

@@ -105,7 +105,7 @@ public:
     void setCapturePanelOperational(bool operational);
     // What start-up's handlers ask before they act on the window.
     bool isCaptureUiActive() const { return m_capture->isCaptureUiActive(); }
-    bool isVideoMode() const override { return m_videoMode; }
+    bool isVideoMode() const override { return m_modes.video; }
     bool isGameCapture() const { return m_capture->isGameCapture(); }
     bool isConfirmingReplace() const override;
     bool isClosing() const override { return m_quit->isClosing(); }
@@ -195,9 +195,9 @@ private:
     void restoreEditorSettings();
     // What the properties ask of the window.
     bool isEditingBlocked() const override { return m_busy && !m_capture->editorStaysVisible(); }
-    bool isArchiveViewActive() const override { return m_archiveViewActive; }
-    int videoToolSection() const override { return m_videoToolSection; }
-    bool isBackgroundMode() const override { return m_backgroundMode; }
+    bool isArchiveViewActive() const override { return m_modes.archiveView; }
+    int videoToolSection() const override { return m_modes.videoToolSection; }
+    bool isBackgroundMode() const override { return m_modes.background; }
     bool areSettingsRestored() const override { return m_settingsRestored; }
     QColor chooseColor(const QString& title, const QColor& initial, bool showAlpha) override;
 
@@ -227,9 +227,9 @@ private:
     void updateSidebarWidth();
 
     // What the capture flow asks of the window.
-    bool gamingHoldsScreen() const override { return m_gamingActive && !m_gamingBlackbox; }
+    bool gamingHoldsScreen() const override { return m_gaming.active && !m_gaming.blackbox; }
     bool isCapturePanelOperational() const override { return m_capturePanelOperational; }
-    bool isGamingActive() const override { return m_gamingActive; }
+    bool isGamingActive() const override { return m_gaming.active; }
 
     // The clipboard and inserted images (MainWindowClipboard.cpp).
     void connectClipboard();
@@ -249,7 +249,7 @@ private:
     void showStatus(const QString& message, int timeoutMs) override;
     int documentRevision() const override { return m_session->revision(); }
     void cancelTextRecognition() override;
-    bool showsImagePage() const override { return !m_videoMode && !m_archiveViewActive; }
+    bool showsImagePage() const override { return !m_modes.video && !m_modes.archiveView; }
     QMessageBox::StandardButton ask(const QString& title, const QString& text, QMessageBox::StandardButtons buttons,
         QMessageBox::StandardButton defaultButton) override;
     QString openFileName(const QString& title, const QString& directory, const QString& filter) override;
@@ -274,21 +274,27 @@ private:
 
     // State.
     bool m_busy = false;
-    bool m_gamingActive = false;
-    bool m_gamingBlackbox = false;
+    // Gaming mode's state as start-up reports it.
+    struct GamingState {
+        bool active = false;
+        bool blackbox = false; // active in its blackbox (window-capture) mode
+    } m_gaming;
     bool m_capturePanelOperational = false;
     // From the end of restoreEditorSettings: tool changes are stored and
     // moves and resizes save the window state.
     bool m_settingsRestored = false;
 
     QIODevice* m_eventDevice = nullptr;
-    // Workspace modes.
-    bool m_videoMode = false;
-    bool m_archiveViewActive = false;
-    bool m_backgroundMode = false;
-    int m_videoToolSection = -1;
+    // Workspace modes: the video page or the archive view instead of the
+    // image canvas, the background mode of the image editor, and the video
+    // section open in the tools strip (-1 for none).
+    struct WorkspaceModes {
+        bool video = false;
+        bool archiveView = false;
+        bool background = false;
+        int videoToolSection = -1;
+    } m_modes;
 
-    CaptureArchive* m_archive = nullptr;
     OcrService* m_ocr = nullptr;
     Document m_document;
     EditorView* m_editorView = nullptr;

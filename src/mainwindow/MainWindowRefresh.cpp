@@ -51,10 +51,11 @@ void MainWindow::refreshActions()
     ActionState actionState;
     actionState.hasImage = !state.baseImage.isNull();
     actionState.free = !isEditingBlocked();
-    actionState.videoMode = m_videoMode;
-    actionState.archiveViewActive = m_archiveViewActive;
-    actionState.hasArchive = m_archive != nullptr;
-    actionState.archiveBusy = m_archive && m_archive->isBusy();
+    actionState.videoMode = m_modes.video;
+    actionState.archiveViewActive = m_modes.archiveView;
+    CaptureArchive* archive = m_archiveLink->archive();
+    actionState.hasArchive = archive != nullptr;
+    actionState.archiveBusy = archive && archive->isBusy();
     actionState.autoArchiveImages = m_archiveLink->autoArchiveImages();
     actionState.imageInArchive = m_archiveLink->isImageInArchive();
     actionState.archivedRevision = m_archiveLink->archivedRevision();
@@ -84,7 +85,7 @@ void MainWindow::refreshActions()
     const QString projectPath = m_session->projectPath();
     QString name = projectPath.isEmpty() ? tr("Unbenannt") : QFileInfo(projectPath).fileName();
     if (actionState.imageInArchive && !projectPath.isEmpty()
-        && m_archive->filePath(m_archiveLink->entryId()) == projectPath)
+        && archive->filePath(m_archiveLink->entryId()) == projectPath)
         name = tr("Aufnahme im Archiv");
     setWindowTitle(tr("%1[*] – Orvanthelix").arg(name));
     refreshCanvasHeader(hasImage, name);
@@ -116,13 +117,13 @@ void MainWindow::refreshCanvasHeader(bool hasImage, const QString& name)
         archiveStatus = tr("Nicht im Archiv");
     else if (m_archiveLink->saveFailed())
         archiveStatus = tr("Archivspeicherung fehlgeschlagen");
-    else if (m_archive->isBusy())
+    else if (m_archiveLink->archive()->isBusy())
         archiveStatus = tr("Wird gespeichert …");
     else
         archiveStatus = tr("Änderungen ungespeichert");
     setStatusIndicator(m_imageArchiveStatus, imageArchived, archiveStatus);
 
-    if (!m_videoMode) {
+    if (!m_modes.video) {
         if (!m_saveStatus->accessibleName().isEmpty())
             m_saveStatus->setAccessibleName(QString());
         if (!hasImage)

@@ -372,13 +372,13 @@ QWidget* MainWindow::buildArchiveBar(QWidget* central)
     layout->addWidget(storageUsage);
     m_archiveLink->showStorageIn(storageUsage);
 
-    if (m_archive) {
+    if (CaptureArchive* archive = m_archiveLink->archive()) {
         const auto archiveChanged = [this] {
             m_archiveLink->updateArchiveSelectionStatus();
             refreshActions();
         };
-        connect(m_archive, &CaptureArchive::entriesChanged, this, archiveChanged);
-        connect(m_archive, &CaptureArchive::idleChanged, this, archiveChanged);
+        connect(archive, &CaptureArchive::entriesChanged, this, archiveChanged);
+        connect(archive, &CaptureArchive::idleChanged, this, archiveChanged);
     }
     m_archiveLink->updateArchiveSelectionStatus();
     return bar;
