@@ -1,5 +1,6 @@
-// Main window core: construction in its fixed order, teardown, the busy
-// state, the application-wide input filter and the small setters.
+// Main window core: construction in its fixed order with the flows and their
+// wiring, teardown, the busy state, the application-wide input filter, the
+// small setters and the public entries the flows carry out.
 
 #include "mainwindow/MainWindow.h"
 
@@ -15,12 +16,12 @@
 #include "mainwindow/CaptureErrorBanner.h"
 #include "mainwindow/CaptureFlow.h"
 #include "mainwindow/DocumentFiles.h"
+#include "mainwindow/DocumentSession.h"
 #include "mainwindow/EditorActions.h"
 #include "mainwindow/EditorStatusBar.h"
 #include "mainwindow/QuitFlow.h"
-#include "mainwindow/ToolProperties.h"
-#include "mainwindow/DocumentSession.h"
 #include "mainwindow/TextRecognitionFlow.h"
+#include "mainwindow/ToolProperties.h"
 #include "mainwindow/WindowHeader.h"
 #include "ocr/OcrService.h"
 #include "services/DesktopIntegration.h"
@@ -120,7 +121,6 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
 {
     setObjectName(QStringLiteral("OrvanthelixEditor"));
     m_session = new DocumentSession(*this, m_document, dataDirectory, this);
-    connect(m_session, &DocumentSession::recoveryWriteFinished, this, &MainWindow::scheduleQuitRetry);
     m_captureService.setVideoPermission([this] {
         return !m_capture->isGameCapture() && !gamingHoldsScreen();
     });
@@ -151,12 +151,8 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     m_properties = new ToolProperties(*this, m_document, *m_editorView, *m_actions, this);
     m_properties->createPropertiesDock(*this);
     connectActions();
-    m_clipboard = new AutomaticClipboard(*this, m_document, desktop, m_properties->autoClipboardCheck(), this);
-    m_textRecognition = new TextRecognitionFlow(*this, *m_ocr, m_document, *m_clipboard, this);
-    m_archiveLink = new ArchiveLink(*this, archive, m_document, *m_session, *m_clipboard, *m_captureError, this);
-    m_files = new DocumentFiles(*this, m_document, *m_session, *m_archiveLink, *m_actions->recentFilesMenu, this);
-    connectFileActions();
-    connectClipboard();
+    createFlows(archive, desktop);
+    connectFlows(archive);
     statusBar()->addPermanentWidget(m_sizeLabel);
 
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::refreshActions);
@@ -173,22 +169,6 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
         m_properties->refreshPropertiesPanel();
     });
     connect(m_document.undoStack(), &QUndoStack::cleanChanged, this, &MainWindow::refreshActions);
-    m_capture = new CaptureFlow(*this, *this, m_captureService, desktop,
-        {m_actions->captureTargetCombo, m_actions->captureDelayCombo, m_properties->hideDuringCaptureCheck(), m_hintLabel, m_actions->captureAction},
-        {*m_clipboard, *m_textRecognition, *m_archiveLink, *m_files, *m_captureError}, this);
-    connect(m_capture, &CaptureFlow::captureUiActiveChanged, this, &MainWindow::captureUiActiveChanged);
-    connect(m_actions->captureAction, &QAction::triggered, m_capture,
-        [this] { m_capture->startSelectedCapture(CaptureFlow::Origin::Editor); });
-    connect(m_actions->cancelAction, &QAction::triggered, m_capture, &CaptureFlow::cancelCapture);
-    m_quit = new QuitFlow(*this, *this, archive,
-        {m_captureService, *m_capture, *m_textRecognition, *m_files, *m_session, *m_clipboard}, this);
-    connect(m_quit, &QuitFlow::shutdownAccepted, this, &MainWindow::shutdownAccepted);
-    connect(m_quit, &QuitFlow::shutdownCancelled, this, &MainWindow::shutdownCancelled);
-    connect(m_quit, &QuitFlow::gamingStopRequested, this, &MainWindow::gamingStopRequested);
-    connect(m_actions->saveImageToArchiveAction, &QAction::triggered, m_archiveLink, &ArchiveLink::saveImageToArchive);
-    connect(m_actions->removeCurrentImageAction, &QAction::triggered, m_archiveLink, &ArchiveLink::removeCurrentCapture);
-    if (archive)
-        connect(archive, &CaptureArchive::idleChanged, this, &MainWindow::continueAfterArchiveIdle);
 
     restoreGeometry(QSettings().value(settingKeys::windowGeometry).toByteArray());
 
@@ -199,6 +179,41 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     m_properties->refreshPropertiesPanel();
     m_capture->updateCaptureHints(m_captureService.capabilities());
     statusBar()->showMessage(tr("Bild öffnen oder eine neue Aufnahme starten."));
+}
+
+// Each flow gets what it works with; the ones it asks of others it reaches
+// through the window.
+void MainWindow::createFlows(CaptureArchive* archive, DesktopIntegration* desktop)
+{
+    m_clipboard = new AutomaticClipboard(*this, m_document, desktop, m_properties->autoClipboardCheck(), this);
+    m_textRecognition = new TextRecognitionFlow(*this, *m_ocr, m_document, *m_clipboard, this);
+    m_archiveLink = new ArchiveLink(*this, archive, m_document, *m_session, *m_clipboard, *m_captureError, this);
+    m_files = new DocumentFiles(*this, m_document, *m_session, *m_archiveLink, *m_actions->recentFilesMenu, this);
+    const CaptureFlow::Controls captureControls {m_actions->captureTargetCombo, m_actions->captureDelayCombo,
+        m_properties->hideDuringCaptureCheck(), m_hintLabel, m_actions->captureAction};
+    m_capture = new CaptureFlow(*this, *this, m_captureService, desktop, captureControls,
+        {*m_clipboard, *m_textRecognition, *m_archiveLink, *m_files, *m_captureError}, this);
+    m_quit = new QuitFlow(*this, *this, archive,
+        {m_captureService, *m_capture, *m_textRecognition, *m_files, *m_session, *m_clipboard}, this);
+}
+
+void MainWindow::connectFlows(CaptureArchive* archive)
+{
+    connectFileActions();
+    connectClipboard();
+    connect(m_session, &DocumentSession::recoveryWriteFinished, this, &MainWindow::scheduleQuitRetry);
+    connect(m_capture, &CaptureFlow::captureUiActiveChanged, this, &MainWindow::captureUiActiveChanged);
+    connect(m_actions->captureAction, &QAction::triggered, m_capture,
+        [this] { m_capture->startSelectedCapture(CaptureFlow::Origin::Editor); });
+    connect(m_actions->cancelAction, &QAction::triggered, m_capture, &CaptureFlow::cancelCapture);
+    connect(m_quit, &QuitFlow::shutdownAccepted, this, &MainWindow::shutdownAccepted);
+    connect(m_quit, &QuitFlow::shutdownCancelled, this, &MainWindow::shutdownCancelled);
+    connect(m_quit, &QuitFlow::gamingStopRequested, this, &MainWindow::gamingStopRequested);
+    connect(m_actions->saveImageToArchiveAction, &QAction::triggered, m_archiveLink, &ArchiveLink::saveImageToArchive);
+    connect(m_actions->removeCurrentImageAction, &QAction::triggered, m_archiveLink,
+        &ArchiveLink::removeCurrentCapture);
+    if (archive)
+        connect(archive, &CaptureArchive::idleChanged, this, &MainWindow::continueAfterArchiveIdle);
 }
 
 MainWindow::~MainWindow()

@@ -2,84 +2,71 @@
 
 #include "document/Document.h"
 #include "mainwindow/ArchiveLink.h"
+#include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/CaptureFlow.h"
 #include "mainwindow/DocumentFiles.h"
-#include "mainwindow/AutomaticClipboard.h"
-#include "mainwindow/DocumentFileTasks.h"
 #include "mainwindow/DocumentSession.h"
 #include "mainwindow/MainWindowPrompts.h"
 #include "mainwindow/QuitFlow.h"
 #include "mainwindow/TextRecognitionFlow.h"
 #include "mainwindow/ToolProperties.h"
 
-#include <QDateTime>
-#include <QHash>
-#include <QList>
 #include <QMainWindow>
 #include <QPointer>
-#include <QSet>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <memory>
 
-class QAction;
-class QActionGroup;
-class QCheckBox;
 class QCloseEvent;
-class QComboBox;
 class QDockWidget;
-class QFormLayout;
 class QIODevice;
 class QJsonObject;
 class QLabel;
 class QMenu;
 class QStackedWidget;
 class QTimer;
-class QToolBar;
-class QToolButton;
 class QUndoStack;
 
 namespace orvanthelix {
 
 class AutostartProvider;
 class BackgroundPanel;
-class CaptureErrorBanner;
-class EditorActions;
 class CaptureArchive;
+class CaptureErrorBanner;
 class CaptureService;
 class DesktopIntegration;
+class EditorActions;
 class EditorView;
 class OcrService;
-struct Annotation;
-struct CaptureCapabilities;
-struct CaptureOutcome;
-struct OcrResult;
-struct StyleChange;
 
-// The image editor window and the hub of the running program: it owns the
-// open document and its canvas, builds every menu, toolbar and action, locks
-// itself while long work runs, keeps a stored style per drawing tool and
-// restores tool, zoom and geometry at start. Start-up builds exactly one and
-// keeps it until shut-down; the services handed in must outlive it (the
-// desktop integration may go away at any time). Everything runs on the
-// user-interface thread.
+// The image editor window and the hub of the running program. Start-up builds
+// exactly one and keeps it until shut-down; the services handed in must
+// outlive it (the desktop integration may go away at any time). Everything
+// runs on the user-interface thread.
 //
-// The class is split by concern: MainWindow.cpp (construction, teardown,
-// busy state, events), MainWindowActions.cpp (menus, actions, toolbars),
-// MainWindowToolSelection.cpp (choosing tools, restored editor settings),
-// MainWindowProperties.cpp, MainWindowPropertiesDock.cpp and
-// MainWindowStyleChanges.cpp (the properties dock, the tool styles on the
-// canvas and the style changes made there), MainWindowRefresh.cpp (action states), MainWindowStudio.cpp
-// (layout and window state), MainWindowStudioHeader.cpp (capture toolbar
-// and menu bar corners), MainWindowModes.cpp (image, video and background
-// modes and the side panels), MainWindowCapture.cpp (capture controls),
-// MainWindowOpening.cpp (opening files, recent files, the test card),
-// MainWindowSaving.cpp (projects and exported images),
-// MainWindowRecovery.cpp (recovery copies), MainWindowArchive.cpp (the
-// shown image in the capture archive) and MainWindowClosing.cpp
-// (replacing the document, closing and quitting).
+// The window is the composition root of the editor: it owns the open
+// document and its canvas, builds the widgets and the flows, connects them,
+// locks itself while long work runs, and forwards its public entries to the
+// flow that owns them. Each flow holds its own state and reaches the window
+// only through its Host interface, which the window implements:
+// - EditorActions: every action, menu and toolbar, and their refresh;
+// - ToolProperties: the chosen tool, its stored style and the properties dock;
+// - DocumentSession: the document's file, unsaved state, revision and
+//   recovery copies;
+// - DocumentFiles: the replace guard, opening, saving and exporting;
+// - ArchiveLink: the shown image's entry in the capture archive;
+// - AutomaticClipboard: what the window copies, and the automatic copy;
+// - TextRecognitionFlow: text recognition of the image or a chosen region;
+// - CaptureFlow: the capture flows from the request to the result;
+// - QuitFlow: closing the window and quitting.
+// The window's own facets: MainWindow.cpp (construction, teardown, busy
+// state, events, the public entries), MainWindowActions.cpp (the commands it
+// carries out itself), MainWindowHost.cpp (documents and its answers to the
+// flows), MainWindowClipboard.cpp (pasted and inserted images),
+// MainWindowRefresh.cpp (the refresh after each change), MainWindowModes.cpp
+// (workspace modes and side panels), MainWindowStudio.cpp and
+// MainWindowStudioHeader.cpp (the studio layout and the window state).
 class MainWindow : public QMainWindow, private AutomaticClipboard::Host, private DocumentSession::Host,
                    private ArchiveLink::Host, private DocumentFiles::Host,
                    private CaptureFlow::Host, private QuitFlow::Host,
@@ -181,25 +168,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Construction (MainWindowActions.cpp).
-    void connectActions();
-
+    void createFlows(CaptureArchive* archive, DesktopIntegration* desktop);
+    void connectFlows(CaptureArchive* archive);
     // Busy state and the canvas commands act on (MainWindow.cpp).
     EditorView* activeCanvas() const { return m_editorView; }
     QUndoStack* activeUndoStack() { return m_document.undoStack(); }
     // Runs command on the active canvas unless the window is busy.
     void onCanvasUnlessBusy(const std::function<void(EditorView&)>& command);
     void undoOrRedo(bool redo);
+    // A waiting discard, replace or close goes on once the archive is idle.
+    void continueAfterArchiveIdle(bool idle);
+    void scheduleQuitRetry();
 
-    // The editor settings restored at the end of construction.
-    void restoreEditorSettings();
-    // What the properties ask of the window.
-    bool isEditingBlocked() const override { return m_busy && !m_capture->editorStaysVisible(); }
-    bool isArchiveViewActive() const override { return m_modes.archiveView; }
-    int videoToolSection() const override { return m_modes.videoToolSection; }
-    bool isBackgroundMode() const override { return m_modes.background; }
-    bool areSettingsRestored() const override { return m_settingsRestored; }
-    QColor chooseColor(const QString& title, const QColor& initial, bool showAlpha) override;
+    // The commands the window carries out itself (MainWindowActions.cpp).
+    void connectActions();
 
     // Refresh (MainWindowRefresh.cpp).
     void refreshActions() override;
@@ -218,6 +200,8 @@ private:
     void refillCaptureToolbar(QMenu* captureOptions);
     QWidget* createCaptureActionCluster(QWidget* parent);
     void buildHeaderCorners();
+    // The editor settings restored at the end of construction.
+    void restoreEditorSettings();
     void saveWindowState() override;
 
     // Workspace modes and side panels (MainWindowModes.cpp).
@@ -226,12 +210,7 @@ private:
     void updateSidePanels() override;
     void updateSidebarWidth();
 
-    // What the capture flow asks of the window.
-    bool gamingHoldsScreen() const override { return m_gaming.active && !m_gaming.blackbox; }
-    bool isCapturePanelOperational() const override { return m_capturePanelOperational; }
-    bool isGamingActive() const override { return m_gaming.active; }
-
-    // The clipboard and inserted images (MainWindowClipboard.cpp).
+    // Pasted and inserted images (MainWindowClipboard.cpp).
     void connectClipboard();
     void pasteImage();
     void insertClipboardImage();
@@ -240,30 +219,35 @@ private:
 
     // Documents and the answers to the flows (MainWindowHost.cpp).
     void connectFileActions();
-    // Every occurrence of path leaves the recent files.
-    void forgetRecentFile(const QString& path) override;
+    bool hasUnsavedChanges() const { return m_session->hasUnsavedChanges(); }
+    int documentRevision() const override { return m_session->revision(); }
+    // The canvas's unfinished gesture or text becomes part of the document.
+    bool commitPendingEdits() override;
+    void cancelTextRecognition() override;
     void reapplyZoom() override;
     // The status bar for 2400 ms and the capture panel.
     void showQuickStatus(const QString& message) override;
     // The status bar, for timeoutMs (0: until the next message).
     void showStatus(const QString& message, int timeoutMs) override;
-    int documentRevision() const override { return m_session->revision(); }
-    void cancelTextRecognition() override;
-    bool showsImagePage() const override { return !m_modes.video && !m_modes.archiveView; }
+    // One JSON record per line, keys in alphabetical order, flushed at once.
+    void writeEventLine(const QJsonObject& record) override;
     QMessageBox::StandardButton ask(const QString& title, const QString& text, QMessageBox::StandardButtons buttons,
         QMessageBox::StandardButton defaultButton) override;
     QString openFileName(const QString& title, const QString& directory, const QString& filter) override;
     QString saveFileName(
         const QString& title, const QString& directory, const QString& filter, QString* selectedFilter) override;
-    // One JSON record per line, keys in alphabetical order, flushed at once.
-    void writeEventLine(const QJsonObject& record) override;
-    bool hasUnsavedChanges() const { return m_session->hasUnsavedChanges(); }
-    // The canvas's unfinished gesture or text becomes part of the document.
-    bool commitPendingEdits() override;
-
-    // Waits for the archive and for quitting (MainWindow.cpp).
-    void continueAfterArchiveIdle(bool idle);
-    void scheduleQuitRetry();
+    QColor chooseColor(const QString& title, const QColor& initial, bool showAlpha) override;
+    // Every occurrence of path leaves the recent files.
+    void forgetRecentFile(const QString& path) override;
+    bool isEditingBlocked() const override { return m_busy && !m_capture->editorStaysVisible(); }
+    bool showsImagePage() const override { return !m_modes.video && !m_modes.archiveView; }
+    bool isArchiveViewActive() const override { return m_modes.archiveView; }
+    int videoToolSection() const override { return m_modes.videoToolSection; }
+    bool isBackgroundMode() const override { return m_modes.background; }
+    bool areSettingsRestored() const override { return m_settingsRestored; }
+    bool gamingHoldsScreen() const override { return m_gaming.active && !m_gaming.blackbox; }
+    bool isGamingActive() const override { return m_gaming.active; }
+    bool isCapturePanelOperational() const override { return m_capturePanelOperational; }
 
     // Services handed in.
     CaptureService& m_captureService;
@@ -284,6 +268,7 @@ private:
     // moves and resizes save the window state.
     bool m_settingsRestored = false;
 
+    // Where the event lines go; null for standard output.
     QIODevice* m_eventDevice = nullptr;
     // Workspace modes: the video page or the archive view instead of the
     // image canvas, the background mode of the image editor, and the video
@@ -295,6 +280,8 @@ private:
         int videoToolSection = -1;
     } m_modes;
 
+    // Owned (the recogniser only when the window made it), in the order of
+    // construction.
     OcrService* m_ocr = nullptr;
     Document m_document;
     EditorView* m_editorView = nullptr;
@@ -303,6 +290,8 @@ private:
     QLabel* m_sizeLabel = nullptr;
     QTimer* m_windowStateTimer = nullptr;
     std::unique_ptr<MainWindowPrompts> m_prompts;
+
+    // The flows, children of the window.
     DocumentSession* m_session = nullptr;
     AutomaticClipboard* m_clipboard = nullptr;
     ArchiveLink* m_archiveLink = nullptr;
@@ -322,8 +311,6 @@ private:
     QLabel* m_imageArchiveStatus = nullptr;
     QLabel* m_saveStatus = nullptr;
     QWidget* m_emptyState = nullptr;
-
-
 };
 
 } // namespace orvanthelix
