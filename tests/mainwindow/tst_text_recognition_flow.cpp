@@ -1,13 +1,17 @@
-// Text recognition from the editor window with the real tesseract: the
-// current image and a region chosen on the screen reach the clipboard as
-// text, unless the document or the clipboard changed meanwhile.
+// Text recognition with the real tesseract, on its own and in the editor
+// window: the current image and a region chosen on the screen reach the
+// clipboard as text, unless the document or the clipboard changed meanwhile.
 
 #include "support/TestMain.h"
 
+#include "FlowHost.h"
 #include "MainWindowFixture.h"
 
+#include "mainwindow/AutomaticClipboard.h"
+#include "mainwindow/TextRecognitionFlow.h"
 #include "ocr/OcrService.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFont>
 #include <QGuiApplication>
@@ -57,7 +61,7 @@ bool recogniseRegion(WindowFixture& fixture, const QString& text)
 
 } // namespace
 
-class MainWindowTextRecognitionTest : public QObject {
+class TextRecognitionFlowTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -68,19 +72,49 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
     }
 
+    void answerForAnOlderRevisionIsDropped();
     void currentImageIsReadOnce();
     void editCancelsTheRecognition();
     void chosenRegionReachesTheClipboard();
     void regionResultAfterAClipboardChangeIsDropped();
 };
 
-void MainWindowTextRecognitionTest::initTestCase()
+void TextRecognitionFlowTest::initTestCase()
 {
     OcrService probe;
     QVERIFY2(!probe.programPath().isEmpty(), "tesseract is not installed");
 }
 
-void MainWindowTextRecognitionTest::currentImageIsReadOnce()
+void TextRecognitionFlowTest::answerForAnOlderRevisionIsDropped()
+{
+    FlowHost host;
+    Document document;
+    QVERIFY(document.setImage(renderedText(QStringLiteral("Orvanthelix liest Text"))));
+    QCheckBox automatic;
+    AutomaticClipboard clipboard(host, document, nullptr, &automatic, nullptr);
+    OcrService ocr;
+    TextRecognitionFlow flow(host, ocr, document, clipboard, nullptr);
+    QSignalSpy answers(&ocr, &OcrService::completed);
+
+    host.revision = 1;
+    const quint64 generation = clipboard.generation();
+    flow.recognizeText();
+    QVERIFY(flow.isRunning());
+    QVERIFY(!flow.isDirect());
+    // What it copies is held against the automatic copy.
+    QCOMPARE(clipboard.generation(), generation + 1);
+    const int refreshes = host.refreshes;
+    host.revision = 2;
+
+    QVERIFY(answers.wait(kRecognitionWaitMs));
+    QCOMPARE(statusOf(answers, 0), OcrStatus::Recognized);
+    QVERIFY(!flow.isRunning());
+    QCOMPARE(host.refreshes, refreshes + 1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
+    QCOMPARE(host.lastStatus(), QStringLiteral("Text wird lokal erkannt … Über Abbrechen kannst du die Erkennung beenden."));
+}
+
+void TextRecognitionFlowTest::currentImageIsReadOnce()
 {
     WindowFixture fixture;
     QVERIFY(fixture.document().setImage(renderedText(QStringLiteral("Orvanthelix liest Text"))));
@@ -100,7 +134,7 @@ void MainWindowTextRecognitionTest::currentImageIsReadOnce()
     QCOMPARE(fixture.status(), QStringLiteral("Text erkannt und als unformatierter Text kopiert."));
 }
 
-void MainWindowTextRecognitionTest::editCancelsTheRecognition()
+void TextRecognitionFlowTest::editCancelsTheRecognition()
 {
     WindowFixture fixture;
     QVERIFY(fixture.document().setImage(renderedText(QStringLiteral("Orvanthelix liest Text"))));
@@ -115,7 +149,7 @@ void MainWindowTextRecognitionTest::editCancelsTheRecognition()
     QCOMPARE(fixture.status(), QStringLiteral("Texterkennung abgebrochen."));
 }
 
-void MainWindowTextRecognitionTest::chosenRegionReachesTheClipboard()
+void TextRecognitionFlowTest::chosenRegionReachesTheClipboard()
 {
     WindowFixture fixture;
     QVERIFY(fixture.loadImage());
@@ -134,7 +168,7 @@ void MainWindowTextRecognitionTest::chosenRegionReachesTheClipboard()
     QCOMPARE(fixture.eventLines().size(), 1);
 }
 
-void MainWindowTextRecognitionTest::regionResultAfterAClipboardChangeIsDropped()
+void TextRecognitionFlowTest::regionResultAfterAClipboardChangeIsDropped()
 {
     WindowFixture fixture;
     QVERIFY(fixture.loadImage());
@@ -149,5 +183,5 @@ void MainWindowTextRecognitionTest::regionResultAfterAClipboardChangeIsDropped()
     QVERIFY(quick.isEmpty());
 }
 
-ORVANTHELIX_TEST_MAIN(MainWindowTextRecognitionTest)
-#include "tst_main_window_text_recognition.moc"
+ORVANTHELIX_TEST_MAIN(TextRecognitionFlowTest)
+#include "tst_text_recognition_flow.moc"
