@@ -1,18 +1,25 @@
+// The image document's session: its unsaved state and revision, and the
+// recovery copies, on their own and in the editor window.
+
 #include "support/TestMain.h"
 
 #include "../archive/ArchiveFixture.h"
 #include "DocumentFixtures.h"
 #include "ImageFixtures.h"
+#include "FlowHost.h"
 #include "MainWindowFixture.h"
 
 #include "document/ProjectReader.h"
+#include "mainwindow/DocumentSession.h"
 #include "document/ProjectWriter.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStatusBar>
+#include <QUndoStack>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -48,6 +55,28 @@ struct RecoveryWindow {
     WindowFixture fixture;
 };
 
+// A session over a document with an image, in a fresh data directory.
+struct SessionSetup {
+    SessionSetup()
+        : data(QFileInfo(dir.path()).canonicalFilePath())
+        , session(host, document, data, nullptr)
+    {
+        QImage image(60, 40, QImage::Format_ARGB32);
+        image.fill(Qt::darkYellow);
+        document.setImage(image);
+    }
+    QStringList copies() const
+    {
+        return QDir(data + QStringLiteral("/recovery")).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+
+    QTemporaryDir dir;
+    QString data;
+    FlowHost host;
+    Document document;
+    DocumentSession session;
+};
+
 ino_t inode(const QString& path)
 {
     struct stat info {};
@@ -56,12 +85,16 @@ ino_t inode(const QString& path)
 
 } // namespace
 
-class MainWindowRecoveryTest : public QObject {
+class DocumentSessionTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void init() { clearSettings(); }
 
+    void savedStateFollowsFlagAndUndoStack();
+    void copiesWaitForRunningWork_data();
+    void copiesWaitForRunningWork();
+    void theFirstCopyReplacesTheOpenedOne();
     void theTimerRunsEveryHalfMinute();
     void anUnchangedDocumentIsNeverCopied();
     void oneCopyPerRevision();
@@ -74,7 +107,75 @@ private Q_SLOTS:
     void discardAtCloseDeletesTheCopies();
 };
 
-void MainWindowRecoveryTest::theTimerRunsEveryHalfMinute()
+void DocumentSessionTest::savedStateFollowsFlagAndUndoStack()
+{
+    SessionSetup setup;
+    QVERIFY(!setup.session.hasUnsavedChanges());
+    setup.session.setModified(true);
+    QVERIFY(setup.session.hasUnsavedChanges());
+    setup.session.markSaved(QString());
+    QVERIFY(!setup.session.hasUnsavedChanges());
+
+    QVERIFY(setup.document.addObject(areaOf(AnnotationRectangle)));
+    QVERIFY(setup.session.hasUnsavedChanges());
+    setup.session.markSaved(QString());
+    QVERIFY(setup.document.undoStack()->isClean());
+    QVERIFY(!setup.session.hasUnsavedChanges());
+
+    const int revision = setup.session.revision();
+    setup.session.advanceRevision();
+    QCOMPARE(setup.session.revision(), revision + 1);
+}
+
+void DocumentSessionTest::copiesWaitForRunningWork_data()
+{
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<bool>("confirming");
+    QTest::addColumn<bool>("written");
+    QTest::addRow("idle") << false << false << true;
+    QTest::addRow("busy") << true << false << false;
+    QTest::addRow("asking about a replace") << false << true << false;
+}
+
+void DocumentSessionTest::copiesWaitForRunningWork()
+{
+    QFETCH(bool, busy);
+    QFETCH(bool, confirming);
+    QFETCH(bool, written);
+    SessionSetup setup;
+    setup.session.setModified(true);
+    setup.host.busy = busy;
+    setup.host.confirmingReplace = confirming;
+    QSignalSpy finished(&setup.session, &DocumentSession::recoveryWriteFinished);
+
+    setup.session.recoverPeriodically();
+    QCOMPARE(setup.session.isRecoveryWriteRunning(), written);
+    settle();
+    QCOMPARE(finished.size(), written ? 1 : 0);
+    QCOMPARE(setup.copies().size(), written ? 1 : 0);
+    if (written)
+        QVERIFY(QFileInfo::exists(setup.session.recoveryFilePath()));
+}
+
+void DocumentSessionTest::theFirstCopyReplacesTheOpenedOne()
+{
+    SessionSetup setup;
+    QVERIFY(QDir().mkpath(setup.data + QStringLiteral("/recovery")));
+    const QString opened = setup.data + QStringLiteral("/recovery/0123456789abcdef0123456789abcdef.orvanthelix");
+    QVERIFY(writeFile(opened, QByteArrayLiteral("older session")));
+    setup.session.setModified(true);
+    setup.session.setOpenedRecoveryPath(opened);
+
+    setup.session.recoverPeriodically();
+    settle();
+    QVERIFY(!QFileInfo::exists(opened));
+    QCOMPARE(setup.copies(), QStringList {QFileInfo(setup.session.recoveryFilePath()).fileName()});
+    // Until the document changes again there is nothing new to copy.
+    setup.session.recoverPeriodically();
+    QVERIFY(!setup.session.isRecoveryWriteRunning());
+}
+
+void DocumentSessionTest::theTimerRunsEveryHalfMinute()
 {
     RecoveryWindow setup;
     QVERIFY(setup.timer());
@@ -83,7 +184,7 @@ void MainWindowRecoveryTest::theTimerRunsEveryHalfMinute()
     QVERIFY(!setup.timer()->isSingleShot());
 }
 
-void MainWindowRecoveryTest::anUnchangedDocumentIsNeverCopied()
+void DocumentSessionTest::anUnchangedDocumentIsNeverCopied()
 {
     RecoveryWindow setup;
     QVERIFY(setup.tick()); // no image
@@ -92,7 +193,7 @@ void MainWindowRecoveryTest::anUnchangedDocumentIsNeverCopied()
     QVERIFY(setup.copies().isEmpty());
 }
 
-void MainWindowRecoveryTest::oneCopyPerRevision()
+void DocumentSessionTest::oneCopyPerRevision()
 {
     RecoveryWindow setup;
     QVERIFY(setup.fixture.loadImage(QSize(64, 48)));
@@ -118,14 +219,14 @@ void MainWindowRecoveryTest::oneCopyPerRevision()
     QCOMPARE(setup.copies().size(), 1);
 }
 
-void MainWindowRecoveryTest::linksAreNeverFollowed_data()
+void DocumentSessionTest::linksAreNeverFollowed_data()
 {
     QTest::addColumn<bool>("linkedFolder");
     QTest::newRow("the folder is a link") << true;
     QTest::newRow("the copy is a link") << false;
 }
 
-void MainWindowRecoveryTest::linksAreNeverFollowed()
+void DocumentSessionTest::linksAreNeverFollowed()
 {
     QFETCH(bool, linkedFolder);
     RecoveryWindow setup;
@@ -149,7 +250,7 @@ void MainWindowRecoveryTest::linksAreNeverFollowed()
     QCOMPARE(QDir(elsewhere).entryList(QDir::Files), QStringList{QStringLiteral("target")});
 }
 
-void MainWindowRecoveryTest::aSaveEndsTheSession()
+void DocumentSessionTest::aSaveEndsTheSession()
 {
     RecoveryWindow setup;
     MainWindow& window = *setup.fixture.window;
@@ -174,7 +275,7 @@ void MainWindowRecoveryTest::aSaveEndsTheSession()
     QCOMPARE(setup.copies().size(), 1);
 }
 
-void MainWindowRecoveryTest::aWriteEndingAfterAResetDeletesItsFile()
+void DocumentSessionTest::aWriteEndingAfterAResetDeletesItsFile()
 {
     RecoveryWindow setup;
     // Large enough that encoding it outlasts the reset below by far.
@@ -191,7 +292,7 @@ void MainWindowRecoveryTest::aWriteEndingAfterAResetDeletesItsFile()
     QVERIFY(setup.copies().isEmpty());
 }
 
-void MainWindowRecoveryTest::theNewestCopyIsOffered()
+void DocumentSessionTest::theNewestCopyIsOffered()
 {
     RecoveryWindow setup;
     QVERIFY(QDir().mkpath(setup.folder()));
@@ -222,14 +323,14 @@ void MainWindowRecoveryTest::theNewestCopyIsOffered()
     QCOMPARE(setup.copies().size(), 2);
 }
 
-void MainWindowRecoveryTest::discardAtCloseDeletesTheCopies_data()
+void DocumentSessionTest::discardAtCloseDeletesTheCopies_data()
 {
     QTest::addColumn<bool>("writtenMeanwhile");
     QTest::newRow("only the opened copy") << false;
     QTest::newRow("and a copy written meanwhile") << true;
 }
 
-void MainWindowRecoveryTest::discardAtCloseDeletesTheCopies()
+void DocumentSessionTest::discardAtCloseDeletesTheCopies()
 {
     QFETCH(bool, writtenMeanwhile);
     RecoveryWindow setup;
@@ -254,5 +355,5 @@ void MainWindowRecoveryTest::discardAtCloseDeletesTheCopies()
     QVERIFY(setup.copies().isEmpty());
 }
 
-ORVANTHELIX_TEST_MAIN(MainWindowRecoveryTest)
-#include "tst_main_window_recovery.moc"
+ORVANTHELIX_TEST_MAIN(DocumentSessionTest)
+#include "tst_document_session.moc"
