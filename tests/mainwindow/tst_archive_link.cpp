@@ -1,18 +1,24 @@
-// The shown image in a real capture archive: what is filed and when, how the
-// archive's answers for each revision mark the document, and discarding the
-// shown capture with its entry.
+// The shown image's link to a real capture archive, on its own and in the
+// editor window: what is filed and when, how the archive's answers for each
+// revision mark the document, and discarding the shown capture with its entry.
 
 #include "support/TestMain.h"
 
 #include "../archive/ArchiveFixture.h"
 #include "DocumentFixtures.h"
+#include "FlowHost.h"
 #include "MainWindowFixture.h"
 
 #include "archive/ArchiveFiles.h"
 #include "archive/CaptureArchive.h"
 #include "document/ProjectReader.h"
 #include "document/ProjectWriter.h"
+#include "mainwindow/ArchiveLink.h"
+#include "mainwindow/AutomaticClipboard.h"
+#include "mainwindow/CaptureErrorBanner.h"
+#include "mainwindow/DocumentSession.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -109,9 +115,52 @@ struct ArchiveWindow {
     QSignalSpy failed;
 };
 
+// The link over a real archive without a window; the session's revision
+// advances only when the test says so.
+struct LinkSetup {
+    explicit LinkSetup(bool automatic = true)
+        : archive((QSettings().setValue(QStringLiteral("preferences/autoArchiveImages"), automatic), root.root()))
+        , session(host, document, root.base(), nullptr)
+        , clipboard(host, document, nullptr, &automaticCopy, nullptr)
+        , link(host, &archive, document, session, clipboard, banner, nullptr)
+        , saved(&archive, &CaptureArchive::saved)
+    {
+        QImage image(320, 200, QImage::Format_ARGB32);
+        image.fill(Qt::darkMagenta);
+        document.setImage(image);
+    }
+    // A capture filed and shown; its entry id.
+    QString shownCapture(const QString& message = QString())
+    {
+        const QString id = link.archiveCapture(document.state().baseImage, QStringLiteral("Texteditor"), QString());
+        link.adoptCapture(id, message, QStringLiteral("Texteditor"), QString());
+        return id;
+    }
+    bool idle()
+    {
+        for (int round = 0; round < 50 && archive.isBusy(); ++round) {
+            QSignalSpy becameIdle(&archive, &CaptureArchive::idleChanged);
+            becameIdle.wait(200);
+        }
+        settle();
+        return !archive.isBusy();
+    }
+
+    ArchiveRoot root;
+    CaptureArchive archive;
+    FlowHost host;
+    Document document;
+    DocumentSession session;
+    QCheckBox automaticCopy;
+    AutomaticClipboard clipboard;
+    CaptureErrorBanner banner;
+    ArchiveLink link;
+    QSignalSpy saved;
+};
+
 } // namespace
 
-class MainWindowArchiveTest : public QObject {
+class ArchiveLinkTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -121,6 +170,10 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->clear();
     }
 
+    void onlyTheAnswerForTheCurrentRevisionSaves();
+    void aFailedWriteOfTheShownEntry();
+    void aFailedClipboardOnlyCaptureIsOnlyMentioned();
+    void theShownEntryIsKnownBeforeItsFileExists();
     void aCaptureBecomesAnEntry();
     void withoutAutomaticArchivingTheUserFilesIt();
     void aClipboardOnlyCaptureIsFiledAside_data();
@@ -141,7 +194,88 @@ private Q_SLOTS:
     void aRefusedRemovalKeepsTheImage();
 };
 
-void MainWindowArchiveTest::aCaptureBecomesAnEntry()
+void ArchiveLinkTest::onlyTheAnswerForTheCurrentRevisionSaves()
+{
+    LinkSetup setup;
+    const QString id = setup.shownCapture(QStringLiteral("Fenster erkannt."));
+    QVERIFY(!id.isEmpty());
+    QVERIFY(setup.link.isImageInArchive());
+    QCOMPARE(setup.session.projectPath(), setup.archive.filePath(id));
+    QVERIFY(setup.idle());
+    QCOMPARE(setup.link.archivedRevision(), 0);
+    QVERIFY(!setup.session.hasUnsavedChanges());
+    QCOMPARE(setup.host.lastStatus(), kSaved + QStringLiteral(" Fenster erkannt."));
+
+    // Two edits, only the first handed over: its answer is not the document's.
+    setup.session.setModified(true);
+    setup.session.advanceRevision();
+    setup.link.updateArchivedImage();
+    setup.session.advanceRevision();
+    QVERIFY(setup.idle());
+    QCOMPARE(setup.link.archivedRevision(), 1);
+    QVERIFY(setup.session.hasUnsavedChanges());
+
+    setup.link.updateArchivedImage();
+    QVERIFY(setup.idle());
+    QCOMPARE(setup.link.archivedRevision(), 2);
+    QVERIFY(!setup.session.hasUnsavedChanges());
+}
+
+void ArchiveLinkTest::aFailedWriteOfTheShownEntry()
+{
+    LinkSetup setup(false);
+    setup.link.adoptCapture(QStringLiteral("eintrag"), QString(), QString(), QString());
+    const int refreshes = setup.host.refreshes;
+    Q_EMIT setup.archive.failed(QStringLiteral("eintrag"), 0, QStringLiteral("Datenträger voll"));
+
+    QVERIFY(setup.link.saveFailed());
+    QVERIFY(setup.session.isModified());
+    QVERIFY(setup.host.refreshes > refreshes);
+    QCOMPARE(setup.host.lastStatus(), QStringLiteral("Archivspeicherung fehlgeschlagen: Datenträger voll"));
+    QCOMPARE(setup.banner.source(), QStringLiteral("archive"));
+    QCOMPARE(setup.banner.property("archiveErrorId").toString(), QStringLiteral("eintrag"));
+    // Never filed and not filed automatically: the banner names the way out.
+    QVERIFY(setup.banner.text().contains(QStringLiteral("Im Archiv speichern")));
+
+    // A later success of that entry takes the banner down.
+    Q_EMIT setup.archive.saved(QStringLiteral("eintrag"), 0);
+    QVERIFY(setup.banner.source().isEmpty());
+    QVERIFY(setup.banner.text().isEmpty());
+}
+
+void ArchiveLinkTest::aFailedClipboardOnlyCaptureIsOnlyMentioned()
+{
+    LinkSetup setup;
+    setup.link.noteClipboardOnlyCapture(QStringLiteral("nur-kopiert"));
+    Q_EMIT setup.archive.failed(QStringLiteral("nur-kopiert"), 0, QStringLiteral("Datenträger voll"));
+    QCOMPARE(setup.host.quickStatuses, QStringList {QStringLiteral("Archivspeicherung fehlgeschlagen: Datenträger voll")});
+    QVERIFY(setup.host.statuses.isEmpty());
+    QVERIFY(setup.banner.source().isEmpty());
+    // Only the first answer is taken for the clipboard.
+    Q_EMIT setup.archive.failed(QStringLiteral("nur-kopiert"), 0, QStringLiteral("Datenträger voll"));
+    QCOMPARE(setup.host.quickStatuses.size(), 1);
+    QCOMPARE(setup.banner.source(), QStringLiteral("archive"));
+}
+
+void ArchiveLinkTest::theShownEntryIsKnownBeforeItsFileExists()
+{
+    LinkSetup setup;
+    setup.link.adoptCapture(QStringLiteral("noch-ungeschrieben"), QString(), QString(), QString());
+    const QString entryFile =
+        archiveFilePath(setup.archive.rootPath(), QStringLiteral("noch-ungeschrieben"), QStringLiteral(".orvanthelix"));
+    QCOMPARE(setup.link.entryForPath(entryFile), QStringLiteral("noch-ungeschrieben"));
+    QCOMPARE(setup.link.entryForPath(setup.archive.rootPath() + QStringLiteral("/fremd.orvanthelix")), QString());
+    QCOMPARE(setup.link.entryForPath(setup.root.base() + QStringLiteral("/projekt.orvanthelix")), QString());
+
+    // A document that replaces it is never handed to the old entry.
+    const QString taken = setup.link.takeEntry();
+    QCOMPARE(taken, QStringLiteral("noch-ungeschrieben"));
+    QVERIFY(!setup.link.isImageInArchive());
+    setup.link.restoreEntry(taken);
+    QCOMPARE(setup.link.entryId(), taken);
+}
+
+void ArchiveLinkTest::aCaptureBecomesAnEntry()
 {
     ArchiveWindow setup;
     QVERIFY(setup.capture(ArchiveWindow::shot(QStringLiteral("Texteditor"), QStringLiteral("Fenster erkannt."))));
@@ -175,7 +309,7 @@ void MainWindowArchiveTest::aCaptureBecomesAnEntry()
     QCOMPARE(readProject(setup.archive.filePath(id))->annotations.size(), 1);
 }
 
-void MainWindowArchiveTest::withoutAutomaticArchivingTheUserFilesIt()
+void ArchiveLinkTest::withoutAutomaticArchivingTheUserFilesIt()
 {
     ArchiveWindow setup(false);
     QVERIFY(setup.capture(ArchiveWindow::shot(QString(), QStringLiteral("Fenster erkannt."))));
@@ -198,7 +332,7 @@ void MainWindowArchiveTest::withoutAutomaticArchivingTheUserFilesIt()
     QVERIFY(!setup.fileByHand()->isVisible());
 }
 
-void MainWindowArchiveTest::aClipboardOnlyCaptureIsFiledAside_data()
+void ArchiveLinkTest::aClipboardOnlyCaptureIsFiledAside_data()
 {
     QTest::addColumn<QString>("application");
     QTest::addColumn<QStringList>("quickMessages");
@@ -209,7 +343,7 @@ void MainWindowArchiveTest::aClipboardOnlyCaptureIsFiledAside_data()
                                            QStringLiteral("Archivspeicherung fehlgeschlagen: ") + kOriginFailed};
 }
 
-void MainWindowArchiveTest::aClipboardOnlyCaptureIsFiledAside()
+void ArchiveLinkTest::aClipboardOnlyCaptureIsFiledAside()
 {
     QFETCH(QString, application);
     QFETCH(QStringList, quickMessages);
@@ -230,7 +364,7 @@ void MainWindowArchiveTest::aClipboardOnlyCaptureIsFiledAside()
     QCOMPARE(setup.archiveStatus(), QStringLiteral("Nicht im Archiv"));
 }
 
-void MainWindowArchiveTest::openedAndPastedImages_data()
+void ArchiveLinkTest::openedAndPastedImages_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<int>("entries");
@@ -240,7 +374,7 @@ void MainWindowArchiveTest::openedAndPastedImages_data()
     QTest::newRow("recovery copy") << "recovery" << 0;
 }
 
-void MainWindowArchiveTest::openedAndPastedImages()
+void ArchiveLinkTest::openedAndPastedImages()
 {
     QFETCH(QString, source);
     QFETCH(int, entries);
@@ -275,7 +409,7 @@ void MainWindowArchiveTest::openedAndPastedImages()
     QCOMPARE(setup.titleIsTheEntry(), entries > 0);
 }
 
-void MainWindowArchiveTest::onlyTheCurrentRevisionMarksItSaved()
+void ArchiveLinkTest::onlyTheCurrentRevisionMarksItSaved()
 {
     ArchiveWindow setup;
     QVERIFY(!setup.filedCapture().isEmpty());
@@ -301,7 +435,7 @@ void MainWindowArchiveTest::onlyTheCurrentRevisionMarksItSaved()
     QCOMPARE(setup.archiveStatus(), QStringLiteral("Im Archiv"));
 }
 
-void MainWindowArchiveTest::failuresAndTheBanner()
+void ArchiveLinkTest::failuresAndTheBanner()
 {
     ArchiveWindow setup;
     const QString id = setup.filedCapture(QStringLiteral("Texteditor"));
@@ -337,7 +471,7 @@ void MainWindowArchiveTest::failuresAndTheBanner()
     QCOMPARE(readProject(setup.archive.filePath(id))->annotations.size(), 3);
 }
 
-void MainWindowArchiveTest::aSaveIntoAnotherEntryTakesLaterEdits()
+void ArchiveLinkTest::aSaveIntoAnotherEntryTakesLaterEdits()
 {
     ArchiveWindow setup;
     const QString other = setup.archive.addImage(plainDocument(QSize(640, 480)), 0, QString(), QString());
@@ -354,7 +488,7 @@ void MainWindowArchiveTest::aSaveIntoAnotherEntryTakesLaterEdits()
     QCOMPARE(setup.fixture.status(), kSaved);
 }
 
-void MainWindowArchiveTest::theBannerNamesTheWayOut_data()
+void ArchiveLinkTest::theBannerNamesTheWayOut_data()
 {
     QTest::addColumn<bool>("automatic");
     QTest::addColumn<QString>("advice");
@@ -365,7 +499,7 @@ void MainWindowArchiveTest::theBannerNamesTheWayOut_data()
         << true << QStringLiteral("Bitte das Bild bei Bedarf über ‚Projekt speichern unter‘ sichern.");
 }
 
-void MainWindowArchiveTest::theBannerNamesTheWayOut()
+void ArchiveLinkTest::theBannerNamesTheWayOut()
 {
     QFETCH(bool, automatic);
     QFETCH(QString, advice);
@@ -386,7 +520,7 @@ void MainWindowArchiveTest::theBannerNamesTheWayOut()
     QCOMPARE(setup.fileByHand()->isEnabled(), !automatic);
 }
 
-void MainWindowArchiveTest::anEntryRemovedElsewhereUnlinksTheImage()
+void ArchiveLinkTest::anEntryRemovedElsewhereUnlinksTheImage()
 {
     ArchiveWindow setup;
     const QString id = setup.filedCapture();
@@ -401,14 +535,14 @@ void MainWindowArchiveTest::anEntryRemovedElsewhereUnlinksTheImage()
     QCOMPARE(setup.fixture.document().state().baseImage.size(), QSize(640, 480));
 }
 
-void MainWindowArchiveTest::discardingAnImageThatIsNoEntry_data()
+void ArchiveLinkTest::discardingAnImageThatIsNoEntry_data()
 {
     QTest::addColumn<bool>("withArchive");
     QTest::newRow("without an archive") << false;
     QTest::newRow("archive, not filed") << true;
 }
 
-void MainWindowArchiveTest::discardingAnImageThatIsNoEntry()
+void ArchiveLinkTest::discardingAnImageThatIsNoEntry()
 {
     QFETCH(bool, withArchive);
     ArchiveRoot root;
@@ -431,7 +565,7 @@ void MainWindowArchiveTest::discardingAnImageThatIsNoEntry()
     QVERIFY(!fixture.window->isWindowModified());
 }
 
-void MainWindowArchiveTest::discardingAnArchivedCapture_data()
+void ArchiveLinkTest::discardingAnArchivedCapture_data()
 {
     QTest::addColumn<bool>("confirm");
     QTest::addColumn<QMessageBox::StandardButton>("answer");
@@ -441,7 +575,7 @@ void MainWindowArchiveTest::discardingAnArchivedCapture_data()
     QTest::newRow("declined") << true << QMessageBox::No << false;
 }
 
-void MainWindowArchiveTest::discardingAnArchivedCapture()
+void ArchiveLinkTest::discardingAnArchivedCapture()
 {
     QFETCH(bool, confirm);
     QFETCH(QMessageBox::StandardButton, answer);
@@ -481,7 +615,7 @@ void MainWindowArchiveTest::discardingAnArchivedCapture()
     QCOMPARE(setup.fixture.window->windowTitle(), QStringLiteral("Unbenannt[*] – Orvanthelix"));
 }
 
-void MainWindowArchiveTest::anEditWhileTheDeleteWaitsDeletesNothing()
+void ArchiveLinkTest::anEditWhileTheDeleteWaitsDeletesNothing()
 {
     ArchiveWindow setup;
     const QString file = setup.archive.filePath(setup.filedCapture());
@@ -500,7 +634,7 @@ void MainWindowArchiveTest::anEditWhileTheDeleteWaitsDeletesNothing()
     QCOMPARE(setup.archiveStatus(), QStringLiteral("Im Archiv"));
 }
 
-void MainWindowArchiveTest::aRefusedRemovalKeepsTheImage()
+void ArchiveLinkTest::aRefusedRemovalKeepsTheImage()
 {
     ArchiveWindow setup;
     const QString id = setup.filedCapture(QStringLiteral("Texteditor"));
@@ -520,5 +654,5 @@ void MainWindowArchiveTest::aRefusedRemovalKeepsTheImage()
     QVERIFY(!setup.fixture.window->isBusy());
 }
 
-ORVANTHELIX_TEST_MAIN(MainWindowArchiveTest)
-#include "tst_main_window_archive.moc"
+ORVANTHELIX_TEST_MAIN(ArchiveLinkTest)
+#include "tst_archive_link.moc"
