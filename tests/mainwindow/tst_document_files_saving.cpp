@@ -1,3 +1,6 @@
+// Saving and exporting the document's files, through the editor window:
+// plain project files, saves into archive entries and exported images.
+
 #include "support/TestMain.h"
 
 #include "DocumentFixtures.h"
@@ -64,7 +67,7 @@ struct ArchiveWindow {
 
 } // namespace
 
-class MainWindowSavingTest : public QObject {
+class DocumentFilesSavingTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -86,7 +89,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void MainWindowSavingTest::saveAsCompletesTheName_data()
+void DocumentFilesSavingTest::saveAsCompletesTheName_data()
 {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("written");
@@ -96,7 +99,7 @@ void MainWindowSavingTest::saveAsCompletesTheName_data()
     QTest::newRow("another suffix") << "bild.png" << "bild.png.orvanthelix" << true;
 }
 
-void MainWindowSavingTest::saveAsCompletesTheName()
+void DocumentFilesSavingTest::saveAsCompletesTheName()
 {
     QFETCH(QString, chosen);
     QFETCH(QString, written);
@@ -127,14 +130,14 @@ void MainWindowSavingTest::saveAsCompletesTheName()
     QCOMPARE(fixture.window->isWindowModified(), asksWhenItExists);
 }
 
-void MainWindowSavingTest::foreignFileInTheArchiveRootIsRefused_data()
+void DocumentFilesSavingTest::foreignFileInTheArchiveRootIsRefused_data()
 {
     QTest::addColumn<bool>("throughALink");
     QTest::newRow("the root itself") << false;
     QTest::newRow("the root through a linked folder") << true;
 }
 
-void MainWindowSavingTest::foreignFileInTheArchiveRootIsRefused()
+void DocumentFilesSavingTest::foreignFileInTheArchiveRootIsRefused()
 {
     QFETCH(bool, throughALink);
     ArchiveWindow setup;
@@ -155,7 +158,7 @@ void MainWindowSavingTest::foreignFileInTheArchiveRootIsRefused()
     QVERIFY(!QFile::exists(foreign));
 }
 
-void MainWindowSavingTest::aRunningRecoveryWriteRefusesTheSave()
+void DocumentFilesSavingTest::aRunningRecoveryWriteRefusesTheSave()
 {
     QTemporaryDir data;
     WindowFixture fixture(nullptr, data.path());
@@ -179,7 +182,7 @@ void MainWindowSavingTest::aRunningRecoveryWriteRefusesTheSave()
     QCOMPARE(done.calls, (QList<bool>{false, true}));
 }
 
-void MainWindowSavingTest::anEditDuringTheSaveKeepsItModified()
+void DocumentFilesSavingTest::anEditDuringTheSaveKeepsItModified()
 {
     WindowFixture fixture;
     QVERIFY(fixture.loadImage());
@@ -203,7 +206,7 @@ void MainWindowSavingTest::anEditDuringTheSaveKeepsItModified()
     QCOMPARE(readProject(path)->annotations.size(), 2);
 }
 
-void MainWindowSavingTest::archiveSaveEndsOnce_data()
+void DocumentFilesSavingTest::archiveSaveEndsOnce_data()
 {
     QTest::addColumn<QString>("ending");
     QTest::addColumn<bool>("written");
@@ -214,7 +217,7 @@ void MainWindowSavingTest::archiveSaveEndsOnce_data()
     QTest::newRow("refused at once") << "refused" << false << true;
 }
 
-void MainWindowSavingTest::archiveSaveEndsOnce()
+void DocumentFilesSavingTest::archiveSaveEndsOnce()
 {
     QFETCH(QString, ending);
     QFETCH(bool, written);
@@ -260,7 +263,7 @@ void MainWindowSavingTest::archiveSaveEndsOnce()
     }
 }
 
-void MainWindowSavingTest::exportWritesTheChosenFormat()
+void DocumentFilesSavingTest::exportWritesTheChosenFormat()
 {
     WindowFixture fixture;
     QVERIFY(fixture.loadImage(QSize(90, 60)));
@@ -286,7 +289,7 @@ void MainWindowSavingTest::exportWritesTheChosenFormat()
     QCOMPARE(fixture.prompts->fileDialogs.last(), QStringLiteral("Bearbeitbares Projekt speichern"));
 }
 
-void MainWindowSavingTest::exportPreselection_data()
+void DocumentFilesSavingTest::exportPreselection_data()
 {
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QString>("preselected");
@@ -297,7 +300,7 @@ void MainWindowSavingTest::exportPreselection_data()
     QTest::newRow("JPEG") << QVariant("JPEG") << jpeg;
 }
 
-void MainWindowSavingTest::exportPreselection()
+void DocumentFilesSavingTest::exportPreselection()
 {
     QFETCH(QVariant, stored);
     QFETCH(QString, preselected);
@@ -311,5 +314,5 @@ void MainWindowSavingTest::exportPreselection()
     QVERIFY(!fixture.window->isBusy());
 }
 
-ORVANTHELIX_TEST_MAIN(MainWindowSavingTest)
-#include "tst_main_window_saving.moc"
+ORVANTHELIX_TEST_MAIN(DocumentFilesSavingTest)
+#include "tst_document_files_saving.moc"

@@ -1,13 +1,23 @@
+// The document's files: the replace guard and opening, on their own and in
+// the editor window (saving has tests of its own).
+
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
 #include "DocumentFixtures.h"
 #include "ImageFixtures.h"
+#include "FlowHost.h"
 #include "MainWindowFixture.h"
 
 #include "archive/CaptureArchive.h"
 #include "document/ProjectWriter.h"
+#include "mainwindow/ArchiveLink.h"
+#include "mainwindow/AutomaticClipboard.h"
+#include "mainwindow/CaptureErrorBanner.h"
+#include "mainwindow/DocumentFiles.h"
+#include "mainwindow/DocumentSession.h"
 
+#include <QCheckBox>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -33,14 +43,41 @@ QStringList recentFiles()
     return QSettings().value(QStringLiteral("recentFiles")).toStringList();
 }
 
+// The files over a document without archive or window.
+struct FilesSetup {
+    FilesSetup()
+        : session(host, document, data.path(), nullptr)
+        , clipboard(host, document, nullptr, &automaticCopy, nullptr)
+        , link(host, nullptr, document, session, clipboard, banner, nullptr)
+        , files(host, document, session, link, recentMenu, nullptr)
+    {
+        document.setImage(sampleCapture(QSize(90, 60)));
+    }
+
+    QTemporaryDir data;
+    FlowHost host;
+    Document document;
+    DocumentSession session;
+    QCheckBox automaticCopy;
+    AutomaticClipboard clipboard;
+    CaptureErrorBanner banner;
+    ArchiveLink link;
+    QMenu recentMenu;
+    DocumentFiles files;
+};
+
 } // namespace
 
-class MainWindowOpeningTest : public QObject {
+class DocumentFilesTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void init() { clearSettings(); }
 
+    void replaceGuard_data();
+    void replaceGuard();
+    void aFailedLoadChangesNothing();
+    void aPlainImageStartsAnUnsavedDocument();
     void loadWritesItsEventLine();
     void projectPath_data();
     void projectPath();
@@ -52,7 +89,77 @@ private Q_SLOTS:
     void openDialogsRememberTheirFolders();
 };
 
-void MainWindowOpeningTest::loadWritesItsEventLine()
+void DocumentFilesTest::replaceGuard_data()
+{
+    QTest::addColumn<bool>("unsaved");
+    QTest::addColumn<bool>("commits");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<bool>("asked");
+    QTest::addRow("saved document") << false << true << int(QMessageBox::Cancel) << true << false;
+    QTest::addRow("pending edit refused") << false << false << int(QMessageBox::Discard) << false << false;
+    QTest::addRow("changes discarded") << true << true << int(QMessageBox::Discard) << true << true;
+    QTest::addRow("question cancelled") << true << true << int(QMessageBox::Cancel) << false << true;
+    QTest::addRow("save without a file chosen") << true << true << int(QMessageBox::Save) << false << true;
+}
+
+// Exactly one of the action and the cancel runs.
+void DocumentFilesTest::replaceGuard()
+{
+    QFETCH(bool, unsaved);
+    QFETCH(bool, commits);
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    QFETCH(bool, asked);
+    FilesSetup setup;
+    setup.session.setModified(unsaved);
+    setup.host.commitSucceeds = commits;
+    setup.host.answers = {QMessageBox::StandardButton(answer)};
+    int actions = 0;
+    int cancels = 0;
+    setup.files.confirmReplace([&actions] { ++actions; }, false, [&cancels] { ++cancels; });
+    QCOMPARE(actions, replaced ? 1 : 0);
+    QCOMPARE(cancels, replaced ? 0 : 1);
+    QCOMPARE(setup.host.questions, asked ? QStringList {QStringLiteral("Änderungen speichern?")} : QStringList());
+    QVERIFY(!setup.files.isConfirmingReplace());
+}
+
+void DocumentFilesTest::aFailedLoadChangesNothing()
+{
+    FilesSetup setup;
+    const QString shown = setup.document.state().id;
+    setup.files.loadImage(QDir(setup.data.path()).filePath(QStringLiteral("fehlt.png")), false);
+    QCOMPARE(setup.host.busyCalls, QList<bool> {true});
+    settle();
+    QCOMPARE(setup.host.busyCalls, (QList<bool> {true, false}));
+    QCOMPARE(setup.document.state().id, shown);
+    QCOMPARE(setup.host.eventLines.size(), 1);
+    QCOMPARE(setup.host.eventLines.first().value(QStringLiteral("event")).toString(), QStringLiteral("import-failed"));
+    QVERIFY(!setup.host.lastStatus().isEmpty());
+    QVERIFY(recentFiles().isEmpty());
+
+    // Nothing is opened while another operation runs.
+    setup.host.busy = true;
+    setup.files.loadImage(writePng(QStringLiteral("bild.png"), QSize(30, 20)), false);
+    QCOMPARE(setup.host.busyCalls.size(), 2);
+}
+
+void DocumentFilesTest::aPlainImageStartsAnUnsavedDocument()
+{
+    FilesSetup setup;
+    setup.session.setProjectPath(QStringLiteral("/irgendwo/alt.orvanthelix"));
+    QVERIFY(!setup.files.setEditorImage(QImage(), true));
+    QCOMPARE(setup.session.projectPath(), QStringLiteral("/irgendwo/alt.orvanthelix"));
+
+    QVERIFY(setup.files.setEditorImage(sampleCapture(QSize(50, 40)), true));
+    QCOMPARE(setup.document.state().baseImage.size(), QSize(50, 40));
+    QVERIFY(setup.session.projectPath().isEmpty());
+    QVERIFY(setup.session.hasUnsavedChanges());
+    QCOMPARE(setup.host.zoomReapplied, 1);
+    QVERIFY(setup.host.refreshes > 0);
+}
+
+void DocumentFilesTest::loadWritesItsEventLine()
 {
     WindowFixture fixture;
     fixture.window->loadImage(writePng(QStringLiteral("scene.png"), QSize(800, 500)));
@@ -76,7 +183,7 @@ void MainWindowOpeningTest::loadWritesItsEventLine()
     QCOMPARE(recentFiles().size(), 1);
 }
 
-void MainWindowOpeningTest::projectPath_data()
+void DocumentFilesTest::projectPath_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("savesInPlace");
@@ -85,7 +192,7 @@ void MainWindowOpeningTest::projectPath_data()
     QTest::newRow("PNG") << "bild.png" << false;
 }
 
-void MainWindowOpeningTest::projectPath()
+void DocumentFilesTest::projectPath()
 {
     QFETCH(QString, name);
     QFETCH(bool, savesInPlace);
@@ -105,7 +212,7 @@ void MainWindowOpeningTest::projectPath()
     QCOMPARE(status(fixture), savesInPlace ? QStringLiteral("Projekt gespeichert.") : QStringLiteral("Datei geöffnet."));
 }
 
-void MainWindowOpeningTest::videosAreLeftToTheVideoEditor()
+void DocumentFilesTest::videosAreLeftToTheVideoEditor()
 {
     const QString path = writeTemporaryFile(QStringLiteral("open/clip.MP4"), QByteArray(64, '\x01'));
     WindowFixture fixture;
@@ -122,7 +229,7 @@ void MainWindowOpeningTest::videosAreLeftToTheVideoEditor()
     QCOMPARE(status(fixture), QStringLiteral("Bild nicht lesbar oder zu groß. Das bisherige Bild bleibt erhalten."));
 }
 
-void MainWindowOpeningTest::aLoadRunningRefusesTheNext()
+void DocumentFilesTest::aLoadRunningRefusesTheNext()
 {
     WindowFixture fixture;
     fixture.window->loadImage(writePng(QStringLiteral("first.png"), QSize(30, 20)));
@@ -133,7 +240,7 @@ void MainWindowOpeningTest::aLoadRunningRefusesTheNext()
     QCOMPARE(fixture.document().state().baseImage.size(), QSize(30, 20));
 }
 
-void MainWindowOpeningTest::recentFilesKeepTheTenNewest()
+void DocumentFilesTest::recentFilesKeepTheTenNewest()
 {
     WindowFixture fixture;
     QStringList paths;
@@ -167,7 +274,7 @@ void MainWindowOpeningTest::recentFilesKeepTheTenNewest()
     QCOMPARE(fixture.document().state().baseImage.size(), QSize(21, 10));
 }
 
-void MainWindowOpeningTest::anArchiveEntryIsReadOnceWritten()
+void DocumentFilesTest::anArchiveEntryIsReadOnceWritten()
 {
     QTemporaryDir root;
     CaptureArchive archive(QFileInfo(root.path()).canonicalFilePath() + QStringLiteral("/archive"));
@@ -188,7 +295,7 @@ void MainWindowOpeningTest::anArchiveEntryIsReadOnceWritten()
     QCOMPARE(status(fixture), QStringLiteral("Datei geöffnet."));
 }
 
-void MainWindowOpeningTest::testCard()
+void DocumentFilesTest::testCard()
 {
     WindowFixture fixture;
     QVERIFY(fixture.loadImage());
@@ -215,7 +322,7 @@ void MainWindowOpeningTest::testCard()
     QVERIFY(fixture.prompts->questions.isEmpty());
 }
 
-void MainWindowOpeningTest::openDialogsRememberTheirFolders()
+void DocumentFilesTest::openDialogsRememberTheirFolders()
 {
     const QString image = writePng(QStringLiteral("dialogs/pictures/a.png"), QSize(20, 20));
     const QString project =
@@ -239,5 +346,5 @@ void MainWindowOpeningTest::openDialogsRememberTheirFolders()
     QCOMPARE(fixture.eventLines().size(), 2);
 }
 
-ORVANTHELIX_TEST_MAIN(MainWindowOpeningTest)
-#include "tst_main_window_opening.moc"
+ORVANTHELIX_TEST_MAIN(DocumentFilesTest)
+#include "tst_document_files.moc"
