@@ -1,15 +1,27 @@
-// The editor window's capture flow against a scripted capture service: the
-// guards, the countdown, hiding, the request, cancelling at every stage and
-// the window put back.
+// The capture flow against a scripted capture service, on its own and in the
+// editor window: the guards, the countdown, hiding, the request, cancelling
+// at every stage and the window put back.
 
 #include "support/TestMain.h"
 
+#include "FlowHost.h"
 #include "MainWindowFixture.h"
+
+#include "mainwindow/ArchiveLink.h"
+#include "mainwindow/AutomaticClipboard.h"
+#include "mainwindow/CaptureErrorBanner.h"
+#include "mainwindow/CaptureFlow.h"
+#include "mainwindow/DocumentFiles.h"
+#include "mainwindow/DocumentSession.h"
+#include "mainwindow/TextRecognitionFlow.h"
+#include "ocr/OcrService.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QToolButton>
 
@@ -40,14 +52,69 @@ bool reaches(QObject* target, QEvent* event)
     return recorder.seen.contains(event->type());
 }
 
+// The flow over a plain widget as its window, without the editor window.
+struct FlowSetup {
+    FlowSetup()
+        : session(host, document, QString(), nullptr)
+        , clipboard(host, document, nullptr, &automaticCopy, nullptr)
+        , textRecognition(host, ocr, document, clipboard, nullptr)
+        , link(host, nullptr, document, session, clipboard, banner, nullptr)
+        , files(host, document, session, link, recentMenu, nullptr)
+        , flow(host, window, service, nullptr, controls(), {clipboard, textRecognition, link, files, banner}, nullptr)
+        , uiActive(&flow, &CaptureFlow::captureUiActiveChanged)
+    {
+        window.resize(300, 200);
+    }
+    CaptureFlow::Controls controls()
+    {
+        target.addItem(QStringLiteral("Fenster / Bereich"), int(CaptureMode::WindowOrRegion));
+        for (const int seconds : {0, 3})
+            delay.addItem(QString::number(seconds), seconds);
+        hideDuringCapture.setChecked(true);
+        return {&target, &delay, &hideDuringCapture, &hint, &capture};
+    }
+    QTimer* timer(const char* name) const { return flow.findChild<QTimer*>(QLatin1StringView(name)); }
+    bool passTransition() const
+    {
+        QTimer* transition = timer("captureTransition");
+        return transition->isActive() && fireOnce(transition);
+    }
+
+    FlowHost host;
+    QWidget window;
+    ScriptedCaptureService service;
+    QComboBox target;
+    QComboBox delay;
+    QCheckBox hideDuringCapture;
+    QLabel hint;
+    QAction capture;
+    Document document;
+    DocumentSession session;
+    QCheckBox automaticCopy;
+    AutomaticClipboard clipboard;
+    OcrService ocr;
+    TextRecognitionFlow textRecognition;
+    CaptureErrorBanner banner;
+    ArchiveLink link;
+    QMenu recentMenu;
+    DocumentFiles files;
+    CaptureFlow flow;
+    QSignalSpy uiActive;
+};
+
 } // namespace
 
-class MainWindowCaptureTest : public QObject {
+class CaptureFlowTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void init() { clearSettings(); }
 
+    void guardsKeepTheWindowsWork_data();
+    void guardsKeepTheWindowsWork();
+    void gamingLeavesOnlyTheShortcut();
+    void hiddenForTheRequestAndBackWhenCancelled();
+    void measurementReachesTheClipboardUnlessItChanged();
     void countdownThenHidesAndRequests();
     void cancelBeforeTheRequest_data();
     void cancelBeforeTheRequest();
@@ -63,7 +130,102 @@ private Q_SLOTS:
     void quitEndsAHiddenSelectionAndShowsTheEditor();
 };
 
-void MainWindowCaptureTest::countdownThenHidesAndRequests()
+void CaptureFlowTest::guardsKeepTheWindowsWork_data()
+{
+    QTest::addColumn<QString>("taken");
+    for (const char* taken : {"busy", "closing", "quit requested", "confirming a replace"})
+        QTest::addRow("%s", taken) << QString::fromLatin1(taken);
+}
+
+void CaptureFlowTest::guardsKeepTheWindowsWork()
+{
+    QFETCH(QString, taken);
+    FlowSetup setup;
+    setup.host.busy = taken == QLatin1StringView("busy");
+    setup.host.closing = taken == QLatin1StringView("closing");
+    setup.host.quitRequested = taken == QLatin1StringView("quit requested");
+    setup.host.confirmingReplace = taken == QLatin1StringView("confirming a replace");
+    setup.flow.startCapture(int(CaptureMode::Region), CaptureFlow::Origin::Editor);
+    QVERIFY(!setup.flow.isCaptureUiActive());
+    QVERIFY(setup.uiActive.isEmpty());
+    QVERIFY(!setup.timer("captureTransition")->isActive());
+    QVERIFY(setup.service.requests.isEmpty());
+}
+
+void CaptureFlowTest::gamingLeavesOnlyTheShortcut()
+{
+    FlowSetup setup;
+    setup.host.gamingHolds = true;
+    setup.flow.startCapture(int(CaptureMode::Region), CaptureFlow::Origin::Panel);
+    QVERIFY(!setup.flow.isCaptureUiActive());
+    QCOMPARE(setup.host.quickStatuses, QStringList {QStringLiteral("Bitte zuerst den Gaming-Modus beenden.")});
+
+    // The game's window or region, from the shortcut only.
+    setup.flow.startCapture(int(CaptureMode::Region), CaptureFlow::Origin::GlobalShortcut);
+    QVERIFY(setup.flow.isGameCapture());
+    QVERIFY(setup.passTransition());
+    QCOMPARE(setup.service.requests.size(), 1);
+    QCOMPARE(setup.service.requests.first().mode, int(CaptureMode::WindowOrRegion));
+    QVERIFY(setup.service.requests.first().gameCapture);
+}
+
+void CaptureFlowTest::hiddenForTheRequestAndBackWhenCancelled()
+{
+    FlowSetup setup;
+    setup.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&setup.window));
+    setup.flow.startCapture(int(CaptureMode::Region), CaptureFlow::Origin::Editor);
+    QVERIFY(setup.flow.isCaptureUiActive());
+    QCOMPARE(setup.uiActive.size(), 1);
+    QVERIFY(setup.host.busy);
+    QVERIFY(!setup.window.isVisible());
+    QVERIFY(setup.flow.isCancelable());
+    QVERIFY(setup.service.requests.isEmpty());
+
+    QVERIFY(setup.passTransition());
+    QCOMPARE(setup.service.requests.size(), 1);
+    QCOMPARE(setup.service.requests.first().mode, int(CaptureMode::Region));
+    QCOMPARE(setup.host.eventLines.size(), 1);
+    QCOMPARE(setup.host.eventLines.first().value(QStringLiteral("event")).toString(),
+        QStringLiteral("capture-requested"));
+
+    // The service answers the cancel; the window was on screen, so it comes back.
+    setup.flow.cancelCapture();
+    QCOMPARE(setup.service.cancels, QStringList {setup.service.requests.first().id});
+    QVERIFY(!setup.flow.isCaptureUiActive());
+    QCOMPARE(setup.uiActive.size(), 2);
+    QVERIFY(!setup.host.busy);
+    QVERIFY(setup.window.isVisible());
+    QVERIFY(!setup.flow.isCancelable());
+    QCOMPARE(setup.host.eventLines.last().value(QStringLiteral("event")).toString(),
+        QStringLiteral("capture-cancelled"));
+}
+
+void CaptureFlowTest::measurementReachesTheClipboardUnlessItChanged()
+{
+    FlowSetup setup;
+    setup.clipboard.watchSystemClipboard([&setup] { return setup.flow.awaitsSelectionResult(); });
+    CaptureOutcome measured;
+    measured.status = int(OutcomeStatus::Completed);
+    measured.measuredSize = QSize(12, 7);
+
+    setup.flow.startCapture(int(CaptureMode::Measure), CaptureFlow::Origin::Editor);
+    QVERIFY(setup.passTransition());
+    QVERIFY(setup.flow.awaitsSelectionResult());
+    QVERIFY(setup.service.answer(measured));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("12 × 7 px"));
+    QCOMPARE(setup.host.quickStatuses.last(), QStringLiteral("Maße 12 × 7 px in die Zwischenablage kopiert."));
+
+    // Something else copied meanwhile stays on the clipboard.
+    setup.flow.startCapture(int(CaptureMode::Measure), CaptureFlow::Origin::Editor);
+    QVERIFY(setup.passTransition());
+    QGuiApplication::clipboard()->setText(QStringLiteral("danach kopiert"));
+    QVERIFY(setup.service.answer(measured));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("danach kopiert"));
+    QVERIFY(!setup.flow.isCaptureUiActive());
+}
+
+void CaptureFlowTest::countdownThenHidesAndRequests()
 {
     WindowFixture fixture;
     QVERIFY(fixture.loadImage());
@@ -99,7 +261,7 @@ void MainWindowCaptureTest::countdownThenHidesAndRequests()
     QVERIFY(fixture.action(QStringLiteral("Abbrechen"))->isEnabled());
 }
 
-void MainWindowCaptureTest::cancelBeforeTheRequest_data()
+void CaptureFlowTest::cancelBeforeTheRequest_data()
 {
     QTest::addColumn<int>("delayIndex");
     QTest::addColumn<QString>("message");
@@ -107,7 +269,7 @@ void MainWindowCaptureTest::cancelBeforeTheRequest_data()
     QTest::newRow("transition") << 0 << QStringLiteral("Aufnahme vor der Systemauswahl abgebrochen.");
 }
 
-void MainWindowCaptureTest::cancelBeforeTheRequest()
+void CaptureFlowTest::cancelBeforeTheRequest()
 {
     QFETCH(int, delayIndex);
     QFETCH(QString, message);
@@ -139,7 +301,7 @@ void MainWindowCaptureTest::cancelBeforeTheRequest()
     QVERIFY(fixture.eventLines().isEmpty());
 }
 
-void MainWindowCaptureTest::cancelOfTheRequestAsksTheService()
+void CaptureFlowTest::cancelOfTheRequestAsksTheService()
 {
     WindowFixture fixture;
     QVERIFY(fixture.loadImage());
@@ -157,7 +319,7 @@ void MainWindowCaptureTest::cancelOfTheRequestAsksTheService()
     QVERIFY(!fixture.window->isBusy());
 }
 
-void MainWindowCaptureTest::requestCarriesTheSettingsAndTheClickTime()
+void CaptureFlowTest::requestCarriesTheSettingsAndTheClickTime()
 {
     QSettings().setValue(QStringLiteral("preferences/detectApplication"), false);
     QSettings().setValue(QStringLiteral("preferences/detectWebsite"), QStringLiteral("true"));
@@ -186,7 +348,7 @@ void MainWindowCaptureTest::requestCarriesTheSettingsAndTheClickTime()
     QVERIFY(fixture.service.requests.last().id != request.id);
 }
 
-void MainWindowCaptureTest::visibleEditorSwallowsInputUntilEscape()
+void CaptureFlowTest::visibleEditorSwallowsInputUntilEscape()
 {
     WindowFixture fixture;
     QVERIFY(fixture.loadImage());
@@ -227,7 +389,7 @@ void MainWindowCaptureTest::visibleEditorSwallowsInputUntilEscape()
     QVERIFY(reaches(viewport, &key));
 }
 
-void MainWindowCaptureTest::destroyingTheWindowCancelsThePendingRequest()
+void CaptureFlowTest::destroyingTheWindowCancelsThePendingRequest()
 {
     WindowFixture fixture;
     QVERIFY(fixture.loadImage());
@@ -244,7 +406,7 @@ void MainWindowCaptureTest::destroyingTheWindowCancelsThePendingRequest()
     QCOMPARE(fixture.service.cancels, QStringList({pending}));
 }
 
-void MainWindowCaptureTest::lostPanelShowsAHiddenIdleEditor_data()
+void CaptureFlowTest::lostPanelShowsAHiddenIdleEditor_data()
 {
     QTest::addColumn<bool>("colourPick");
     QTest::addColumn<bool>("shownAfterwards");
@@ -252,7 +414,7 @@ void MainWindowCaptureTest::lostPanelShowsAHiddenIdleEditor_data()
     QTest::newRow("hidden by a colour pick") << true << false;
 }
 
-void MainWindowCaptureTest::lostPanelShowsAHiddenIdleEditor()
+void CaptureFlowTest::lostPanelShowsAHiddenIdleEditor()
 {
     QFETCH(bool, colourPick);
     QFETCH(bool, shownAfterwards);
@@ -275,7 +437,7 @@ void MainWindowCaptureTest::lostPanelShowsAHiddenIdleEditor()
     QCOMPARE(fixture.window->isVisible(), shownAfterwards);
 }
 
-void MainWindowCaptureTest::gamingModeRefusesAllButTheShortcut()
+void CaptureFlowTest::gamingModeRefusesAllButTheShortcut()
 {
     WindowFixture fixture;
     QVERIFY(fixture.loadImage());
@@ -310,7 +472,7 @@ void MainWindowCaptureTest::gamingModeRefusesAllButTheShortcut()
     QVERIFY(!fixture.service.requests.last().gameCapture);
 }
 
-void MainWindowCaptureTest::unavailableModes_data()
+void CaptureFlowTest::unavailableModes_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("message");
@@ -329,7 +491,7 @@ void MainWindowCaptureTest::unavailableModes_data()
         << true;
 }
 
-void MainWindowCaptureTest::unavailableModes()
+void CaptureFlowTest::unavailableModes()
 {
     QFETCH(int, mode);
     QFETCH(QString, message);
@@ -357,7 +519,7 @@ void MainWindowCaptureTest::unavailableModes()
     QVERIFY(fixture.service.requests.isEmpty());
 }
 
-void MainWindowCaptureTest::quitEndsAHiddenSelectionAndShowsTheEditor()
+void CaptureFlowTest::quitEndsAHiddenSelectionAndShowsTheEditor()
 {
     WindowFixture fixture;
     QVERIFY(fixture.show());
@@ -373,5 +535,5 @@ void MainWindowCaptureTest::quitEndsAHiddenSelectionAndShowsTheEditor()
     QVERIFY(fixture.service.requests.isEmpty());
 }
 
-ORVANTHELIX_TEST_MAIN(MainWindowCaptureTest)
-#include "tst_main_window_capture.moc"
+ORVANTHELIX_TEST_MAIN(CaptureFlowTest)
+#include "tst_capture_flow.moc"

@@ -47,7 +47,7 @@ QLabel* banner(const WindowFixture& fixture)
 
 } // namespace
 
-class MainWindowCaptureResultsTest : public QObject {
+class CaptureFlowResultsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -71,7 +71,7 @@ private Q_SLOTS:
     void measurementAfterAClipboardChangeIsDropped();
 };
 
-void MainWindowCaptureResultsTest::imageBecomesTheDocument()
+void CaptureFlowResultsTest::imageBecomesTheDocument()
 {
     WindowFixture fixture;
     QVERIFY(fixture.loadImage());
@@ -98,7 +98,7 @@ void MainWindowCaptureResultsTest::imageBecomesTheDocument()
     QCOMPARE(fixture.status(), QStringLiteral("Aufnahme übernommen. Fenster erkannt."));
 }
 
-void MainWindowCaptureResultsTest::declinedReplacementKeepsTheDocument()
+void CaptureFlowResultsTest::declinedReplacementKeepsTheDocument()
 {
     WindowFixture fixture;
     QVERIFY(fixture.loadImage());
@@ -113,7 +113,7 @@ void MainWindowCaptureResultsTest::declinedReplacementKeepsTheDocument()
     QCOMPARE(fixture.eventLines().size(), 2);
 }
 
-void MainWindowCaptureResultsTest::failures_data()
+void CaptureFlowResultsTest::failures_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("status");
@@ -138,7 +138,7 @@ void MainWindowCaptureResultsTest::failures_data()
                                << QByteArray(R"({"code":0,"event":"capture-failed"})");
 }
 
-void MainWindowCaptureResultsTest::failures()
+void CaptureFlowResultsTest::failures()
 {
     QFETCH(int, mode);
     QFETCH(int, status);
@@ -172,7 +172,7 @@ void MainWindowCaptureResultsTest::failures()
     QVERIFY(!banner(fixture)->property("errorSource").isValid());
 }
 
-void MainWindowCaptureResultsTest::cancellations_data()
+void CaptureFlowResultsTest::cancellations_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("message");
@@ -183,7 +183,7 @@ void MainWindowCaptureResultsTest::cancellations_data()
                                  << false;
 }
 
-void MainWindowCaptureResultsTest::cancellations()
+void CaptureFlowResultsTest::cancellations()
 {
     QFETCH(int, mode);
     QFETCH(QString, message);
@@ -201,7 +201,7 @@ void MainWindowCaptureResultsTest::cancellations()
     QVERIFY(!fixture.window->isBusy());
 }
 
-void MainWindowCaptureResultsTest::clipboardOnlyCaptureParksTheEditor()
+void CaptureFlowResultsTest::clipboardOnlyCaptureParksTheEditor()
 {
     WindowFixture fixture;
     QVERIFY(fixture.loadImage());
@@ -228,7 +228,7 @@ void MainWindowCaptureResultsTest::clipboardOnlyCaptureParksTheEditor()
     QVERIFY(!fixture.window->isBusy());
 }
 
-void MainWindowCaptureResultsTest::answerForAnotherRequestChangesNothing()
+void CaptureFlowResultsTest::answerForAnotherRequestChangesNothing()
 {
     WindowFixture fixture;
     QVERIFY(fixture.loadImage());
@@ -245,7 +245,7 @@ void MainWindowCaptureResultsTest::answerForAnotherRequestChangesNothing()
     QCOMPARE(fixture.document().state().baseImage.size(), QSize(64, 32));
 }
 
-void MainWindowCaptureResultsTest::pickedColourGoesToTheClipboard()
+void CaptureFlowResultsTest::pickedColourGoesToTheClipboard()
 {
     QSettings().setValue(QStringLiteral("capture/colorFormat"), QStringLiteral("rgb"));
     WindowFixture fixture;
@@ -264,7 +264,7 @@ void MainWindowCaptureResultsTest::pickedColourGoesToTheClipboard()
     QVERIFY(!fixture.window->isHiddenAndIdle());
 }
 
-void MainWindowCaptureResultsTest::measurements_data()
+void CaptureFlowResultsTest::measurements_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QSize>("size");
@@ -285,7 +285,7 @@ void MainWindowCaptureResultsTest::measurements_data()
     QTest::newRow("cancelled") << int(OutcomeStatus::Cancelled) << QSize(5, 5) << QString() << before << QString();
 }
 
-void MainWindowCaptureResultsTest::measurements()
+void CaptureFlowResultsTest::measurements()
 {
     QFETCH(int, status);
     QFETCH(QSize, size);
@@ -313,7 +313,7 @@ void MainWindowCaptureResultsTest::measurements()
     QVERIFY(!fixture.window->isBusy());
 }
 
-void MainWindowCaptureResultsTest::measurementAfterAClipboardChangeIsDropped()
+void CaptureFlowResultsTest::measurementAfterAClipboardChangeIsDropped()
 {
     WindowFixture fixture;
     QVERIFY(fixture.loadImage());
@@ -329,5 +329,5 @@ void MainWindowCaptureResultsTest::measurementAfterAClipboardChangeIsDropped()
     QVERIFY(!fixture.window->isBusy());
 }
 
-ORVANTHELIX_TEST_MAIN(MainWindowCaptureResultsTest)
-#include "tst_main_window_capture_results.moc"
+ORVANTHELIX_TEST_MAIN(CaptureFlowResultsTest)
+#include "tst_capture_flow_results.moc"
