@@ -4,24 +4,13 @@
 
 #include "support/TestMain.h"
 
-#include "FlowHost.h"
+#include "FlowStack.h"
 #include "MainWindowFixture.h"
-
-#include "mainwindow/ArchiveLink.h"
-#include "mainwindow/AutomaticClipboard.h"
-#include "mainwindow/CaptureErrorBanner.h"
-#include "mainwindow/CaptureFlow.h"
-#include "mainwindow/DocumentFiles.h"
-#include "mainwindow/DocumentSession.h"
-#include "mainwindow/TextRecognitionFlow.h"
-#include "ocr/OcrService.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QToolButton>
 
@@ -51,56 +40,6 @@ bool reaches(QObject* target, QEvent* event)
     target->removeEventFilter(&recorder);
     return recorder.seen.contains(event->type());
 }
-
-// The flow over a plain widget as its window, without the editor window.
-struct FlowSetup {
-    FlowSetup()
-        : session(host, document, QString(), nullptr)
-        , clipboard(host, document, nullptr, &automaticCopy, nullptr)
-        , textRecognition(host, ocr, document, clipboard, nullptr)
-        , link(host, nullptr, document, session, clipboard, banner, nullptr)
-        , files(host, document, session, link, recentMenu, nullptr)
-        , flow(host, window, service, nullptr, controls(), {clipboard, textRecognition, link, files, banner}, nullptr)
-        , uiActive(&flow, &CaptureFlow::captureUiActiveChanged)
-    {
-        window.resize(300, 200);
-    }
-    CaptureFlow::Controls controls()
-    {
-        target.addItem(QStringLiteral("Fenster / Bereich"), int(CaptureMode::WindowOrRegion));
-        for (const int seconds : {0, 3})
-            delay.addItem(QString::number(seconds), seconds);
-        hideDuringCapture.setChecked(true);
-        return {&target, &delay, &hideDuringCapture, &hint, &capture};
-    }
-    QTimer* timer(const char* name) const { return flow.findChild<QTimer*>(QLatin1StringView(name)); }
-    bool passTransition() const
-    {
-        QTimer* transition = timer("captureTransition");
-        return transition->isActive() && fireOnce(transition);
-    }
-
-    FlowHost host;
-    QWidget window;
-    ScriptedCaptureService service;
-    QComboBox target;
-    QComboBox delay;
-    QCheckBox hideDuringCapture;
-    QLabel hint;
-    QAction capture;
-    Document document;
-    DocumentSession session;
-    QCheckBox automaticCopy;
-    AutomaticClipboard clipboard;
-    OcrService ocr;
-    TextRecognitionFlow textRecognition;
-    CaptureErrorBanner banner;
-    ArchiveLink link;
-    QMenu recentMenu;
-    DocumentFiles files;
-    CaptureFlow flow;
-    QSignalSpy uiActive;
-};
 
 } // namespace
 
@@ -140,29 +79,30 @@ void CaptureFlowTest::guardsKeepTheWindowsWork_data()
 void CaptureFlowTest::guardsKeepTheWindowsWork()
 {
     QFETCH(QString, taken);
-    FlowSetup setup;
+    FlowStack setup;
+    QSignalSpy uiActive(&setup.capture, &CaptureFlow::captureUiActiveChanged);
     setup.host.busy = taken == QLatin1StringView("busy");
     setup.host.closing = taken == QLatin1StringView("closing");
     setup.host.quitRequested = taken == QLatin1StringView("quit requested");
     setup.host.confirmingReplace = taken == QLatin1StringView("confirming a replace");
-    setup.flow.startCapture(int(CaptureMode::Region), CaptureFlow::Origin::Editor);
-    QVERIFY(!setup.flow.isCaptureUiActive());
-    QVERIFY(setup.uiActive.isEmpty());
-    QVERIFY(!setup.timer("captureTransition")->isActive());
+    setup.capture.startCapture(int(CaptureMode::Region), CaptureFlow::Origin::Editor);
+    QVERIFY(!setup.capture.isCaptureUiActive());
+    QVERIFY(uiActive.isEmpty());
+    QVERIFY(!setup.timer(setup.capture, "captureTransition")->isActive());
     QVERIFY(setup.service.requests.isEmpty());
 }
 
 void CaptureFlowTest::gamingLeavesOnlyTheShortcut()
 {
-    FlowSetup setup;
+    FlowStack setup;
     setup.host.gamingHolds = true;
-    setup.flow.startCapture(int(CaptureMode::Region), CaptureFlow::Origin::Panel);
-    QVERIFY(!setup.flow.isCaptureUiActive());
+    setup.capture.startCapture(int(CaptureMode::Region), CaptureFlow::Origin::Panel);
+    QVERIFY(!setup.capture.isCaptureUiActive());
     QCOMPARE(setup.host.quickStatuses, QStringList {QStringLiteral("Bitte zuerst den Gaming-Modus beenden.")});
 
     // The game's window or region, from the shortcut only.
-    setup.flow.startCapture(int(CaptureMode::Region), CaptureFlow::Origin::GlobalShortcut);
-    QVERIFY(setup.flow.isGameCapture());
+    setup.capture.startCapture(int(CaptureMode::Region), CaptureFlow::Origin::GlobalShortcut);
+    QVERIFY(setup.capture.isGameCapture());
     QVERIFY(setup.passTransition());
     QCOMPARE(setup.service.requests.size(), 1);
     QCOMPARE(setup.service.requests.first().mode, int(CaptureMode::WindowOrRegion));
@@ -171,15 +111,15 @@ void CaptureFlowTest::gamingLeavesOnlyTheShortcut()
 
 void CaptureFlowTest::hiddenForTheRequestAndBackWhenCancelled()
 {
-    FlowSetup setup;
-    setup.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&setup.window));
-    setup.flow.startCapture(int(CaptureMode::Region), CaptureFlow::Origin::Editor);
-    QVERIFY(setup.flow.isCaptureUiActive());
-    QCOMPARE(setup.uiActive.size(), 1);
+    FlowStack setup;
+    QSignalSpy uiActive(&setup.capture, &CaptureFlow::captureUiActiveChanged);
+    QVERIFY(setup.showWindow());
+    setup.capture.startCapture(int(CaptureMode::Region), CaptureFlow::Origin::Editor);
+    QVERIFY(setup.capture.isCaptureUiActive());
+    QCOMPARE(uiActive.size(), 1);
     QVERIFY(setup.host.busy);
     QVERIFY(!setup.window.isVisible());
-    QVERIFY(setup.flow.isCancelable());
+    QVERIFY(setup.capture.isCancelable());
     QVERIFY(setup.service.requests.isEmpty());
 
     QVERIFY(setup.passTransition());
@@ -190,39 +130,39 @@ void CaptureFlowTest::hiddenForTheRequestAndBackWhenCancelled()
         QStringLiteral("capture-requested"));
 
     // The service answers the cancel; the window was on screen, so it comes back.
-    setup.flow.cancelCapture();
+    setup.capture.cancelCapture();
     QCOMPARE(setup.service.cancels, QStringList {setup.service.requests.first().id});
-    QVERIFY(!setup.flow.isCaptureUiActive());
-    QCOMPARE(setup.uiActive.size(), 2);
+    QVERIFY(!setup.capture.isCaptureUiActive());
+    QCOMPARE(uiActive.size(), 2);
     QVERIFY(!setup.host.busy);
     QVERIFY(setup.window.isVisible());
-    QVERIFY(!setup.flow.isCancelable());
+    QVERIFY(!setup.capture.isCancelable());
     QCOMPARE(setup.host.eventLines.last().value(QStringLiteral("event")).toString(),
         QStringLiteral("capture-cancelled"));
 }
 
 void CaptureFlowTest::measurementReachesTheClipboardUnlessItChanged()
 {
-    FlowSetup setup;
-    setup.clipboard.watchSystemClipboard([&setup] { return setup.flow.awaitsSelectionResult(); });
+    FlowStack setup;
+    setup.clipboard.watchSystemClipboard([&setup] { return setup.capture.awaitsSelectionResult(); });
     CaptureOutcome measured;
     measured.status = int(OutcomeStatus::Completed);
     measured.measuredSize = QSize(12, 7);
 
-    setup.flow.startCapture(int(CaptureMode::Measure), CaptureFlow::Origin::Editor);
+    setup.capture.startCapture(int(CaptureMode::Measure), CaptureFlow::Origin::Editor);
     QVERIFY(setup.passTransition());
-    QVERIFY(setup.flow.awaitsSelectionResult());
+    QVERIFY(setup.capture.awaitsSelectionResult());
     QVERIFY(setup.service.answer(measured));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("12 × 7 px"));
     QCOMPARE(setup.host.quickStatuses.last(), QStringLiteral("Maße 12 × 7 px in die Zwischenablage kopiert."));
 
     // Something else copied meanwhile stays on the clipboard.
-    setup.flow.startCapture(int(CaptureMode::Measure), CaptureFlow::Origin::Editor);
+    setup.capture.startCapture(int(CaptureMode::Measure), CaptureFlow::Origin::Editor);
     QVERIFY(setup.passTransition());
     QGuiApplication::clipboard()->setText(QStringLiteral("danach kopiert"));
     QVERIFY(setup.service.answer(measured));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("danach kopiert"));
-    QVERIFY(!setup.flow.isCaptureUiActive());
+    QVERIFY(!setup.capture.isCaptureUiActive());
 }
 
 void CaptureFlowTest::countdownThenHidesAndRequests()

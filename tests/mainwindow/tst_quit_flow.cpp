@@ -1,6 +1,12 @@
+// Closing and quitting, on their own and in the editor window: a quit waits
+// for running work, gaming mode and the archive, asks about unsaved changes
+// and ends the program once.
+
 #include "support/TestMain.h"
 
 #include "DocumentFixtures.h"
+#include "FlowStack.h"
+#include "ImageFixtures.h"
 #include "MainWindowFixture.h"
 
 #include "archive/CaptureArchive.h"
@@ -29,12 +35,15 @@ bool prepare(WindowFixture& fixture)
 
 } // namespace
 
-class MainWindowClosingTest : public QObject {
+class QuitFlowTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void init() { clearSettings(); }
 
+    void aQuitRetriesUntilTheWorkIsDone();
+    void withThePanelInUseACloseHides();
+    void aCancelledQuestionCancelsTheQuit();
     void quitWaitsForTheArchiveThenAsks();
     void quitDuringAnExportClosesAtTheNextRetry();
     void quitWaitsForGamingMode();
@@ -45,7 +54,81 @@ private Q_SLOTS:
     void discardClosesOnce();
 };
 
-void MainWindowClosingTest::quitWaitsForTheArchiveThenAsks()
+void QuitFlowTest::aQuitRetriesUntilTheWorkIsDone()
+{
+    FlowStack setup;
+    QVERIFY(setup.showWindow());
+    QSignalSpy stopGaming(&setup.quit, &QuitFlow::gamingStopRequested);
+    QSignalSpy accepted(&setup.quit, &QuitFlow::shutdownAccepted);
+    QTimer* retry = setup.timer(setup.quit, "quitRetryTimer");
+    QCOMPARE(retry->interval(), 100);
+
+    setup.host.busy = true;
+    setup.quit.requestQuit();
+    QVERIFY(setup.quit.isQuitRequested());
+    QCOMPARE(stopGaming.size(), 1);
+    QVERIFY(retry->isActive());
+    QVERIFY(fireOnce(retry));
+    // Still busy: it waits on.
+    QVERIFY(retry->isActive());
+    QVERIFY(setup.window.isVisible());
+
+    setup.host.busy = false;
+    setup.host.gamingActive = true;
+    QVERIFY(fireOnce(retry));
+    QVERIFY(retry->isActive());
+    setup.host.gamingActive = false;
+    QVERIFY(fireOnce(retry));
+    QVERIFY(!setup.window.isVisible());
+    QVERIFY(setup.quit.isClosing());
+    QCOMPARE(accepted.size(), 1);
+    QCOMPARE(setup.host.windowStateSaves, 1);
+
+    // Closed for good: another quit or close changes nothing.
+    setup.quit.requestQuit();
+    setup.window.close();
+    QCOMPARE(stopGaming.size(), 1);
+    QCOMPARE(accepted.size(), 1);
+}
+
+void QuitFlowTest::withThePanelInUseACloseHides()
+{
+    FlowStack setup;
+    QVERIFY(setup.showWindow());
+    QSignalSpy accepted(&setup.quit, &QuitFlow::shutdownAccepted);
+    setup.host.panelOperational = true;
+    setup.window.close();
+    QVERIFY(!setup.window.isVisible());
+    QVERIFY(!setup.quit.isClosing());
+    QVERIFY(accepted.isEmpty());
+    QCOMPARE(setup.host.windowStateSaves, 1);
+
+    // A quit ends the program even so.
+    setup.window.show();
+    setup.quit.requestQuit();
+    QVERIFY(fireOnce(setup.timer(setup.quit, "quitRetryTimer")));
+    QCOMPARE(accepted.size(), 1);
+}
+
+void QuitFlowTest::aCancelledQuestionCancelsTheQuit()
+{
+    FlowStack setup;
+    QVERIFY(setup.showWindow());
+    QVERIFY(setup.document.setImage(sampleCapture(QSize(40, 30))));
+    setup.session.setModified(true);
+    QSignalSpy accepted(&setup.quit, &QuitFlow::shutdownAccepted);
+    QSignalSpy cancelled(&setup.quit, &QuitFlow::shutdownCancelled);
+    setup.quit.requestQuit();
+    QVERIFY(fireOnce(setup.timer(setup.quit, "quitRetryTimer")));
+
+    QCOMPARE(setup.host.questions, QStringList {QStringLiteral("Änderungen speichern?")});
+    QCOMPARE(cancelled.size(), 1);
+    QVERIFY(accepted.isEmpty());
+    QVERIFY(!setup.quit.isQuitRequested());
+    QVERIFY(setup.window.isVisible());
+}
+
+void QuitFlowTest::quitWaitsForTheArchiveThenAsks()
 {
     QTemporaryDir root;
     CaptureArchive archive(QFileInfo(root.path()).canonicalFilePath() + QStringLiteral("/archive"));
@@ -73,7 +156,7 @@ void MainWindowClosingTest::quitWaitsForTheArchiveThenAsks()
     QCOMPARE(fixture.prompts->questions.size(), 1);
 }
 
-void MainWindowClosingTest::quitDuringAnExportClosesAtTheNextRetry()
+void QuitFlowTest::quitDuringAnExportClosesAtTheNextRetry()
 {
     QTemporaryDir folder;
     WindowFixture fixture;
@@ -102,7 +185,7 @@ void MainWindowClosingTest::quitDuringAnExportClosesAtTheNextRetry()
     QVERIFY(!window.isVisible());
 }
 
-void MainWindowClosingTest::quitWaitsForGamingMode()
+void QuitFlowTest::quitWaitsForGamingMode()
 {
     WindowFixture fixture;
     QVERIFY(prepare(fixture));
@@ -117,7 +200,7 @@ void MainWindowClosingTest::quitWaitsForGamingMode()
     QTRY_COMPARE(accepted.count(), 1);
 }
 
-void MainWindowClosingTest::twoQuitsArmOneRetry()
+void QuitFlowTest::twoQuitsArmOneRetry()
 {
     WindowFixture fixture;
     QVERIFY(prepare(fixture));
@@ -140,7 +223,7 @@ void MainWindowClosingTest::twoQuitsArmOneRetry()
     QTRY_COMPARE(accepted.count(), 1);
 }
 
-void MainWindowClosingTest::closeWithThePanelInUseOnlyHides()
+void QuitFlowTest::closeWithThePanelInUseOnlyHides()
 {
     WindowFixture fixture;
     QVERIFY(prepare(fixture));
@@ -158,7 +241,7 @@ void MainWindowClosingTest::closeWithThePanelInUseOnlyHides()
     QCOMPARE(fixture.prompts->questions, QStringList{QStringLiteral("Änderungen speichern?")});
 }
 
-void MainWindowClosingTest::aSaveWhoseDialogIsCancelledReplacesNothing()
+void QuitFlowTest::aSaveWhoseDialogIsCancelledReplacesNothing()
 {
     WindowFixture fixture;
     QVERIFY(prepare(fixture));
@@ -181,7 +264,7 @@ void MainWindowClosingTest::aSaveWhoseDialogIsCancelledReplacesNothing()
     QVERIFY(window.isWindowModified());
 }
 
-void MainWindowClosingTest::aSavedPromptReplaces()
+void QuitFlowTest::aSavedPromptReplaces()
 {
     QTemporaryDir folder;
     WindowFixture fixture;
@@ -197,7 +280,7 @@ void MainWindowClosingTest::aSavedPromptReplaces()
     QVERIFY(!fixture.window->isWindowModified());
 }
 
-void MainWindowClosingTest::discardClosesOnce()
+void QuitFlowTest::discardClosesOnce()
 {
     WindowFixture fixture;
     QVERIFY(prepare(fixture));
@@ -215,5 +298,5 @@ void MainWindowClosingTest::discardClosesOnce()
     QCOMPARE(fixture.prompts->questions.size(), 1);
 }
 
-ORVANTHELIX_TEST_MAIN(MainWindowClosingTest)
-#include "tst_main_window_closing.moc"
+ORVANTHELIX_TEST_MAIN(QuitFlowTest)
+#include "tst_quit_flow.moc"
