@@ -1,14 +1,20 @@
+// The editor window's actions, menus and toolbars: their states as one
+// function of the action state record, and the whole vocabulary as the
+// window offers it.
+
 #include "support/TestMain.h"
 
 #include "MainWindowFixture.h"
 
 #include "app/ActionIcon.h"
 #include "archive/CaptureArchive.h"
+#include "mainwindow/EditorActions.h"
 #include "mainwindow/ArrowPreviewIcon.h"
 
 #include <QActionGroup>
 #include <QComboBox>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -51,14 +57,46 @@ QStringList nonSeparatorTexts(const QList<QAction*>& actions)
     return texts;
 }
 
+// Which actions a state record enables and shows: the file commands that
+// need an image, undo, paste, text recognition, cancel and the archive's
+// own commands.
+struct Expected {
+    bool saveProject = false;
+    bool undo = false;
+    bool paste = false;
+    bool recognizeText = false;
+    bool cancelEnabled = false;
+    bool cancelShown = false;
+    bool fileInArchiveShown = false;
+    bool fileInArchive = false;
+    bool tagsShown = true;
+    bool tags = false;
+};
+
+ActionState imageShown()
+{
+    ActionState state;
+    state.hasImage = true;
+    state.free = true;
+    state.hasArchive = true;
+    state.canUndo = true;
+    state.clipboardHasImage = true;
+    return state;
+}
+
 } // namespace
 
-class MainWindowActionsTest : public QObject {
+Q_DECLARE_METATYPE(orvanthelix::ActionState)
+Q_DECLARE_METATYPE(Expected)
+
+class EditorActionsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void init() { clearSettings(); }
 
+    void statesFollowTheRecord_data();
+    void statesFollowTheRecord();
     void inventory_data();
     void inventory();
     void menusAndToolbarsInOrder();
@@ -74,7 +112,76 @@ private Q_SLOTS:
     void captureHintsFollowTheTarget();
 };
 
-void MainWindowActionsTest::inventory_data()
+void EditorActionsTest::statesFollowTheRecord_data()
+{
+    QTest::addColumn<ActionState>("state");
+    QTest::addColumn<Expected>("expected");
+
+    QTest::addRow("image shown") << imageShown() << Expected {true, true, true, true, false, false, false, false, true, false};
+    ActionState none = imageShown();
+    none.hasImage = false;
+    QTest::addRow("no image") << none << Expected {false, true, true, false, false, false, false, false, true, false};
+    ActionState locked = imageShown();
+    locked.free = false;
+    QTest::addRow("locked while busy") << locked << Expected {};
+    ActionState archiveView = imageShown();
+    archiveView.archiveViewActive = true;
+    QTest::addRow("archive view")
+        << archiveView << Expected {false, false, true, false, false, false, false, false, false, false};
+    ActionState byHand = imageShown();
+    byHand.autoArchiveImages = false;
+    QTest::addRow("filed by hand") << byHand << Expected {true, true, true, true, false, false, true, true, true, false};
+    ActionState writing = byHand;
+    writing.archiveBusy = true;
+    QTest::addRow("archive writing") << writing << Expected {true, true, true, true, false, false, true, false, true, false};
+    ActionState failedWrite = byHand;
+    failedWrite.imageInArchive = true;
+    failedWrite.archiveSaveFailed = true;
+    QTest::addRow("failed write of an entry")
+        << failedWrite << Expected {true, true, true, true, false, false, true, true, true, true};
+    ActionState filed = failedWrite;
+    filed.archiveSaveFailed = false;
+    filed.archivedRevision = 0;
+    QTest::addRow("filed entry") << filed << Expected {true, true, true, true, false, false, false, false, true, true};
+    ActionState recognising = imageShown();
+    recognising.recognisingText = true;
+    recognising.cancelable = true;
+    QTest::addRow("recognising") << recognising << Expected {true, true, true, false, true, true, false, false, true, false};
+    ActionState capturing = imageShown();
+    capturing.cancelable = true;
+    capturing.editorStaysUsable = true;
+    // Escape cancels there; the hidden action reads as disabled.
+    QTest::addRow("capture with the editor kept usable")
+        << capturing << Expected {true, true, true, true, false, false, false, false, true, false};
+}
+
+void EditorActionsTest::statesFollowTheRecord()
+{
+    QFETCH(ActionState, state);
+    QFETCH(Expected, expected);
+    QMainWindow window;
+    EditorActions actions(window, true);
+    actions.refresh(state);
+    QCOMPARE(actions.saveProjectAction->isEnabled(), expected.saveProject);
+    QCOMPARE(actions.undoAction->isEnabled(), expected.undo);
+    QCOMPARE(actions.pasteImageAction->isEnabled(), expected.paste);
+    QCOMPARE(actions.recognizeTextAction->isEnabled(), expected.recognizeText);
+    QCOMPARE(actions.recognizeTextAction->text(),
+        state.recognisingText ? QStringLiteral("Texterkennung läuft …") : QStringLiteral("Text erkennen (OCR)"));
+    QCOMPARE(actions.cancelAction->isEnabled(), expected.cancelEnabled);
+    QCOMPARE(actions.cancelAction->isVisible(), expected.cancelShown);
+    QCOMPARE(actions.saveImageToArchiveAction->isVisible(), expected.fileInArchiveShown);
+    QCOMPARE(actions.saveImageToArchiveAction->isEnabled(), expected.fileInArchive);
+    QCOMPARE(actions.editCaptureTagsAction->isVisible(), expected.tagsShown);
+    QCOMPARE(actions.editCaptureTagsAction->isEnabled(), expected.tags);
+    // The commands not offered yet stay disabled whatever the record says.
+    actions.setBusyLocked(false);
+    actions.lockUnoffered();
+    QVERIFY(!actions.settingsAction->isEnabled());
+    QVERIFY(!actions.shareAction->isEnabled());
+}
+
+void EditorActionsTest::inventory_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("objectName");
@@ -175,7 +282,7 @@ void MainWindowActionsTest::inventory_data()
     row("Doppelpfeil", "doubleHeadedArrowAction", {}, arrowPreviewIcon(0, true), {"arrowStyleMenu"});
 }
 
-void MainWindowActionsTest::inventory()
+void EditorActionsTest::inventory()
 {
     QFETCH(QString, text);
     QFETCH(QString, objectName);
@@ -208,7 +315,7 @@ void MainWindowActionsTest::inventory()
     QCOMPARE(foundIn, places);
 }
 
-void MainWindowActionsTest::menusAndToolbarsInOrder()
+void EditorActionsTest::menusAndToolbarsInOrder()
 {
     WindowFixture fixture;
     MainWindow& window = *fixture.window;
@@ -244,7 +351,7 @@ void MainWindowActionsTest::menusAndToolbarsInOrder()
     QVERIFY(window.findChild<QToolButton*>(QStringLiteral("backgroundToolButton")));
 }
 
-void MainWindowActionsTest::saveKeysExportTheImage()
+void EditorActionsTest::saveKeysExportTheImage()
 {
     WindowFixture fixture;
     QVERIFY(fixture.loadImage());
@@ -261,7 +368,7 @@ void MainWindowActionsTest::saveKeysExportTheImage()
     QCOMPARE(projects.count(), 0);
 }
 
-void MainWindowActionsTest::concealmentButtonRepeatsTheLastChoice()
+void EditorActionsTest::concealmentButtonRepeatsTheLastChoice()
 {
     WindowFixture fixture;
     QVERIFY(fixture.loadImage());
@@ -286,7 +393,7 @@ void MainWindowActionsTest::concealmentButtonRepeatsTheLastChoice()
     QVERIFY(fixture.toolAction(EditorView::BlurSmooth)->isChecked());
 }
 
-void MainWindowActionsTest::concealmentToolsShareTheExclusiveGroup()
+void EditorActionsTest::concealmentToolsShareTheExclusiveGroup()
 {
     WindowFixture fixture;
     QVERIFY(fixture.loadImage());
@@ -305,7 +412,7 @@ void MainWindowActionsTest::concealmentToolsShareTheExclusiveGroup()
         QVERIFY(!fixture.toolAction(tool)->isChecked());
 }
 
-void MainWindowActionsTest::archiveActionOnlyWithAnArchive()
+void EditorActionsTest::archiveActionOnlyWithAnArchive()
 {
     {
         WindowFixture fixture;
@@ -325,7 +432,7 @@ void MainWindowActionsTest::archiveActionOnlyWithAnArchive()
     QVERIFY(!action->isEnabled());
 }
 
-void MainWindowActionsTest::commandsNotOfferedStayDisabled()
+void EditorActionsTest::commandsNotOfferedStayDisabled()
 {
     WindowFixture fixture;
     QVERIFY(fixture.loadImage());
@@ -343,7 +450,7 @@ void MainWindowActionsTest::commandsNotOfferedStayDisabled()
     QVERIFY(fixture.action(QStringLiteral("Bild speichern …"))->isEnabled());
 }
 
-void MainWindowActionsTest::toolbarButtonsFollowTheirActions()
+void EditorActionsTest::toolbarButtonsFollowTheirActions()
 {
     WindowFixture fixture;
     QAction* line = fixture.toolAction(EditorView::Line);
@@ -361,7 +468,7 @@ void MainWindowActionsTest::toolbarButtonsFollowTheirActions()
     QVERIFY(insertButton->isEnabled());
 }
 
-void MainWindowActionsTest::canvasCommandsActUnlessBusy()
+void EditorActionsTest::canvasCommandsActUnlessBusy()
 {
     WindowFixture fixture;
     QVERIFY(fixture.loadImage());
@@ -393,7 +500,7 @@ void MainWindowActionsTest::canvasCommandsActUnlessBusy()
     QVERIFY(fixture.action(QStringLiteral("Rückgängig"))->isEnabled());
 }
 
-void MainWindowActionsTest::resetCropRemovesTheCrop()
+void EditorActionsTest::resetCropRemovesTheCrop()
 {
     WindowFixture fixture;
     QVERIFY(fixture.loadImage());
@@ -404,14 +511,14 @@ void MainWindowActionsTest::resetCropRemovesTheCrop()
     QCOMPARE(fixture.document().undoStack()->count(), steps + 1);
 }
 
-void MainWindowActionsTest::refreshCapabilitiesAsksTheService()
+void EditorActionsTest::refreshCapabilitiesAsksTheService()
 {
     WindowFixture fixture;
     fixture.action(QStringLiteral("Aufnahme erneut prüfen"))->trigger();
     QCOMPARE(fixture.service.refreshes, 1);
 }
 
-void MainWindowActionsTest::captureHintsFollowTheTarget()
+void EditorActionsTest::captureHintsFollowTheTarget()
 {
     ScriptedCaptureService service;
     service.offered.windowOrRegion = int(CaptureAvailability::Unavailable);
@@ -441,5 +548,5 @@ void MainWindowActionsTest::captureHintsFollowTheTarget()
     QVERIFY(!capture->isEnabled());
 }
 
-ORVANTHELIX_TEST_MAIN(MainWindowActionsTest)
-#include "tst_main_window_actions.moc"
+ORVANTHELIX_TEST_MAIN(EditorActionsTest)
+#include "tst_editor_actions.moc"
