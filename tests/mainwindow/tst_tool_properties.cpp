@@ -1,11 +1,20 @@
+// The chosen tool and its stored style, on their own and in the editor
+// window: choosing and converting tools, restored settings and the style
+// handed to the canvas (the dock's rows have tests of their own).
+
 #include "support/TestMain.h"
 
+#include "FlowHost.h"
 #include "MainWindowFixture.h"
 
+#include "mainwindow/EditorActions.h"
+#include "mainwindow/ToolProperties.h"
 #include "mainwindow/ToolStyleSettings.h"
 
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QMainWindow>
 #include <QUndoStack>
 
 using namespace orvanthelix;
@@ -18,14 +27,47 @@ QVariant stored(const QString& key)
     return QSettings().value(key);
 }
 
+// The tool properties over a canvas and the actions of a bare main window,
+// without the editor window.
+struct PropertiesSetup {
+    PropertiesSetup()
+        : canvas(document)
+        , actions(window, false)
+        , properties(host, document, canvas, actions, nullptr)
+    {
+        properties.createPropertiesDock(window);
+        QImage image(200, 120, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        document.setImage(image);
+    }
+    QAction* toolAction(int tool) const
+    {
+        for (QAction* action : actions.toolGroup->actions()) {
+            bool ok = false;
+            if (action->property("editorTool").toInt(&ok) == tool && ok)
+                return action;
+        }
+        return nullptr;
+    }
+
+    FlowHost host;
+    Document document;
+    EditorView canvas;
+    QMainWindow window;
+    EditorActions actions;
+    ToolProperties properties;
+};
+
 } // namespace
 
-class MainWindowToolsTest : public QObject {
+class ToolPropertiesTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void init() { clearSettings(); }
 
+    void aToolChosenWhileBusyIsRefused();
+    void theCanvasToolIsStoredOnceRestored();
     void redactionConvertsASelectedArea();
     void sameConcealmentOnlySwitches();
     void concealmentOverAnotherKindSwitches();
@@ -40,7 +82,48 @@ private Q_SLOTS:
     void captureOptionsAreStoredUnlessBusy();
 };
 
-void MainWindowToolsTest::redactionConvertsASelectedArea()
+void ToolPropertiesTest::aToolChosenWhileBusyIsRefused()
+{
+    PropertiesSetup setup;
+    setup.host.busy = true;
+    setup.toolAction(EditorView::Ellipse)->setChecked(true);
+    setup.properties.chooseTool(EditorView::Ellipse);
+    QCOMPARE(setup.properties.chosenTool(), int(EditorView::Select));
+    QCOMPARE(setup.canvas.currentTool(), EditorView::Select);
+    // The strip shows the tool that stays chosen.
+    QVERIFY(setup.toolAction(EditorView::Select)->isChecked());
+    QVERIFY(!stored(QStringLiteral("preferences/tool")).isValid());
+
+    setup.host.busy = false;
+    setup.host.backgroundMode = true;
+    setup.properties.chooseTool(EditorView::Ellipse);
+    QCOMPARE(setup.properties.chosenTool(), int(EditorView::Ellipse));
+    QCOMPARE(setup.canvas.currentTool(), EditorView::Ellipse);
+    QCOMPARE(stored(QStringLiteral("preferences/tool")).toInt(), int(EditorView::Ellipse));
+    QVERIFY(!setup.host.backgroundMode);
+}
+
+void ToolPropertiesTest::theCanvasToolIsStoredOnceRestored()
+{
+    PropertiesSetup setup;
+    setup.host.settingsRestored = false;
+    setup.properties.followCanvasTool(EditorView::Line);
+    QCOMPARE(setup.properties.chosenTool(), int(EditorView::Line));
+    QVERIFY(setup.toolAction(EditorView::Line)->isChecked());
+    QVERIFY(!stored(QStringLiteral("preferences/tool")).isValid());
+
+    setup.host.settingsRestored = true;
+    setup.properties.followCanvasTool(EditorView::Text);
+    QCOMPARE(stored(QStringLiteral("preferences/tool")).toInt(), int(EditorView::Text));
+
+    // The stored tool comes back as far as the canvas takes it.
+    PropertiesSetup restored;
+    restored.properties.restoreChosenTool();
+    QCOMPARE(restored.properties.chosenTool(), int(EditorView::Text));
+    QVERIFY(restored.toolAction(EditorView::Text)->isChecked());
+}
+
+void ToolPropertiesTest::redactionConvertsASelectedArea()
 {
     WindowFixture fixture;
     QVERIFY(fixture.loadImage());
@@ -63,7 +146,7 @@ void MainWindowToolsTest::redactionConvertsASelectedArea()
     QCOMPARE(stored(QStringLiteral("preferences/tool")).toInt(), int(EditorView::Redaction));
 }
 
-void MainWindowToolsTest::sameConcealmentOnlySwitches()
+void ToolPropertiesTest::sameConcealmentOnlySwitches()
 {
     WindowFixture fixture;
     QVERIFY(fixture.loadImage());
@@ -79,7 +162,7 @@ void MainWindowToolsTest::sameConcealmentOnlySwitches()
     QVERIFY(fixture.toolAction(EditorView::Pixelate)->isChecked());
 }
 
-void MainWindowToolsTest::concealmentOverAnotherKindSwitches()
+void ToolPropertiesTest::concealmentOverAnotherKindSwitches()
 {
     WindowFixture fixture;
     QVERIFY(fixture.loadImage());
@@ -93,7 +176,7 @@ void MainWindowToolsTest::concealmentOverAnotherKindSwitches()
     QCOMPARE(stored(QStringLiteral("preferences/tool")).toInt(), int(EditorView::Blur));
 }
 
-void MainWindowToolsTest::restoredTool_data()
+void ToolPropertiesTest::restoredTool_data()
 {
     QTest::addColumn<QVariant>("tool");
     QTest::addColumn<int>("chosen");
@@ -105,7 +188,7 @@ void MainWindowToolsTest::restoredTool_data()
     QTest::newRow("not a number") << QVariant("pen") << int(EditorView::Select);
 }
 
-void MainWindowToolsTest::restoredTool()
+void ToolPropertiesTest::restoredTool()
 {
     QFETCH(QVariant, tool);
     QFETCH(int, chosen);
@@ -117,7 +200,7 @@ void MainWindowToolsTest::restoredTool()
         QCOMPARE(fixture.toolAction(value)->isChecked(), value == chosen);
 }
 
-void MainWindowToolsTest::canvasChangesAreStoredOnlyOnceRestored()
+void ToolPropertiesTest::canvasChangesAreStoredOnlyOnceRestored()
 {
     // Written back, the tool would read "3"; the canvas reports the restored
     // tool while the window is built, which must leave the store alone.
@@ -132,7 +215,7 @@ void MainWindowToolsTest::canvasChangesAreStoredOnlyOnceRestored()
     QVERIFY(fixture.toolAction(EditorView::Line)->isChecked());
 }
 
-void MainWindowToolsTest::restoredZoom_data()
+void ToolPropertiesTest::restoredZoom_data()
 {
     QTest::addColumn<QVariant>("mode");
     QTest::addColumn<QVariant>("factor");
@@ -145,7 +228,7 @@ void MainWindowToolsTest::restoredZoom_data()
     QTest::newRow("unknown mode") << QVariant("huge") << QVariant(3) << "fit" << 1.0;
 }
 
-void MainWindowToolsTest::restoredZoom()
+void ToolPropertiesTest::restoredZoom()
 {
     QFETCH(QVariant, mode);
     QFETCH(QVariant, factor);
@@ -166,7 +249,7 @@ void MainWindowToolsTest::restoredZoom()
     QCOMPARE(stored(QStringLiteral("preferences/zoomFactor")).toDouble(), 0.5);
 }
 
-void MainWindowToolsTest::chosenToolHandsItsStoredStyleToTheCanvas()
+void ToolPropertiesTest::chosenToolHandsItsStoredStyleToTheCanvas()
 {
     {
         QSettings settings;
@@ -199,7 +282,7 @@ void MainWindowToolsTest::chosenToolHandsItsStoredStyleToTheCanvas()
     QCOMPARE(fixture.canvas().nextObjectStyle().strokeWidth, 20.0);
 }
 
-void MainWindowToolsTest::stepSizeIsRemembered_data()
+void ToolPropertiesTest::stepSizeIsRemembered_data()
 {
     QTest::addColumn<QVariant>("share");
     QTest::addColumn<QStringList>("fontSizeTools");
@@ -207,7 +290,7 @@ void MainWindowToolsTest::stepSizeIsRemembered_data()
     QTest::newRow("not shared") << QVariant(false) << QStringList {"step"};
 }
 
-void MainWindowToolsTest::stepSizeIsRemembered()
+void ToolPropertiesTest::stepSizeIsRemembered()
 {
     QFETCH(QVariant, share);
     QFETCH(QStringList, fontSizeTools);
@@ -229,7 +312,7 @@ void MainWindowToolsTest::stepSizeIsRemembered()
     QCOMPARE(written, fontSizeTools);
 }
 
-void MainWindowToolsTest::captureOptionsAreStoredUnlessBusy()
+void ToolPropertiesTest::captureOptionsAreStoredUnlessBusy()
 {
     QSettings().setValue(QStringLiteral("preferences/autoClipboard"), false);
     WindowFixture fixture;
@@ -253,5 +336,5 @@ void MainWindowToolsTest::captureOptionsAreStoredUnlessBusy()
     QCOMPARE(stored(QStringLiteral("preferences/autoClipboard")).toBool(), true);
 }
 
-ORVANTHELIX_TEST_MAIN(MainWindowToolsTest)
-#include "tst_main_window_tools.moc"
+ORVANTHELIX_TEST_MAIN(ToolPropertiesTest)
+#include "tst_tool_properties.moc"
