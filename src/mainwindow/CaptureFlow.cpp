@@ -15,11 +15,9 @@
 #include "mainwindow/TextRecognitionFlow.h"
 #include "services/DesktopIntegration.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QTimer>

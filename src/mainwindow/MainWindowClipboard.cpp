@@ -10,22 +10,15 @@
 #include "document/DocumentRenderer.h"
 #include "document/ImageBudget.h"
 #include "editor/EditorView.h"
-#include "mainwindow/ArchiveLink.h"
-#include "mainwindow/AutomaticClipboard.h"
-#include "mainwindow/CaptureFlow.h"
-#include "mainwindow/DocumentFiles.h"
 #include "mainwindow/EditorActions.h"
 #include "mainwindow/InsertedImagePlacement.h"
 #include "mainwindow/PoolTask.h"
-#include "mainwindow/TextRecognitionFlow.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSettings>
 #include <QStatusBar>
-#include <QTimer>
 #include <QUuid>
 
 #include <algorithm>

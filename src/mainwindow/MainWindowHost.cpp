@@ -7,11 +7,7 @@
 #include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
 #include "foundation/CompactJson.h"
-#include "mainwindow/CaptureFlow.h"
-#include "mainwindow/DocumentFiles.h"
-#include "mainwindow/DocumentSession.h"
 #include "mainwindow/EditorActions.h"
-#include "mainwindow/TextRecognitionFlow.h"
 
 #include <QAction>
 #include <QStatusBar>

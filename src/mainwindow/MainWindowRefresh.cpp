@@ -8,22 +8,14 @@
 #include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
 #include "mainwindow/ArchiveCaptureTitle.h"
-#include "mainwindow/ArchiveLink.h"
-#include "mainwindow/AutomaticClipboard.h"
-#include "mainwindow/CaptureFlow.h"
 #include "mainwindow/EditorActions.h"
-#include "mainwindow/TextRecognitionFlow.h"
 #include "mainwindow/StatusIndicator.h"
 
-#include <QAction>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLocale>
-#include <QMenu>
 #include <QMimeData>
-#include <QTimer>
 #include <QUndoStack>
 
 namespace orvanthelix {

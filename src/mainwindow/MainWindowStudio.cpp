@@ -12,13 +12,10 @@
 #include "editor/BackgroundPanel.h"
 #include "editor/CropControls.h"
 #include "editor/EditorView.h"
-#include "mainwindow/ArchiveLink.h"
 #include "mainwindow/CaptureErrorBanner.h"
-#include "mainwindow/CaptureFlow.h"
 #include "mainwindow/EditorActions.h"
 #include "mainwindow/EditorStatusBar.h"
 #include "mainwindow/EditorTools.h"
-#include "mainwindow/QuitFlow.h"
 #include "mainwindow/WindowHeader.h"
 
 #include <QAbstractSpinBox>

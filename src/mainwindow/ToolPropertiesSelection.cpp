@@ -8,19 +8,13 @@
 #include "document/Document.h"
 #include "document/DocumentEnums.h"
 #include "editor/EditorView.h"
-#include "mainwindow/AutomaticClipboard.h"
-#include "mainwindow/CaptureFlow.h"
 #include "mainwindow/EditorActions.h"
 #include "mainwindow/EditorTools.h"
 #include "mainwindow/ToolStyleSettings.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDockWidget>
 #include <QSettings>
-#include <QTimer>
 
 namespace orvanthelix {
 namespace {

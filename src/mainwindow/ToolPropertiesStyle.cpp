@@ -13,7 +13,6 @@
 #include "mainwindow/EditorTools.h"
 #include "mainwindow/ToolStyleSettings.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
