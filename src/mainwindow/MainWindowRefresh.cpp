@@ -1,5 +1,5 @@
-// Action refresh: every action state and status text is derived from the
-// window's state here, in one fixed order, after each change.
+// The refresh after each change: the record the actions follow, built from
+// the flows' states, and the window's own size text, title and canvas header.
 
 #include "mainwindow/MainWindow.h"
 

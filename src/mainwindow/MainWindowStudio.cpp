@@ -1,7 +1,7 @@
 // Studio layout: the window rebuilt around the tool strip, the canvas page,
 // the media sidebar, the archive bar and the footer; the notice above the
-// canvas, the close button's tip, the decoration switch and the saving of
-// geometry and dock state.
+// canvas, the close button's tip, the decoration switch, the editor settings
+// restored at start and the saving of geometry and dock state.
 
 #include "mainwindow/MainWindow.h"
 
@@ -424,7 +424,6 @@ void MainWindow::showCaptureError(const QString& text)
 void MainWindow::restoreEditorSettings()
 {
     m_properties->restoreChosenTool();
-
     m_clipboard->restoreSetting();
     m_capture->storeDelayChanges();
 
