@@ -382,7 +382,7 @@ void EditorActions::createToolsToolbar()
     doubleHeadedArrowAction->setToolTip(tr("Eine Pfeilspitze an beiden Enden anzeigen."));
     arrowStyleMenu->addAction(doubleHeadedArrowAction);
     // Choosing a head goes the way of the properties' arrow controls
-    // (MainWindowPropertiesDock.cpp), which also keep the entries' states.
+    // (ToolPropertiesDock.cpp), which also keep the entries' states.
 
     QMenu* concealmentMenu = new QMenu(tr("Unschärfe und Verdeckung"), toolsToolbar);
     concealmentMenu->setObjectName(QStringLiteral("concealmentMenu"));
