@@ -21,6 +21,7 @@ endfunction()
 
 # orv_add_library(<area> SOURCES ... [DEPENDS ...])
 # A static library "orvanthelix-<area>"; headers are included by path from src/.
+# The libraries of src/ keep to the rows of cmake/LibraryGraph.cmake.
 function(orv_add_library area)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
     set(target orvanthelix-${area})
@@ -28,6 +29,11 @@ function(orv_add_library area)
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
     orv_apply_flags(${target})
+    file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}/src" "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(NOT folder MATCHES "^\\.\\.")
+        set_property(GLOBAL APPEND PROPERTY ORV_LIBRARY_AREAS ${area})
+        set_property(GLOBAL PROPERTY ORV_LIBRARY_FOLDER_${area} "${folder}")
+    endif()
 endfunction()
 
 # orv_add_executable(<target> SOURCES ... [DEPENDS ...])

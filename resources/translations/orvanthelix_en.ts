@@ -1315,6 +1315,74 @@
     </message>
 </context>
 <context>
+    <name>orvanthelix::ArchiveLink</name>
+    <message>
+        <source>Aufnahme wird im Archiv gespeichert …</source>
+        <translation>Saving the capture to the archive …</translation>
+    </message>
+    <message>
+        <source>Aufnahme und Bearbeitungen im Archiv gespeichert.</source>
+        <translation>Capture and edits saved to the archive.</translation>
+    </message>
+    <message>
+        <source>Archivspeicherung fehlgeschlagen: %1</source>
+        <translation>Saving to the archive failed: %1</translation>
+    </message>
+    <message>
+        <source>Archivspeicherung fehlgeschlagen: %1
+Über ‚Im Archiv speichern‘ erneut versuchen oder das Bild über ‚Projekt speichern unter‘ sichern.</source>
+        <translation>Saving to the archive failed: %1
+Try again with ‘Save to archive’ or keep the image with ‘Save project as’.</translation>
+    </message>
+    <message>
+        <source>Archivspeicherung fehlgeschlagen: %1
+Bitte das Bild bei Bedarf über ‚Projekt speichern unter‘ sichern.</source>
+        <translation>Saving to the archive failed: %1
+If needed, keep the image with ‘Save project as’.</translation>
+    </message>
+    <message>
+        <source>Archivdatei löschen</source>
+        <translation>Delete archive file</translation>
+    </message>
+    <message>
+        <source>Diese Archivdatei endgültig löschen?</source>
+        <translation>Delete this archive file permanently?</translation>
+    </message>
+    <message>
+        <source>Die laufende Archivspeicherung wird vor dem Löschen abgeschlossen …</source>
+        <translation>The running archive save is finished before deleting …</translation>
+    </message>
+    <message>
+        <source>Das aktuelle Bild hat sich geändert. Es wurde nichts gelöscht.</source>
+        <translation>The current image has changed. Nothing was deleted.</translation>
+    </message>
+    <message>
+        <source>Aufnahme konnte nicht gelöscht werden: %1
+Das Bild bleibt im Editor.</source>
+        <translation>The capture could not be deleted: %1
+The image stays in the editor.</translation>
+    </message>
+    <message>
+        <source>Bild verworfen. Gespeicherte Dateien bleiben erhalten.</source>
+        <translation>Image discarded. Saved files are kept.</translation>
+    </message>
+    <message>
+        <source>Aufnahme aus dem Archiv gelöscht. Editor geleert.</source>
+        <translation>Capture deleted from the archive. Editor cleared.</translation>
+    </message>
+    <message>
+        <source>Archiv: %1</source>
+        <translation>Archive: %1</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::AutomaticClipboard</name>
+    <message>
+        <source>Fertiges Bild in die Zwischenablage kopiert.</source>
+        <translation>Finished image copied to the clipboard.</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::BackgroundPanel</name>
     <message>
         <source>Abendlicht</source>
@@ -2085,6 +2153,107 @@ Ctrl/Shift: select several · Del: delete the selection</translation>
     </message>
 </context>
 <context>
+    <name>orvanthelix::CaptureFlow</name>
+    <message>
+        <source>Bitte zuerst den Gaming-Modus beenden.</source>
+        <translation>Please end gaming mode first.</translation>
+    </message>
+    <message>
+        <source>Dieses Auswahlwerkzeug ist auf diesem System nicht verfügbar.</source>
+        <translation>This selection tool is not available on this system.</translation>
+    </message>
+    <message>
+        <source>Der gewählte Aufnahmemodus ist nicht verfügbar. Bitte erneut prüfen oder die Systemauswahl wählen.</source>
+        <translation>The chosen capture mode is not available. Please check again or choose the system picker.</translation>
+    </message>
+    <message>
+        <source>Aufnahme in %1 Sekunden …</source>
+        <translation>Capturing in %1 seconds …</translation>
+    </message>
+    <message>
+        <source>Orvanthelix wird für die Aufnahme ausgeblendet …</source>
+        <translation>Hiding Orvanthelix for the capture …</translation>
+    </message>
+    <message>
+        <source>Aufnahme auswählen oder mit Esc abbrechen.</source>
+        <translation>Choose what to capture or press Esc to cancel.</translation>
+    </message>
+    <message>
+        <source>Countdown abgebrochen.</source>
+        <translation>Countdown cancelled.</translation>
+    </message>
+    <message>
+        <source>Aufnahme vor der Systemauswahl abgebrochen.</source>
+        <translation>Capture cancelled before the system picker.</translation>
+    </message>
+    <message>
+        <source>Klicken: Fenster wählen · Ziehen: Bereich wählen · Aufnahme im Auswahlpanel bestätigen.</source>
+        <translation>Click: choose a window · Drag: choose an area · Confirm the capture in the selection panel.</translation>
+    </message>
+    <message>
+        <source>Bereich aufziehen, Rahmen anpassen und Aufnahme im Auswahlpanel bestätigen. Esc bricht ab.</source>
+        <translation>Drag an area, adjust the frame and confirm the capture in the selection panel. Esc cancels.</translation>
+    </message>
+    <message>
+        <source>Die Systemauswahl bestimmt die verfügbaren Aufnahmeziele.</source>
+        <translation>The system picker determines the available capture targets.</translation>
+    </message>
+    <message>
+        <source>Farbe %1 in die Zwischenablage kopiert.</source>
+        <translation>Colour %1 copied to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Fertiges Bild in die Zwischenablage kopiert.</source>
+        <translation>Finished image copied to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Farbauswahl abgebrochen.</source>
+        <translation>Colour pick cancelled.</translation>
+    </message>
+    <message>
+        <source>Aufnahme abgebrochen. Das bisherige Bild bleibt erhalten.</source>
+        <translation>Capture cancelled. The previous image is kept.</translation>
+    </message>
+    <message>
+        <source>Farbauswahl fehlgeschlagen: %1</source>
+        <translation>Colour pick failed: %1</translation>
+    </message>
+    <message>
+        <source>Keine gültige Farbe empfangen.</source>
+        <translation>No valid colour received.</translation>
+    </message>
+    <message>
+        <source>Aufnahme fehlgeschlagen: %1
+Das bisherige Bild bleibt erhalten. Du kannst die Aufnahme erneut starten.</source>
+        <translation>Capture failed: %1
+The previous image is kept. You can start the capture again.</translation>
+    </message>
+    <message>
+        <source>Kein gültiges Bild empfangen.</source>
+        <translation>No valid image received.</translation>
+    </message>
+    <message>
+        <source>Auswahl fehlgeschlagen.</source>
+        <translation>Selection failed.</translation>
+    </message>
+    <message>
+        <source>%1 × %2 px</source>
+        <translation>%1 × %2 px</translation>
+    </message>
+    <message>
+        <source>Maße %1 in die Zwischenablage kopiert.</source>
+        <translation>Size %1 copied to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Die Auswahl konnte nicht ausgewertet werden.</source>
+        <translation>The selection could not be evaluated.</translation>
+    </message>
+    <message>
+        <source>Aufnahme übernommen.</source>
+        <translation>Capture taken over.</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::CapturePanel</name>
     <message>
         <source>Orvanthelix Aufnahmepanel</source>
@@ -2457,6 +2626,483 @@ Ctrl/Shift: select several · Del: delete the selection</translation>
     <message>
         <source>Objektstile ändern</source>
         <translation>Change object styles</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::DocumentFiles</name>
+    <message>
+        <source>Orvanthelix · Aufnahme-Test</source>
+        <translation>Orvanthelix · Capture test</translation>
+    </message>
+    <message>
+        <source>800 × 500 Pixel · ÄÖÜ äöü ß</source>
+        <translation>800 × 500 pixels · ÄÖÜ äöü ß</translation>
+    </message>
+    <message>
+        <source>Eigenes Testbild für die Systemauswahl</source>
+        <translation>Own test image for the system picker</translation>
+    </message>
+    <message>
+        <source>Die bisherigen Bearbeitungen werden im Archiv gespeichert …</source>
+        <translation>Saving the previous edits in the archive …</translation>
+    </message>
+    <message>
+        <source>Änderungen speichern?</source>
+        <translation>Save changes?</translation>
+    </message>
+    <message>
+        <source>Das aktuelle Bild enthält ungesicherte Änderungen. Möchtest du es als bearbeitbares Projekt speichern?</source>
+        <translation>The current image has unsaved changes. Do you want to save it as an editable project?</translation>
+    </message>
+    <message>
+        <source>Bild, Video oder Projekt öffnen</source>
+        <translation>Open image, video or project</translation>
+    </message>
+    <message>
+        <source>Bilder, Videos und Projekte (*.orvanthelix *.pellumbra *.png *.jpg *.jpeg *.mp4 *.mkv *.webm *.mov *.avi *.m4v);;Alle Dateien (*)</source>
+        <translation>Images, videos and projects (*.orvanthelix *.pellumbra *.png *.jpg *.jpeg *.mp4 *.mkv *.webm *.mov *.avi *.m4v);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Projekt öffnen</source>
+        <translation>Open project</translation>
+    </message>
+    <message>
+        <source>Orvanthelix-Projekte (*.orvanthelix *.pellumbra)</source>
+        <translation>Orvanthelix projects (*.orvanthelix *.pellumbra)</translation>
+    </message>
+    <message>
+        <source>Datei wird geladen …</source>
+        <translation>Loading file …</translation>
+    </message>
+    <message>
+        <source>Datei geöffnet.</source>
+        <translation>File opened.</translation>
+    </message>
+    <message>
+        <source>Eigenes Testbild – enthält keine persönlichen Inhalte.</source>
+        <translation>Own test image – contains no personal content.</translation>
+    </message>
+    <message>
+        <source>Datei ersetzen?</source>
+        <translation>Replace file?</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 existiert bereits. Möchtest du sie ersetzen?</source>
+        <translation>The file %1 already exists. Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>Bearbeitbares Projekt speichern</source>
+        <translation>Save editable project</translation>
+    </message>
+    <message>
+        <source>Projekt speichern unter</source>
+        <translation>Save project as</translation>
+    </message>
+    <message>
+        <source>Die Wiederherstellungskopie wird gerade geschrieben. Bitte danach erneut speichern.</source>
+        <translation>The recovery copy is being written. Please save again afterwards.</translation>
+    </message>
+    <message>
+        <source>Dieses Ziel ist kein verwalteter Archiveintrag. Bitte einen anderen Speicherort wählen.</source>
+        <translation>This target is not a managed archive entry. Please choose another location.</translation>
+    </message>
+    <message>
+        <source>Eine veraltete Bearbeitung wurde nicht über die neuere Archivfassung geschrieben.</source>
+        <translation>An outdated edit was not written over the newer archive version.</translation>
+    </message>
+    <message>
+        <source>Projekt gespeichert.</source>
+        <translation>Project saved.</translation>
+    </message>
+    <message>
+        <source>Bild speichern</source>
+        <translation>Save image</translation>
+    </message>
+    <message>
+        <source>Bild gespeichert.</source>
+        <translation>Image saved.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::DocumentSession</name>
+    <message>
+        <source>Wiederherstellungskopie konnte nicht gespeichert werden: %1</source>
+        <translation>Could not save the recovery copy: %1</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::EditorActions</name>
+    <message>
+        <source>Datei</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Öffnen …</source>
+        <translation>Open …</translation>
+    </message>
+    <message>
+        <source>Video öffnen …</source>
+        <translation>Open video …</translation>
+    </message>
+    <message>
+        <source>Aufnahmearchiv …</source>
+        <translation>Capture archive …</translation>
+    </message>
+    <message>
+        <source>Im Archiv speichern</source>
+        <translation>Save to archive</translation>
+    </message>
+    <message>
+        <source>Aktuelles Bild mit Bearbeitungen im Archiv speichern.</source>
+        <translation>Save the current image with its edits to the archive.</translation>
+    </message>
+    <message>
+        <source>Projekt öffnen …</source>
+        <translation>Open project …</translation>
+    </message>
+    <message>
+        <source>Ein gespeichertes bearbeitbares Orvanthelix-Projekt öffnen.</source>
+        <translation>Open a saved editable Orvanthelix project.</translation>
+    </message>
+    <message>
+        <source>Projekt speichern</source>
+        <translation>Save project</translation>
+    </message>
+    <message>
+        <source>Bild und Bearbeitungen als weiter bearbeitbares Projekt speichern.</source>
+        <translation>Save the image and its edits as a project you can keep editing.</translation>
+    </message>
+    <message>
+        <source>Projekt speichern unter …</source>
+        <translation>Save project as …</translation>
+    </message>
+    <message>
+        <source>Bild speichern …</source>
+        <translation>Save image …</translation>
+    </message>
+    <message>
+        <source>Das fertige Bild mit Bearbeitungen als PNG- oder JPEG-Datei speichern.</source>
+        <translation>Save the finished image with its edits as a PNG or JPEG file.</translation>
+    </message>
+    <message>
+        <source>Teilen</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>Die fertige Aufnahme als Cloud-Link, E-Mail-Anhang oder Gmail-Entwurf teilen.</source>
+        <translation>Share the finished capture as a cloud link, an e-mail attachment or a Gmail draft.</translation>
+    </message>
+    <message>
+        <source>Cloud-Link erstellen …</source>
+        <translation>Create cloud link …</translation>
+    </message>
+    <message>
+        <source>Als E-Mail-Anhang …</source>
+        <translation>As e-mail attachment …</translation>
+    </message>
+    <message>
+        <source>Mit Gmail teilen …</source>
+        <translation>Share with Gmail …</translation>
+    </message>
+    <message>
+        <source>Cloud-Freigabe verwalten …</source>
+        <translation>Manage cloud sharing …</translation>
+    </message>
+    <message>
+        <source>Tags bearbeiten …</source>
+        <translation>Edit tags …</translation>
+    </message>
+    <message>
+        <source>Zuletzt geöffnet</source>
+        <translation>Recently opened</translation>
+    </message>
+    <message>
+        <source>Testbild</source>
+        <translation>Test image</translation>
+    </message>
+    <message>
+        <source>Aktuelles Bild verwerfen</source>
+        <translation>Discard current image</translation>
+    </message>
+    <message>
+        <source>Einstellungen …</source>
+        <translation>Settings …</translation>
+    </message>
+    <message>
+        <source>Beenden</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Bearbeiten</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Rückgängig</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Wiederholen</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Bild aus Zwischenablage öffnen</source>
+        <translation>Open image from clipboard</translation>
+    </message>
+    <message>
+        <source>Bild kopieren</source>
+        <translation>Copy image</translation>
+    </message>
+    <message>
+        <source>Bild einfügen</source>
+        <translation>Insert image</translation>
+    </message>
+    <message>
+        <source>Aus Zwischenablage einfügen</source>
+        <translation>Insert from clipboard</translation>
+    </message>
+    <message>
+        <source>Das Zwischenablagebild als verschiebbares Bildobjekt in die aktuelle Bearbeitung einfügen.</source>
+        <translation>Insert the clipboard image into the current edit as a movable image object.</translation>
+    </message>
+    <message>
+        <source>Aus Datei einfügen …</source>
+        <translation>Insert from file …</translation>
+    </message>
+    <message>
+        <source>Eine Bilddatei als verschiebbares Bildobjekt in die aktuelle Bearbeitung einfügen.</source>
+        <translation>Insert an image file into the current edit as a movable image object.</translation>
+    </message>
+    <message>
+        <source>Text erkennen (OCR)</source>
+        <translation>Recognise text (OCR)</translation>
+    </message>
+    <message>
+        <source>Text oder QR-Codes im aktuellen Bild erkennen und in die Zwischenablage kopieren.</source>
+        <translation>Recognise text or QR codes in the current image and copy them to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Objekt löschen</source>
+        <translation>Delete object</translation>
+    </message>
+    <message>
+        <source>In die oberste Ebene</source>
+        <translation>Bring to front</translation>
+    </message>
+    <message>
+        <source>In die unterste Ebene</source>
+        <translation>Send to back</translation>
+    </message>
+    <message>
+        <source>Eine Ebene nach vorne</source>
+        <translation>Bring forward</translation>
+    </message>
+    <message>
+        <source>Eine Ebene nach hinten</source>
+        <translation>Send backward</translation>
+    </message>
+    <message>
+        <source>Objekt horizontal zentrieren</source>
+        <translation>Centre object horizontally</translation>
+    </message>
+    <message>
+        <source>Objekt horizontal auf der Ausgabefläche zentrieren</source>
+        <translation>Centre the object horizontally on the output canvas</translation>
+    </message>
+    <message>
+        <source>Objekt vertikal zentrieren</source>
+        <translation>Centre object vertically</translation>
+    </message>
+    <message>
+        <source>Objekt vertikal auf der Ausgabefläche zentrieren</source>
+        <translation>Centre the object vertically on the output canvas</translation>
+    </message>
+    <message>
+        <source>Zuschnitt aufheben</source>
+        <translation>Remove crop</translation>
+    </message>
+    <message>
+        <source>Ansicht</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Screenshot anheften</source>
+        <translation>Pin screenshot</translation>
+    </message>
+    <message>
+        <source>Bearbeitetes Bild als eigenes Fenster immer im Vordergrund zum Vergleichen anzeigen.</source>
+        <translation>Show the edited image in a window of its own, always on top, for comparing.</translation>
+    </message>
+    <message>
+        <source>Einpassen</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>100 %</source>
+        <translation>100 %</translation>
+    </message>
+    <message>
+        <source>Vergrößern</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>Verkleinern</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>Aufnahme erneut prüfen</source>
+        <translation>Check capture again</translation>
+    </message>
+    <message>
+        <source>Hilfe</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Support FAQ</source>
+        <translation>Support FAQ</translation>
+    </message>
+    <message>
+        <source>Auf Updates prüfen</source>
+        <translation>Check for updates</translation>
+    </message>
+    <message>
+        <source>Über Orvanthelix</source>
+        <translation>About Orvanthelix</translation>
+    </message>
+    <message>
+        <source>Aufnahme und Datei</source>
+        <translation>Capture and file</translation>
+    </message>
+    <message>
+        <source>Neue Aufnahme</source>
+        <translation>New capture</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Fenster / Bereich</source>
+        <translation>Window / area</translation>
+    </message>
+    <message>
+        <source>Systemauswahl</source>
+        <translation>System picker</translation>
+    </message>
+    <message>
+        <source>Klicken: Fenster wählen · Ziehen: Bereich wählen. Danach Rahmen anpassen und Aufnahme bestätigen. Esc bricht ab.</source>
+        <translation>Click: choose a window · Drag: choose an area. Then adjust the frame and confirm the capture. Esc cancels.</translation>
+    </message>
+    <message>
+        <source>Sofort</source>
+        <translation>Immediately</translation>
+    </message>
+    <message>
+        <source>%1 s Verzögerung</source>
+        <translation>%1 s delay</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Beim Ziehen Umschalt gedrückt halten: waagerecht oder senkrecht.</source>
+        <translation>Hold Shift while dragging: horizontal or vertical.</translation>
+    </message>
+    <message>
+        <source>Pro Klick ein Kreis mit fortlaufender Nummer: 1, 2, 3 …</source>
+        <translation>One circle with a running number per click: 1, 2, 3 …</translation>
+    </message>
+    <message>
+        <source>Unschärfe und Verdeckung: Verpixeln, Blur, Blur (smooth) oder Schwärzen wählen.</source>
+        <translation>Blur and concealment: choose Pixelate, Blur, Blur (smooth) or Redact.</translation>
+    </message>
+    <message>
+        <source>Werkzeuge</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>Pfeilart</source>
+        <translation>Arrow style</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Offene Spitze</source>
+        <translation>Open head</translation>
+    </message>
+    <message>
+        <source>Eingekerbte Spitze</source>
+        <translation>Notched head</translation>
+    </message>
+    <message>
+        <source>Blockpfeil</source>
+        <translation>Block arrow</translation>
+    </message>
+    <message>
+        <source>Doppelpfeil</source>
+        <translation>Double arrow</translation>
+    </message>
+    <message>
+        <source>Eine Pfeilspitze an beiden Enden anzeigen.</source>
+        <translation>Show an arrowhead at both ends.</translation>
+    </message>
+    <message>
+        <source>Unschärfe und Verdeckung</source>
+        <translation>Blur and concealment</translation>
+    </message>
+    <message>
+        <source>Bild aus Zwischenablage oder Datei in die aktuelle Bearbeitung einfügen.</source>
+        <translation>Insert an image from the clipboard or a file into the current edit.</translation>
+    </message>
+    <message>
+        <source>Pfeil zeichnen oder Pfeilart und Doppelpfeil im Menü wählen. Umschalt richtet die Endpunkte aus.</source>
+        <translation>Draw an arrow or choose the arrow style and double arrow in the menu. Shift aligns the end points.</translation>
+    </message>
+    <message>
+        <source>Hintergrund</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>Cursor</source>
+        <translation>Cursor</translation>
+    </message>
+    <message>
+        <source>Hintergrund, Abstand, Schatten und Rundungen des Videos einstellen.</source>
+        <translation>Set the video&apos;s background, padding, shadow and rounded corners.</translation>
+    </message>
+    <message>
+        <source>Zoomabschnitte, Zoomstufe und Fokus des Videos einstellen.</source>
+        <translation>Set the video&apos;s zoom sections, zoom level and focus.</translation>
+    </message>
+    <message>
+        <source>Webcam</source>
+        <translation>Webcam</translation>
+    </message>
+    <message>
+        <source>Aktuelle Aufnahme löschen</source>
+        <translation>Delete current capture</translation>
+    </message>
+    <message>
+        <source>Aktuelle Aufnahme einschließlich Bearbeitungen aus dem Archiv löschen. Andere Dateien bleiben erhalten.</source>
+        <translation>Delete the current capture including its edits from the archive. Other files are kept.</translation>
+    </message>
+    <message>
+        <source>Aktuelles Bild ohne Rückfrage aus dem Editor entfernen. Gespeicherte Dateien bleiben erhalten.</source>
+        <translation>Remove the current image from the editor without asking. Saved files are kept.</translation>
+    </message>
+    <message>
+        <source>Texterkennung läuft …</source>
+        <translation>Recognising text …</translation>
+    </message>
+    <message>
+        <source>Bestehende Tags wählen oder neue erstellen (Strg+Umschalt+T)</source>
+        <translation>Choose existing tags or create new ones (Ctrl+Shift+T)</translation>
+    </message>
+    <message>
+        <source>Tags: %1 — bearbeiten mit Strg+Umschalt+T</source>
+        <translation>Tags: %1 — edit with Ctrl+Shift+T</translation>
     </message>
 </context>
 <context>
@@ -2912,356 +3558,8 @@ Ctrl/Shift: select several · Del: delete the selection</translation>
         <translation>Open an image or start a new capture.</translation>
     </message>
     <message>
-        <source>Datei</source>
-        <translation>File</translation>
-    </message>
-    <message>
-        <source>Öffnen …</source>
-        <translation>Open …</translation>
-    </message>
-    <message>
-        <source>Video öffnen …</source>
-        <translation>Open video …</translation>
-    </message>
-    <message>
-        <source>Aufnahmearchiv …</source>
-        <translation>Capture archive …</translation>
-    </message>
-    <message>
-        <source>Im Archiv speichern</source>
-        <translation>Save to archive</translation>
-    </message>
-    <message>
-        <source>Aktuelles Bild mit Bearbeitungen im Archiv speichern.</source>
-        <translation>Save the current image with its edits to the archive.</translation>
-    </message>
-    <message>
-        <source>Projekt öffnen …</source>
-        <translation>Open project …</translation>
-    </message>
-    <message>
-        <source>Ein gespeichertes bearbeitbares Orvanthelix-Projekt öffnen.</source>
-        <translation>Open a saved editable Orvanthelix project.</translation>
-    </message>
-    <message>
-        <source>Projekt speichern</source>
-        <translation>Save project</translation>
-    </message>
-    <message>
-        <source>Projekt speichern unter …</source>
-        <translation>Save project as …</translation>
-    </message>
-    <message>
-        <source>Bild speichern …</source>
-        <translation>Save image …</translation>
-    </message>
-    <message>
-        <source>Teilen</source>
-        <translation>Share</translation>
-    </message>
-    <message>
-        <source>Die fertige Aufnahme als Cloud-Link, E-Mail-Anhang oder Gmail-Entwurf teilen.</source>
-        <translation>Share the finished capture as a cloud link, an e-mail attachment or a Gmail draft.</translation>
-    </message>
-    <message>
-        <source>Cloud-Link erstellen …</source>
-        <translation>Create cloud link …</translation>
-    </message>
-    <message>
-        <source>Als E-Mail-Anhang …</source>
-        <translation>As e-mail attachment …</translation>
-    </message>
-    <message>
-        <source>Mit Gmail teilen …</source>
-        <translation>Share with Gmail …</translation>
-    </message>
-    <message>
-        <source>Cloud-Freigabe verwalten …</source>
-        <translation>Manage cloud sharing …</translation>
-    </message>
-    <message>
-        <source>Tags bearbeiten …</source>
-        <translation>Edit tags …</translation>
-    </message>
-    <message>
-        <source>Zuletzt geöffnet</source>
-        <translation>Recently opened</translation>
-    </message>
-    <message>
-        <source>Testbild</source>
-        <translation>Test image</translation>
-    </message>
-    <message>
-        <source>Aktuelles Bild verwerfen</source>
-        <translation>Discard current image</translation>
-    </message>
-    <message>
-        <source>Einstellungen …</source>
-        <translation>Settings …</translation>
-    </message>
-    <message>
-        <source>Beenden</source>
-        <translation>Quit</translation>
-    </message>
-    <message>
-        <source>Bearbeiten</source>
-        <translation>Edit</translation>
-    </message>
-    <message>
-        <source>Rückgängig</source>
-        <translation>Undo</translation>
-    </message>
-    <message>
-        <source>Wiederholen</source>
-        <translation>Redo</translation>
-    </message>
-    <message>
-        <source>Bild aus Zwischenablage öffnen</source>
-        <translation>Open image from clipboard</translation>
-    </message>
-    <message>
-        <source>Bild kopieren</source>
-        <translation>Copy image</translation>
-    </message>
-    <message>
         <source>Bild einfügen</source>
         <translation>Insert image</translation>
-    </message>
-    <message>
-        <source>Aus Zwischenablage einfügen</source>
-        <translation>Insert from clipboard</translation>
-    </message>
-    <message>
-        <source>Das Zwischenablagebild als verschiebbares Bildobjekt in die aktuelle Bearbeitung einfügen.</source>
-        <translation>Insert the clipboard image into the current edit as a movable image object.</translation>
-    </message>
-    <message>
-        <source>Aus Datei einfügen …</source>
-        <translation>Insert from file …</translation>
-    </message>
-    <message>
-        <source>Eine Bilddatei als verschiebbares Bildobjekt in die aktuelle Bearbeitung einfügen.</source>
-        <translation>Insert an image file into the current edit as a movable image object.</translation>
-    </message>
-    <message>
-        <source>Text erkennen (OCR)</source>
-        <translation>Recognise text (OCR)</translation>
-    </message>
-    <message>
-        <source>Objekt löschen</source>
-        <translation>Delete object</translation>
-    </message>
-    <message>
-        <source>In die oberste Ebene</source>
-        <translation>Bring to front</translation>
-    </message>
-    <message>
-        <source>In die unterste Ebene</source>
-        <translation>Send to back</translation>
-    </message>
-    <message>
-        <source>Eine Ebene nach vorne</source>
-        <translation>Bring forward</translation>
-    </message>
-    <message>
-        <source>Eine Ebene nach hinten</source>
-        <translation>Send backward</translation>
-    </message>
-    <message>
-        <source>Objekt horizontal zentrieren</source>
-        <translation>Centre object horizontally</translation>
-    </message>
-    <message>
-        <source>Objekt horizontal auf der Ausgabefläche zentrieren</source>
-        <translation>Centre the object horizontally on the output canvas</translation>
-    </message>
-    <message>
-        <source>Objekt vertikal zentrieren</source>
-        <translation>Centre object vertically</translation>
-    </message>
-    <message>
-        <source>Objekt vertikal auf der Ausgabefläche zentrieren</source>
-        <translation>Centre the object vertically on the output canvas</translation>
-    </message>
-    <message>
-        <source>Zuschnitt aufheben</source>
-        <translation>Remove crop</translation>
-    </message>
-    <message>
-        <source>Ansicht</source>
-        <translation>View</translation>
-    </message>
-    <message>
-        <source>Screenshot anheften</source>
-        <translation>Pin screenshot</translation>
-    </message>
-    <message>
-        <source>Bearbeitetes Bild als eigenes Fenster immer im Vordergrund zum Vergleichen anzeigen.</source>
-        <translation>Show the edited image in a window of its own, always on top, for comparing.</translation>
-    </message>
-    <message>
-        <source>Einpassen</source>
-        <translation>Fit</translation>
-    </message>
-    <message>
-        <source>100 %</source>
-        <translation>100 %</translation>
-    </message>
-    <message>
-        <source>Vergrößern</source>
-        <translation>Zoom in</translation>
-    </message>
-    <message>
-        <source>Verkleinern</source>
-        <translation>Zoom out</translation>
-    </message>
-    <message>
-        <source>Aufnahme erneut prüfen</source>
-        <translation>Check capture again</translation>
-    </message>
-    <message>
-        <source>Hilfe</source>
-        <translation>Help</translation>
-    </message>
-    <message>
-        <source>Support FAQ</source>
-        <translation>Support FAQ</translation>
-    </message>
-    <message>
-        <source>Auf Updates prüfen</source>
-        <translation>Check for updates</translation>
-    </message>
-    <message>
-        <source>Über Orvanthelix</source>
-        <translation>About Orvanthelix</translation>
-    </message>
-    <message>
-        <source>Aufnahme und Datei</source>
-        <translation>Capture and file</translation>
-    </message>
-    <message>
-        <source>Neue Aufnahme</source>
-        <translation>New capture</translation>
-    </message>
-    <message>
-        <source>Abbrechen</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Fenster / Bereich</source>
-        <translation>Window / area</translation>
-    </message>
-    <message>
-        <source>Systemauswahl</source>
-        <translation>System picker</translation>
-    </message>
-    <message>
-        <source>Klicken: Fenster wählen · Ziehen: Bereich wählen. Danach Rahmen anpassen und Aufnahme bestätigen. Esc bricht ab.</source>
-        <translation>Click: choose a window · Drag: choose an area. Then adjust the frame and confirm the capture. Esc cancels.</translation>
-    </message>
-    <message>
-        <source>Sofort</source>
-        <translation>Immediately</translation>
-    </message>
-    <message>
-        <source>%1 s Verzögerung</source>
-        <translation>%1 s delay</translation>
-    </message>
-    <message>
-        <source>Zoom</source>
-        <translation>Zoom</translation>
-    </message>
-    <message>
-        <source>Beim Ziehen Umschalt gedrückt halten: waagerecht oder senkrecht.</source>
-        <translation>Hold Shift while dragging: horizontal or vertical.</translation>
-    </message>
-    <message>
-        <source>Pro Klick ein Kreis mit fortlaufender Nummer: 1, 2, 3 …</source>
-        <translation>One circle with a running number per click: 1, 2, 3 …</translation>
-    </message>
-    <message>
-        <source>Unschärfe und Verdeckung: Verpixeln, Blur, Blur (smooth) oder Schwärzen wählen.</source>
-        <translation>Blur and concealment: choose Pixelate, Blur, Blur (smooth) or Redact.</translation>
-    </message>
-    <message>
-        <source>Werkzeuge</source>
-        <translation>Tools</translation>
-    </message>
-    <message>
-        <source>Pfeilart</source>
-        <translation>Arrow style</translation>
-    </message>
-    <message>
-        <source>Standard</source>
-        <translation>Standard</translation>
-    </message>
-    <message>
-        <source>Offene Spitze</source>
-        <translation>Open head</translation>
-    </message>
-    <message>
-        <source>Eingekerbte Spitze</source>
-        <translation>Notched head</translation>
-    </message>
-    <message>
-        <source>Blockpfeil</source>
-        <translation>Block arrow</translation>
-    </message>
-    <message>
-        <source>Doppelpfeil</source>
-        <translation>Double arrow</translation>
-    </message>
-    <message>
-        <source>Eine Pfeilspitze an beiden Enden anzeigen.</source>
-        <translation>Show an arrowhead at both ends.</translation>
-    </message>
-    <message>
-        <source>Unschärfe und Verdeckung</source>
-        <translation>Blur and concealment</translation>
-    </message>
-    <message>
-        <source>Bild aus Zwischenablage oder Datei in die aktuelle Bearbeitung einfügen.</source>
-        <translation>Insert an image from the clipboard or a file into the current edit.</translation>
-    </message>
-    <message>
-        <source>Pfeil zeichnen oder Pfeilart und Doppelpfeil im Menü wählen. Umschalt richtet die Endpunkte aus.</source>
-        <translation>Draw an arrow or choose the arrow style and double arrow in the menu. Shift aligns the end points.</translation>
-    </message>
-    <message>
-        <source>Hintergrund</source>
-        <translation>Background</translation>
-    </message>
-    <message>
-        <source>Klicken: Fenster wählen · Ziehen: Bereich wählen · Aufnahme im Auswahlpanel bestätigen.</source>
-        <translation>Click: choose a window · Drag: choose an area · Confirm the capture in the selection panel.</translation>
-    </message>
-    <message>
-        <source>Bereich aufziehen, Rahmen anpassen und Aufnahme im Auswahlpanel bestätigen. Esc bricht ab.</source>
-        <translation>Drag an area, adjust the frame and confirm the capture in the selection panel. Esc cancels.</translation>
-    </message>
-    <message>
-        <source>Die Systemauswahl bestimmt die verfügbaren Aufnahmeziele.</source>
-        <translation>The system picker determines the available capture targets.</translation>
-    </message>
-    <message>
-        <source>Eigenschaften</source>
-        <translation>Properties</translation>
-    </message>
-    <message>
-        <source>Bei Aufnahme ausblenden</source>
-        <translation>Hide during capture</translation>
-    </message>
-    <message>
-        <source>Für eine Aufnahme des eigenen Testbilds kann diese Option ausgeschaltet werden.</source>
-        <translation>This option can be switched off to capture the program&apos;s own test image.</translation>
-    </message>
-    <message>
-        <source>Bild automatisch kopieren</source>
-        <translation>Copy image automatically</translation>
-    </message>
-    <message>
-        <source>Das fertige Bild nach Aufnahme und Bearbeitung automatisch in die Zwischenablage übernehmen.</source>
-        <translation>Put the finished image on the clipboard automatically after capturing and editing.</translation>
     </message>
     <message>
         <source>%1 × %2 Pixel · %3 Objekte</source>
@@ -3280,116 +3578,12 @@ Ctrl/Shift: select several · Del: delete the selection</translation>
         <translation>Image unreadable. The current image is kept.</translation>
     </message>
     <message>
-        <source>Die bisherigen Bearbeitungen werden im Archiv gespeichert …</source>
-        <translation>Saving the previous edits in the archive …</translation>
-    </message>
-    <message>
-        <source>Änderungen speichern?</source>
-        <translation>Save changes?</translation>
-    </message>
-    <message>
-        <source>Das aktuelle Bild enthält ungesicherte Änderungen. Möchtest du es als bearbeitbares Projekt speichern?</source>
-        <translation>The current image has unsaved changes. Do you want to save it as an editable project?</translation>
-    </message>
-    <message>
-        <source>Aufnahmen werden vor dem Schließen im Archiv gespeichert …</source>
-        <translation>Saving captures in the archive before closing …</translation>
-    </message>
-    <message>
-        <source>Bitte den laufenden Vorgang beenden oder abbrechen.</source>
-        <translation>Please finish or cancel the running operation.</translation>
-    </message>
-    <message>
-        <source>Orvanthelix · Aufnahme-Test</source>
-        <translation>Orvanthelix · Capture test</translation>
-    </message>
-    <message>
-        <source>800 × 500 Pixel · ÄÖÜ äöü ß</source>
-        <translation>800 × 500 pixels · ÄÖÜ äöü ß</translation>
-    </message>
-    <message>
-        <source>Eigenes Testbild für die Systemauswahl</source>
-        <translation>Own test image for the system picker</translation>
-    </message>
-    <message>
-        <source>Bild, Video oder Projekt öffnen</source>
-        <translation>Open image, video or project</translation>
-    </message>
-    <message>
-        <source>Bilder, Videos und Projekte (*.orvanthelix *.pellumbra *.png *.jpg *.jpeg *.mp4 *.mkv *.webm *.mov *.avi *.m4v);;Alle Dateien (*)</source>
-        <translation>Images, videos and projects (*.orvanthelix *.pellumbra *.png *.jpg *.jpeg *.mp4 *.mkv *.webm *.mov *.avi *.m4v);;All files (*)</translation>
-    </message>
-    <message>
-        <source>Projekt öffnen</source>
-        <translation>Open project</translation>
-    </message>
-    <message>
-        <source>Orvanthelix-Projekte (*.orvanthelix *.pellumbra)</source>
-        <translation>Orvanthelix projects (*.orvanthelix *.pellumbra)</translation>
-    </message>
-    <message>
-        <source>Datei wird geladen …</source>
-        <translation>Loading file …</translation>
-    </message>
-    <message>
-        <source>Datei geöffnet.</source>
-        <translation>File opened.</translation>
-    </message>
-    <message>
-        <source>Eigenes Testbild – enthält keine persönlichen Inhalte.</source>
-        <translation>Own test image – contains no personal content.</translation>
-    </message>
-    <message>
-        <source>Wiederherstellungskopie konnte nicht gespeichert werden: %1</source>
-        <translation>Could not save the recovery copy: %1</translation>
-    </message>
-    <message>
         <source>Ungesichertes Projekt gefunden</source>
         <translation>Unsaved project found</translation>
     </message>
     <message>
         <source>Eine frühere Sitzung hat eine lokale Wiederherstellungskopie hinterlassen. Möchtest du die neueste Kopie öffnen?</source>
         <translation>An earlier session left a local recovery copy behind. Do you want to open the newest copy?</translation>
-    </message>
-    <message>
-        <source>Datei ersetzen?</source>
-        <translation>Replace file?</translation>
-    </message>
-    <message>
-        <source>Die Datei %1 existiert bereits. Möchtest du sie ersetzen?</source>
-        <translation>The file %1 already exists. Do you want to replace it?</translation>
-    </message>
-    <message>
-        <source>Bearbeitbares Projekt speichern</source>
-        <translation>Save editable project</translation>
-    </message>
-    <message>
-        <source>Projekt speichern unter</source>
-        <translation>Save project as</translation>
-    </message>
-    <message>
-        <source>Die Wiederherstellungskopie wird gerade geschrieben. Bitte danach erneut speichern.</source>
-        <translation>The recovery copy is being written. Please save again afterwards.</translation>
-    </message>
-    <message>
-        <source>Dieses Ziel ist kein verwalteter Archiveintrag. Bitte einen anderen Speicherort wählen.</source>
-        <translation>This target is not a managed archive entry. Please choose another location.</translation>
-    </message>
-    <message>
-        <source>Eine veraltete Bearbeitung wurde nicht über die neuere Archivfassung geschrieben.</source>
-        <translation>An outdated edit was not written over the newer archive version.</translation>
-    </message>
-    <message>
-        <source>Projekt gespeichert.</source>
-        <translation>Project saved.</translation>
-    </message>
-    <message>
-        <source>Bild speichern</source>
-        <translation>Save image</translation>
-    </message>
-    <message>
-        <source>Bild gespeichert.</source>
-        <translation>Image saved.</translation>
     </message>
     <message>
         <source>Der Ordner %1 kann nicht als privater Ordner ohne Verknüpfungen angelegt werden.</source>
@@ -3402,92 +3596,6 @@ Ctrl/Shift: select several · Del: delete the selection</translation>
     <message>
         <source>Die Kopie konnte nicht als private Datei geschrieben werden.</source>
         <translation>The copy could not be written as a private file.</translation>
-    </message>
-    <message>
-        <source>Bitte zuerst den Gaming-Modus beenden.</source>
-        <translation>Please end gaming mode first.</translation>
-    </message>
-    <message>
-        <source>Dieses Auswahlwerkzeug ist auf diesem System nicht verfügbar.</source>
-        <translation>This selection tool is not available on this system.</translation>
-    </message>
-    <message>
-        <source>Der gewählte Aufnahmemodus ist nicht verfügbar. Bitte erneut prüfen oder die Systemauswahl wählen.</source>
-        <translation>The chosen capture mode is not available. Please check again or choose the system picker.</translation>
-    </message>
-    <message>
-        <source>Aufnahme in %1 Sekunden …</source>
-        <translation>Capturing in %1 seconds …</translation>
-    </message>
-    <message>
-        <source>Orvanthelix wird für die Aufnahme ausgeblendet …</source>
-        <translation>Hiding Orvanthelix for the capture …</translation>
-    </message>
-    <message>
-        <source>Aufnahme auswählen oder mit Esc abbrechen.</source>
-        <translation>Choose what to capture or press Esc to cancel.</translation>
-    </message>
-    <message>
-        <source>Countdown abgebrochen.</source>
-        <translation>Countdown cancelled.</translation>
-    </message>
-    <message>
-        <source>Aufnahme vor der Systemauswahl abgebrochen.</source>
-        <translation>Capture cancelled before the system picker.</translation>
-    </message>
-    <message>
-        <source>Farbe %1 in die Zwischenablage kopiert.</source>
-        <translation>Colour %1 copied to the clipboard.</translation>
-    </message>
-    <message>
-        <source>Fertiges Bild in die Zwischenablage kopiert.</source>
-        <translation>Finished image copied to the clipboard.</translation>
-    </message>
-    <message>
-        <source>Farbauswahl abgebrochen.</source>
-        <translation>Colour pick cancelled.</translation>
-    </message>
-    <message>
-        <source>Aufnahme abgebrochen. Das bisherige Bild bleibt erhalten.</source>
-        <translation>Capture cancelled. The previous image is kept.</translation>
-    </message>
-    <message>
-        <source>Farbauswahl fehlgeschlagen: %1</source>
-        <translation>Colour pick failed: %1</translation>
-    </message>
-    <message>
-        <source>Keine gültige Farbe empfangen.</source>
-        <translation>No valid colour received.</translation>
-    </message>
-    <message>
-        <source>Aufnahme fehlgeschlagen: %1
-Das bisherige Bild bleibt erhalten. Du kannst die Aufnahme erneut starten.</source>
-        <translation>Capture failed: %1
-The previous image is kept. You can start the capture again.</translation>
-    </message>
-    <message>
-        <source>Kein gültiges Bild empfangen.</source>
-        <translation>No valid image received.</translation>
-    </message>
-    <message>
-        <source>Auswahl fehlgeschlagen.</source>
-        <translation>Selection failed.</translation>
-    </message>
-    <message>
-        <source>%1 × %2 px</source>
-        <translation>%1 × %2 px</translation>
-    </message>
-    <message>
-        <source>Maße %1 in die Zwischenablage kopiert.</source>
-        <translation>Size %1 copied to the clipboard.</translation>
-    </message>
-    <message>
-        <source>Die Auswahl konnte nicht ausgewertet werden.</source>
-        <translation>The selection could not be evaluated.</translation>
-    </message>
-    <message>
-        <source>Aufnahme übernommen.</source>
-        <translation>Capture taken over.</translation>
     </message>
     <message>
         <source>Die Zwischenablage enthält kein Bild.</source>
@@ -3506,40 +3614,8 @@ The previous image is kept. You can start the capture again.</translation>
         <translation>Image inserted as an editable object.</translation>
     </message>
     <message>
-        <source>Text wird lokal erkannt … Über Abbrechen kannst du die Erkennung beenden.</source>
-        <translation>Recognising text locally … Use Cancel to stop the recognition.</translation>
-    </message>
-    <message>
-        <source>Text in die Zwischenablage kopiert.</source>
-        <translation>Text copied to the clipboard.</translation>
-    </message>
-    <message>
-        <source>Texterkennung abgebrochen.</source>
-        <translation>Text recognition cancelled.</translation>
-    </message>
-    <message>
         <source>Aufnahme %1</source>
         <translation>Capture %1</translation>
-    </message>
-    <message>
-        <source>Aktuelle Aufnahme löschen</source>
-        <translation>Delete current capture</translation>
-    </message>
-    <message>
-        <source>Aktuelle Aufnahme einschließlich Bearbeitungen aus dem Archiv löschen. Andere Dateien bleiben erhalten.</source>
-        <translation>Delete the current capture including its edits from the archive. Other files are kept.</translation>
-    </message>
-    <message>
-        <source>Aktuelles Bild ohne Rückfrage aus dem Editor entfernen. Gespeicherte Dateien bleiben erhalten.</source>
-        <translation>Remove the current image from the editor without asking. Saved files are kept.</translation>
-    </message>
-    <message>
-        <source>Texterkennung läuft …</source>
-        <translation>Recognising text …</translation>
-    </message>
-    <message>
-        <source>Text oder QR-Codes im aktuellen Bild erkennen und in die Zwischenablage kopieren.</source>
-        <translation>Recognise text or QR codes in the current image and copy them to the clipboard.</translation>
     </message>
     <message>
         <source>Unbenannt</source>
@@ -3552,22 +3628,6 @@ The previous image is kept. You can start the capture again.</translation>
     <message>
         <source>%1[*] – Orvanthelix</source>
         <translation>%1[*] – Orvanthelix</translation>
-    </message>
-    <message>
-        <source>Das fertige Bild mit Bearbeitungen als PNG- oder JPEG-Datei speichern.</source>
-        <translation>Save the finished image with its edits as a PNG or JPEG file.</translation>
-    </message>
-    <message>
-        <source>Bild und Bearbeitungen als weiter bearbeitbares Projekt speichern.</source>
-        <translation>Save the image and its edits as a project you can keep editing.</translation>
-    </message>
-    <message>
-        <source>Bestehende Tags wählen oder neue erstellen (Strg+Umschalt+T)</source>
-        <translation>Choose existing tags or create new ones (Ctrl+Shift+T)</translation>
-    </message>
-    <message>
-        <source>Tags: %1 — bearbeiten mit Strg+Umschalt+T</source>
-        <translation>Tags: %1 — edit with Ctrl+Shift+T</translation>
     </message>
     <message>
         <source>Dein nächster Screenshot</source>
@@ -3600,26 +3660,6 @@ The previous image is kept. You can start the capture again.</translation>
     <message>
         <source>Ungespeichert</source>
         <translation>Not saved</translation>
-    </message>
-    <message>
-        <source>Archiv: %1</source>
-        <translation>Archive: %1</translation>
-    </message>
-    <message>
-        <source>Cursor</source>
-        <translation>Cursor</translation>
-    </message>
-    <message>
-        <source>Hintergrund, Abstand, Schatten und Rundungen des Videos einstellen.</source>
-        <translation>Set the video&apos;s background, padding, shadow and rounded corners.</translation>
-    </message>
-    <message>
-        <source>Zoomabschnitte, Zoomstufe und Fokus des Videos einstellen.</source>
-        <translation>Set the video&apos;s zoom sections, zoom level and focus.</translation>
-    </message>
-    <message>
-        <source>Webcam</source>
-        <translation>Webcam</translation>
     </message>
     <message>
         <source>Aktuelles Bild ohne Rückfrage löschen</source>
@@ -3710,248 +3750,12 @@ The previous image is kept. You can start the capture again.</translation>
         <translation>Maximise the editor to the screen</translation>
     </message>
     <message>
-        <source>Füllung: </source>
-        <translation>Fill: </translation>
-    </message>
-    <message>
-        <source>Linie und Text: </source>
-        <translation>Line and text: </translation>
-    </message>
-    <message>
-        <source>Eigene Füllfarbe</source>
-        <translation>Custom fill colour</translation>
-    </message>
-    <message>
-        <source>Eigene Linien- und Textfarbe</source>
-        <translation>Custom line and text colour</translation>
-    </message>
-    <message>
-        <source>Eigene Farbe …
-Aktuell: %1 · Deckkraft %2 %</source>
-        <translation>Custom colour…
-Current: %1 · opacity %2 %</translation>
-    </message>
-    <message>
-        <source>Text mit Doppelklick bearbeiten.
-Bild mit mittlerer Maustaste verschieben.
-
-Projekte enthalten das Originalbild. Zum Teilen PNG/JPEG exportieren.
-
-Schwärzen verdeckt vollständig; Verpixeln ist ein optischer Effekt.</source>
-        <translation>Double-click text to edit it.
-Move the picture with the middle mouse button.
-
-Projects contain the original image. Export PNG/JPEG for sharing.
-
-Redaction covers completely; pixelation is a visual effect.</translation>
-    </message>
-    <message>
-        <source>Pfeilart für neue Pfeile oder den ausgewählten Pfeil ändern.</source>
-        <translation>Change the arrow head for new arrows or the selected arrow.</translation>
-    </message>
-    <message>
-        <source>Nur Rahmen</source>
-        <translation>Outline only</translation>
-    </message>
-    <message>
-        <source>Rahmen und Fläche</source>
-        <translation>Outline and fill</translation>
-    </message>
-    <message>
-        <source>Nur Fläche</source>
-        <translation>Fill only</translation>
-    </message>
-    <message>
-        <source>Darstellung</source>
-        <translation>Appearance</translation>
-    </message>
-    <message>
-        <source>Randfarbe</source>
-        <translation>Outline colour</translation>
-    </message>
-    <message>
-        <source>Füllfarbe</source>
-        <translation>Fill colour</translation>
-    </message>
-    <message>
-        <source>Mit Rand</source>
-        <translation>With outline</translation>
-    </message>
-    <message>
-        <source>Ohne Rand</source>
-        <translation>Without outline</translation>
-    </message>
-    <message>
-        <source>Leichtes 3D</source>
-        <translation>Subtle 3D</translation>
-    </message>
-    <message>
-        <source>Nummernstil</source>
-        <translation>Number style</translation>
-    </message>
-    <message>
-        <source>Durchmesser</source>
-        <translation>Diameter</translation>
-    </message>
-    <message>
-        <source>Baubemaßung</source>
-        <translation>Architectural</translation>
-    </message>
-    <message>
-        <source>Maschinenbau</source>
-        <translation>Mechanical</translation>
-    </message>
-    <message>
-        <source>Bemaßungsart</source>
-        <translation>Dimension style</translation>
-    </message>
-    <message>
-        <source>Kurze Maßhilfslinien</source>
-        <translation>Short extension lines</translation>
-    </message>
-    <message>
-        <source>Die Hilfslinien nur an den Enden der Maßlinie zeichnen.</source>
-        <translation>Draw the extension lines only at the ends of the dimension line.</translation>
-    </message>
-    <message>
-        <source>Maßzahl hinterlegen</source>
-        <translation>Label background</translation>
-    </message>
-    <message>
-        <source>Eine abgerundete Farbfläche hinter der Maßzahl anzeigen.</source>
-        <translation>Show a rounded colour area behind the dimension value.</translation>
-    </message>
-    <message>
-        <source>Farbe …</source>
-        <translation>Colour…</translation>
-    </message>
-    <message>
-        <source>Hintergrundfarbe der Maßzahl</source>
-        <translation>Background colour of the dimension value</translation>
-    </message>
-    <message>
-        <source>LINIE / TEXT</source>
-        <translation>LINE / TEXT</translation>
-    </message>
-    <message>
-        <source>Linie / Text</source>
-        <translation>Line / text</translation>
-    </message>
-    <message>
-        <source>Füllung</source>
-        <translation>Fill</translation>
-    </message>
-    <message>
-        <source>Wähle, ob die gemeinsame Palette die Linie oder die Füllung verändert.</source>
-        <translation>Choose whether the shared palette changes the line or the fill.</translation>
-    </message>
-    <message>
-        <source>Farbe aus der Aufnahme wählen (Esc zum Abbrechen)</source>
-        <translation>Pick a colour from the capture (Esc to cancel)</translation>
-    </message>
-    <message>
-        <source>Stil für andere Werkzeuge</source>
-        <translation>Style for other tools</translation>
-    </message>
-    <message>
-        <source>Geänderte Eigenschaften als Vorgaben für passende Werkzeuge übernehmen. Bei einer Auswahl auch auf die passenden Elemente im aktuellen Bild oder Video anwenden.</source>
-        <translation>Use changed properties as defaults for matching tools. With a selection, also apply them to the matching elements of the current image or video.</translation>
-    </message>
-    <message>
-        <source>Die Verdeckungsart des ausgewählten Bereichs sofort ändern.</source>
-        <translation>Change how the selected area is concealed right away.</translation>
-    </message>
-    <message>
-        <source>Verdeckungsart</source>
-        <translation>Concealment</translation>
-    </message>
-    <message>
-        <source>Blockgröße beziehungsweise Unschärfestärke in Bildpixeln.</source>
-        <translation>Block size or blur strength in image pixels.</translation>
-    </message>
-    <message>
-        <source>Stärke</source>
-        <translation>Strength</translation>
-    </message>
-    <message>
-        <source>Linienbreite in ganzen Bildpixeln (0–1024).</source>
-        <translation>Line width in whole image pixels (0–1024).</translation>
-    </message>
-    <message>
-        <source>Linienbreite</source>
-        <translation>Line width</translation>
-    </message>
-    <message>
         <source>Deckkraft in ganzen Prozent (0–100).</source>
         <translation>Opacity in whole percent (0–100).</translation>
     </message>
     <message>
         <source>Deckkraft</source>
         <translation>Opacity</translation>
-    </message>
-    <message>
-        <source>Schrift</source>
-        <translation>Font</translation>
-    </message>
-    <message>
-        <source>Schriftgröße in ganzen Bildpixeln (1–2048).</source>
-        <translation>Font size in whole image pixels (1–2048).</translation>
-    </message>
-    <message>
-        <source>Schriftgröße</source>
-        <translation>Font size</translation>
-    </message>
-    <message>
-        <source>Text linksbündig</source>
-        <translation>Align text left</translation>
-    </message>
-    <message>
-        <source>Text zentriert</source>
-        <translation>Centre text</translation>
-    </message>
-    <message>
-        <source>Text im Blocksatz</source>
-        <translation>Justify text</translation>
-    </message>
-    <message>
-        <source>Text rechtsbündig</source>
-        <translation>Align text right</translation>
-    </message>
-    <message>
-        <source>Zeilenhöhe relativ zum normalen Zeilenabstand (25–400 %)</source>
-        <translation>Line height relative to the normal line spacing (25–400 %)</translation>
-    </message>
-    <message>
-        <source>Zeilenhöhe</source>
-        <translation>Line height</translation>
-    </message>
-    <message>
-        <source>Fett</source>
-        <translation>Bold</translation>
-    </message>
-    <message>
-        <source>Kursiv</source>
-        <translation>Italic</translation>
-    </message>
-    <message>
-        <source>Durchgestrichen</source>
-        <translation>Strikethrough</translation>
-    </message>
-    <message>
-        <source>Unterstrichen</source>
-        <translation>Underline</translation>
-    </message>
-    <message>
-        <source>Nummer des ausgewählten Markers. Neue Marker folgen der höchsten vorhandenen Nummer.</source>
-        <translation>Number of the selected marker. New markers follow the highest existing number.</translation>
-    </message>
-    <message>
-        <source>Markernummer</source>
-        <translation>Marker number</translation>
-    </message>
-    <message>
-        <source>Linien- und Textfarbe</source>
-        <translation>Line and text colour</translation>
     </message>
     <message>
         <source>Bild verschieben oder an den Griffen skalieren und drehen. Umschalt hält beim Skalieren das Seitenverhältnis.
@@ -4044,60 +3848,6 @@ Esc  back to selection</translation>
     <message>
         <source>Abdunkelung der Umgebung in Prozent (0–100).</source>
         <translation>Darkening of the surroundings in percent (0–100).</translation>
-    </message>
-    <message>
-        <source>Aufnahme wird im Archiv gespeichert …</source>
-        <translation>Saving the capture to the archive …</translation>
-    </message>
-    <message>
-        <source>Aufnahme und Bearbeitungen im Archiv gespeichert.</source>
-        <translation>Capture and edits saved to the archive.</translation>
-    </message>
-    <message>
-        <source>Archivspeicherung fehlgeschlagen: %1</source>
-        <translation>Saving to the archive failed: %1</translation>
-    </message>
-    <message>
-        <source>Archivspeicherung fehlgeschlagen: %1
-Über ‚Im Archiv speichern‘ erneut versuchen oder das Bild über ‚Projekt speichern unter‘ sichern.</source>
-        <translation>Saving to the archive failed: %1
-Try again with ‘Save to archive’ or keep the image with ‘Save project as’.</translation>
-    </message>
-    <message>
-        <source>Archivspeicherung fehlgeschlagen: %1
-Bitte das Bild bei Bedarf über ‚Projekt speichern unter‘ sichern.</source>
-        <translation>Saving to the archive failed: %1
-If needed, keep the image with ‘Save project as’.</translation>
-    </message>
-    <message>
-        <source>Archivdatei löschen</source>
-        <translation>Delete archive file</translation>
-    </message>
-    <message>
-        <source>Diese Archivdatei endgültig löschen?</source>
-        <translation>Delete this archive file permanently?</translation>
-    </message>
-    <message>
-        <source>Die laufende Archivspeicherung wird vor dem Löschen abgeschlossen …</source>
-        <translation>The running archive save is finished before deleting …</translation>
-    </message>
-    <message>
-        <source>Das aktuelle Bild hat sich geändert. Es wurde nichts gelöscht.</source>
-        <translation>The current image has changed. Nothing was deleted.</translation>
-    </message>
-    <message>
-        <source>Aufnahme konnte nicht gelöscht werden: %1
-Das Bild bleibt im Editor.</source>
-        <translation>The capture could not be deleted: %1
-The image stays in the editor.</translation>
-    </message>
-    <message>
-        <source>Bild verworfen. Gespeicherte Dateien bleiben erhalten.</source>
-        <translation>Image discarded. Saved files are kept.</translation>
-    </message>
-    <message>
-        <source>Aufnahme aus dem Archiv gelöscht. Editor geleert.</source>
-        <translation>Capture deleted from the archive. Editor cleared.</translation>
     </message>
 </context>
 <context>
@@ -4322,6 +4072,17 @@ The image stays in the editor.</translation>
     <message>
         <source>Die Datei wurde hochgeladen, aber der Freigabelink konnte nicht erstellt werden. %1</source>
         <translation>The file was uploaded, but the share link could not be created. %1</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::QuitFlow</name>
+    <message>
+        <source>Aufnahmen werden vor dem Schließen im Archiv gespeichert …</source>
+        <translation>Saving captures in the archive before closing …</translation>
+    </message>
+    <message>
+        <source>Bitte den laufenden Vorgang beenden oder abbrechen.</source>
+        <translation>Please finish or cancel the running operation.</translation>
     </message>
 </context>
 <context>
@@ -4938,6 +4699,308 @@ Stop with Orvanthelix in the notification area or the “Show editor” shortcut
     <message>
         <source>Die Tags konnten nicht vollständig gespeichert werden. %1</source>
         <translation>The tags could not be saved completely. %1</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::TextRecognitionFlow</name>
+    <message>
+        <source>Text wird lokal erkannt … Über Abbrechen kannst du die Erkennung beenden.</source>
+        <translation>Recognising text locally … Use Cancel to stop the recognition.</translation>
+    </message>
+    <message>
+        <source>Text in die Zwischenablage kopiert.</source>
+        <translation>Text copied to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Texterkennung abgebrochen.</source>
+        <translation>Text recognition cancelled.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::ToolProperties</name>
+    <message>
+        <source>Füllung: </source>
+        <translation>Fill: </translation>
+    </message>
+    <message>
+        <source>Linie und Text: </source>
+        <translation>Line and text: </translation>
+    </message>
+    <message>
+        <source>Eigene Füllfarbe</source>
+        <translation>Custom fill colour</translation>
+    </message>
+    <message>
+        <source>Eigene Linien- und Textfarbe</source>
+        <translation>Custom line and text colour</translation>
+    </message>
+    <message>
+        <source>Eigene Farbe …
+Aktuell: %1 · Deckkraft %2 %</source>
+        <translation>Custom colour…
+Current: %1 · opacity %2 %</translation>
+    </message>
+    <message>
+        <source>Eigenschaften</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>Bei Aufnahme ausblenden</source>
+        <translation>Hide during capture</translation>
+    </message>
+    <message>
+        <source>Für eine Aufnahme des eigenen Testbilds kann diese Option ausgeschaltet werden.</source>
+        <translation>This option can be switched off to capture the program&apos;s own test image.</translation>
+    </message>
+    <message>
+        <source>Bild automatisch kopieren</source>
+        <translation>Copy image automatically</translation>
+    </message>
+    <message>
+        <source>Das fertige Bild nach Aufnahme und Bearbeitung automatisch in die Zwischenablage übernehmen.</source>
+        <translation>Put the finished image on the clipboard automatically after capturing and editing.</translation>
+    </message>
+    <message>
+        <source>Text mit Doppelklick bearbeiten.
+Bild mit mittlerer Maustaste verschieben.
+
+Projekte enthalten das Originalbild. Zum Teilen PNG/JPEG exportieren.
+
+Schwärzen verdeckt vollständig; Verpixeln ist ein optischer Effekt.</source>
+        <translation>Double-click text to edit it.
+Move the picture with the middle mouse button.
+
+Projects contain the original image. Export PNG/JPEG for sharing.
+
+Redaction covers completely; pixelation is a visual effect.</translation>
+    </message>
+    <message>
+        <source>Objekt horizontal auf der Ausgabefläche zentrieren</source>
+        <translation>Centre the object horizontally on the output canvas</translation>
+    </message>
+    <message>
+        <source>Objekt vertikal auf der Ausgabefläche zentrieren</source>
+        <translation>Centre the object vertically on the output canvas</translation>
+    </message>
+    <message>
+        <source>Pfeilart für neue Pfeile oder den ausgewählten Pfeil ändern.</source>
+        <translation>Change the arrow head for new arrows or the selected arrow.</translation>
+    </message>
+    <message>
+        <source>Pfeilart</source>
+        <translation>Arrow style</translation>
+    </message>
+    <message>
+        <source>Doppelpfeil</source>
+        <translation>Double arrow</translation>
+    </message>
+    <message>
+        <source>Eine Pfeilspitze an beiden Enden anzeigen.</source>
+        <translation>Show an arrowhead at both ends.</translation>
+    </message>
+    <message>
+        <source>Nur Rahmen</source>
+        <translation>Outline only</translation>
+    </message>
+    <message>
+        <source>Rahmen und Fläche</source>
+        <translation>Outline and fill</translation>
+    </message>
+    <message>
+        <source>Nur Fläche</source>
+        <translation>Fill only</translation>
+    </message>
+    <message>
+        <source>Darstellung</source>
+        <translation>Appearance</translation>
+    </message>
+    <message>
+        <source>Randfarbe</source>
+        <translation>Outline colour</translation>
+    </message>
+    <message>
+        <source>Füllfarbe</source>
+        <translation>Fill colour</translation>
+    </message>
+    <message>
+        <source>Mit Rand</source>
+        <translation>With outline</translation>
+    </message>
+    <message>
+        <source>Ohne Rand</source>
+        <translation>Without outline</translation>
+    </message>
+    <message>
+        <source>Leichtes 3D</source>
+        <translation>Subtle 3D</translation>
+    </message>
+    <message>
+        <source>Nummernstil</source>
+        <translation>Number style</translation>
+    </message>
+    <message>
+        <source>Durchmesser</source>
+        <translation>Diameter</translation>
+    </message>
+    <message>
+        <source>Baubemaßung</source>
+        <translation>Architectural</translation>
+    </message>
+    <message>
+        <source>Maschinenbau</source>
+        <translation>Mechanical</translation>
+    </message>
+    <message>
+        <source>Bemaßungsart</source>
+        <translation>Dimension style</translation>
+    </message>
+    <message>
+        <source>Kurze Maßhilfslinien</source>
+        <translation>Short extension lines</translation>
+    </message>
+    <message>
+        <source>Die Hilfslinien nur an den Enden der Maßlinie zeichnen.</source>
+        <translation>Draw the extension lines only at the ends of the dimension line.</translation>
+    </message>
+    <message>
+        <source>Maßzahl hinterlegen</source>
+        <translation>Label background</translation>
+    </message>
+    <message>
+        <source>Eine abgerundete Farbfläche hinter der Maßzahl anzeigen.</source>
+        <translation>Show a rounded colour area behind the dimension value.</translation>
+    </message>
+    <message>
+        <source>Farbe …</source>
+        <translation>Colour…</translation>
+    </message>
+    <message>
+        <source>Hintergrundfarbe der Maßzahl</source>
+        <translation>Background colour of the dimension value</translation>
+    </message>
+    <message>
+        <source>LINIE / TEXT</source>
+        <translation>LINE / TEXT</translation>
+    </message>
+    <message>
+        <source>Linie / Text</source>
+        <translation>Line / text</translation>
+    </message>
+    <message>
+        <source>Füllung</source>
+        <translation>Fill</translation>
+    </message>
+    <message>
+        <source>Wähle, ob die gemeinsame Palette die Linie oder die Füllung verändert.</source>
+        <translation>Choose whether the shared palette changes the line or the fill.</translation>
+    </message>
+    <message>
+        <source>Farbe aus der Aufnahme wählen (Esc zum Abbrechen)</source>
+        <translation>Pick a colour from the capture (Esc to cancel)</translation>
+    </message>
+    <message>
+        <source>Stil für andere Werkzeuge</source>
+        <translation>Style for other tools</translation>
+    </message>
+    <message>
+        <source>Geänderte Eigenschaften als Vorgaben für passende Werkzeuge übernehmen. Bei einer Auswahl auch auf die passenden Elemente im aktuellen Bild oder Video anwenden.</source>
+        <translation>Use changed properties as defaults for matching tools. With a selection, also apply them to the matching elements of the current image or video.</translation>
+    </message>
+    <message>
+        <source>Die Verdeckungsart des ausgewählten Bereichs sofort ändern.</source>
+        <translation>Change how the selected area is concealed right away.</translation>
+    </message>
+    <message>
+        <source>Verdeckungsart</source>
+        <translation>Concealment</translation>
+    </message>
+    <message>
+        <source>Blockgröße beziehungsweise Unschärfestärke in Bildpixeln.</source>
+        <translation>Block size or blur strength in image pixels.</translation>
+    </message>
+    <message>
+        <source>Stärke</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>Linienbreite in ganzen Bildpixeln (0–1024).</source>
+        <translation>Line width in whole image pixels (0–1024).</translation>
+    </message>
+    <message>
+        <source>Linienbreite</source>
+        <translation>Line width</translation>
+    </message>
+    <message>
+        <source>Deckkraft in ganzen Prozent (0–100).</source>
+        <translation>Opacity in whole percent (0–100).</translation>
+    </message>
+    <message>
+        <source>Deckkraft</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Schrift</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Schriftgröße in ganzen Bildpixeln (1–2048).</source>
+        <translation>Font size in whole image pixels (1–2048).</translation>
+    </message>
+    <message>
+        <source>Schriftgröße</source>
+        <translation>Font size</translation>
+    </message>
+    <message>
+        <source>Text linksbündig</source>
+        <translation>Align text left</translation>
+    </message>
+    <message>
+        <source>Text zentriert</source>
+        <translation>Centre text</translation>
+    </message>
+    <message>
+        <source>Text im Blocksatz</source>
+        <translation>Justify text</translation>
+    </message>
+    <message>
+        <source>Text rechtsbündig</source>
+        <translation>Align text right</translation>
+    </message>
+    <message>
+        <source>Zeilenhöhe relativ zum normalen Zeilenabstand (25–400 %)</source>
+        <translation>Line height relative to the normal line spacing (25–400 %)</translation>
+    </message>
+    <message>
+        <source>Zeilenhöhe</source>
+        <translation>Line height</translation>
+    </message>
+    <message>
+        <source>Fett</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>Kursiv</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>Durchgestrichen</source>
+        <translation>Strikethrough</translation>
+    </message>
+    <message>
+        <source>Unterstrichen</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>Nummer des ausgewählten Markers. Neue Marker folgen der höchsten vorhandenen Nummer.</source>
+        <translation>Number of the selected marker. New markers follow the highest existing number.</translation>
+    </message>
+    <message>
+        <source>Markernummer</source>
+        <translation>Marker number</translation>
+    </message>
+    <message>
+        <source>Linien- und Textfarbe</source>
+        <translation>Line and text colour</translation>
     </message>
 </context>
 <context>

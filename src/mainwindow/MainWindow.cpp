@@ -1,51 +1,38 @@
-// Main window core: construction in its fixed order, teardown, the busy
-// state, the application-wide input filter and the small setters.
+// Main window core: construction in its fixed order with the flows and their
+// wiring, teardown, the busy state, the application-wide input filter, the
+// small setters and the public entries the flows carry out.
 
 #include "mainwindow/MainWindow.h"
 
 #include "app/SettingsKeys.h"
 #include "app/Theme.h"
 #include "archive/CaptureArchive.h"
+#include "capture/CaptureRecords.h"
 #include "capture/CaptureService.h"
 #include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
+#include "mainwindow/CaptureErrorBanner.h"
+#include "mainwindow/EditorActions.h"
 #include "mainwindow/EditorStatusBar.h"
-#include "mainwindow/RecoveryCopies.h"
 #include "mainwindow/WindowHeader.h"
 #include "ocr/OcrService.h"
 #include "services/DesktopIntegration.h"
 
 #include <QAction>
 #include <QClipboard>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
-#include <QStandardPaths>
-#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
-#include <QUuid>
 #include <QVBoxLayout>
 
 namespace orvanthelix {
 namespace {
-
-QString resolvedDataDirectory(const QString& given)
-{
-    return given.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : given;
-}
-
-QTimer* namedTimer(QObject* parent, const char* name)
-{
-    auto* timer = new QTimer(parent);
-    timer->setObjectName(QLatin1StringView(name));
-    return timer;
-}
 
 bool isWithin(const QObject* object, const QObject* ancestor)
 {
@@ -110,30 +97,23 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     , m_captureService(captureService)
     , m_desktop(desktop)
     , m_autostart(std::move(autostart))
-    , m_dataDirectory(resolvedDataDirectory(dataDirectory))
     , m_themeAppliedHandler([guard = QPointer<DesktopIntegration>(desktop)](bool dark) {
         if (guard)
             guard->setDarkTitleBars(dark);
     })
-    , m_archive(archive)
     , m_ocr(ocr ? ocr : new OcrService(this))
     , m_document(this)
     , m_editorView(new EditorView(m_document, this))
-    , m_captureErrorLabel(new QLabel(this))
+    , m_captureError(new CaptureErrorBanner(this))
     , m_hintLabel(new QLabel(this))
     , m_sizeLabel(new QLabel(this))
-    , m_propertyHeading(new QLabel(this))
-    , m_captureCountdown(namedTimer(this, "captureCountdown"))
-    , m_captureTransition(namedTimer(this, "captureTransition"))
-    , m_recoveryTimer(namedTimer(this, "recoveryTimer"))
-    , m_quitRetryTimer(namedTimer(this, "quitRetryTimer"))
     , m_prompts(std::make_unique<DialogMainWindowPrompts>())
 {
     setObjectName(QStringLiteral("OrvanthelixEditor"));
+    m_session = new DocumentSession(*this, m_document, dataDirectory, this);
     m_captureService.setVideoPermission([this] {
-        return !m_gameCapture && !(m_gamingActive && !m_gamingBlackbox);
+        return !m_capture->isGameCapture() && !gamingHoldsScreen();
     });
-    m_autoArchiveImages = readBoolSetting(QSettings(), settingKeys::autoArchiveImages);
     QCoreApplication::instance()->installEventFilter(this);
     setWindowFlag(Qt::FramelessWindowHint, true);
     menuBar()->setNativeMenuBar(false);
@@ -143,8 +123,7 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     setWindowTitle(tr("Orvanthelix[*]"));
     resize(1280, 850);
 
-    createMenusAndActions();
-    connectClipboard();
+    m_actions = new EditorActions(*this, archive != nullptr);
 
     m_editorView->setObjectName(QStringLiteral("editorView"));
     m_editorView->setFrameShape(QFrame::NoFrame);
@@ -155,65 +134,76 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     m_hintLabel->setWordWrap(true);
     m_hintLabel->setMargin(6);
     centralLayout->addWidget(m_hintLabel);
-    m_captureErrorLabel->setObjectName(QStringLiteral("captureError"));
-    m_captureErrorLabel->setTextFormat(Qt::PlainText);
-    m_captureErrorLabel->setWordWrap(true);
-    m_captureErrorLabel->setMargin(8);
-    m_captureErrorLabel->setAutoFillBackground(true);
-    m_captureErrorLabel->setBackgroundRole(QPalette::AlternateBase);
-    m_captureErrorLabel->hide();
-    m_captureErrorTimer = namedTimer(m_captureErrorLabel, "captureErrorTimer");
-    m_captureErrorTimer->setSingleShot(true);
-    m_captureErrorTimer->setInterval(6000);
-    connect(m_captureErrorTimer, &QTimer::timeout, this, &MainWindow::clearCaptureError);
-    centralLayout->addWidget(m_captureErrorLabel);
+    centralLayout->addWidget(m_captureError);
     centralLayout->addWidget(m_editorView, 1);
     setCentralWidget(central);
 
-    createPropertiesDock();
+    m_properties = new ToolProperties(*this, m_document, *m_editorView, *m_actions, this);
+    m_properties->createPropertiesDock(*this);
+    connectActions();
+    createFlows(archive, desktop);
+    connectFlows(archive);
     statusBar()->addPermanentWidget(m_sizeLabel);
 
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::refreshActions);
     connect(m_editorView, &EditorView::selectionChanged, this, [this](const QString& id) {
         if (!id.isEmpty())
             setBackgroundMode(false);
-        refreshPropertiesPanel();
+        m_properties->refreshPropertiesPanel();
     });
-    connect(m_editorView, &EditorView::stepResized, this, &MainWindow::rememberStepSize);
-    connect(m_editorView, &EditorView::toolChanged, this, &MainWindow::followCanvasTool);
+    connect(m_editorView, &EditorView::stepResized, m_properties, &ToolProperties::rememberStepSize);
+    connect(m_editorView, &EditorView::toolChanged, m_properties, &ToolProperties::followCanvasTool);
     connect(&m_document, &Document::changed, this, &MainWindow::handleDocumentChanged);
     connect(&m_document, &Document::operationFailed, this, [this](const QString& message) {
         statusBar()->showMessage(message, 6000);
-        refreshPropertiesPanel();
+        m_properties->refreshPropertiesPanel();
     });
     connect(m_document.undoStack(), &QUndoStack::cleanChanged, this, &MainWindow::refreshActions);
-    connect(&m_captureService, &CaptureService::capabilitiesChanged, this, &MainWindow::updateCaptureHints);
-    connectCaptureFlow();
-    m_recoverySessionId = newRecoverySessionId();
-    connect(m_recoveryTimer, &QTimer::timeout, this, &MainWindow::recoverPeriodically);
-    m_recoveryTimer->setInterval(30000);
-    m_recoveryTimer->start();
-    m_quitRetryTimer->setSingleShot(true);
-    m_quitRetryTimer->setInterval(100);
-    connect(m_quitRetryTimer, &QTimer::timeout, this, &MainWindow::retryQuit);
-    connectArchive();
-
-    fillActionLists();
 
     restoreGeometry(QSettings().value(settingKeys::windowGeometry).toByteArray());
-    m_captureDelayCombo->setCurrentIndex(storedCaptureDelayIndex());
-    m_captureTargetCombo->setCurrentIndex(0);
-    connect(m_captureTargetCombo, &QComboBox::currentIndexChanged, this,
-        [this] { updateCaptureHints(m_captureService.capabilities()); });
 
     buildStudioLayout();
     restoreEditorSettings();
-    connect(m_automaticClipboardTimer, &QTimer::timeout, this, &MainWindow::updateAutomaticClipboard);
-    rebuildRecentFilesMenu();
+    m_files->rebuildRecentFilesMenu();
     refreshActions();
-    refreshPropertiesPanel();
-    updateCaptureHints(m_captureService.capabilities());
+    m_properties->refreshPropertiesPanel();
+    m_capture->updateCaptureHints(m_captureService.capabilities());
     statusBar()->showMessage(tr("Bild öffnen oder eine neue Aufnahme starten."));
+}
+
+// Each flow gets what it works with; the ones it asks of others it reaches
+// through the window.
+void MainWindow::createFlows(CaptureArchive* archive, DesktopIntegration* desktop)
+{
+    m_clipboard = new AutomaticClipboard(*this, m_document, desktop, m_properties->autoClipboardCheck(), this);
+    m_textRecognition = new TextRecognitionFlow(*this, *m_ocr, m_document, *m_clipboard, this);
+    m_archiveLink = new ArchiveLink(*this, archive, m_document, *m_session, *m_clipboard, *m_captureError, this);
+    m_files = new DocumentFiles(*this, m_document, *m_session, *m_archiveLink, *m_actions->recentFilesMenu, this);
+    const CaptureFlow::Controls captureControls {m_actions->captureTargetCombo, m_actions->captureDelayCombo,
+        m_properties->hideDuringCaptureCheck(), m_hintLabel, m_actions->captureAction};
+    m_capture = new CaptureFlow(*this, *this, m_captureService, desktop, captureControls,
+        {*m_clipboard, *m_textRecognition, *m_archiveLink, *m_files, *m_captureError}, this);
+    m_quit = new QuitFlow(*this, *this, archive,
+        {m_captureService, *m_capture, *m_textRecognition, *m_files, *m_session, *m_clipboard}, this);
+}
+
+void MainWindow::connectFlows(CaptureArchive* archive)
+{
+    connectFileActions();
+    connectClipboard();
+    connect(m_session, &DocumentSession::recoveryWriteFinished, this, &MainWindow::scheduleQuitRetry);
+    connect(m_capture, &CaptureFlow::captureUiActiveChanged, this, &MainWindow::captureUiActiveChanged);
+    connect(m_actions->captureAction, &QAction::triggered, m_capture,
+        [this] { m_capture->startSelectedCapture(CaptureFlow::Origin::Editor); });
+    connect(m_actions->cancelAction, &QAction::triggered, m_capture, &CaptureFlow::cancelCapture);
+    connect(m_quit, &QuitFlow::shutdownAccepted, this, &MainWindow::shutdownAccepted);
+    connect(m_quit, &QuitFlow::shutdownCancelled, this, &MainWindow::shutdownCancelled);
+    connect(m_quit, &QuitFlow::gamingStopRequested, this, &MainWindow::gamingStopRequested);
+    connect(m_actions->saveImageToArchiveAction, &QAction::triggered, m_archiveLink, &ArchiveLink::saveImageToArchive);
+    connect(m_actions->removeCurrentImageAction, &QAction::triggered, m_archiveLink,
+        &ArchiveLink::removeCurrentCapture);
+    if (archive)
+        connect(archive, &CaptureArchive::idleChanged, this, &MainWindow::continueAfterArchiveIdle);
 }
 
 MainWindow::~MainWindow()
@@ -221,22 +211,19 @@ MainWindow::~MainWindow()
     m_captureService.setVideoPermission({});
     if (QCoreApplication* application = QCoreApplication::instance())
         application->removeEventFilter(this);
-    disconnect(m_ocr, nullptr, this, nullptr);
-    m_ocr->cancel(m_textRecognitionRequestId);
-    if (m_archive)
-        disconnect(m_archive, nullptr, this, nullptr);
-    for (QTimer* timer : {m_automaticClipboardTimer, m_windowStateTimer, m_recoveryTimer, m_captureCountdown,
-             m_captureTransition, m_quitRetryTimer}) {
-        if (timer)
-            timer->stop();
+    m_textRecognition->detach();
+    if (CaptureArchive* archive = m_archiveLink->archive()) {
+        disconnect(archive, nullptr, this, nullptr);
+        m_archiveLink->detach();
     }
-    m_captureTransitionArmed = false;
+    m_clipboard->stop();
+    if (m_windowStateTimer)
+        m_windowStateTimer->stop();
+    m_quit->stop();
     disconnect(m_document.undoStack(), nullptr, this, nullptr);
     disconnect(&m_document, nullptr, this, nullptr);
     disconnect(&m_captureService, nullptr, this, nullptr);
-    // Its answer no longer reaches this window.
-    if (!m_pendingCaptureRequestId.isEmpty())
-        m_captureService.cancel(m_pendingCaptureRequestId);
+    m_capture->detach();
 }
 
 void MainWindow::setPrompts(std::unique_ptr<MainWindowPrompts> prompts)
@@ -247,24 +234,21 @@ void MainWindow::setPrompts(std::unique_ptr<MainWindowPrompts> prompts)
 
 void MainWindow::setBusy(bool requested)
 {
-    const bool effective = requested || m_captureUiActive;
+    const bool effective = requested || m_capture->isCaptureUiActive();
     const bool wasBusy = m_busy;
     m_busy = effective;
-    const bool enabled = !editingBlocked();
+    const bool enabled = !isEditingBlocked();
 
     if (m_backgroundPanel)
         m_backgroundPanel->setInteractionBlocked(effective);
     m_editorView->setEnabled(enabled);
-    m_propertiesPanel->setEnabled(enabled);
-    m_captureDelayCombo->setEnabled(enabled);
-    m_captureTargetCombo->setEnabled(enabled);
-    for (QAction* action : std::as_const(m_busyLockedActions))
-        action->setEnabled(enabled);
+    m_properties->panel()->setEnabled(enabled);
+    m_actions->setBusyLocked(!enabled);
 
     // The undo, redo and cancel actions and the background panel follow the
     // busy state there.
     refreshActions();
-    updateCaptureHints(m_captureService.capabilities());
+    m_capture->updateCaptureHints(m_captureService.capabilities());
     if (effective != wasBusy)
         Q_EMIT busyChanged(effective);
     if (!effective)
@@ -273,13 +257,79 @@ void MainWindow::setBusy(bool requested)
 
 void MainWindow::setGamingActive(bool active, bool blackbox)
 {
-    m_gamingActive = active;
-    m_gamingBlackbox = active && blackbox;
+    m_gaming.active = active;
+    m_gaming.blackbox = active && blackbox;
 }
 
 bool MainWindow::isHiddenAndIdle() const
 {
-    return !isVisible() && !m_captureUiActive && !m_closing && !m_selectionToolCapture;
+    return !isVisible() && !m_capture->isCaptureUiActive() && !m_quit->isClosing()
+        && !m_capture->isSelectionToolCapture();
+}
+
+void MainWindow::startSelectedCapture()
+{
+    m_capture->startSelectedCapture(CaptureFlow::Origin::Editor);
+}
+
+void MainWindow::startCaptureFromPanel()
+{
+    m_capture->startSelectedCapture(CaptureFlow::Origin::Panel);
+}
+
+void MainWindow::startCaptureFromShortcut()
+{
+    m_capture->startSelectedCapture(CaptureFlow::Origin::GlobalShortcut);
+}
+
+void MainWindow::startColorPickCapture()
+{
+    m_capture->startCapture(int(CaptureMode::ColorPick), CaptureFlow::Origin::Editor);
+}
+
+void MainWindow::startMeasureCapture()
+{
+    m_capture->startCapture(int(CaptureMode::Measure), CaptureFlow::Origin::Editor);
+}
+
+void MainWindow::startDirectTextRecognition()
+{
+    m_capture->startCapture(int(CaptureMode::TextRecognition), CaptureFlow::Origin::Editor);
+}
+
+void MainWindow::showEditor()
+{
+    m_capture->showEditor();
+}
+
+void MainWindow::requestQuit()
+{
+    m_quit->requestQuit();
+}
+
+void MainWindow::setGamingBusyForQuit(bool busy)
+{
+    m_quit->setGamingBusyForQuit(busy);
+}
+
+void MainWindow::scheduleQuitRetry()
+{
+    m_quit->scheduleQuitRetry();
+}
+
+void MainWindow::continueAfterArchiveIdle(bool idle)
+{
+    if (!idle)
+        return;
+    // A discard of the shown capture goes before anything else that waited.
+    if (m_archiveLink->continueDeleteAfterArchiveIdle() || m_files->continueReplaceAfterArchiveIdle())
+        return;
+    m_quit->continueCloseAfterArchiveIdle();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    m_quit->handleClose(event);
 }
 
 void MainWindow::onCanvasUnlessBusy(const std::function<void(EditorView&)>& command)
@@ -337,14 +387,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // While a capture keeps the editor on screen and enabled, its input is
     // swallowed instead; Escape and "Abbrechen" still cancel the capture.
-    if (!m_busy || !m_editorStaysVisible || !isWithin(watched, this) || watched == m_cancelAction)
+    if (!m_busy || !m_capture->editorStaysVisible() || !isWithin(watched, this) || watched == m_actions->cancelAction)
         return QMainWindow::eventFilter(watched, event);
-    if (const auto* button = qobject_cast<QToolButton*>(watched); button && button->defaultAction() == m_cancelAction)
+    if (const auto* button = qobject_cast<QToolButton*>(watched); button && button->defaultAction() == m_actions->cancelAction)
         return QMainWindow::eventFilter(watched, event);
     if (isEscapeKeyEvent(event)) {
         event->accept();
         if (event->type() == QEvent::KeyPress)
-            cancelCapture();
+            m_capture->cancelCapture();
         return true;
     }
     if (isUserInputEvent(event->type())) {

@@ -1,38 +1,31 @@
 #pragma once
 
 #include "document/Document.h"
-#include "mainwindow/DocumentFileTasks.h"
+#include "mainwindow/ArchiveLink.h"
+#include "mainwindow/AutomaticClipboard.h"
+#include "mainwindow/CaptureFlow.h"
+#include "mainwindow/DocumentFiles.h"
+#include "mainwindow/DocumentSession.h"
 #include "mainwindow/MainWindowPrompts.h"
-#include "mainwindow/PropertyControls.h"
-#include "mainwindow/ToolStyle.h"
+#include "mainwindow/QuitFlow.h"
+#include "mainwindow/TextRecognitionFlow.h"
+#include "mainwindow/ToolProperties.h"
 
-#include <QDateTime>
-#include <QHash>
-#include <QList>
 #include <QMainWindow>
 #include <QPointer>
-#include <QSet>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <memory>
 
-class QAction;
-class QActionGroup;
-class QCheckBox;
 class QCloseEvent;
-class QComboBox;
 class QDockWidget;
-class QFormLayout;
 class QIODevice;
 class QJsonObject;
 class QLabel;
 class QMenu;
 class QStackedWidget;
 class QTimer;
-class QToolBar;
-class QToolButton;
 class QUndoStack;
 
 namespace orvanthelix {
@@ -40,39 +33,44 @@ namespace orvanthelix {
 class AutostartProvider;
 class BackgroundPanel;
 class CaptureArchive;
+class CaptureErrorBanner;
 class CaptureService;
 class DesktopIntegration;
+class EditorActions;
 class EditorView;
 class OcrService;
-struct Annotation;
-struct CaptureCapabilities;
-struct CaptureOutcome;
-struct OcrResult;
-struct StyleChange;
 
-// The image editor window and the hub of the running program: it owns the
-// open document and its canvas, builds every menu, toolbar and action, locks
-// itself while long work runs, keeps a stored style per drawing tool and
-// restores tool, zoom and geometry at start. Start-up builds exactly one and
-// keeps it until shut-down; the services handed in must outlive it (the
-// desktop integration may go away at any time). Everything runs on the
-// user-interface thread.
+// The image editor window and the hub of the running program. Start-up builds
+// exactly one and keeps it until shut-down; the services handed in must
+// outlive it (the desktop integration may go away at any time). Everything
+// runs on the user-interface thread.
 //
-// The class is split by concern: MainWindow.cpp (construction, teardown,
-// busy state, events), MainWindowActions.cpp (menus, actions, toolbars),
-// MainWindowToolSelection.cpp (choosing tools, restored editor settings),
-// MainWindowProperties.cpp, MainWindowPropertiesDock.cpp and
-// MainWindowStyleChanges.cpp (the properties dock, the tool styles on the
-// canvas and the style changes made there), MainWindowRefresh.cpp (action states), MainWindowStudio.cpp
-// (layout and window state), MainWindowStudioHeader.cpp (capture toolbar
-// and menu bar corners), MainWindowModes.cpp (image, video and background
-// modes and the side panels), MainWindowCapture.cpp (capture controls),
-// MainWindowOpening.cpp (opening files, recent files, the test card),
-// MainWindowSaving.cpp (projects and exported images),
-// MainWindowRecovery.cpp (recovery copies), MainWindowArchive.cpp (the
-// shown image in the capture archive) and MainWindowClosing.cpp
-// (replacing the document, closing and quitting).
-class MainWindow : public QMainWindow {
+// The window is the composition root of the editor: it owns the open
+// document and its canvas, builds the widgets and the flows, connects them,
+// locks itself while long work runs, and forwards its public entries to the
+// flow that owns them. Each flow holds its own state and reaches the window
+// only through its Host interface, which the window implements:
+// - EditorActions: every action, menu and toolbar, and their refresh;
+// - ToolProperties: the chosen tool, its stored style and the properties dock;
+// - DocumentSession: the document's file, unsaved state, revision and
+//   recovery copies;
+// - DocumentFiles: the replace guard, opening, saving and exporting;
+// - ArchiveLink: the shown image's entry in the capture archive;
+// - AutomaticClipboard: what the window copies, and the automatic copy;
+// - TextRecognitionFlow: text recognition of the image or a chosen region;
+// - CaptureFlow: the capture flows from the request to the result;
+// - QuitFlow: closing the window and quitting.
+// The window's own facets: MainWindow.cpp (construction, teardown, busy
+// state, events, the public entries), MainWindowActions.cpp (the commands it
+// carries out itself), MainWindowHost.cpp (documents and its answers to the
+// flows), MainWindowClipboard.cpp (pasted and inserted images),
+// MainWindowRefresh.cpp (the refresh after each change), MainWindowModes.cpp
+// (workspace modes and side panels), MainWindowStudio.cpp and
+// MainWindowStudioHeader.cpp (the studio layout and the window state).
+class MainWindow : public QMainWindow, private AutomaticClipboard::Host, private DocumentSession::Host,
+                   private ArchiveLink::Host, private DocumentFiles::Host,
+                   private CaptureFlow::Host, private QuitFlow::Host,
+                   private ToolProperties::Host, private TextRecognitionFlow::Host {
     Q_OBJECT
 
 public:
@@ -84,8 +82,8 @@ public:
 
     // Locks the window while long work runs; the window also counts as busy
     // while a capture's selection interface is up.
-    void setBusy(bool busy);
-    bool isBusy() const { return m_busy; }
+    void setBusy(bool busy) override;
+    bool isBusy() const override { return m_busy; }
     // Gaming mode outside its blackbox mode holds the screen: no recording.
     void setGamingActive(bool active, bool blackbox);
     // Start-up shows the editor only when it is hidden and nothing uses it.
@@ -93,12 +91,12 @@ public:
     // While the capture panel is in use, closing the editor only hides it.
     void setCapturePanelOperational(bool operational);
     // What start-up's handlers ask before they act on the window.
-    bool isCaptureUiActive() const { return m_captureUiActive; }
-    bool isVideoMode() const { return m_videoMode; }
-    bool isGameCapture() const { return m_gameCapture; }
-    bool isConfirmingReplace() const { return m_documentPromptActive; }
-    bool isClosing() const { return m_closing; }
-    bool isQuitRequested() const { return m_quitRequested; }
+    bool isCaptureUiActive() const { return m_capture->isCaptureUiActive(); }
+    bool isVideoMode() const override { return m_modes.video; }
+    bool isGameCapture() const { return m_capture->isGameCapture(); }
+    bool isConfirmingReplace() const override;
+    bool isClosing() const override { return m_quit->isClosing(); }
+    bool isQuitRequested() const override { return m_quit->isQuitRequested(); }
     // A menu of the menu bar, before "Hilfe" (or last without it).
     QMenu* addMenu(const QString& title);
     // The system frame (native) or the frameless window with its own chrome.
@@ -106,12 +104,12 @@ public:
     // Shows the notice above the canvas for 6 s.
     void showCaptureError(const QString& text);
 
-    QString dataDirectory() const { return m_dataDirectory; }
+    QString dataDirectory() const { return m_session->dataDirectory(); }
     Document& document() { return m_document; }
     EditorView* editorView() const { return m_editorView; }
     OcrService* ocr() const { return m_ocr; }
     // The tool the user chose (EditorView::Tool).
-    int chosenTool() const { return m_chosenTool; }
+    int chosenTool() const { return m_properties->chosenTool(); }
     // Replaces the window's questions and dialogs; null keeps the current ones.
     void setPrompts(std::unique_ptr<MainWindowPrompts> prompts);
 
@@ -170,71 +168,29 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Construction (MainWindowActions.cpp, MainWindowProperties.cpp).
-    void createMenusAndActions();
-    void createCaptureToolbar();
-    void createZoomToolbar();
-    void createToolsToolbar();
-    QAction* createToolAction(int tool);
-    void createPropertiesDock();
-    void fillActionLists();
-    void connectActions();
-
+    void createFlows(CaptureArchive* archive, DesktopIntegration* desktop);
+    void connectFlows(CaptureArchive* archive);
     // Busy state and the canvas commands act on (MainWindow.cpp).
-    bool editingBlocked() const { return m_busy && !m_editorStaysVisible; }
     EditorView* activeCanvas() const { return m_editorView; }
     QUndoStack* activeUndoStack() { return m_document.undoStack(); }
     // Runs command on the active canvas unless the window is busy.
     void onCanvasUnlessBusy(const std::function<void(EditorView&)>& command);
     void undoOrRedo(bool redo);
+    // A waiting discard, replace or close goes on once the archive is idle.
+    void continueAfterArchiveIdle(bool idle);
+    void scheduleQuitRetry();
 
-    // Tool selection and restored settings (MainWindowToolSelection.cpp).
-    void chooseTool(int tool);
-    bool convertSelectedConcealment(int tool);
-    void followCanvasTool(int tool);
-    void syncToolActionChecks();
-    void checkToolActions(int tool);
-    void rememberStepSize(double diameter, double fontSize);
-    void restoreEditorSettings();
-    void storeChosenTool() const;
-
-    // Properties: the refresh (MainWindowProperties.cpp), the dock's rows
-    // (MainWindowPropertiesDock.cpp) and the changes made with them
-    // (MainWindowStyleChanges.cpp).
-    void refreshPropertiesPanel();
-    void updatePropertySections(const Annotation* selected);
-    void syncToolSpecificControls(const Annotation* selected);
-    void syncArrowControls(const Annotation* selected);
-    void syncTextControls();
-    void syncColorPalette();
-    void updateObjectArrangeControls();
-    void loadToolStyle();
-    void addObjectRows(QFormLayout* form);
-    void addToolRows(QFormLayout* form);
-    void addColorRows(QFormLayout* form);
-    void addStyleRows(QFormLayout* form);
-    void changeStyle(const StyleChange& change);
-    void changeArrowStyle(const StyleChange& change);
-    void changeShapeAppearance(int index);
-    void changeColorTarget();
-    void applyPaletteColor(const QColor& color);
-    void changeColor(const QColor& color, bool fill);
-    void chooseCustomColor(bool fill);
-    void chooseLabelBackgroundColor();
-    void storeHideDuringCapture(bool on);
-    void storeAutoClipboard(bool on);
+    // The commands the window carries out itself (MainWindowActions.cpp).
+    void connectActions();
 
     // Refresh (MainWindowRefresh.cpp).
-    void refreshActions();
+    void refreshActions() override;
     void refreshCanvasHeader(bool hasImage, const QString& name);
     void handleDocumentChanged();
-    // The archive bar's storage text.
-    void updateArchiveSelectionStatus();
 
     // Layout and window state (MainWindowStudio.cpp, MainWindowStudioHeader.cpp).
     void buildStudioLayout();
     void buildToolStrip(QWidget* body);
-    void createVideoToolActions();
     QWidget* buildCanvasPage();
     void stylePropertiesDock();
     QWidget* buildMediaSidebar(QWidget* body);
@@ -244,257 +200,107 @@ private:
     void refillCaptureToolbar(QMenu* captureOptions);
     QWidget* createCaptureActionCluster(QWidget* parent);
     void buildHeaderCorners();
-    void clearCaptureError();
-    void saveWindowState();
+    // The editor settings restored at the end of construction.
+    void restoreEditorSettings();
+    void saveWindowState() override;
 
     // Workspace modes and side panels (MainWindowModes.cpp).
-    void setBackgroundMode(bool on);
+    void setBackgroundMode(bool on) override;
     void chooseBackgroundTool();
-    void updateSidePanels();
+    void updateSidePanels() override;
     void updateSidebarWidth();
 
-    // Capture flow (MainWindowCapture.cpp).
-    enum class CaptureOrigin { Editor, Panel, GlobalShortcut };
-    enum class CaptureRestore { Show, ShowIfShownBefore, Park };
-    void connectCaptureFlow();
-    void startCapture(int mode, CaptureOrigin origin);
-    void advanceCountdown();
-    void hideForCapture();
-    void requestCapture();
-    void cancelCapture();
-    void endCaptureInterface();
-    // Puts the window back as it was at the start of the flow, keeps it
-    // hidden (ShowIfShownBefore) or parks it for a clipboard-only capture.
-    void restoreAfterCapture(CaptureRestore how);
-    void parkEditor();
-    bool hidesDuringCapture() const;
-    void updateCaptureHints(const CaptureCapabilities& capabilities);
-    void storeCaptureDelay(int index);
-    // "captureDelayIndex" when it names an entry, else the first ("Sofort").
-    int storedCaptureDelayIndex() const;
-
-    // Capture results (MainWindowCaptureResults.cpp).
-    void handleCaptureCompleted(const QString& requestId, const CaptureOutcome& outcome);
-    void finishScreenCapture(const CaptureOutcome& outcome);
-    void finishSelectionTool(const CaptureOutcome& outcome);
-    void handleClipboardConfirmation(const QString& requestId);
-    void applyCapturedImage(QImage image, const QString& archiveId, const QString& message,
-        const QString& application, const QString& website);
-
-    // Text recognition (MainWindowTextRecognition.cpp).
-    void recognizeText();
-    void recognizeCapturedRegion(DocumentState state);
-    void handleTextRecognized(const QString& requestId, const OcrResult& result);
-    void cancelTextRecognition();
-
-    // The clipboard and inserted images (MainWindowClipboard.cpp).
+    // Pasted and inserted images (MainWindowClipboard.cpp).
     void connectClipboard();
-    void copyFinishedImage();
-    void copyText(const QString& text);
-    void copyImage(const QImage& image);
-    // Something other than the automatic image went to the clipboard: the
-    // automatic copy leaves it there until the document changes.
-    void holdClipboard();
     void pasteImage();
     void insertClipboardImage();
     void chooseInsertImage();
     bool insertImage(QImage image);
-    void scheduleAutomaticClipboard();
-    void updateAutomaticClipboard();
 
-    // Opening (MainWindowOpening.cpp).
+    // Documents and the answers to the flows (MainWindowHost.cpp).
     void connectFileActions();
-    // The file the user picks in the open dialog, which starts in the folder
-    // stored under directoryKey and stores the chosen one there; empty when
-    // cancelled.
-    QString chooseFileToRead(const QString& title, QLatin1StringView directoryKey, const QString& filter);
-    void chooseOpenFile();
-    void chooseOpenProject();
-    void finishLoad(const QString& path, bool fromRecovery, LoadResult result);
-    // Replaces the document by a plain image; false leaves everything as it was.
-    bool setEditorImage(QImage image, bool modified);
-    void addRecentFile(const QString& path);
-    // Every occurrence of path leaves the recent files.
-    void forgetRecentFile(const QString& path);
-    void rebuildRecentFilesMenu();
-    void reapplyZoom();
-    // The status bar for 2400 ms and the capture panel.
-    void showQuickStatus(const QString& message);
-    // One JSON record per line, keys in alphabetical order, flushed at once.
-    void writeEventLine(const QJsonObject& record);
-    // The shown image's origin and archive state, for a document that
-    // replaced it.
-    void forgetArchiveState();
-    bool hasUnsavedChanges();
+    bool hasUnsavedChanges() const { return m_session->hasUnsavedChanges(); }
+    int documentRevision() const override { return m_session->revision(); }
     // The canvas's unfinished gesture or text becomes part of the document.
-    bool commitPendingEdits();
-
-    // Saving and exporting (MainWindowSaving.cpp).
-    struct ProjectSave;
-    // Not busy, and pending edits committed.
-    bool readyToWrite();
-    void saveEditableProject(std::function<void(bool)> done);
-    void saveProjectAs();
-    void chooseExport();
-    // The chosen name completed with the first suffix unless it ends with one;
-    // empty when nothing is to be saved.
-    QString confirmSaveTarget(const QString& path, const QStringList& suffixes);
-    QString archiveEntryForPath(const QString& path) const;
-    void saveIntoArchiveEntry(const ProjectSave& save, const DocumentState& state);
-    void finishProjectSave(const ProjectSave& save, bool ok, const QString& error, int savedRevision);
-
-    // Recovery copies (MainWindowRecovery.cpp).
-    void recoverPeriodically();
-    void finishRecoveryWrite(const QString& path, int revision, int generation, const WriteResult& result);
-    // Ends the session and starts a new one; keepPath is never deleted.
-    void resetRecoverySession(const QString& keepPath);
-
-    // The shown image in the capture archive (MainWindowArchive.cpp). Without
-    // an archive every step is skipped.
-    void connectArchive();
-    // Hands the shown image to its entry as the current revision.
-    void updateArchivedImage();
-    // Files a shown image that is no entry yet, with automatic archiving on.
-    void archiveImageIfAutomatic();
-    // Files a new capture as revision 0 with automatic archiving on; its
-    // entry id, or empty.
-    QString archiveCapture(const QImage& image, const QString& application, const QString& website);
-    void saveImageToArchive();
-    void handleArchiveSaved(const QString& id, int revision);
-    void handleArchiveFailed(const QString& id, int revision, const QString& error);
-    void handleImageEntryRemoved(const QString& id);
-    // Discards the shown image and deletes its entry, once the archive has
-    // finished writing it.
-    void removeCurrentCapture();
-    void performPendingDelete();
-
-    // Replacing, closing and quitting (MainWindowClosing.cpp).
-    // Runs action once the document may be replaced, or cancelled (may be
-    // empty) when the user or a failed commit stops it; exactly one of them
-    // runs, possibly later.
-    void confirmReplace(std::function<void()> action, bool archiveFirst, std::function<void()> cancelled);
-    void continueAfterArchiveIdle(bool idle);
-    void acceptClose(QCloseEvent* event);
-    void cancelQuit();
-    void scheduleQuitRetry();
-    void retryQuit();
+    bool commitPendingEdits() override;
+    void cancelTextRecognition() override;
+    void reapplyZoom() override;
+    // The status bar for 2400 ms and the capture panel.
+    void showQuickStatus(const QString& message) override;
+    // The status bar, for timeoutMs (0: until the next message).
+    void showStatus(const QString& message, int timeoutMs) override;
+    // One JSON record per line, keys in alphabetical order, flushed at once.
+    void writeEventLine(const QJsonObject& record) override;
+    QMessageBox::StandardButton ask(const QString& title, const QString& text, QMessageBox::StandardButtons buttons,
+        QMessageBox::StandardButton defaultButton) override;
+    QString openFileName(const QString& title, const QString& directory, const QString& filter) override;
+    QString saveFileName(
+        const QString& title, const QString& directory, const QString& filter, QString* selectedFilter) override;
+    QColor chooseColor(const QString& title, const QColor& initial, bool showAlpha) override;
+    // Every occurrence of path leaves the recent files.
+    void forgetRecentFile(const QString& path) override;
+    bool isEditingBlocked() const override { return m_busy && !m_capture->editorStaysVisible(); }
+    bool showsImagePage() const override { return !m_modes.video && !m_modes.archiveView; }
+    bool isArchiveViewActive() const override { return m_modes.archiveView; }
+    int videoToolSection() const override { return m_modes.videoToolSection; }
+    bool isBackgroundMode() const override { return m_modes.background; }
+    bool areSettingsRestored() const override { return m_settingsRestored; }
+    bool gamingHoldsScreen() const override { return m_gaming.active && !m_gaming.blackbox; }
+    bool isGamingActive() const override { return m_gaming.active; }
+    bool isCapturePanelOperational() const override { return m_capturePanelOperational; }
 
     // Services handed in.
     CaptureService& m_captureService;
     QPointer<DesktopIntegration> m_desktop;
     std::shared_ptr<AutostartProvider> m_autostart;
-    QString m_dataDirectory;
     // Forwards the theme's dark flag to the desktop's title bars.
     std::function<void(bool)> m_themeAppliedHandler;
 
     // State.
     bool m_busy = false;
-    bool m_captureUiActive = false;
-    bool m_editorStaysVisible = false;
-    QString m_pendingCaptureRequestId;
-    bool m_captureTransitionArmed = false;
-    bool m_selectionToolCapture = false;
-    bool m_gamingActive = false;
-    bool m_gamingBlackbox = false;
-    bool m_gameCapture = false;
-    // The running capture flow: its mode (CaptureMode), the panel click's
-    // time, whether the editor was on screen (or minimised instead of hidden)
-    // at its start, the window state to put back, the seconds left of the
-    // delay and the clipboard generation a selection tool started with.
-    int m_pendingCaptureMode = 3;
-    QDateTime m_captureRequestedAt;
-    bool m_editorWasShown = false;
-    bool m_minimizedForCapture = false;
-    bool m_savedWindowStateValid = false;
-    Qt::WindowStates m_savedWindowState;
-    QRect m_savedWindowGeometry;
-    int m_countdownRemaining = 0;
-    quint64 m_selectionToolGeneration = 0;
-    // The running text recognition, empty when none runs; a direct one reads
-    // a region chosen on the screen.
-    QString m_textRecognitionRequestId;
-    bool m_directTextRecognition = false;
-    int m_textRecognitionRevision = -1;
-    quint64 m_textRecognitionGeneration = 0;
-    // Advanced whenever other content reaches the clipboard; the automatic
-    // copy leaves the clipboard alone while the hold revision is current.
-    quint64 m_clipboardGeneration = 0;
-    int m_clipboardHoldRevision = -1;
-    bool m_automaticClipboardRunning = false;
-    bool m_closing = false;
-    bool m_shutdownAcceptedSent = false;
+    // Gaming mode's state as start-up reports it.
+    struct GamingState {
+        bool active = false;
+        bool blackbox = false; // active in its blackbox (window-capture) mode
+    } m_gaming;
     bool m_capturePanelOperational = false;
-    bool m_quitRequested = false;
-    bool m_gamingBusyForQuit = false;
-    // A replace waits for the archive or shows its save prompt.
-    bool m_documentPromptActive = false;
-    bool m_closeAfterArchive = false;
-    std::function<void()> m_pendingReplace;
     // From the end of restoreEditorSettings: tool changes are stored and
     // moves and resizes save the window state.
     bool m_settingsRestored = false;
-    int m_chosenTool = 0;
-    ToolStyle m_toolStyle;
 
-    // The document's files.
-    QString m_projectPath;
-    // Unsaved beyond the undo stack (a restored recovery copy, for example).
-    bool m_documentModified = false;
-    int m_documentRevision = 0;
+    // Where the event lines go; null for standard output.
     QIODevice* m_eventDevice = nullptr;
-    // The archive entry of the shown image, the origin handed on with each
-    // revision and the newest revision the archive reported written.
-    QString m_archiveEntryId;
-    QString m_originApplication;
-    QString m_originWebsite;
-    int m_archivedRevision = -1;
-    bool m_archiveSaveFailed = false;
-    // A capture's message and the entry whose "saved" status carries it.
-    QString m_captureMessage;
-    QString m_captureMessageArchiveId;
-    // Entries of captures that went to the clipboard only, still being written.
-    QSet<QString> m_clipboardOnlyArchiveIds;
-    // A discard of the shown image waiting for the archive, with the entry,
-    // document and revision it was asked for.
-    bool m_deletePending = false;
-    QString m_pendingDeleteId;
-    QString m_pendingDeleteDocumentId;
-    int m_pendingDeleteRevision = -1;
-    // Recovery copies: writes that finish after a reset belong to an older
-    // generation.
-    QString m_recoverySessionId;
-    int m_recoveryGeneration = 0;
-    int m_lastRecoveryRevision = -1;
-    bool m_recoveryWriteRunning = false;
-    QString m_openedRecoveryPath;
-    // Workspace modes.
-    bool m_videoMode = false;
-    bool m_archiveViewActive = false;
-    bool m_backgroundMode = false;
-    int m_videoToolSection = -1;
+    // Workspace modes: the video page or the archive view instead of the
+    // image canvas, the background mode of the image editor, and the video
+    // section open in the tools strip (-1 for none).
+    struct WorkspaceModes {
+        bool video = false;
+        bool archiveView = false;
+        bool background = false;
+        int videoToolSection = -1;
+    } m_modes;
 
-    bool m_autoArchiveImages = true;
-    // Tags by entry id, from the archive bar's last listing: the refresh
-    // never lists the archive itself.
-    QHash<QString, QStringList> m_archiveTags;
-
-    CaptureArchive* m_archive = nullptr;
+    // Owned (the recogniser only when the window made it), in the order of
+    // construction.
     OcrService* m_ocr = nullptr;
     Document m_document;
     EditorView* m_editorView = nullptr;
-    QWidget* m_propertiesPanel = nullptr;
-    QLabel* m_captureErrorLabel = nullptr;
-    QTimer* m_captureErrorTimer = nullptr;
+    CaptureErrorBanner* m_captureError = nullptr;
     QLabel* m_hintLabel = nullptr;
     QLabel* m_sizeLabel = nullptr;
-    QLabel* m_propertyHeading = nullptr;
-    QTimer* m_captureCountdown = nullptr;
-    QTimer* m_captureTransition = nullptr;
-    QTimer* m_recoveryTimer = nullptr;
-    QTimer* m_quitRetryTimer = nullptr;
-    QTimer* m_automaticClipboardTimer = nullptr;
     QTimer* m_windowStateTimer = nullptr;
     std::unique_ptr<MainWindowPrompts> m_prompts;
+
+    // The flows, children of the window.
+    DocumentSession* m_session = nullptr;
+    AutomaticClipboard* m_clipboard = nullptr;
+    ArchiveLink* m_archiveLink = nullptr;
+    DocumentFiles* m_files = nullptr;
+    CaptureFlow* m_capture = nullptr;
+    QuitFlow* m_quit = nullptr;
+    EditorActions* m_actions = nullptr;
+    ToolProperties* m_properties = nullptr;
+    TextRecognitionFlow* m_textRecognition = nullptr;
 
     // Studio layout.
     QStackedWidget* m_workspaceStack = nullptr;
@@ -504,70 +310,7 @@ private:
     QLabel* m_imageTitle = nullptr;
     QLabel* m_imageArchiveStatus = nullptr;
     QLabel* m_saveStatus = nullptr;
-    QLabel* m_archiveStorageUsage = nullptr;
     QWidget* m_emptyState = nullptr;
-    QList<QAction*> m_videoToolActions;
-
-    // Properties dock: the tool whose style it shows, and whether that is an
-    // image object's (updatePropertySections decides both).
-    PropertyControls m_properties;
-    int m_styleTool = 0;
-    bool m_imageObjectSelected = false;
-    QCheckBox* m_hideDuringCaptureCheck = nullptr;
-    QCheckBox* m_autoClipboardCheck = nullptr;
-
-    // Actions, menus and toolbars.
-    QAction* m_captureAction = nullptr;
-    QAction* m_cancelAction = nullptr;
-    QComboBox* m_captureTargetCombo = nullptr;
-    QComboBox* m_captureDelayCombo = nullptr;
-    QAction* m_openAction = nullptr;
-    QAction* m_openVideoAction = nullptr;
-    QAction* m_captureArchiveAction = nullptr;
-    QAction* m_saveImageToArchiveAction = nullptr;
-    QAction* m_openProjectAction = nullptr;
-    QAction* m_saveProjectAction = nullptr;
-    QAction* m_saveProjectAsAction = nullptr;
-    QAction* m_exportMediaAction = nullptr;
-    QAction* m_shareAction = nullptr;
-    QAction* m_editCaptureTagsAction = nullptr;
-    QMenu* m_recentFilesMenu = nullptr;
-    QAction* m_testCardAction = nullptr;
-    QAction* m_removeCurrentImageAction = nullptr;
-    QAction* m_settingsAction = nullptr;
-    QAction* m_quitAction = nullptr;
-    QAction* m_undoAction = nullptr;
-    QAction* m_redoAction = nullptr;
-    QAction* m_pasteImageAction = nullptr;
-    QAction* m_copyImageAction = nullptr;
-    QAction* m_insertImageAction = nullptr;
-    QAction* m_insertClipboardImageAction = nullptr;
-    QAction* m_insertImageFileAction = nullptr;
-    QAction* m_recognizeTextAction = nullptr;
-    QAction* m_deleteSelectionAction = nullptr;
-    QList<QAction*> m_layerActions;  // top, bottom, up, down
-    QList<QAction*> m_centerActions; // horizontal, vertical
-    QAction* m_resetCropAction = nullptr;
-    QAction* m_pinImageAction = nullptr;
-    QAction* m_zoomFitAction = nullptr;
-    QAction* m_zoomActualAction = nullptr;
-    QAction* m_zoomInAction = nullptr;
-    QAction* m_zoomOutAction = nullptr;
-    QAction* m_refreshCapabilitiesAction = nullptr;
-    QActionGroup* m_toolGroup = nullptr;
-    QAction* m_arrowTool = nullptr;
-    QList<QAction*> m_arrowStyleActions;
-    QAction* m_doubleHeadedArrowAction = nullptr;
-    QAction* m_backgroundTool = nullptr;
-    QToolBar* m_captureToolbar = nullptr;
-    QToolBar* m_zoomToolbar = nullptr;
-    QToolBar* m_toolsToolbar = nullptr;
-    // Actions that need an image and are locked while busy.
-    QList<QAction*> m_imageDependentActions;
-    // Actions setBusy locks.
-    QList<QAction*> m_busyLockedActions;
-    // Commands this window does not offer yet: always disabled.
-    QList<QAction*> m_unofferedActions;
 };
 
 } // namespace orvanthelix

@@ -1,6 +1,6 @@
-// The clipboard and inserted images: the finished image copied by command
-// and automatically after each change, a clipboard image pasted as a new
-// document, and images from the clipboard or a file inserted as objects.
+// The clipboard and inserted images: the wiring of the clipboard's commands,
+// a clipboard image pasted as a new document, and images from the clipboard
+// or a file inserted as objects.
 
 #include "mainwindow/MainWindow.h"
 
@@ -10,18 +10,15 @@
 #include "document/DocumentRenderer.h"
 #include "document/ImageBudget.h"
 #include "editor/EditorView.h"
+#include "mainwindow/EditorActions.h"
 #include "mainwindow/InsertedImagePlacement.h"
 #include "mainwindow/PoolTask.h"
-#include "ocr/OcrService.h"
-#include "services/DesktopIntegration.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSettings>
 #include <QStatusBar>
-#include <QTimer>
 #include <QUuid>
 
 #include <algorithm>
@@ -43,94 +40,13 @@ void MainWindow::connectClipboard()
 {
     // A clipboard change while a measurement or text recognition is under
     // way makes its result stale: it would replace what the user copied.
-    const auto clipboardChanged = [this] {
-        const bool selectionPending = !m_pendingCaptureRequestId.isEmpty()
-            && (m_pendingCaptureMode == int(CaptureMode::Measure)
-                || m_pendingCaptureMode == int(CaptureMode::TextRecognition));
-        if (m_directTextRecognition || selectionPending)
-            ++m_clipboardGeneration;
-    };
-    if (m_desktop)
-        m_desktop->watchClipboard(this, clipboardChanged);
-    else
-        connect(systemClipboard(), &QClipboard::dataChanged, this, clipboardChanged);
-    connect(m_ocr, &OcrService::completed, this, &MainWindow::handleTextRecognized);
-    connect(m_recognizeTextAction, &QAction::triggered, this, &MainWindow::recognizeText);
-    connect(m_copyImageAction, &QAction::triggered, this, &MainWindow::copyFinishedImage);
-    connect(m_pasteImageAction, &QAction::triggered, this, &MainWindow::pasteImage);
-    connect(m_insertClipboardImageAction, &QAction::triggered, this, &MainWindow::insertClipboardImage);
-    connect(m_insertImageFileAction, &QAction::triggered, this, &MainWindow::chooseInsertImage);
-}
-
-void MainWindow::copyText(const QString& text)
-{
-    if (m_desktop)
-        m_desktop->copyText(text);
-    else
-        systemClipboard()->setText(text);
-}
-
-void MainWindow::copyImage(const QImage& image)
-{
-    if (m_desktop)
-        m_desktop->copyImage(image);
-    else
-        systemClipboard()->setImage(image);
-}
-
-void MainWindow::holdClipboard()
-{
-    ++m_clipboardGeneration;
-    m_clipboardHoldRevision = m_documentRevision;
-    if (m_automaticClipboardTimer)
-        m_automaticClipboardTimer->stop();
-}
-
-void MainWindow::copyFinishedImage()
-{
-    if (m_busy || !commitPendingEdits() || m_document.state().baseImage.isNull())
-        return;
-    cancelTextRecognition();
-    // A running automatic render is dropped and scheduled again.
-    m_clipboardHoldRevision = -1;
-    ++m_clipboardGeneration;
-    QString error;
-    const QImage image = renderDocument(m_document.state(), &error);
-    if (image.isNull()) {
-        statusBar()->showMessage(error, kRefusalStatusMs);
-        return;
-    }
-    copyImage(image);
-    statusBar()->showMessage(tr("Fertiges Bild in die Zwischenablage kopiert."));
-}
-
-void MainWindow::scheduleAutomaticClipboard()
-{
-    // A burst of changes restarts the countdown and renders once.
-    if (m_automaticClipboardTimer && m_autoClipboardCheck->isChecked() && !m_closing
-        && m_documentRevision != m_clipboardHoldRevision)
-        m_automaticClipboardTimer->start();
-}
-
-void MainWindow::updateAutomaticClipboard()
-{
-    if (m_closing || !m_autoClipboardCheck->isChecked() || m_document.state().baseImage.isNull()
-        || m_automaticClipboardRunning || m_documentRevision == m_clipboardHoldRevision)
-        return;
-    m_automaticClipboardRunning = true;
-    const int revision = m_documentRevision;
-    const quint64 generation = m_clipboardGeneration;
-    runOnPool<QImage>(
-        this, [state = m_document.state()] { return renderDocument(state); },
-        [this, revision, generation](const QImage& image) {
-            m_automaticClipboardRunning = false;
-            if (m_closing || !m_autoClipboardCheck->isChecked() || m_documentRevision == m_clipboardHoldRevision)
-                return;
-            if (revision != m_documentRevision || generation != m_clipboardGeneration)
-                scheduleAutomaticClipboard();
-            else if (!image.isNull())
-                copyImage(image);
-        });
+    m_clipboard->watchSystemClipboard(
+        [this] { return m_textRecognition->isDirect() || m_capture->awaitsSelectionResult(); });
+    connect(m_actions->recognizeTextAction, &QAction::triggered, m_textRecognition, &TextRecognitionFlow::recognizeText);
+    connect(m_actions->copyImageAction, &QAction::triggered, m_clipboard, &AutomaticClipboard::copyFinishedImage);
+    connect(m_actions->pasteImageAction, &QAction::triggered, this, &MainWindow::pasteImage);
+    connect(m_actions->insertClipboardImageAction, &QAction::triggered, this, &MainWindow::insertClipboardImage);
+    connect(m_actions->insertImageFileAction, &QAction::triggered, this, &MainWindow::chooseInsertImage);
 }
 
 void MainWindow::pasteImage()
@@ -142,10 +58,10 @@ void MainWindow::pasteImage()
         statusBar()->showMessage(tr("Die Zwischenablage enthält kein Bild."));
         return;
     }
-    confirmReplace(
+    m_files->confirmReplace(
         [this, image] {
-            if (setEditorImage(image, true))
-                archiveImageIfAutomatic();
+            if (m_files->setEditorImage(image, true))
+                m_archiveLink->archiveImageIfAutomatic();
         },
         false, {});
 }
@@ -157,9 +73,9 @@ void MainWindow::insertClipboardImage()
 
 void MainWindow::chooseInsertImage()
 {
-    if (!m_insertImageFileAction->isEnabled() || m_busy)
+    if (!m_actions->insertImageFileAction->isEnabled() || m_busy)
         return;
-    const QString path = chooseFileToRead(
+    const QString path = m_files->chooseFileToRead(
         tr("Bild einfügen"), settingKeys::insertImageDirectory, tr("Bilder (*.png *.jpg *.jpeg);;Alle Dateien (*)"));
     if (path.isEmpty())
         return;
@@ -211,7 +127,7 @@ bool MainWindow::insertImage(QImage image)
     setBackgroundMode(false);
     m_editorView->setTool(EditorView::Select);
     m_editorView->selectInsertedAnnotation(m_document.state().annotations.constLast());
-    refreshPropertiesPanel();
+    m_properties->refreshPropertiesPanel();
     statusBar()->showMessage(tr("Bild als bearbeitbares Objekt eingefügt."));
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
+#include "mainwindow/EditorActions.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -19,19 +20,19 @@ constexpr int kVideoSidebarWidth = 328;
 
 void MainWindow::setBackgroundMode(bool on)
 {
-    const bool wasOn = m_backgroundMode;
-    m_backgroundMode = on && !m_videoMode;
-    m_backgroundTool->setChecked(m_backgroundMode);
+    const bool wasOn = m_modes.background;
+    m_modes.background = on && !m_modes.video;
+    m_actions->backgroundTool->setChecked(m_modes.background);
     // The strip shows the chosen tool again.
-    if (wasOn && !m_backgroundMode)
-        checkToolActions(m_chosenTool);
+    if (wasOn && !m_modes.background)
+        m_properties->checkToolActions(m_properties->chosenTool());
     updateSidePanels();
 }
 
 void MainWindow::chooseBackgroundTool()
 {
     if (m_busy) {
-        syncToolActionChecks();
+        m_properties->syncToolActionChecks();
         return;
     }
     m_editorView->setTool(EditorView::Select);
@@ -41,18 +42,18 @@ void MainWindow::chooseBackgroundTool()
 
 void MainWindow::updateSidePanels()
 {
-    const bool videoPage = m_videoMode && !m_archiveViewActive;
-    const bool dockHasContent = m_videoToolSection < 0
-        && (m_chosenTool != EditorView::Select || activeCanvas()->selectedAnnotation());
+    const bool videoPage = m_modes.video && !m_modes.archiveView;
+    const bool dockHasContent = m_modes.videoToolSection < 0
+        && (m_properties->chosenTool() != EditorView::Select || activeCanvas()->selectedAnnotation());
     if (m_propertiesDock)
-        m_propertiesDock->setVisible(!m_archiveViewActive && !m_backgroundMode && (!videoPage || dockHasContent));
+        m_propertiesDock->setVisible(!m_modes.archiveView && !m_modes.background && (!videoPage || dockHasContent));
     if (m_backgroundPanel)
-        m_backgroundPanel->setVisible(!m_archiveViewActive && !m_videoMode && m_backgroundMode);
+        m_backgroundPanel->setVisible(!m_modes.archiveView && !m_modes.video && m_modes.background);
 }
 
 void MainWindow::updateSidebarWidth()
 {
-    const int width = m_videoMode && !m_archiveViewActive ? kVideoSidebarWidth : kSidebarWidth;
+    const int width = m_modes.video && !m_modes.archiveView ? kVideoSidebarWidth : kSidebarWidth;
     if (m_mediaSidebar)
         m_mediaSidebar->setFixedWidth(width);
     if (m_propertiesDock)

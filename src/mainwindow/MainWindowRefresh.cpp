@@ -1,6 +1,5 @@
-// Action refresh: every action state and status text is derived from the
-// window's state here, in one fixed order, after each change; and the archive
-// bar's storage text.
+// The refresh after each change: the record the actions follow, built from
+// the flows' states, and the window's own size text, title and canvas header.
 
 #include "mainwindow/MainWindow.h"
 
@@ -9,53 +8,60 @@
 #include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
 #include "mainwindow/ArchiveCaptureTitle.h"
+#include "mainwindow/EditorActions.h"
 #include "mainwindow/StatusIndicator.h"
 
-#include <QAction>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLocale>
-#include <QMenu>
 #include <QMimeData>
-#include <QTimer>
 #include <QUndoStack>
 
 namespace orvanthelix {
 
 void MainWindow::handleDocumentChanged()
 {
-    ++m_documentRevision;
+    m_session->advanceRevision();
     // The clipboard no longer holds anything of the window's older document.
-    ++m_clipboardGeneration;
-    m_clipboardHoldRevision = -1;
-    cancelTextRecognition();
-    scheduleAutomaticClipboard();
+    m_clipboard->releaseHold();
+    m_textRecognition->cancelTextRecognition();
+    m_clipboard->scheduleAutomaticClipboard();
     refreshActions();
-    refreshPropertiesPanel();
-    updateArchivedImage();
+    m_properties->refreshPropertiesPanel();
+    m_archiveLink->updateArchivedImage();
 }
 
-// Later steps overwrite earlier ones for the same action (the archive view
-// after the image-dependent default, the tool checks after both), so the
-// order below is binding.
+// The actions follow the window's state first; the arrow, arrangement and
+// tool controls then overwrite the image-dependent default for their actions,
+// and the commands not offered yet stay disabled whatever came before.
 void MainWindow::refreshActions()
 {
     const DocumentState& state = m_document.state();
-    const bool hasImage = !state.baseImage.isNull();
-    const bool free = !editingBlocked();
-    const bool imageInArchive = m_archive && !m_archiveEntryId.isEmpty();
-    const bool archiveBusy = m_archive && m_archive->isBusy();
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-    const bool clipboardHasImage = clipboard && clipboard->hasImage();
+    QUndoStack* stack = activeUndoStack();
+    ActionState actionState;
+    actionState.hasImage = !state.baseImage.isNull();
+    actionState.free = !isEditingBlocked();
+    actionState.videoMode = m_modes.video;
+    actionState.archiveViewActive = m_modes.archiveView;
+    CaptureArchive* archive = m_archiveLink->archive();
+    actionState.hasArchive = archive != nullptr;
+    actionState.archiveBusy = archive && archive->isBusy();
+    actionState.autoArchiveImages = m_archiveLink->autoArchiveImages();
+    actionState.imageInArchive = m_archiveLink->isImageInArchive();
+    actionState.archivedRevision = m_archiveLink->archivedRevision();
+    actionState.archiveSaveFailed = m_archiveLink->saveFailed();
+    actionState.tags = m_archiveLink->tags(m_archiveLink->entryId());
+    actionState.clipboardHasImage = clipboard && clipboard->hasImage();
+    actionState.recognisingText = m_textRecognition->isRunning();
+    actionState.cancelable = actionState.recognisingText || (m_busy && m_capture->isCancelable());
+    actionState.editorStaysUsable = m_busy && m_capture->editorStaysVisible();
+    actionState.canUndo = stack->canUndo();
+    actionState.canRedo = stack->canRedo();
+    m_actions->refresh(actionState);
 
-    // Share: a video is shared from the video page, an image from the canvas.
-    const bool shareable = free && !m_archiveViewActive && !m_videoMode && hasImage;
-    m_shareAction->setEnabled(shareable);
-    for (QAction* action : m_shareAction->menu()->actions())
-        action->setEnabled(shareable);
-
+    const bool hasImage = actionState.hasImage;
     if (hasImage) {
         const QSize baseSize = state.crop.isEmpty() ? state.baseImage.size() : state.crop.size();
         const QSize output = backgroundGeometry(baseSize, state.background).canvasSize;
@@ -64,85 +70,34 @@ void MainWindow::refreshActions()
     } else {
         m_sizeLabel->setText(tr("Kein Bild"));
     }
-
-    for (QAction* action : std::as_const(m_imageDependentActions))
-        action->setEnabled(hasImage && free);
-    m_backgroundTool->setEnabled(hasImage && free && !m_videoMode && !m_archiveViewActive);
     if (m_backgroundPanel)
-        m_backgroundPanel->setEnabled(hasImage && free);
-
-    const bool offerArchiveSave = m_archive && hasImage && !m_videoMode && !m_archiveViewActive
-        && !m_autoArchiveImages && m_archivedRevision < 0;
-    m_saveImageToArchiveAction->setVisible(offerArchiveSave);
-    m_saveImageToArchiveAction->setEnabled(
-        offerArchiveSave && free && !archiveBusy && (!imageInArchive || m_archiveSaveFailed));
-
-    m_removeCurrentImageAction->setText(imageInArchive ? tr("Aktuelle Aufnahme löschen") : tr("Aktuelles Bild verwerfen"));
-    m_removeCurrentImageAction->setProperty("toolHelp", imageInArchive
-            ? tr("Aktuelle Aufnahme einschließlich Bearbeitungen aus dem Archiv löschen. Andere Dateien bleiben erhalten.")
-            : tr("Aktuelles Bild ohne Rückfrage aus dem Editor entfernen. Gespeicherte Dateien bleiben erhalten."));
-
-    const bool recognising = !m_textRecognitionRequestId.isEmpty();
-    m_recognizeTextAction->setEnabled(hasImage && free && !recognising);
-    m_recognizeTextAction->setText(recognising ? tr("Texterkennung läuft …") : tr("Text erkennen (OCR)"));
-
-    m_pinImageAction->setEnabled(hasImage && free && !m_videoMode && !m_archiveViewActive);
-
-    // Escape cancels while a capture keeps the editor on screen.
-    const bool cancelable = recognising
-        || (m_busy
-            && (!m_pendingCaptureRequestId.isEmpty() || m_captureCountdown->isActive() || m_captureTransitionArmed));
-    m_cancelAction->setVisible(cancelable && !(m_busy && m_editorStaysVisible));
-    m_cancelAction->setEnabled(cancelable);
+        m_backgroundPanel->setEnabled(hasImage && actionState.free);
 
     setWindowModified(hasUnsavedChanges());
-    QString name = m_projectPath.isEmpty() ? tr("Unbenannt") : QFileInfo(m_projectPath).fileName();
-    if (imageInArchive && !m_projectPath.isEmpty() && m_archive->filePath(m_archiveEntryId) == m_projectPath)
+    const QString projectPath = m_session->projectPath();
+    QString name = projectPath.isEmpty() ? tr("Unbenannt") : QFileInfo(projectPath).fileName();
+    if (actionState.imageInArchive && !projectPath.isEmpty()
+        && archive->filePath(m_archiveLink->entryId()) == projectPath)
         name = tr("Aufnahme im Archiv");
     setWindowTitle(tr("%1[*] – Orvanthelix").arg(name));
     refreshCanvasHeader(hasImage, name);
 
-    QUndoStack* stack = activeUndoStack();
-    m_undoAction->setEnabled(free && stack->canUndo());
-    m_redoAction->setEnabled(free && stack->canRedo());
-
-    m_editCaptureTagsAction->setVisible(!m_archiveViewActive);
-    m_editCaptureTagsAction->setEnabled(m_archive && !m_archiveEntryId.isEmpty() && free && !archiveBusy);
-    const QStringList tags = m_archiveTags.value(m_archiveEntryId);
-    m_editCaptureTagsAction->setProperty("toolHelp", tags.isEmpty()
-            ? tr("Bestehende Tags wählen oder neue erstellen (Strg+Umschalt+T)")
-            : tr("Tags: %1 — bearbeiten mit Strg+Umschalt+T").arg(tags.join(QStringLiteral(", "))));
-
-    if (m_archiveViewActive) {
-        for (QAction* action : std::as_const(m_imageDependentActions))
-            action->setEnabled(false);
-        for (QAction* action : {m_undoAction, m_redoAction, m_recognizeTextAction, m_removeCurrentImageAction})
-            action->setEnabled(false);
-    }
-
-    m_pasteImageAction->setEnabled(free && clipboardHasImage);
-    const bool insertable = free && !m_archiveViewActive && !m_videoMode && hasImage;
-    m_insertImageAction->setEnabled(insertable);
-    m_insertImageFileAction->setEnabled(insertable);
-    m_insertClipboardImageAction->setEnabled(insertable && clipboardHasImage);
-
-    syncArrowControls(nullptr);
-    updateObjectArrangeControls();
-    syncToolActionChecks();
-
-    for (QAction* action : std::as_const(m_unofferedActions))
-        action->setEnabled(false);
+    m_properties->syncArrowControls(nullptr);
+    m_properties->updateObjectArrangeControls();
+    m_properties->syncToolActionChecks();
+    m_actions->lockUnoffered();
 }
 
 void MainWindow::refreshCanvasHeader(bool hasImage, const QString& name)
 {
     if (!m_imageTitle)
         return;
-    const bool imageInArchive = m_archive && !m_archiveEntryId.isEmpty();
-    const bool imageArchived = imageInArchive && !m_archiveSaveFailed && m_archivedRevision == m_documentRevision;
+    const bool imageInArchive = m_archiveLink->isImageInArchive();
+    const bool imageArchived = imageInArchive && !m_archiveLink->saveFailed()
+        && m_archiveLink->archivedRevision() == m_session->revision();
 
     m_imageArchiveStatus->setVisible(hasImage);
-    const QString title = imageInArchive ? archiveCaptureTitle(m_archiveEntryId, name) : name;
+    const QString title = imageInArchive ? archiveCaptureTitle(m_archiveLink->entryId(), name) : name;
     m_imageTitle->setText(hasImage ? title : tr("Dein nächster Screenshot"));
 
     QString archiveStatus;
@@ -152,20 +107,20 @@ void MainWindow::refreshCanvasHeader(bool hasImage, const QString& name)
         archiveStatus = tr("Im Archiv");
     else if (!imageInArchive)
         archiveStatus = tr("Nicht im Archiv");
-    else if (m_archiveSaveFailed)
+    else if (m_archiveLink->saveFailed())
         archiveStatus = tr("Archivspeicherung fehlgeschlagen");
-    else if (m_archive->isBusy())
+    else if (m_archiveLink->archive()->isBusy())
         archiveStatus = tr("Wird gespeichert …");
     else
         archiveStatus = tr("Änderungen ungespeichert");
     setStatusIndicator(m_imageArchiveStatus, imageArchived, archiveStatus);
 
-    if (!m_videoMode) {
+    if (!m_modes.video) {
         if (!m_saveStatus->accessibleName().isEmpty())
             m_saveStatus->setAccessibleName(QString());
         if (!hasImage)
             m_saveStatus->clear();
-        else if (!m_documentModified && m_document.undoStack()->isClean())
+        else if (!m_session->isModified() && m_document.undoStack()->isClean())
             m_saveStatus->setText(tr("✓ Gespeichert"));
         else
             m_saveStatus->setText(tr("Ungespeichert"));
@@ -173,23 +128,6 @@ void MainWindow::refreshCanvasHeader(bool hasImage, const QString& name)
 
     m_emptyState->setVisible(!hasImage);
     m_editorView->setVisible(hasImage);
-}
-
-void MainWindow::updateArchiveSelectionStatus()
-{
-    if (!m_archiveStorageUsage)
-        return;
-    // One listing serves the size and the tags the refresh shows.
-    qint64 total = 0;
-    m_archiveTags.clear();
-    if (m_archive) {
-        for (const CaptureArchiveEntry& entry : m_archive->entries()) {
-            total += entry.sizeBytes;
-            if (!entry.tags.isEmpty())
-                m_archiveTags.insert(entry.id, entry.tags);
-        }
-    }
-    m_archiveStorageUsage->setText(tr("Archiv: %1").arg(QLocale().formattedDataSize(total, 2, QLocale::DataSizeIecFormat)));
 }
 
 } // namespace orvanthelix

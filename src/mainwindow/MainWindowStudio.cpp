@@ -1,7 +1,7 @@
 // Studio layout: the window rebuilt around the tool strip, the canvas page,
 // the media sidebar, the archive bar and the footer; the notice above the
-// canvas, the close button's tip, the decoration switch and the saving of
-// geometry and dock state.
+// canvas, the close button's tip, the decoration switch, the editor settings
+// restored at start and the saving of geometry and dock state.
 
 #include "mainwindow/MainWindow.h"
 
@@ -12,6 +12,8 @@
 #include "editor/BackgroundPanel.h"
 #include "editor/CropControls.h"
 #include "editor/EditorView.h"
+#include "mainwindow/CaptureErrorBanner.h"
+#include "mainwindow/EditorActions.h"
 #include "mainwindow/EditorStatusBar.h"
 #include "mainwindow/EditorTools.h"
 #include "mainwindow/WindowHeader.h"
@@ -84,12 +86,12 @@ void takeOutOfForm(QFormLayout* form, QWidget* widget)
 void MainWindow::buildStudioLayout()
 {
     QWidget* oldCentral = takeCentralWidget();
-    if (toolBarBreak(m_toolsToolbar))
-        removeToolBarBreak(m_toolsToolbar);
-    if (toolBarBreak(m_captureToolbar))
-        removeToolBarBreak(m_captureToolbar);
-    removeToolBar(m_toolsToolbar);
-    removeToolBar(m_zoomToolbar);
+    if (toolBarBreak(m_actions->toolsToolbar))
+        removeToolBarBreak(m_actions->toolsToolbar);
+    if (toolBarBreak(m_actions->captureToolbar))
+        removeToolBarBreak(m_actions->captureToolbar);
+    removeToolBar(m_actions->toolsToolbar);
+    removeToolBar(m_actions->zoomToolbar);
     m_propertiesDock = findChild<QDockWidget*>(QStringLiteral("propertiesDock"));
     removeDockWidget(m_propertiesDock);
 
@@ -98,15 +100,19 @@ void MainWindow::buildStudioLayout()
     auto* body = new QWidget(central);
     auto* bodyLayout = withoutMargins(new QHBoxLayout(body));
     buildToolStrip(body);
-    bodyLayout->addWidget(m_toolsToolbar);
+    bodyLayout->addWidget(m_actions->toolsToolbar);
 
     m_workspaceStack = new QStackedWidget(body);
     m_workspaceStack->setObjectName(QStringLiteral("mediaWorkspace"));
     m_workspaceStack->addWidget(buildCanvasPage());
-    m_zoomToolbar->hide();
+    m_actions->zoomToolbar->hide();
     bodyLayout->addWidget(m_workspaceStack, 1);
 
-    createVideoToolActions();
+    m_actions->createVideoToolActions();
+    // A section opens only on the video page; elsewhere the strip returns to
+    // the real tool.
+    for (QAction* action : std::as_const(m_actions->videoToolActions))
+        connect(action, &QAction::triggered, m_properties, &ToolProperties::syncToolActionChecks);
     connect(m_document.undoStack(), &QUndoStack::indexChanged, this, &MainWindow::refreshActions);
 
     stylePropertiesDock();
@@ -121,11 +127,11 @@ void MainWindow::buildStudioLayout()
     setCentralWidget(central);
 
     // The toolbar lets its widgets go before they move into the options menu.
-    m_captureToolbar->clear();
+    m_actions->captureToolbar->clear();
     refillCaptureToolbar(buildCaptureOptionsMenu());
-    m_captureTargetCombo->show();
-    m_captureDelayCombo->show();
-    m_hideDuringCaptureCheck->show();
+    m_actions->captureTargetCombo->show();
+    m_actions->captureDelayCombo->show();
+    m_properties->hideDuringCaptureCheck()->show();
 
     buildHeaderCorners();
     delete oldCentral;
@@ -133,7 +139,7 @@ void MainWindow::buildStudioLayout()
 
 void MainWindow::buildToolStrip(QWidget* body)
 {
-    QToolBar* strip = m_toolsToolbar;
+    QToolBar* strip = m_actions->toolsToolbar;
     strip->setParent(body);
     strip->setOrientation(Qt::Vertical);
     strip->setFixedWidth(68);
@@ -141,7 +147,7 @@ void MainWindow::buildToolStrip(QWidget* body)
     strip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
     // Numbered markers sit with the concealment tools.
-    const QList<QAction*> tools = m_toolGroup->actions();
+    const QList<QAction*> tools = m_actions->toolGroup->actions();
     QAction* step = actionOfTool(strip->actions(), EditorView::Step);
     QAction* redaction = actionOfTool(tools, EditorView::Redaction);
     QAction* before = redaction ? stripEntryOffering(strip, redaction) : nullptr;
@@ -154,42 +160,6 @@ void MainWindow::buildToolStrip(QWidget* body)
     spacer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     strip->addWidget(spacer);
     strip->show();
-}
-
-void MainWindow::createVideoToolActions()
-{
-    struct Section {
-        const char* name;
-        QString text;
-        ActionIcon icon;
-        QString help;
-    };
-    const std::array<Section, 4> sections = {{
-        {"videoCursorTool", tr("Cursor"), ActionIcon::VideoCursor, QString()},
-        {"videoBackgroundTool", tr("Hintergrund"), ActionIcon::Background,
-            tr("Hintergrund, Abstand, Schatten und Rundungen des Videos einstellen.")},
-        {"videoZoomTool", tr("Zoom"), ActionIcon::ZoomIn, tr("Zoomabschnitte, Zoomstufe und Fokus des Videos einstellen.")},
-        {"videoWebcamTool", tr("Webcam"), ActionIcon::VideoWebcam, QString()},
-    }};
-    for (std::size_t section = 0; section < sections.size(); ++section) {
-        const Section& entry = sections[section];
-        auto* action = new QAction(entry.text, this);
-        action->setObjectName(QLatin1StringView(entry.name));
-        action->setCheckable(true);
-        action->setProperty("videoToolSection", int(section));
-        if (!entry.help.isEmpty())
-            action->setProperty("toolHelp", entry.help);
-        decorateAction(action, entry.icon);
-        action->setVisible(false);
-        m_toolGroup->addAction(action);
-        m_videoToolActions.append(action);
-        m_imageDependentActions.append(action);
-        m_toolsToolbar->addAction(action);
-        m_toolsToolbar->widgetForAction(action)->setObjectName(QLatin1StringView(entry.name) + QStringLiteral("Button"));
-        // A section opens only on the video page; elsewhere the strip
-        // returns to the real tool.
-        connect(action, &QAction::triggered, this, &MainWindow::syncToolActionChecks);
-    }
 }
 
 QWidget* MainWindow::buildCanvasPage()
@@ -221,28 +191,28 @@ QWidget* MainWindow::buildCanvasPage()
         headerLayout->addWidget(button);
         return button;
     };
-    QToolButton* archiveSave = headerButton(m_saveImageToArchiveAction, "saveImageToArchiveButton");
-    archiveSave->setAccessibleName(m_saveImageToArchiveAction->text());
+    QToolButton* archiveSave = headerButton(m_actions->saveImageToArchiveAction, "saveImageToArchiveButton");
+    archiveSave->setAccessibleName(m_actions->saveImageToArchiveAction->text());
     archiveSave->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const auto followVisibility = [this, archiveSave] { archiveSave->setVisible(m_saveImageToArchiveAction->isVisible()); };
+    const auto followVisibility = [this, archiveSave] { archiveSave->setVisible(m_actions->saveImageToArchiveAction->isVisible()); };
     followVisibility();
-    connect(m_saveImageToArchiveAction, &QAction::changed, archiveSave, followVisibility);
+    connect(m_actions->saveImageToArchiveAction, &QAction::changed, archiveSave, followVisibility);
     headerLayout->addSpacing(12);
-    QToolButton* pin = headerButton(m_pinImageAction, "pinImageButton");
+    QToolButton* pin = headerButton(m_actions->pinImageAction, "pinImageButton");
     pin->setToolButtonStyle(Qt::ToolButtonIconOnly);
     pin->setFixedSize(36, 36);
     const auto followPin = [this, pin] {
-        pin->setAccessibleName(m_pinImageAction->text());
-        pin->setToolTip(m_pinImageAction->toolTip());
+        pin->setAccessibleName(m_actions->pinImageAction->text());
+        pin->setToolTip(m_actions->pinImageAction->toolTip());
     };
     followPin();
-    connect(m_pinImageAction, &QAction::changed, pin, followPin);
-    QToolButton* trash = headerButton(m_removeCurrentImageAction, "trashButton");
+    connect(m_actions->pinImageAction, &QAction::changed, pin, followPin);
+    QToolButton* trash = headerButton(m_actions->removeCurrentImageAction, "trashButton");
     trash->setFixedSize(36, 36);
     trash->setAccessibleName(tr("Aktuelles Bild ohne Rückfrage löschen"));
     layout->addWidget(header);
 
-    layout->addWidget(m_captureErrorLabel);
+    layout->addWidget(m_captureError);
     layout->addWidget(new CropControls(m_editorView, page));
     layout->addWidget(m_editorView, 1);
 
@@ -263,10 +233,10 @@ QWidget* MainWindow::buildCanvasPage()
     openButton->setObjectName(QStringLiteral("emptyOpenButton"));
     emptyLayout->addWidget(openButton, 0, Qt::AlignHCenter);
     emptyLayout->addStretch();
-    connect(openButton, &QPushButton::clicked, m_openAction, &QAction::trigger);
-    const auto followOpen = [this, openButton] { openButton->setEnabled(m_openAction->isEnabled()); };
+    connect(openButton, &QPushButton::clicked, m_actions->openAction, &QAction::trigger);
+    const auto followOpen = [this, openButton] { openButton->setEnabled(m_actions->openAction->isEnabled()); };
     followOpen();
-    connect(m_openAction, &QAction::changed, openButton, followOpen);
+    connect(m_actions->openAction, &QAction::changed, openButton, followOpen);
     layout->addWidget(m_emptyState, 1);
 
     auto* zoomBar = new QWidget(page);
@@ -282,21 +252,21 @@ QWidget* MainWindow::buildCanvasPage()
         button->setFixedSize(36, 36);
         zoomLayout->addWidget(button);
     };
-    const bool zoomActionsComplete = m_zoomToolbar->actions()
-        == QList<QAction*> {m_zoomFitAction, m_zoomActualAction, m_zoomInAction, m_zoomOutAction};
+    const bool zoomActionsComplete = m_actions->zoomToolbar->actions()
+        == QList<QAction*> {m_actions->zoomFitAction, m_actions->zoomActualAction, m_actions->zoomInAction, m_actions->zoomOutAction};
     zoomLayout->addStretch();
     if (zoomActionsComplete)
-        zoomBarButton(m_zoomOutAction);
+        zoomBarButton(m_actions->zoomOutAction);
     auto* zoomValue = new QLabel(tr("%1 %").arg(100), zoomBar);
     zoomValue->setObjectName(QStringLiteral("zoomValue"));
     zoomValue->setMinimumWidth(58);
     zoomValue->setAlignment(Qt::AlignCenter);
     zoomLayout->addWidget(zoomValue);
     if (zoomActionsComplete) {
-        zoomBarButton(m_zoomInAction);
+        zoomBarButton(m_actions->zoomInAction);
         zoomLayout->addSpacing(12);
-        zoomBarButton(m_zoomFitAction);
-        zoomBarButton(m_zoomActualAction);
+        zoomBarButton(m_actions->zoomFitAction);
+        zoomBarButton(m_actions->zoomActualAction);
     }
     zoomLayout->addStretch();
     connect(m_editorView, &EditorView::displayedZoomChanged, zoomValue,
@@ -311,14 +281,14 @@ void MainWindow::stylePropertiesDock()
     dock->setTitleBarWidget(new QWidget(dock));
     dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     dock->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    m_propertiesPanel->setObjectName(QStringLiteral("propertiesPanel"));
-    m_propertiesPanel->setMinimumWidth(0);
+    m_properties->panel()->setObjectName(QStringLiteral("propertiesPanel"));
+    m_properties->panel()->setMinimumWidth(0);
 
-    auto* form = qobject_cast<QFormLayout*>(m_propertiesPanel->layout());
+    auto* form = qobject_cast<QFormLayout*>(m_properties->panel()->layout());
     // The capture options and the automatic copy live in the capture menu
     // and the footer.
-    takeOutOfForm(form, m_hideDuringCaptureCheck);
-    takeOutOfForm(form, m_autoClipboardCheck);
+    takeOutOfForm(form, m_properties->hideDuringCaptureCheck());
+    takeOutOfForm(form, m_properties->autoClipboardCheck());
     form->setContentsMargins(20, 22, 20, 18);
     form->setVerticalSpacing(18);
     form->setRowWrapPolicy(QFormLayout::DontWrapRows);
@@ -334,7 +304,7 @@ void MainWindow::stylePropertiesDock()
              CompactField {"fontPixelSize", 104, true}, CompactField {"textLineHeight", 104, false},
              CompactField {"sequenceValue", 104, true}, CompactField {"fontFamily", 138, false},
              CompactField {"stepDiameter", 104, true}}) {
-        auto* field = m_propertiesPanel->findChild<QWidget*>(QLatin1StringView(compact.name));
+        auto* field = m_properties->panel()->findChild<QWidget*>(QLatin1StringView(compact.name));
         if (!field)
             continue;
         field->setFixedWidth(compact.width);
@@ -343,8 +313,8 @@ void MainWindow::stylePropertiesDock()
         wrapFormField(form, field);
     }
     alignFormLayout(form);
-    m_propertyHeading->setObjectName(QStringLiteral("propertyHeading"));
-    m_propertyHeading->setMinimumHeight(40);
+    m_properties->heading()->setObjectName(QStringLiteral("propertyHeading"));
+    m_properties->heading()->setMinimumHeight(40);
     if (auto* scroll = dock->findChild<QScrollArea*>(QStringLiteral("propertiesScroll")))
         scroll->setMinimumWidth(0);
 }
@@ -392,21 +362,22 @@ QWidget* MainWindow::buildArchiveBar(QWidget* central)
     m_saveStatus->setObjectName(QStringLiteral("saveStatus"));
     layout->addWidget(m_saveStatus);
     layout->addSpacing(16);
-    m_archiveStorageUsage = new QLabel(bar);
-    m_archiveStorageUsage->setObjectName(QStringLiteral("archiveStorageUsage"));
-    m_archiveStorageUsage->setToolTip(
+    auto* storageUsage = new QLabel(bar);
+    storageUsage->setObjectName(QStringLiteral("archiveStorageUsage"));
+    storageUsage->setToolTip(
         tr("Gesamter Speicherplatz des Archivs einschließlich Videos, Bildern, Projekten und Vorschaubildern"));
-    layout->addWidget(m_archiveStorageUsage);
+    layout->addWidget(storageUsage);
+    m_archiveLink->showStorageIn(storageUsage);
 
-    if (m_archive) {
+    if (CaptureArchive* archive = m_archiveLink->archive()) {
         const auto archiveChanged = [this] {
-            updateArchiveSelectionStatus();
+            m_archiveLink->updateArchiveSelectionStatus();
             refreshActions();
         };
-        connect(m_archive, &CaptureArchive::entriesChanged, this, archiveChanged);
-        connect(m_archive, &CaptureArchive::idleChanged, this, archiveChanged);
+        connect(archive, &CaptureArchive::entriesChanged, this, archiveChanged);
+        connect(archive, &CaptureArchive::idleChanged, this, archiveChanged);
     }
-    updateArchiveSelectionStatus();
+    m_archiveLink->updateArchiveSelectionStatus();
     return bar;
 }
 
@@ -423,8 +394,8 @@ void MainWindow::buildStatusFooter()
     m_hintLabel->setVisible(footer->currentMessage().isEmpty());
     connect(footer, &QStatusBar::messageChanged, m_hintLabel,
         [this](const QString& message) { m_hintLabel->setVisible(message.isEmpty()); });
-    footer->addPermanentWidget(m_autoClipboardCheck);
-    footer->setTrailingWidget(m_autoClipboardCheck);
+    footer->addPermanentWidget(m_properties->autoClipboardCheck());
+    footer->setTrailingWidget(m_properties->autoClipboardCheck());
 }
 
 QMenu* MainWindow::addMenu(const QString& title)
@@ -447,23 +418,41 @@ void MainWindow::setWindowDecoration(bool native, const QString& status)
 
 void MainWindow::showCaptureError(const QString& text)
 {
-    m_captureErrorLabel->setText(text);
-    m_captureErrorLabel->show();
-    m_captureErrorTimer->start();
+    m_captureError->showError(text);
 }
 
-void MainWindow::clearCaptureError()
+void MainWindow::restoreEditorSettings()
 {
-    m_captureErrorTimer->stop();
-    m_captureErrorLabel->hide();
-    m_captureErrorLabel->clear();
-    for (const char* name : {"errorSource", "archiveErrorId", "archiveErrorRevision"})
-        m_captureErrorLabel->setProperty(name, QVariant());
+    m_properties->restoreChosenTool();
+    m_clipboard->restoreSetting();
+    m_capture->storeDelayChanges();
+
+    m_windowStateTimer = new QTimer(this);
+    m_windowStateTimer->setObjectName(QStringLiteral("windowStateTimer"));
+    m_windowStateTimer->setSingleShot(true);
+    m_windowStateTimer->setInterval(350);
+    connect(m_windowStateTimer, &QTimer::timeout, this, &MainWindow::saveWindowState);
+    for (QDockWidget* dock : findChildren<QDockWidget*>()) {
+        connect(dock, &QDockWidget::dockLocationChanged, m_windowStateTimer, qOverload<>(&QTimer::start));
+        connect(dock, &QDockWidget::topLevelChanged, m_windowStateTimer, qOverload<>(&QTimer::start));
+    }
+
+    const QSettings settings;
+    const double factor = readDoubleSetting(settings, settingKeys::zoomFactor, 1, EditorView::minimumZoomFactor,
+        EditorView::maximumZoomFactor);
+    m_editorView->setZoomPreference(readSetting(settings, settingKeys::zoomMode).toString(), factor);
+    connect(m_editorView, &EditorView::zoomPreferenceChanged, this, [](const QString& mode, double zoom) {
+        QSettings settings;
+        settings.setValue(settingKeys::zoomMode, mode);
+        settings.setValue(settingKeys::zoomFactor, zoom);
+    });
+
+    m_settingsRestored = true;
 }
 
 void MainWindow::saveWindowState()
 {
-    if (!m_settingsRestored || !isVisible() || isMinimized() || m_busy || m_captureTransitionArmed)
+    if (!m_settingsRestored || !isVisible() || isMinimized() || m_busy || m_capture->isTransitionArmed())
         return;
     QSettings settings;
     settings.setValue(settingKeys::windowGeometry, saveGeometry());
@@ -482,8 +471,9 @@ void MainWindow::setCapturePanelOperational(bool operational)
     }
     // Without the panel a hidden idle editor would be out of reach; one that
     // a colour pick, measurement or text recognition hid stays hidden.
-    if (lost && !isVisible() && !m_captureUiActive && !m_closing && !m_selectionToolCapture)
-        restoreAfterCapture(CaptureRestore::Show);
+    if (lost && !isVisible() && !m_capture->isCaptureUiActive() && !m_quit->isClosing()
+        && !m_capture->isSelectionToolCapture())
+        m_capture->restoreAfterCapture(CaptureFlow::Restore::Show);
 }
 
 } // namespace orvanthelix

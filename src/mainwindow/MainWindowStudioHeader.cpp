@@ -7,6 +7,7 @@
 #include "app/ActionIcon.h"
 #include "app/AlignFormLayout.h"
 #include "app/WindowChrome.h"
+#include "mainwindow/EditorActions.h"
 #include "mainwindow/ToolbarButtonCluster.h"
 #include "mainwindow/ToolbarButtons.h"
 #include "mainwindow/WindowHeader.h"
@@ -28,14 +29,14 @@ namespace orvanthelix {
 
 QMenu* MainWindow::buildCaptureOptionsMenu()
 {
-    auto* menu = new QMenu(m_captureToolbar);
+    auto* menu = new QMenu(m_actions->captureToolbar);
     menu->setObjectName(QStringLiteral("captureOptionsMenu"));
     auto* options = new QWidget(menu);
     auto* form = new QFormLayout(options);
     form->setContentsMargins(16, 12, 16, 12);
-    form->addRow(tr("Aufnahme"), m_captureTargetCombo);
-    form->addRow(tr("Verzögerung"), m_captureDelayCombo);
-    form->addRow(m_hideDuringCaptureCheck);
+    form->addRow(tr("Aufnahme"), m_actions->captureTargetCombo);
+    form->addRow(tr("Verzögerung"), m_actions->captureDelayCombo);
+    form->addRow(m_properties->hideDuringCaptureCheck());
     alignFormLayout(form);
     auto* holder = new QWidgetAction(menu);
     holder->setDefaultWidget(options);
@@ -45,7 +46,7 @@ QMenu* MainWindow::buildCaptureOptionsMenu()
 
 void MainWindow::refillCaptureToolbar(QMenu* captureOptions)
 {
-    QToolBar* toolbar = m_captureToolbar;
+    QToolBar* toolbar = m_actions->captureToolbar;
     auto* container = new QWidget(toolbar);
     container->setObjectName(QStringLiteral("captureButtonContainer"));
     auto* containerLayout = new QHBoxLayout(container);
@@ -53,25 +54,25 @@ void MainWindow::refillCaptureToolbar(QMenu* captureOptions)
     containerLayout->setSpacing(0);
     auto* primary = new QToolButton(container);
     primary->setObjectName(QStringLiteral("primaryCaptureButton"));
-    primary->setDefaultAction(m_captureAction);
+    primary->setDefaultAction(m_actions->captureAction);
     primary->setAccessibleName(tr("Aufnahme starten oder Aufnahmeoptionen öffnen"));
     primary->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     primary->setMenu(captureOptions);
     primary->setPopupMode(QToolButton::MenuButtonPopup);
     containerLayout->addWidget(primary, 0, Qt::AlignVCenter);
-    m_captureAction->setText(tr("Aufnehmen"));
-    m_captureAction->setIcon(actionIcon(ActionIcon::Capture, QPalette::HighlightedText));
+    m_actions->captureAction->setText(tr("Aufnehmen"));
+    m_actions->captureAction->setIcon(actionIcon(ActionIcon::Capture, QPalette::HighlightedText));
 
     toolbar->addWidget(container);
-    toolbar->addAction(m_cancelAction);
+    toolbar->addAction(m_actions->cancelAction);
     toolbar->addSeparator();
-    toolbar->addAction(m_openAction);
-    if (m_captureArchiveAction)
-        toolbar->addAction(m_captureArchiveAction);
+    toolbar->addAction(m_actions->openAction);
+    if (m_actions->captureArchiveAction)
+        toolbar->addAction(m_actions->captureArchiveAction);
     toolbar->addSeparator();
-    toolbar->addActions({m_exportMediaAction, m_copyImageAction, m_pasteImageAction});
+    toolbar->addActions({m_actions->exportMediaAction, m_actions->copyImageAction, m_actions->pasteImageAction});
     toolbar->addSeparator();
-    toolbar->addActions({m_undoAction, m_redoAction});
+    toolbar->addActions({m_actions->undoAction, m_actions->redoAction});
     auto* spacer = new QWidget(toolbar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar->addWidget(spacer);
@@ -81,15 +82,15 @@ void MainWindow::refillCaptureToolbar(QMenu* captureOptions)
     toolbar->addAction(cluster);
     const auto updateCaptureClusterVisibility = [this, cluster] {
         cluster->setVisible(
-            m_editCaptureTagsAction->isVisible() || m_recognizeTextAction->isVisible() || m_shareAction->isVisible());
+            m_actions->editCaptureTagsAction->isVisible() || m_actions->recognizeTextAction->isVisible() || m_actions->shareAction->isVisible());
     };
     updateCaptureClusterVisibility();
-    for (QAction* action : {m_editCaptureTagsAction, m_recognizeTextAction, m_shareAction})
+    for (QAction* action : {m_actions->editCaptureTagsAction, m_actions->recognizeTextAction, m_actions->shareAction})
         connect(action, &QAction::changed, cluster, updateCaptureClusterVisibility);
 
     toolbar->setIconSize(QSize(20, 20));
     nameButtonsAfterTheirActions(toolbar);
-    nameButtonsAfterTheirActions(m_toolsToolbar);
+    nameButtonsAfterTheirActions(m_actions->toolsToolbar);
 }
 
 QWidget* MainWindow::createCaptureActionCluster(QWidget* parent)
@@ -123,13 +124,13 @@ QWidget* MainWindow::createCaptureActionCluster(QWidget* parent)
         follow();
         connect(action, &QAction::changed, button, follow);
     };
-    addOutlinedActionButton(m_editCaptureTagsAction, tr("Tags"), "tagsButton");
-    addOutlinedActionButton(m_recognizeTextAction, tr("Text erkennen"), "ocrButton");
+    addOutlinedActionButton(m_actions->editCaptureTagsAction, tr("Tags"), "tagsButton");
+    addOutlinedActionButton(m_actions->recognizeTextAction, tr("Text erkennen"), "ocrButton");
 
     QToolButton* share = outlinedButton("shareButton");
-    share->setMenu(m_shareAction->menu());
+    share->setMenu(m_actions->shareAction->menu());
     share->setPopupMode(QToolButton::InstantPopup);
-    const auto syncButtonWithAction = [share, action = m_shareAction] {
+    const auto syncButtonWithAction = [share, action = m_actions->shareAction] {
         share->setText(action->text());
         share->setAccessibleName(action->text());
         share->setToolTip(action->toolTip());
@@ -138,7 +139,7 @@ QWidget* MainWindow::createCaptureActionCluster(QWidget* parent)
         share->setVisible(action->isVisible());
     };
     syncButtonWithAction();
-    connect(m_shareAction, &QAction::changed, share, syncButtonWithAction);
+    connect(m_actions->shareAction, &QAction::changed, share, syncButtonWithAction);
     return cluster;
 }
 

@@ -16,8 +16,8 @@ class QWidget;
 
 namespace orvanthelix {
 
-// The controls of the editor window's properties dock, which the window
-// builds once and keeps for its lifetime.
+// The controls of the editor window's properties dock, which the tool
+// properties build once and keep for the window's lifetime.
 struct PropertyControls {
     QToolButton* centerHorizontal = nullptr;
     QToolButton* centerVertical = nullptr;
@@ -59,7 +59,7 @@ struct PropertyControls {
     QLabel* help = nullptr;
 
     // The field or label-less widget that stands for the row in the form
-    // (defined beside the rows, in MainWindowPropertiesDock.cpp).
+    // (defined beside the rows, in ToolPropertiesDock.cpp).
     QWidget* rowField(PropertyRow row) const;
 };
 

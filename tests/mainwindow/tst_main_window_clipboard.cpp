@@ -1,19 +1,13 @@
-// The editor window and the clipboard: the finished image copied by command
-// and automatically, a pasted image as a new document, and images inserted
-// as objects from the clipboard or a file.
+// The editor window and clipboard images: a pasted image as a new document,
+// and images inserted as objects from the clipboard or a file.
 
 #include "support/TestMain.h"
 
 #include "MainWindowFixture.h"
 
-#include "document/DocumentRenderer.h"
-#include "editor/BackgroundPanel.h"
-
-#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QSlider>
 #include <QTemporaryDir>
 
 using namespace orvanthelix;
@@ -35,24 +29,6 @@ QImage filled(QSize size, const QColor& color)
     return image;
 }
 
-bool sameImage(const QImage& actual, const QImage& expected)
-{
-    return actual.convertToFormat(QImage::Format_ARGB32) == expected.convertToFormat(QImage::Format_ARGB32);
-}
-
-// The window with an image whose first automatic copy is done.
-bool prepare(WindowFixture& fixture, QSize size = QSize(400, 300))
-{
-    if (!fixture.loadImage(size))
-        return false;
-    QTimer* timer = fixture.timer("automaticClipboardTimer");
-    if (!timer->isActive() || !fireOnce(timer))
-        return false;
-    const bool copied = QTest::qWaitFor([] { return !clipboard().image().isNull(); });
-    settle();
-    return copied;
-}
-
 } // namespace
 
 class MainWindowClipboardTest : public QObject {
@@ -65,11 +41,6 @@ private Q_SLOTS:
         clipboard().clear();
     }
 
-    void burstOfEditsIsCopiedOnceAfterTheLast();
-    void pickedColourStaysUntilTheNextEdit();
-    void switchingTheCopyOffStopsIt();
-    void copyCommandPutsTheFinishedImage();
-    void copyCommandTakesTheBackgroundBeingDragged();
     void pasteMakesANewDocument();
     void insertion_data();
     void insertion();
@@ -77,106 +48,6 @@ private Q_SLOTS:
     void refusedInserts();
     void fileInsertForAReplacedDocumentIsDropped();
 };
-
-void MainWindowClipboardTest::burstOfEditsIsCopiedOnceAfterTheLast()
-{
-    WindowFixture fixture;
-    QVERIFY(prepare(fixture));
-    QTimer* timer = fixture.timer("automaticClipboardTimer");
-    QCOMPARE(timer->interval(), 180);
-    QVERIFY(timer->isSingleShot());
-    // Longer here, so that the pauses between the edits stay well inside it.
-    timer->setInterval(400);
-    QSignalSpy fired(timer, &QTimer::timeout);
-    QSignalSpy copies(&clipboard(), &QClipboard::dataChanged);
-
-    for (int edit = 0; edit < 5; ++edit) {
-        fixture.add(areaOf(AnnotationRectangle, QRectF(10 + 30 * edit, 20, 25, 25)));
-        QVERIFY(timer->isActive());
-        QTest::qWait(20);
-    }
-    QVERIFY(copies.isEmpty());
-    QVERIFY(copies.wait(5000));
-    settle();
-    QTest::qWait(50);
-    QCOMPARE(fired.size(), 1);
-    QCOMPARE(copies.size(), 1);
-    QVERIFY(sameImage(clipboard().image(), renderDocument(fixture.document().state())));
-}
-
-void MainWindowClipboardTest::pickedColourStaysUntilTheNextEdit()
-{
-    WindowFixture fixture;
-    QVERIFY(prepare(fixture));
-    fixture.window->startColorPickCapture();
-    QVERIFY(fixture.passTransition());
-    QVERIFY(fixture.service.answer(pickedColor(Qt::red)));
-    QCOMPARE(clipboard().text(), QStringLiteral("#FF0000"));
-
-    // Even when its timer fires, the automatic copy leaves the colour.
-    QTimer* timer = fixture.timer("automaticClipboardTimer");
-    QVERIFY(fireOnce(timer));
-    settle();
-    QCOMPARE(clipboard().text(), QStringLiteral("#FF0000"));
-
-    fixture.add(areaOf(AnnotationRectangle));
-    QVERIFY(timer->isActive());
-    QVERIFY(fireOnce(timer));
-    QVERIFY(QTest::qWaitFor([] { return !clipboard().image().isNull(); }));
-    QVERIFY(sameImage(clipboard().image(), renderDocument(fixture.document().state())));
-}
-
-void MainWindowClipboardTest::switchingTheCopyOffStopsIt()
-{
-    WindowFixture fixture;
-    QVERIFY(prepare(fixture));
-    auto* box = fixture.window->findChild<QCheckBox*>(QStringLiteral("autoClipboard"));
-    QTimer* timer = fixture.timer("automaticClipboardTimer");
-    fixture.add(areaOf(AnnotationRectangle));
-    QVERIFY(timer->isActive());
-
-    box->setChecked(false);
-    QVERIFY(!timer->isActive());
-    QCOMPARE(QSettings().value(QStringLiteral("preferences/autoClipboard")).toBool(), false);
-    fixture.add(areaOf(AnnotationEllipse));
-    QVERIFY(!timer->isActive());
-
-    box->setChecked(true);
-    QVERIFY(timer->isActive());
-}
-
-void MainWindowClipboardTest::copyCommandPutsTheFinishedImage()
-{
-    WindowFixture fixture;
-    QVERIFY(prepare(fixture));
-    fixture.add(areaOf(AnnotationRectangle));
-    clipboard().setText(QStringLiteral("vorher"));
-
-    fixture.action(QStringLiteral("Bild kopieren"))->trigger();
-    QVERIFY(sameImage(clipboard().image(), renderDocument(fixture.document().state())));
-    QCOMPARE(fixture.status(), QStringLiteral("Fertiges Bild in die Zwischenablage kopiert."));
-}
-
-void MainWindowClipboardTest::copyCommandTakesTheBackgroundBeingDragged()
-{
-    WindowFixture fixture;
-    QVERIFY(prepare(fixture));
-    BackgroundStyle style = fixture.document().state().background;
-    style.enabled = true;
-    QVERIFY(fixture.document().setBackground(style));
-    fixture.window->findChild<QAction*>(QStringLiteral("backgroundTool"))->trigger();
-    auto* padding = fixture.window->findChild<BackgroundPanel*>()->findChild<QSlider*>(
-        QStringLiteral("backgroundPadding"));
-    QVERIFY(padding && padding->isEnabled());
-    const int dragged = padding->value() + 10;
-    padding->setSliderDown(true);
-    padding->setValue(dragged);
-    QVERIFY(fixture.document().state().background.padding != dragged);
-
-    fixture.action(QStringLiteral("Bild kopieren"))->trigger();
-    QCOMPARE(fixture.document().state().background.padding, dragged);
-    QVERIFY(sameImage(clipboard().image(), renderDocument(fixture.document().state())));
-}
 
 void MainWindowClipboardTest::pasteMakesANewDocument()
 {

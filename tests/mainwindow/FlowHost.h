@@ -1,0 +1,123 @@
+#pragma once
+
+#include "mainwindow/ArchiveLink.h"
+#include "mainwindow/AutomaticClipboard.h"
+#include "mainwindow/CaptureFlow.h"
+#include "mainwindow/DocumentFiles.h"
+#include "mainwindow/DocumentSession.h"
+#include "mainwindow/QuitFlow.h"
+#include "mainwindow/TextRecognitionFlow.h"
+#include "mainwindow/ToolProperties.h"
+
+#include <QColor>
+#include <QJsonObject>
+#include <QList>
+#include <QMessageBox>
+#include <QStringList>
+
+#include <functional>
+
+namespace orvanthelix::test {
+
+// A window as the flows see it, for testing a flow without the window: the
+// state a flow asks for is set by the test, and what a flow asks the window
+// to do is recorded. Questions and dialogs are answered from scripts; without
+// a scripted answer a question is escaped (Cancel, or No) and a dialog
+// cancelled.
+class FlowHost final : public AutomaticClipboard::Host,
+                       public ArchiveLink::Host,
+                       public CaptureFlow::Host,
+                       public DocumentFiles::Host,
+                       public DocumentSession::Host,
+                       public QuitFlow::Host,
+                       public TextRecognitionFlow::Host,
+                       public ToolProperties::Host {
+public:
+    // Set by the test.
+    bool busy = false;
+    bool closing = false;
+    bool quitRequested = false;
+    bool confirmingReplace = false;
+    bool imagePageShown = true;
+    bool gamingActive = false;
+    bool gamingHolds = false;
+    bool panelOperational = false;
+    bool editingBlocked = false;
+    bool archiveViewActive = false;
+    bool videoMode = false;
+    int videoSection = -1;
+    bool backgroundMode = false;
+    bool settingsRestored = true;
+    int revision = 0;
+    // False refuses the commit of pending edits.
+    bool commitSucceeds = true;
+    QList<QMessageBox::StandardButton> answers;
+    QStringList files;
+    QList<QColor> colors;
+
+    // Recorded.
+    QList<bool> busyCalls;
+    int refreshes = 0;
+    int textRecognitionCancels = 0;
+    int zoomReapplied = 0;
+    int windowStateSaves = 0;
+    int sidePanelUpdates = 0;
+    QStringList statuses;
+    QStringList quickStatuses;
+    QStringList questions;
+    QList<QJsonObject> eventLines;
+    QStringList forgottenRecentFiles;
+
+    bool isBusy() const override { return busy; }
+    void setBusy(bool on) override
+    {
+        busy = on;
+        busyCalls.append(on);
+    }
+    bool isClosing() const override { return closing; }
+    bool isQuitRequested() const override { return quitRequested; }
+    bool isConfirmingReplace() const override { return confirmingReplace; }
+    bool showsImagePage() const override { return imagePageShown; }
+    bool gamingHoldsScreen() const override { return gamingHolds; }
+    bool isGamingActive() const override { return gamingActive; }
+    bool isCapturePanelOperational() const override { return panelOperational; }
+    bool isEditingBlocked() const override { return editingBlocked; }
+    bool isArchiveViewActive() const override { return archiveViewActive; }
+    bool isVideoMode() const override { return videoMode; }
+    int videoToolSection() const override { return videoSection; }
+    bool isBackgroundMode() const override { return backgroundMode; }
+    void setBackgroundMode(bool on) override { backgroundMode = on; }
+    void updateSidePanels() override { ++sidePanelUpdates; }
+    bool areSettingsRestored() const override { return settingsRestored; }
+    int documentRevision() const override { return revision; }
+    bool commitPendingEdits() override { return commitSucceeds; }
+    void cancelTextRecognition() override { ++textRecognitionCancels; }
+    void refreshActions() override { ++refreshes; }
+    void reapplyZoom() override { ++zoomReapplied; }
+    void saveWindowState() override { ++windowStateSaves; }
+    void showStatus(const QString& message, int) override { statuses.append(message); }
+    void showQuickStatus(const QString& message) override { quickStatuses.append(message); }
+    void writeEventLine(const QJsonObject& record) override { eventLines.append(record); }
+    void forgetRecentFile(const QString& path) override { forgottenRecentFiles.append(path); }
+    QMessageBox::StandardButton ask(const QString& title, const QString&, QMessageBox::StandardButtons buttons,
+        QMessageBox::StandardButton) override
+    {
+        questions.append(title);
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        return buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No;
+    }
+    QString openFileName(const QString&, const QString&, const QString&) override { return takeFile(); }
+    QString saveFileName(const QString&, const QString&, const QString&, QString*) override { return takeFile(); }
+    QColor chooseColor(const QString&, const QColor&, bool) override
+    {
+        return colors.isEmpty() ? QColor() : colors.takeFirst();
+    }
+
+    QString lastStatus() const { return statuses.isEmpty() ? QString() : statuses.last(); }
+
+private:
+    QString takeFile() { return files.isEmpty() ? QString() : files.takeFirst(); }
+};
+
+} // namespace orvanthelix::test
