@@ -98,6 +98,8 @@ void PresentationInput::stop()
     m_lastModifiers = 0;
     m_shortcutChecked.reset();
     m_composing = nullptr;
+    m_judgedLayouts.reset();
+    m_layoutsRefuse = false;
 }
 
 void PresentationInput::buttonPressed(const os::ButtonPress& press)

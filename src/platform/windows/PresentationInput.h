@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRect>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -134,6 +135,10 @@ private:
     quint64 m_pressedKeys = 0; // the keys of the key table down at the last poll
     std::optional<FocusTarget> m_lastTarget;
     int m_lastModifiers = 0;
+
+    // The layouts judged last, which change rarely while polls are many.
+    std::optional<QStringList> m_judgedLayouts;
+    bool m_layoutsRefuse = false;
 
     std::optional<OwnKey> m_shortcutChecked; // asked as a shortcut, its key press not seen yet
     QPointer<QObject> m_composing;           // got a preedit text with its last input-method event

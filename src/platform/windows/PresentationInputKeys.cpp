@@ -135,6 +135,12 @@ constexpr const char* kSafeOwnWidgets[] = {
     "QAbstractButton", "QSlider", "QToolBar", "QMenu", "QPlainTextEdit", "QTextEdit", "orvanthelix::EditorView",
 };
 
+quint32 ownPid()
+{
+    static const auto pid = quint32(QCoreApplication::applicationPid());
+    return pid;
+}
+
 } // namespace
 
 void PresentationInput::poll()
@@ -142,7 +148,7 @@ void PresentationInput::poll()
     const std::optional<quint64> down = m_keyboard ? m_keyboard->keysDown(polledKeysyms()) : std::nullopt;
     const std::optional<os::AccessibleFocus> focus = m_focus ? m_focus->focus() : std::nullopt;
     // The own windows' keys come through their key events.
-    if (focus && focus->pid == quint32(QCoreApplication::applicationPid())) {
+    if (focus && focus->pid == ownPid()) {
         m_lastTarget.reset();
         return;
     }
@@ -203,13 +209,15 @@ bool PresentationInput::foregroundBelongsTo(quint32 pid) const
 bool PresentationInput::layoutRefuses()
 {
     // The layouts that come with an input method: keys there compose text.
-    const std::optional<QStringList> layouts = m_keyboard ? m_keyboard->layouts() : std::nullopt;
-    if (!layouts)
-        return false;
-    return std::any_of(layouts->cbegin(), layouts->cend(), [](const QString& layout) {
+    std::optional<QStringList> layouts = m_keyboard ? m_keyboard->layouts() : std::nullopt;
+    if (layouts == m_judgedLayouts)
+        return m_layoutsRefuse;
+    m_layoutsRefuse = layouts && std::any_of(layouts->cbegin(), layouts->cend(), [](const QString& layout) {
         const QString name = layout.section(QLatin1Char('('), 0, 0).trimmed();
         return name == QLatin1String("cn") || name == QLatin1String("jp") || name == QLatin1String("kr");
     });
+    m_judgedLayouts = std::move(layouts);
+    return m_layoutsRefuse;
 }
 
 bool PresentationInput::eventFilter(QObject* watched, QEvent* event)

@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 
+#include <array>
 #include <memory>
+#include <optional>
 
 namespace orvanthelix::os::x11 {
 
@@ -29,6 +31,10 @@ private:
 
     std::unique_ptr<X11Connection> m_x;
     KeySymbolLookup m_keys;
+    // For the keysyms asked last, looked up once per layout (a poll asks the
+    // same list again and again): the answer bits each keycode sets.
+    QList<quint32> m_asked;
+    std::optional<std::array<quint64, 256>> m_bitsOfKeycode;
     bool m_layoutsKnown = false; // cleared by the event sink on a change
     std::optional<QStringList> m_layouts;
 };
