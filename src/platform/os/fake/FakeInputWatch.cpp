@@ -37,7 +37,9 @@ private:
         press.ageMs = std::max<qint64>(0, desktop.monotonicNs() / 1'000'000 - serverTimeMs);
         if (desktop.beginCall(FakeCall::ReadButtonPress))
             press.position = desktop.state().cursor;
-        m_handler(press);
+        // The handler may end the watch, and its function with it.
+        const std::function<void(const ButtonPress&)> handler = m_handler;
+        handler(press);
     }
 
     FakeInputWatch& m_owner;
