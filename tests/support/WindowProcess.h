@@ -28,6 +28,22 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kW
     return true;
 }
 
+// Runs a program to its end while this thread's events go on (timers, socket
+// notifiers), for input that the test reads as it happens; true when it
+// ended well in time.
+inline bool runWithEvents(const QString& program, const QStringList& arguments, int timeoutMs = kWaitMs)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, arguments);
+    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, timeoutMs)) {
+        process.kill();
+        process.waitForFinished(timeoutMs);
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
 // The process says "ready <window id>" once its window is shown, and "done"
 // after each command; "quit" ends it.
 class WindowProcess {

@@ -8,6 +8,8 @@
 //   move <x> <y>           the window's client area to x, y
 //   hang <ms>              says "hanging", then blocks the event loop that long
 //   dump <file> [<area>]   the area's whole content as PNG
+//   controls               adds a push button and a text field above the rows
+//   focus <button|field>   gives one of them the keyboard focus
 //   quit
 //
 // orvanthelix-accessible-window <x> <y> <width> <height> <rows> [<areas> [<field text>]]
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSocketNotifier>
@@ -101,6 +104,9 @@ int main(int argc, char** argv)
     // Once the first picture has had time to reach the server.
     QTimer::singleShot(100, &window, [&window] { say(QStringLiteral("ready %1").arg(window.winId(), 0, 16)); });
 
+    QPushButton* button = nullptr;
+    QLineEdit* field = nullptr;
+
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
         char buffer[4096];
@@ -128,6 +134,17 @@ int main(int argc, char** argv)
             QWidget* content = area(2)->widget();
             if (!content->grab().save(command.value(1), "PNG"))
                 say(QStringLiteral("failed"));
+        } else if (name == QLatin1String("controls") && !button) {
+            auto* row = new QHBoxLayout;
+            button = new QPushButton(QStringLiteral("Knopf"));
+            field = new QLineEdit;
+            row->addWidget(button);
+            row->addWidget(field);
+            page->insertLayout(0, row);
+            settleMs = 50;
+        } else if (name == QLatin1String("focus") && button) {
+            (command.value(1) == QLatin1String("field") ? static_cast<QWidget*>(field) : button)->setFocus();
+            settleMs = 50; // let the focus event reach the bus
         } else if (name == QLatin1String("quit")) {
             app.quit();
             return;

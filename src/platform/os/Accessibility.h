@@ -206,6 +206,38 @@ struct AccessibilitySessionOpening {
     QString failure;                               // why, in German; empty when open
 };
 
+// The element of another program that has the keyboard focus, with what
+// that program answered about it.
+struct AccessibleFocus {
+    AccessibleElement element;
+    quint32 pid = 0; // the process that publishes it
+    AccessibleRole role = AccessibleRole::Other;
+    AccessibleStates states;
+    QRect extents; // physical screen pixels; empty when it has none
+
+    bool operator==(const AccessibleFocus&) const = default;
+};
+
+// Follows the keyboard focus through the programs that publish their trees,
+// by the events they send when it moves. Lives on the thread that opened it
+// and hears the programs through that thread's event loop.
+class AccessibleFocusWatch {
+public:
+    virtual ~AccessibleFocusWatch() = default;
+
+    // The element that has the focus as far as the events tell, with its
+    // answers; never waits. Nothing while no program has reported a focus
+    // since the watch began, when the element lost it, while the answers
+    // about the newest focus are not all in, and when they have grown old (a
+    // program that stopped answering).
+    virtual std::optional<AccessibleFocus> focus() = 0;
+};
+
+struct AccessibleFocusWatchOpening {
+    std::unique_ptr<AccessibleFocusWatch> watch; // null when it could not open
+    QString failure;                             // why, in German; empty when open
+};
+
 // Reading other programs' accessibility trees. The program only reads what
 // the desktop already publishes: it never switches the desktop's
 // accessibility on.
@@ -217,6 +249,12 @@ public:
     // at once, saying why. Nothing connects before the first session, and
     // nothing stays connected after the last one ended.
     virtual AccessibilitySessionOpening openSession(int timeoutMs) = 0;
+
+    // Starts following the keyboard focus within timeoutMs: it asks the
+    // programs to report focus changes (they send only the events someone
+    // listens for) until the watch goes. Without an accessibility bus it
+    // fails at once, saying why.
+    virtual AccessibleFocusWatchOpening watchFocus(int timeoutMs) = 0;
 };
 
 } // namespace orvanthelix::os

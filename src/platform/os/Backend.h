@@ -4,6 +4,7 @@
 #include "platform/os/Autostart.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Hotkeys.h"
+#include "platform/os/InputWatch.h"
 #include "platform/os/Monitors.h"
 #include "platform/os/MouseCursor.h"
 #include "platform/os/ScreenPixels.h"
@@ -42,6 +43,10 @@ public:
     // Other programs' accessibility trees; the unavailable backend's
     // sessions never open.
     virtual Accessibility& accessibility() = 0;
+
+    // Pointer buttons and keys as they go down; the unavailable backend
+    // watches and reads nothing.
+    virtual InputWatch& inputWatch() = 0;
 };
 
 } // namespace orvanthelix::os

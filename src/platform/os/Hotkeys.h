@@ -16,6 +16,7 @@ inline constexpr quint32 kBackspace = 0xff08;
 inline constexpr quint32 kTab = 0xff09;
 inline constexpr quint32 kReturn = 0xff0d;
 inline constexpr quint32 kPause = 0xff13;
+inline constexpr quint32 kEscape = 0xff1b;
 inline constexpr quint32 kHome = 0xff50;
 inline constexpr quint32 kLeft = 0xff51;
 inline constexpr quint32 kUp = 0xff52;
@@ -27,7 +28,16 @@ inline constexpr quint32 kEnd = 0xff57;
 inline constexpr quint32 kPrint = 0xff61;
 inline constexpr quint32 kInsert = 0xff63;
 inline constexpr quint32 kF1 = 0xffbe; // F1 to F35 follow in order
+inline constexpr quint32 kShiftLeft = 0xffe1;
+inline constexpr quint32 kShiftRight = 0xffe2;
+inline constexpr quint32 kControlLeft = 0xffe3;
+inline constexpr quint32 kControlRight = 0xffe4;
+inline constexpr quint32 kAltLeft = 0xffe9;
+inline constexpr quint32 kAltRight = 0xffea;
+inline constexpr quint32 kSuperLeft = 0xffeb;
+inline constexpr quint32 kSuperRight = 0xffec;
 inline constexpr quint32 kDelete = 0xffff;
+inline constexpr quint32 kIsoLevel3Shift = 0xfe03; // AltGr on most layouts
 } // namespace keysym
 
 // The modifiers of a hotkey, with X's values.

@@ -26,6 +26,7 @@ Hotkeys& UnavailableBackend::hotkeys() { return *this; }
 Autostart& UnavailableBackend::autostart() { return *this; }
 Clock& UnavailableBackend::clock() { return m_clock; }
 Accessibility& UnavailableBackend::accessibility() { return *this; }
+InputWatch& UnavailableBackend::inputWatch() { return *this; }
 
 QList<Monitor> UnavailableBackend::connectedMonitors() const { return {}; }
 QList<DisplayDevice> UnavailableBackend::displayDevices(const QString&) const { return {}; }
@@ -55,10 +56,20 @@ AutostartEntryRead UnavailableBackend::readEntry() const { return {}; }
 bool UnavailableBackend::writeEntry(const QByteArray&) { return false; }
 bool UnavailableBackend::removeEntry() { return false; }
 
-AccessibilitySessionOpening UnavailableBackend::openSession(int)
+QString UnavailableBackend::accessibilityFailure() const
 {
-    return {nullptr, QCoreApplication::translate("orvanthelix::os::Accessibility",
-        "Die Barrierefreiheit des Desktops ist nicht verfügbar: %1").arg(m_reason)};
+    return QCoreApplication::translate("orvanthelix::os::Accessibility",
+        "Die Barrierefreiheit des Desktops ist nicht verfügbar: %1").arg(m_reason);
 }
+
+AccessibilitySessionOpening UnavailableBackend::openSession(int) { return {nullptr, accessibilityFailure()}; }
+AccessibleFocusWatchOpening UnavailableBackend::watchFocus(int) { return {nullptr, accessibilityFailure()}; }
+
+std::unique_ptr<ButtonPressWatch> UnavailableBackend::watchButtonPresses(std::function<void(const ButtonPress&)>)
+{
+    return nullptr;
+}
+
+std::unique_ptr<KeyboardReader> UnavailableBackend::readKeyboard() { return nullptr; }
 
 } // namespace orvanthelix::os

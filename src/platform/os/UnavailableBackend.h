@@ -16,7 +16,8 @@ class UnavailableBackend final : public Backend,
                                  private WindowFrames,
                                  private Hotkeys,
                                  private Autostart,
-                                 private Accessibility {
+                                 private Accessibility,
+                                 private InputWatch {
 public:
     UnavailableBackend(QString name, QString reason);
 
@@ -34,6 +35,7 @@ public:
     Autostart& autostart() override;
     Clock& clock() override;
     Accessibility& accessibility() override;
+    InputWatch& inputWatch() override;
 
 private:
     QList<Monitor> connectedMonitors() const override;
@@ -63,6 +65,10 @@ private:
     bool writeEntry(const QByteArray& entry) override;
     bool removeEntry() override;
     AccessibilitySessionOpening openSession(int timeoutMs) override;
+    AccessibleFocusWatchOpening watchFocus(int timeoutMs) override;
+    std::unique_ptr<ButtonPressWatch> watchButtonPresses(std::function<void(const ButtonPress&)> handler) override;
+    std::unique_ptr<KeyboardReader> readKeyboard() override;
+    QString accessibilityFailure() const;
 
     QString m_name;
     QString m_reason;

@@ -4,6 +4,7 @@
 #include "platform/os/AccessibleWindowElement.h"
 #include "platform/os/TopLevelWindows.h"
 #include "platform/os/atspi/AtspiCodes.h"
+#include "platform/os/atspi/AtspiReplies.h"
 #include "platform/os/atspi/PrivateBusConnection.h"
 
 #include <QDBusArgument>
@@ -22,7 +23,6 @@ const QString kText = QStringLiteral("org.a11y.atspi.Text");
 const QString kValue = QStringLiteral("org.a11y.atspi.Value");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kNullPath = QStringLiteral("/org/a11y/atspi/null");
-constexpr quint32 kScreenCoordinates = 0;
 
 // A negative limit counts as spent, never as "wait forever".
 QDeadlineTimer deadlineIn(int timeoutMs)
@@ -136,17 +136,7 @@ std::optional<QRect> readExtents(const PrivateBusConnection& bus, const Accessib
         deadline, "(iiii)");
     if (!reply)
         return std::nullopt;
-    const QDBusArgument argument = firstArgument(*reply).value<QDBusArgument>();
-    qint32 x = 0;
-    qint32 y = 0;
-    qint32 width = 0;
-    qint32 height = 0;
-    argument.beginStructure();
-    argument >> x >> y >> width >> height;
-    argument.endStructure();
-    if (!isAcceptableExtents(x, y, width, height))
-        return std::nullopt;
-    return QRect(x, y, width, height);
+    return extentsOfReply(*reply);
 }
 
 const AccessibleElement& registryRoot()
@@ -231,7 +221,7 @@ std::optional<AccessibleRole> AtspiSession::role(const AccessibleElement& elemen
         *m_bus, element, methodCall(element, kAccessible, QStringLiteral("GetRole")), deadlineIn(timeoutMs), "u");
     if (!reply)
         return std::nullopt;
-    return roleFromAtspi(firstArgument(*reply).toUInt());
+    return roleOfReply(*reply);
 }
 
 std::optional<AccessibleStates> AtspiSession::states(const AccessibleElement& element, int timeoutMs)
@@ -240,18 +230,7 @@ std::optional<AccessibleStates> AtspiSession::states(const AccessibleElement& el
         *m_bus, element, methodCall(element, kAccessible, QStringLiteral("GetState")), deadlineIn(timeoutMs), "au");
     if (!reply)
         return std::nullopt;
-    const QDBusArgument argument = firstArgument(*reply).value<QDBusArgument>();
-    quint32 words[3] = {};
-    int count = 0;
-    argument.beginArray();
-    while (!argument.atEnd() && count < 3)
-        argument >> words[count++];
-    argument.endArray();
-    // Two words of 32 states each; a third would be states this side
-    // cannot know of, which means a set from another protocol.
-    if (count > 2)
-        return std::nullopt;
-    return statesFromAtspi(words[0], words[1]);
+    return statesOfReply(*reply);
 }
 
 std::optional<AccessibleInterfaces> AtspiSession::interfaces(const AccessibleElement& element, int timeoutMs)

@@ -1,12 +1,14 @@
 #include "platform/os/atspi/PrivateBusConnection.h"
 
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <utility>
 
 #include <sys/stat.h>
@@ -23,13 +25,6 @@ int remainingMs(const QDeadlineTimer& deadline)
 {
     const qint64 remaining = deadline.isForever() ? 25000 : deadline.remainingTime();
     return int(std::clamp<qint64>(remaining, 0, 3600000));
-}
-
-std::optional<QDBusMessage> answer(const QDBusMessage& reply, const char* signature)
-{
-    if (reply.type() != QDBusMessage::ReplyMessage || (signature && reply.signature() != QLatin1String(signature)))
-        return std::nullopt;
-    return reply;
 }
 
 bool isNameCharacter(QChar c)
@@ -86,7 +81,7 @@ QList<std::optional<QDBusMessage>> PrivateBusConnection::callAll(const QList<QDB
     // timeout at the latest.
     for (qsizetype i = 0; i < pending.size(); ++i) {
         pending[i].waitForFinished();
-        replies[i] = answer(pending.at(i).reply(), signature);
+        replies[i] = checkedReply(pending.at(i).reply(), signature);
     }
     return replies;
 }
@@ -97,7 +92,43 @@ std::optional<QDBusMessage> PrivateBusConnection::call(const QDBusMessage& messa
     const int timeoutMs = remainingMs(deadline);
     if (timeoutMs == 0 || !m_connection.isConnected())
         return std::nullopt;
-    return answer(m_connection.call(message, QDBus::Block, timeoutMs), signature);
+    return checkedReply(m_connection.call(message, QDBus::Block, timeoutMs), signature);
+}
+
+void PrivateBusConnection::callEach(const QList<QDBusMessage>& messages, int timeoutMs, QObject* context,
+                                    std::function<void(const QList<QDBusMessage>&)> done) const
+{
+    struct Collected {
+        QList<QDBusMessage> replies;
+        qsizetype left = 0;
+        std::function<void(const QList<QDBusMessage>&)> done;
+    };
+    auto collected = std::make_shared<Collected>();
+    collected->replies.resize(messages.size());
+    collected->left = messages.size();
+    collected->done = std::move(done);
+    if (messages.isEmpty()) {
+        QMetaObject::invokeMethod(context, [collected] { collected->done({}); }, Qt::QueuedConnection);
+        return;
+    }
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        // Owned by the context, so that its end takes the pending calls with it.
+        auto* watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(messages.at(i), timeoutMs), context);
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                         [collected, i](QDBusPendingCallWatcher* finished) {
+                             collected->replies[i] = finished->reply();
+                             finished->deleteLater();
+                             if (--collected->left == 0)
+                                 collected->done(collected->replies);
+                         });
+    }
+}
+
+std::optional<QDBusMessage> checkedReply(const QDBusMessage& reply, const char* signature)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage || (signature && reply.signature() != QLatin1String(signature)))
+        return std::nullopt;
+    return reply;
 }
 
 QString sessionBusAddress()

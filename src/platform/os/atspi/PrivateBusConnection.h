@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,6 +35,15 @@ public:
     // call), each answer as call() would give it, in order.
     QList<std::optional<QDBusMessage>> callAll(const QList<QDBusMessage>& messages, const QDeadlineTimer& deadline,
                                                const char* signature) const;
+    // The same without blocking: done(replies) runs once every call was
+    // answered or timed out, with the raw replies in order (errors
+    // included; see checkedReply), from the event loop of context's thread;
+    // never when context went first.
+    void callEach(const QList<QDBusMessage>& messages, int timeoutMs, QObject* context,
+                  std::function<void(const QList<QDBusMessage>& replies)> done) const;
+
+    // For listening to signals and for calls that want no answer.
+    QDBusConnection& connection() { return m_connection; }
 
 private:
     PrivateBusConnection(QString name, QDBusConnection connection);
@@ -41,6 +51,10 @@ private:
     QString m_name;
     QDBusConnection m_connection;
 };
+
+// A reply when it is one (not an error) and has the expected D-Bus signature
+// (null: any).
+std::optional<QDBusMessage> checkedReply(const QDBusMessage& reply, const char* signature);
 
 // The session bus's address: DBUS_SESSION_BUS_ADDRESS, else the per-user bus
 // socket in XDG_RUNTIME_DIR; empty when there is none. Never starts a bus.

@@ -265,6 +265,30 @@ private:
     QHash<QString, double> m_scales; // as the real session learns them
 };
 
+QString noBus()
+{
+    return QCoreApplication::translate("orvanthelix::os::Accessibility",
+                                       "Der Barrierefreiheitsbus (AT-SPI) ist nicht erreichbar.");
+}
+
+class FakeFocusWatch final : public AccessibleFocusWatch {
+public:
+    explicit FakeFocusWatch(FakeDesktop& desktop)
+        : m_desktop(desktop)
+    {
+    }
+
+    std::optional<AccessibleFocus> focus() override
+    {
+        if (!m_desktop.beginCall(FakeCall::ReadAccessibleFocus))
+            return std::nullopt;
+        return m_desktop.state().accessibleFocus;
+    }
+
+private:
+    FakeDesktop& m_desktop;
+};
+
 } // namespace
 
 FakeAccessibility::FakeAccessibility(FakeDesktop& desktop)
@@ -275,9 +299,15 @@ FakeAccessibility::FakeAccessibility(FakeDesktop& desktop)
 AccessibilitySessionOpening FakeAccessibility::openSession(int timeoutMs)
 {
     if (!m_desktop.beginTimedCall(FakeCall::OpenAccessibilitySession, timeoutMs))
-        return {nullptr, QCoreApplication::translate("orvanthelix::os::Accessibility",
-                                                     "Der Barrierefreiheitsbus (AT-SPI) ist nicht erreichbar.")};
+        return {nullptr, noBus()};
     return {std::make_unique<FakeAccessibilitySession>(m_desktop), QString()};
+}
+
+AccessibleFocusWatchOpening FakeAccessibility::watchFocus(int timeoutMs)
+{
+    if (!m_desktop.beginTimedCall(FakeCall::WatchAccessibleFocus, timeoutMs))
+        return {nullptr, noBus()};
+    return {std::make_unique<FakeFocusWatch>(m_desktop), QString()};
 }
 
 AccessibleElement fakeAccessibleElement(quint64 window, const QList<int>& childIndexes)

@@ -16,6 +16,9 @@ public:
     explicit FakeAccessibility(FakeDesktop& desktop);
 
     AccessibilitySessionOpening openSession(int timeoutMs) override;
+    // The watch answers the desktop's accessibleFocus, one counted call per
+    // answer.
+    AccessibleFocusWatchOpening watchFocus(int timeoutMs) override;
 
 private:
     FakeDesktop& m_desktop;

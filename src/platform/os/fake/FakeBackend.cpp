@@ -498,6 +498,7 @@ FakeBackend::FakeBackend(std::shared_ptr<FakeDesktop> desktop)
     , m_autostart(std::make_unique<FakeAutostart>(*m_desktop))
     , m_clock(std::make_unique<FakeClock>(*m_desktop))
     , m_accessibility(std::make_unique<FakeAccessibility>(*m_desktop))
+    , m_inputWatch(std::make_unique<FakeInputWatch>(*m_desktop))
 {
 }
 
@@ -517,6 +518,7 @@ Hotkeys& FakeBackend::hotkeys() { return *m_hotkeys; }
 Autostart& FakeBackend::autostart() { return *m_autostart; }
 Clock& FakeBackend::clock() { return *m_clock; }
 Accessibility& FakeBackend::accessibility() { return *m_accessibility; }
+InputWatch& FakeBackend::inputWatch() { return *m_inputWatch; }
 
 FakeDesktop& FakeBackend::desktop() const { return *m_desktop; }
 

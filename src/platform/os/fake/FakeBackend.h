@@ -3,6 +3,7 @@
 #include "platform/os/Backend.h"
 #include "platform/os/fake/FakeAccessibility.h"
 #include "platform/os/fake/FakeDesktop.h"
+#include "platform/os/fake/FakeInputWatch.h"
 
 #include <memory>
 
@@ -10,7 +11,8 @@ namespace orvanthelix::os {
 
 // The backend of a scripted desktop; every area answers from the shared
 // FakeDesktop, which tests keep and change while the backend is active. Its
-// hotkeys hear of the desktop's key presses (one backend per desktop).
+// hotkeys hear of the desktop's key presses and its input watch of the
+// button presses (one backend per desktop).
 class FakeBackend final : public Backend {
 public:
     explicit FakeBackend(std::shared_ptr<FakeDesktop> desktop);
@@ -30,6 +32,7 @@ public:
     Autostart& autostart() override;
     Clock& clock() override;
     Accessibility& accessibility() override;
+    InputWatch& inputWatch() override;
 
     FakeDesktop& desktop() const;
 
@@ -55,6 +58,7 @@ private:
     std::unique_ptr<FakeAutostart> m_autostart;
     std::unique_ptr<FakeClock> m_clock;
     std::unique_ptr<FakeAccessibility> m_accessibility;
+    std::unique_ptr<FakeInputWatch> m_inputWatch;
 };
 
 } // namespace orvanthelix::os

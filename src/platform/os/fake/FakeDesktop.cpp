@@ -203,6 +203,19 @@ void FakeDesktop::setHotkeyPressListener(std::function<void(int)> listener)
     m_hotkeyPressListener = std::move(listener);
 }
 
+bool FakeDesktop::pressButton(int button, qint64 serverTimeMs)
+{
+    // Under the lock, as for key presses: the listener only queues.
+    std::lock_guard lock(m_mutex);
+    return m_buttonPressListener && m_buttonPressListener(button, serverTimeMs);
+}
+
+void FakeDesktop::setButtonPressListener(std::function<bool(int, qint64)> listener)
+{
+    std::lock_guard lock(m_mutex);
+    m_buttonPressListener = std::move(listener);
+}
+
 void FakeDesktop::reindexLocked()
 {
     // Backwards, so that of two windows with one handle the upper one counts.

@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -63,6 +64,13 @@ enum class FakeCall {
     SetScrollValue,
     ScrollToPoint,
     SleepUntil,
+    WatchButtonPresses,
+    ReadButtonPress,
+    OpenKeyboardReader,
+    ReadKeysDown,
+    ReadKeyboardLayouts,
+    WatchAccessibleFocus,
+    ReadAccessibleFocus,
     RemoveAutostartEntry, // keep last: kFakeCallKinds counts up to it
 };
 inline constexpr int kFakeCallKinds = int(FakeCall::RemoveAutostartEntry) + 1;
@@ -173,6 +181,11 @@ struct FakeDesktopState {
     QList<FakeKeyCombination> takenKeys; // held by other programs
     QList<quint32> missingKeys;          // keysyms no key of the keyboard has
     QList<FakeHotkeyGrab> hotkeyGrabs;   // what the program holds
+    QList<quint32> keysDown;             // keysyms of the keys held down now
+    QStringList keyboardLayouts{QStringLiteral("us")}; // empty: the desktop lists none
+    // Where the accessibility events last put the keyboard focus; nothing:
+    // no program reported one, or it was lost.
+    std::optional<AccessibleFocus> accessibleFocus;
     std::optional<QByteArray> autostartEntry; // nothing: there is none
 };
 
@@ -238,6 +251,15 @@ public:
     // (null: none).
     void setHotkeyPressListener(std::function<void(int id)> listener);
 
+    // A pointer button went down at a server time, in milliseconds of the
+    // monotonic clock (monotonicNs() / 1,000,000); the button watches read
+    // it from their event loops, with the cursor as it is then. False when
+    // no watch heard it.
+    bool pressButton(int button, qint64 serverTimeMs);
+    // For the backend: the one function told of each press (null: none); it
+    // answers whether a watch heard it.
+    void setButtonPressListener(std::function<bool(int button, qint64 serverTimeMs)> listener);
+
 private:
     bool begin(FakeCall call, std::optional<int> timeoutMs);
     void reindexLocked();
@@ -250,6 +272,7 @@ private:
     std::array<qint64, kFakeCallKinds> m_costs{};
     std::array<std::function<void(int)>, kFakeCallKinds> m_hooks;
     std::function<void(int)> m_hotkeyPressListener;
+    std::function<bool(int, qint64)> m_buttonPressListener;
 };
 
 } // namespace orvanthelix::os

@@ -4,6 +4,7 @@
 #include "platform/os/atspi/AtspiAccessibility.h"
 #include "platform/os/x11/X11Connection.h"
 #include "platform/os/x11/X11Hotkeys.h"
+#include "platform/os/x11/X11InputWatch.h"
 #include "platform/os/x11/X11Monitors.h"
 #include "platform/os/x11/X11MouseCursor.h"
 #include "platform/os/x11/X11ScreenPixels.h"
@@ -37,6 +38,7 @@ X11Backend::X11Backend(std::unique_ptr<X11Connection> connection)
     , m_autostart(std::make_unique<XdgAutostart>())
     , m_clock(std::make_unique<SteadyClock>())
     , m_accessibility(std::make_unique<atspi::AtspiAccessibility>(*m_windows))
+    , m_inputWatch(std::make_unique<X11InputWatch>(*m_connection, *m_clock))
 {
 }
 
@@ -62,5 +64,6 @@ Hotkeys& X11Backend::hotkeys() { return *m_hotkeys; }
 Autostart& X11Backend::autostart() { return *m_autostart; }
 Clock& X11Backend::clock() { return *m_clock; }
 Accessibility& X11Backend::accessibility() { return *m_accessibility; }
+InputWatch& X11Backend::inputWatch() { return *m_inputWatch; }
 
 } // namespace orvanthelix::os::x11

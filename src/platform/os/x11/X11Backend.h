@@ -20,6 +20,7 @@ class X11MouseCursor;
 class X11Surfaces;
 class X11WindowFrames;
 class X11Hotkeys;
+class X11InputWatch;
 class XdgAutostart;
 
 // The desktop of an X server, reached through a connection of the backend's
@@ -46,6 +47,7 @@ public:
     Autostart& autostart() override;
     Clock& clock() override;
     Accessibility& accessibility() override;
+    InputWatch& inputWatch() override;
 
 private:
     explicit X11Backend(std::unique_ptr<X11Connection> connection);
@@ -61,6 +63,7 @@ private:
     std::unique_ptr<XdgAutostart> m_autostart;
     std::unique_ptr<SteadyClock> m_clock;
     std::unique_ptr<atspi::AtspiAccessibility> m_accessibility;
+    std::unique_ptr<X11InputWatch> m_inputWatch;
 };
 
 } // namespace orvanthelix::os::x11

@@ -11,6 +11,7 @@
 #include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
+#include <xcb/xinput.h>
 
 #include <algorithm>
 #include <cstring>
@@ -49,6 +50,7 @@ constexpr const char* kAtomNames[] = {
     "_NET_WM_WINDOW_TYPE_DND",
     "WM_STATE",
     "UTF8_STRING",
+    "_XKB_RULES_NAMES",
 };
 static_assert(std::size(kAtomNames) == std::size_t(Atom::Count));
 
@@ -67,6 +69,7 @@ ExtensionInfo extensionInfo(Extension which)
     case Extension::Shape: return {&xcb_shape_id, "SHAPE"};
     case Extension::Shm: return {&xcb_shm_id, "MIT-SHM"};
     case Extension::XRes: return {&xcb_res_id, "X-Resource"};
+    case Extension::XInput: return {&xcb_input_id, "XInputExtension"};
     case Extension::Count: break;
     }
     return {nullptr, ""};
@@ -220,6 +223,9 @@ bool X11Connection::initialise(QString* error)
         &xcb_shm_query_version_reply_t::minor_version, 1, 2);
     ask(Extension::XRes, [&] { return xcb_res_query_version(c, 1, 2); }, &xcb_res_query_version_reply_t::server_major,
         &xcb_res_query_version_reply_t::server_minor, 1, 2);
+    ask(Extension::XInput, [&] { return xcb_input_xi_query_version(c, 2, 2); },
+        &xcb_input_xi_query_version_reply_t::major_version, &xcb_input_xi_query_version_reply_t::minor_version, 2,
+        2);
     for (std::size_t i = 0; i < answers.size(); ++i) {
         if (answers[i])
             m_extensions[i].present = answers[i]();

@@ -59,6 +59,7 @@ enum class Atom {
     NetWmWindowTypeDnd,
     WmState,
     Utf8String,
+    XkbRulesNames,
     Count, // keep last
 };
 
@@ -71,6 +72,7 @@ enum class Extension {
     Shape,     // 1.1: input shapes
     Shm,       // 1.2: image transfer through a shared file descriptor
     XRes,      // 1.2: client process ids
+    XInput,    // 2.2: raw pointer buttons
     Count,     // keep last
 };
 

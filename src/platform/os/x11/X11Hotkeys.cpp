@@ -18,6 +18,7 @@ constexpr quint16 kModifierBits = 0xff;
 
 X11Hotkeys::X11Hotkeys(X11Connection& connection)
     : m_x(connection)
+    , m_keys(connection.get())
 {
     const auto lock = m_x.lock();
     m_x.setEventSink([this](const xcb_generic_event_t& event) { takeEvent(event); });
@@ -40,36 +41,29 @@ bool X11Hotkeys::knowKeyboard()
     for (int attempt = 0; attempt < 3 && !m_keyboardKnown; ++attempt) {
         // The layout's request goes first, so its answer is in by the time
         // the modifier map's arrives: the lookups never wait on the server.
-        if (!m_symbols)
-            m_symbols.reset(xcb_key_symbols_alloc(c));
+        const bool asked = m_keys.ask();
         m_keyboardKnown = true; // the event sink clears it on a change
         const auto modifiers = m_x.reply<xcb_get_modifier_mapping_reply_t>(xcb_get_modifier_mapping(c));
-        if (!m_symbols || !modifiers) {
+        if (!asked || !modifiers) {
             m_keyboardKnown = false;
             return false;
         }
-        m_keycodes.clear();
         if (m_keyboardKnown)
             m_numLock = numLockModifier(*modifiers);
     }
     return m_keyboardKnown;
 }
 
-quint16 X11Hotkeys::numLockModifier(const xcb_get_modifier_mapping_reply_t& modifiers) const
+quint16 X11Hotkeys::numLockModifier(const xcb_get_modifier_mapping_reply_t& modifiers)
 {
-    const std::unique_ptr<xcb_keycode_t, XcbFree> numLockKeys(
-        xcb_key_symbols_get_keycode(m_symbols.get(), kNumLockKeysym));
-    if (!numLockKeys)
-        return 0;
+    const QList<xcb_keycode_t>& numLockKeys = m_keys.keycodes(kNumLockKeysym);
     const xcb_keycode_t* mapped = xcb_get_modifier_mapping_keycodes(&modifiers);
     const int perModifier = modifiers.keycodes_per_modifier;
     for (int modifier = 0; modifier < 8; ++modifier) {
         for (int i = 0; i < perModifier; ++i) {
             const xcb_keycode_t keycode = mapped[modifier * perModifier + i];
-            for (const xcb_keycode_t* key = numLockKeys.get(); keycode && *key != XCB_NO_SYMBOL; ++key) {
-                if (*key == keycode)
-                    return quint16(1u << modifier);
-            }
+            if (keycode && numLockKeys.contains(keycode))
+                return quint16(1u << modifier);
         }
     }
     return 0;
@@ -77,14 +71,7 @@ quint16 X11Hotkeys::numLockModifier(const xcb_get_modifier_mapping_reply_t& modi
 
 xcb_keycode_t X11Hotkeys::keycodeOf(quint32 keysym)
 {
-    // The lookup runs through the whole layout, so each answer is kept.
-    const auto known = m_keycodes.constFind(keysym);
-    if (known != m_keycodes.constEnd())
-        return *known;
-    const std::unique_ptr<xcb_keycode_t, XcbFree> keys(xcb_key_symbols_get_keycode(m_symbols.get(), keysym));
-    const xcb_keycode_t keycode = keys ? keys.get()[0] : xcb_keycode_t(XCB_NO_SYMBOL);
-    m_keycodes.insert(keysym, keycode);
-    return keycode;
+    return m_keys.keycodes(keysym).value(0, xcb_keycode_t(XCB_NO_SYMBOL));
 }
 
 void X11Hotkeys::ungrab(const Grab& grab) const
@@ -196,12 +183,11 @@ void X11Hotkeys::takeEvent(const xcb_generic_event_t& event)
         return;
     }
     case XCB_MAPPING_NOTIFY: {
-        auto mapping = reinterpret_cast<const xcb_mapping_notify_event_t&>(event);
+        const auto& mapping = reinterpret_cast<const xcb_mapping_notify_event_t&>(event);
         if (mapping.request == XCB_MAPPING_POINTER)
             return;
         // Asked again before the next grab; the grabs held keep their keys.
-        if (m_symbols)
-            xcb_refresh_keyboard_mapping(m_symbols.get(), &mapping);
+        m_keys.mappingChanged(mapping);
         m_keyboardKnown = false;
         return;
     }

@@ -3,11 +3,8 @@
 #include "platform/os/HotkeyDelivery.h"
 #include "platform/os/Hotkeys.h"
 #include "platform/os/x11/KeyRepeatFilter.h"
+#include "platform/os/x11/KeySymbolLookup.h"
 #include "platform/os/x11/X11Connection.h"
-
-#include <xcb/xcb_keysyms.h>
-
-#include <QHash>
 
 #include <memory>
 #include <vector>
@@ -37,13 +34,9 @@ private:
         quint16 modifiers = 0;
         QList<quint16> variants; // the modifier sets taken
     };
-    struct KeySymbolsFree {
-        void operator()(xcb_key_symbols_t* symbols) const { xcb_key_symbols_free(symbols); }
-    };
-
     // With the connection's lock held.
     bool knowKeyboard();
-    quint16 numLockModifier(const xcb_get_modifier_mapping_reply_t& modifiers) const;
+    quint16 numLockModifier(const xcb_get_modifier_mapping_reply_t& modifiers);
     xcb_keycode_t keycodeOf(quint32 keysym);
     void ungrab(const Grab& grab) const;
     void takeEvent(const xcb_generic_event_t& event);
@@ -52,10 +45,9 @@ private:
 
     X11Connection& m_x;
     // Below, up to m_repeats: only with the connection's lock held.
-    std::unique_ptr<xcb_key_symbols_t, KeySymbolsFree> m_symbols;
+    KeySymbolLookup m_keys;
     bool m_keyboardKnown = false;
     quint16 m_numLock = 0;
-    QHash<quint32, xcb_keycode_t> m_keycodes; // looked up for this layout
 
     std::vector<Grab> m_grabs;
     KeyRepeatFilter m_repeats;

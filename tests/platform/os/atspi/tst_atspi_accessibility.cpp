@@ -80,6 +80,7 @@ private Q_SLOTS:
     void tooManyChildrenFailTheCall();
     void aHangingProgramCostsOnlyTheLimit();
     void withoutASessionBusItIsUnavailableAtOnce();
+    void followsTheKeyboardFocus();
     void neverSwitchesTheDesktopsAccessibilityOn();
 
 private:
@@ -333,6 +334,62 @@ void AtspiAccessibilityTest::withoutASessionBusItIsUnavailableAtOnce()
     QVERIFY(!opening.session);
     QVERIFY(!opening.failure.isEmpty());
     QVERIFY2(took < 100, qPrintable(QString::number(took)));
+}
+
+void AtspiAccessibilityTest::followsTheKeyboardFocus()
+{
+    const QRect client(550, 80, 300, 200);
+    test::AccessibleWindowProcess window;
+    QVERIFY(window.start(client, 3));
+    QVERIFY(m_bus.waitUntilRegistered(window.pid()));
+    QVERIFY(window.command(QStringLiteral("controls")));
+    const int connections = test::AccessibilityBus::connectionsOf(m_bus.bus(), ownPid());
+
+    os::AccessibleFocusWatchOpening opening = os::activeBackend().accessibility().watchFocus(kLimitMs);
+    QVERIFY2(opening.watch, qPrintable(opening.failure));
+    QCOMPARE(test::AccessibilityBus::connectionsOf(m_bus.bus(), ownPid()), connections + 1);
+    os::AccessibleFocusWatch& watch = *opening.watch;
+    QVERIFY(!watch.focus()); // no event yet
+
+    QVERIFY(test::runWithEvents(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                                                           QString::number(window.handle())}));
+    // The program hears only after a while that someone listens: the focus
+    // goes back and forth until its event shows.
+    const auto focused = [&](bool button) {
+        return test::waitUntil(
+            [&] {
+                const std::optional<os::AccessibleFocus> focus = watch.focus();
+                return focus && (focus->role == AccessibleRole::PushButton) == button;
+            },
+            500);
+    };
+    bool reported = false;
+    for (int attempt = 0; attempt < 10 && !reported; ++attempt) {
+        window.command(QStringLiteral("focus field"));
+        window.command(QStringLiteral("focus button"));
+        reported = focused(true);
+    }
+    QVERIFY(reported);
+    const os::AccessibleFocus button = *watch.focus();
+    QCOMPARE(button.pid, window.pid());
+    QCOMPARE(button.element.service.isEmpty(), false);
+    QVERIFY(button.states.testFlag(os::AccessibleState::Focused));
+    QVERIFY(!button.states.testFlag(os::AccessibleState::Editable));
+    QVERIFY2(client.contains(button.extents) && !button.extents.isEmpty(), qPrintable(QDebug::toString(button.extents)));
+
+    QVERIFY(window.command(QStringLiteral("focus field")));
+    QVERIFY(focused(false));
+    const os::AccessibleFocus field = *watch.focus();
+    QVERIFY(field.element != button.element);
+    QVERIFY(field.states.testFlag(os::AccessibleState::Editable));
+
+    // The focus gone with its program is no focus any more (a window manager
+    // may give it to the other test window).
+    const quint32 gone = window.pid();
+    window.kill();
+    QTRY_VERIFY(!watch.focus() || watch.focus()->pid != gone);
+    opening.watch.reset();
+    QTRY_COMPARE(test::AccessibilityBus::connectionsOf(m_bus.bus(), ownPid()), connections);
 }
 
 void AtspiAccessibilityTest::neverSwitchesTheDesktopsAccessibilityOn()
