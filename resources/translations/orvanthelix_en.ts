@@ -3870,6 +3870,41 @@ Esc  back to selection</translation>
     </message>
 </context>
 <context>
+    <name>orvanthelix::ManualScrollPanel</name>
+    <message>
+        <source>Manuelle Scrollaufnahme</source>
+        <translation>Manual scrolling capture</translation>
+    </message>
+    <message>
+        <source>Fertig</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Mit Mausrad oder Scrollbar langsam nach unten scrollen …</source>
+        <translation>Scroll down slowly with the mouse wheel or the scroll bar …</translation>
+    </message>
+    <message>
+        <source>Der Aufnahmebereich ist ungültig.</source>
+        <translation>The capture area is invalid.</translation>
+    </message>
+    <message>
+        <source>Außerhalb des Aufnahmebereichs ist kein Platz für die Steuerung. Bitte den Bereich verkleinern.</source>
+        <translation>There is no room for the controls outside the capture area. Please make the area smaller.</translation>
+    </message>
+    <message>
+        <source>Die Steuerung für die manuelle Scrollaufnahme ist nicht verfügbar.</source>
+        <translation>The controls of the manual scrolling capture are not available.</translation>
+    </message>
+    <message>
+        <source>Aufgenommen: %1 × %2 Pixel</source>
+        <translation>Captured: %1 × %2 pixels</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::OcrService</name>
     <message>
         <source>Texterkennung hat das Zeitlimit überschritten.</source>
@@ -5950,6 +5985,73 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>[Wert, Minimum, Maximum] erwartet</source>
         <translation>[value, minimum, maximum] expected</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::windows::ManualScrollController</name>
+    <message>
+        <source>Das Aufnahmefenster oder die Bildschirmgeometrie wurde verändert.</source>
+        <translation>The captured window or the screen geometry has changed.</translation>
+    </message>
+    <message>
+        <source>Die isolierte Fensteraufnahme konnte nicht pixelgenau zugeordnet werden.</source>
+        <translation>The isolated window capture could not be matched pixel for pixel.</translation>
+    </message>
+    <message>
+        <source>Das Fensterbild ist nicht verfügbar.</source>
+        <translation>The window picture is not available.</translation>
+    </message>
+    <message>
+        <source>Das erste Teilbild ist ungültig oder zu groß.</source>
+        <translation>The first frame is invalid or too large.</translation>
+    </message>
+    <message>
+        <source>Die Teilbilder konnten nicht sicher verbunden werden. Bitte nur den scrollenden Inhalt wählen und langsam scrollen. Ständig wechselnde Diagramme oder Werte können die Verbindung verhindern.</source>
+        <translation>The frames could not be joined safely. Please select only the scrolling content and scroll slowly. Constantly changing charts or values can prevent joining.</translation>
+    </message>
+    <message>
+        <source>Der Bereich für die manuelle Scrollaufnahme ist ungültig.</source>
+        <translation>The area of the manual scrolling capture is invalid.</translation>
+    </message>
+    <message>
+        <source>Langsam nach unten scrollen. Danach Fertig wählen.</source>
+        <translation>Scroll down slowly. Then choose Done.</translation>
+    </message>
+    <message>
+        <source>Letztes Teilbild wird aufgenommen …</source>
+        <translation>Taking the last frame …</translation>
+    </message>
+    <message>
+        <source>Manuelle Scrollaufnahme abgebrochen.</source>
+        <translation>Manual scrolling capture cancelled.</translation>
+    </message>
+    <message>
+        <source>Das letzte Fensterbild konnte nicht frisch aufgenommen werden.</source>
+        <translation>The last window picture could not be taken fresh.</translation>
+    </message>
+    <message>
+        <source>Das Fensterbild konnte nicht stabil aufgenommen werden.</source>
+        <translation>The window picture could not be captured steadily.</translation>
+    </message>
+    <message>
+        <source>Unvollständige Scrollaufnahme: Nur der sicher verbundene Teil wurde gespeichert. %1</source>
+        <translation>Incomplete scrolling capture: only the safely joined part was kept. %1</translation>
+    </message>
+    <message>
+        <source>Manuelle Scrollaufnahme abgeschlossen.</source>
+        <translation>Manual scrolling capture finished.</translation>
+    </message>
+    <message>
+        <source>Ein weiterer kleiner Scrollschritt ist nötig, um den Bildrand zu bestätigen.</source>
+        <translation>One more small scroll step is needed to confirm the edge of the picture.</translation>
+    </message>
+    <message>
+        <source>Keine sichere Überlappung. Ein Stück zurückscrollen und erneut langsam nach unten scrollen.</source>
+        <translation>No safe overlap. Scroll back a little and scroll down slowly again.</translation>
+    </message>
+    <message>
+        <source>%1 Teilbilder verbunden. Langsam weiterscrollen oder Fertig wählen.</source>
+        <translation>%1 frames joined. Keep scrolling slowly or choose Done.</translation>
     </message>
 </context>
 <context>
