@@ -323,7 +323,9 @@ void ManualScrollController::startJob(const QImage& frame)
         return;
     }
     m_jobInFlight = true;
-    auto copy = std::make_shared<ManualScrollComposer>(*m_composer);
+    // The job owns the composer until its result hands it back: nothing here reads it meanwhile, and a
+    // composer shared with nobody joins without first copying its whole picture.
+    std::shared_ptr<ManualScrollComposer> composer = std::move(m_composer);
     const bool fractionalScale = m_isolationConfirmed && isUsableScale(m_scale)
         && std::abs(m_scale - std::round(m_scale)) > kScaleTolerance;
     qCDebug(lcScroll).nospace() << "manual frame " << frame.width() << "x" << frame.height()
@@ -333,7 +335,7 @@ void ManualScrollController::startJob(const QImage& frame)
     connect(watcher, &QFutureWatcherBase::finished, this,
             [this, watcher, generation] { jobDone(watcher, generation); });
     watcher->setFuture(
-        QtConcurrent::run(QThreadPool::globalInstance(), runFrameJob, copy, frame, m_finishing, fractionalScale));
+        QtConcurrent::run(QThreadPool::globalInstance(), runFrameJob, std::move(composer), frame, m_finishing, fractionalScale));
 }
 
 void ManualScrollController::jobDone(QFutureWatcher<Work>* watcher, quint64 generation)
@@ -348,6 +350,8 @@ void ManualScrollController::jobDone(QFutureWatcher<Work>* watcher, quint64 gene
         return;
     }
     m_composer = work.composer;
+    // A handler of the signals below may already start the next job, which takes the composer along.
+    const int joinedFrames = m_composer->frameCount();
 
     if (work.finished) {
         CaptureOutcome outcome;
@@ -382,7 +386,7 @@ void ManualScrollController::jobDone(QFutureWatcher<Work>* watcher, quint64 gene
             tr("Keine sichere Überlappung. Ein Stück zurückscrollen und erneut langsam nach unten scrollen."));
     else
         Q_EMIT progress(tr("%1 Teilbilder verbunden. Langsam weiterscrollen oder Fertig wählen.")
-                            .arg(m_composer->frameCount()));
+                            .arg(joinedFrames));
     if (!stillCurrent(self, generation))
         return;
     m_frameTimer->start(m_finishing ? 0 : m_delays.nextMs);
