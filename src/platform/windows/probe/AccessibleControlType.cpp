@@ -1,4 +1,4 @@
-#include "platform/windows/AccessibleControlType.h"
+#include "platform/windows/probe/AccessibleControlType.h"
 
 namespace orvanthelix::windows {
 

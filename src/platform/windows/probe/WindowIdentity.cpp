@@ -1,4 +1,4 @@
-#include "platform/windows/WindowIdentity.h"
+#include "platform/windows/probe/WindowIdentity.h"
 
 #include "platform/os/ActiveBackend.h"
 
