@@ -9,6 +9,7 @@ set(ORV_LIBRARY_ROWS
     "2    app"
     "3    capture"
     "4    services platform-windows-scroll-source"
+    "4.1  platform-windows-probe"
     "5.1  ocr video-model"
     "5.2  video-recording"
     "5.3  video-widgets"

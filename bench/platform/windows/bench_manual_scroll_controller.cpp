@@ -11,7 +11,7 @@
 #include "platform/windows/ManualScrollController.h"
 #include "platform/windows/MonitorLayout.h"
 #include "platform/windows/ScrollRaster.h"
-#include "platform/windows/WindowIdentity.h"
+#include "platform/windows/probe/WindowIdentity.h"
 #include "scroll/ManualScrollComposer.h"
 
 #include "ScrollPageGenerator.h"

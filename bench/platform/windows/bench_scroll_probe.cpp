@@ -10,7 +10,7 @@
 
 #include "platform/os/ActiveBackend.h"
 #include "platform/os/fake/FakeBackend.h"
-#include "platform/windows/ScrollProbe.h"
+#include "platform/windows/probe/ScrollProbe.h"
 
 #include "support/BenchmarkRatios.h"
 

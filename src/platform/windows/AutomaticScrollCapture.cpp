@@ -2,12 +2,12 @@
 
 #include "capture/identity/WindowIdentity.h"
 #include "document/ImageBudget.h"
-#include "platform/windows/GeckoScrollSource.h"
 #include "platform/windows/ScrollBarSource.h"
-#include "platform/windows/ScrollLog.h"
-#include "platform/windows/ScrollProbe.h"
 #include "platform/windows/ScrollRaster.h"
-#include "platform/windows/WindowIdentity.h"
+#include "platform/windows/probe/GeckoScrollSource.h"
+#include "platform/windows/probe/ScrollLog.h"
+#include "platform/windows/probe/ScrollProbe.h"
+#include "platform/windows/probe/WindowIdentity.h"
 #include "scroll/AnchoredScrollLoop.h"
 #include "scroll/ScrollStitchSession.h"
 

@@ -1,7 +1,7 @@
 #include "platform/windows/DesktopSnapshot.h"
 
 #include "platform/os/ActiveBackend.h"
-#include "platform/windows/WindowIdentity.h"
+#include "platform/windows/probe/WindowIdentity.h"
 
 #include <QApplication>
 #include <QHash>

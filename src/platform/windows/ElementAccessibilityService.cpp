@@ -1,9 +1,11 @@
 #include "platform/windows/ElementAccessibilityService.h"
 
 #include "capture/identity/AccessibilityWorkerProtocol.h"
+#include "platform/os/ActiveBackend.h"
 #include "platform/os/ChildProcess.h"
 
 #include <QCoreApplication>
+#include <QProcessEnvironment>
 
 namespace orvanthelix::windows {
 namespace {
@@ -91,6 +93,11 @@ void ElementAccessibilityService::launchNext()
         return;
     }
     ++m_launch;
+    // The worker reads the desktop this program reads (a scripted one
+    // through the same ORVANTHELIX_FAKE_DESKTOP), never X behind its back.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORVANTHELIX_DESKTOP"), os::activeBackend().name());
+    m_process.setProcessEnvironment(environment);
     m_timer.start();
     m_process.start(m_program, m_arguments, QIODevice::ReadWrite);
 }

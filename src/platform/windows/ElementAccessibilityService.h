@@ -22,7 +22,8 @@ namespace orvanthelix::windows {
 // newest request is ever answered. Every answer is checked against what was
 // asked before resolved() reports it; a worker that fails, is missing, runs
 // past its time limit or writes too much gives an empty or partial answer.
-// Workers end with the program. GUI thread only.
+// Workers read the desktop backend this program uses and end with the
+// program. GUI thread only.
 class ElementAccessibilityService final : public QObject {
     Q_OBJECT
 

@@ -1,7 +1,7 @@
 #include "platform/windows/FullScreenGame.h"
 
 #include "platform/os/ActiveBackend.h"
-#include "platform/windows/WindowIdentity.h"
+#include "platform/windows/probe/WindowIdentity.h"
 
 #include <QCoreApplication>
 

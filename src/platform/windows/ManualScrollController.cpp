@@ -2,10 +2,10 @@
 
 #include "capture/identity/CaptureLimits.h"
 #include "platform/os/ActiveBackend.h"
-#include "platform/windows/ScrollLog.h"
+#include "platform/windows/probe/ScrollLog.h"
 #include "platform/windows/ScrollRaster.h"
 #include "platform/windows/WindowCaptureSession.h"
-#include "platform/windows/WindowIdentity.h"
+#include "platform/windows/probe/WindowIdentity.h"
 #include "scroll/ManualScrollComposer.h"
 
 #include <QFutureWatcher>

@@ -4,9 +4,9 @@
 #include "capture/identity/WindowIdentity.h"
 #include "platform/os/ActiveBackend.h"
 #include "platform/windows/ScreenGrab.h"
-#include "platform/windows/ScrollLog.h"
 #include "platform/windows/WindowCaptureSession.h"
-#include "platform/windows/WindowIdentity.h"
+#include "platform/windows/probe/ScrollLog.h"
+#include "platform/windows/probe/WindowIdentity.h"
 
 #include <QThread>
 

@@ -2,7 +2,7 @@
 
 #include "capture/identity/CaptureLimits.h"
 #include "platform/os/ActiveBackend.h"
-#include "platform/windows/WindowIdentity.h"
+#include "platform/windows/probe/WindowIdentity.h"
 
 #include <QObject>
 

@@ -7,7 +7,7 @@
 #include "platform/windows/CaptureSurface.h"
 #include "platform/windows/FullScreenGame.h"
 #include "platform/windows/MonitorLayout.h"
-#include "platform/windows/WindowIdentity.h"
+#include "platform/windows/probe/WindowIdentity.h"
 
 #include <QEvent>
 #include <QGuiApplication>

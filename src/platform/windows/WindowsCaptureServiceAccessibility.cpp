@@ -6,7 +6,7 @@
 
 #include "platform/windows/MonitorLayout.h"
 #include "platform/windows/VisibleRegions.h"
-#include "platform/windows/WindowIdentity.h"
+#include "platform/windows/probe/WindowIdentity.h"
 
 #include <QUuid>
 

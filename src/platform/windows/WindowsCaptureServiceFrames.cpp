@@ -9,7 +9,7 @@
 #include "platform/os/ActiveBackend.h"
 #include "platform/windows/FullScreenGame.h"
 #include "platform/windows/MonitorLayout.h"
-#include "platform/windows/WindowIdentity.h"
+#include "platform/windows/probe/WindowIdentity.h"
 #include "scroll/WindowCornerAlpha.h"
 
 #include <QTimer>

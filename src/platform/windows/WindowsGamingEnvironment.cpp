@@ -3,7 +3,7 @@
 #include "platform/os/ActiveBackend.h"
 #include "platform/windows/FullScreenGame.h"
 #include "platform/windows/HotkeyConversion.h"
-#include "platform/windows/WindowIdentity.h"
+#include "platform/windows/probe/WindowIdentity.h"
 
 #include <QKeySequence>
 

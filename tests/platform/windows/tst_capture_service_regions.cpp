@@ -9,7 +9,7 @@
 #include "WindowPictures.h"
 
 #include "capture/identity/AccessibilityWorkerProtocol.h"
-#include "platform/windows/WindowIdentity.h"
+#include "platform/windows/probe/WindowIdentity.h"
 
 #include <QFile>
 #include <QPainter>

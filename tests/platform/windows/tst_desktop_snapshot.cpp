@@ -4,7 +4,7 @@
 
 #include "platform/os/UnavailableBackend.h"
 #include "platform/windows/DesktopSnapshot.h"
-#include "platform/windows/WindowIdentity.h"
+#include "platform/windows/probe/WindowIdentity.h"
 
 #include <QMainWindow>
 

@@ -5,7 +5,7 @@
 #include "support/DesktopFixture.h"
 
 #include "platform/windows/FullScreenGame.h"
-#include "platform/windows/WindowIdentity.h"
+#include "platform/windows/probe/WindowIdentity.h"
 
 using namespace orvanthelix;
 

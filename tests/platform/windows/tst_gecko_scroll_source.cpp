@@ -1,8 +1,8 @@
 #include "support/TestMain.h"
 
 #include "ScrollWindowFixture.h"
-#include "platform/windows/GeckoScrollSource.h"
-#include "platform/windows/ScrollProbe.h"
+#include "platform/windows/probe/GeckoScrollSource.h"
+#include "platform/windows/probe/ScrollProbe.h"
 
 using namespace orvanthelix;
 using os::AccessibleRole;

@@ -3,7 +3,7 @@
 
 #include "ScrollPageGenerator.h"
 #include "platform/windows/ManualScrollController.h"
-#include "platform/windows/WindowIdentity.h"
+#include "platform/windows/probe/WindowIdentity.h"
 
 #include <QLoggingCategory>
 #include <QPainter>

@@ -6,7 +6,7 @@
 #include "platform/os/x11/X11Fixture.h"
 #include "platform/windows/ManualScrollController.h"
 #include "platform/windows/WindowCaptureSession.h"
-#include "platform/windows/WindowIdentity.h"
+#include "platform/windows/probe/WindowIdentity.h"
 
 #include <QTemporaryDir>
 

@@ -2,7 +2,7 @@
 
 #include "ScrollWindowFixture.h"
 #include "platform/windows/ScrollBarSource.h"
-#include "platform/windows/ScrollProbe.h"
+#include "platform/windows/probe/ScrollProbe.h"
 
 using namespace orvanthelix;
 using os::AccessibleScrollValue;

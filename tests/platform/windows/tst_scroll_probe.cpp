@@ -1,8 +1,8 @@
 #include "support/TestMain.h"
 
 #include "ScrollWindowFixture.h"
-#include "platform/windows/ScrollProbe.h"
-#include "platform/windows/ScrollViewport.h"
+#include "platform/windows/probe/ScrollProbe.h"
+#include "platform/windows/probe/ScrollViewport.h"
 
 #include <QCoreApplication>
 

@@ -1,9 +1,9 @@
 #include "support/TestMain.h"
 
-#include "platform/windows/AccessibleControlType.h"
-#include "platform/windows/ScrollProbe.h"
 #include "platform/windows/ScrollSourceRules.h"
-#include "platform/windows/ScrollViewport.h"
+#include "platform/windows/probe/AccessibleControlType.h"
+#include "platform/windows/probe/ScrollProbe.h"
+#include "platform/windows/probe/ScrollViewport.h"
 
 using namespace orvanthelix;
 using windows::ScrollReading;
@@ -71,6 +71,8 @@ void ScrollSourceRulesTest::controlTypes_data()
     QTest::newRow("document web") << int(AccessibleRole::DocumentWeb) << 0 << int(Type::Document);
     QTest::newRow("document frame") << int(AccessibleRole::DocumentFrame) << 0 << int(Type::Document);
     QTest::newRow("combo box") << int(AccessibleRole::ComboBox) << editable << int(Type::ComboBox);
+    QTest::newRow("page tab list") << int(AccessibleRole::PageTabList) << 0 << int(Type::Tab);
+    QTest::newRow("page tab") << int(AccessibleRole::PageTab) << 0 << int(Type::TabItem);
     QTest::newRow("a window's frame") << int(AccessibleRole::Frame) << 0 << int(Type::Other);
     QTest::newRow("password field") << int(AccessibleRole::PasswordText) << editable << int(Type::Other);
 }

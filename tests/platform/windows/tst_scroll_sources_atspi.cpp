@@ -5,8 +5,8 @@
 #include "platform/os/ActiveBackend.h"
 #include "platform/os/x11/X11Fixture.h"
 #include "platform/windows/ScrollBarSource.h"
-#include "platform/windows/ScrollProbe.h"
 #include "platform/windows/WindowCaptureSession.h"
+#include "platform/windows/probe/ScrollProbe.h"
 
 #include <QTemporaryDir>
 

@@ -4,8 +4,8 @@
 #include "capture/identity/WindowIdentity.h"
 #include "platform/os/ActiveBackend.h"
 #include "platform/windows/AutomaticScrollCapture.h"
-#include "platform/windows/GeckoScrollSource.h"
-#include "platform/windows/ScrollProbe.h"
+#include "platform/windows/probe/GeckoScrollSource.h"
+#include "platform/windows/probe/ScrollProbe.h"
 
 #include <QFile>
 #include <QTemporaryDir>

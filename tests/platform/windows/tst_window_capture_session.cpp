@@ -3,7 +3,7 @@
 #include "support/DesktopFixture.h"
 
 #include "platform/windows/WindowCaptureSession.h"
-#include "platform/windows/WindowIdentity.h"
+#include "platform/windows/probe/WindowIdentity.h"
 
 #include <QPainter>
 

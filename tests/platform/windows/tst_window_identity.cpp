@@ -2,7 +2,7 @@
 
 #include "support/DesktopFixture.h"
 
-#include "platform/windows/WindowIdentity.h"
+#include "platform/windows/probe/WindowIdentity.h"
 
 using namespace orvanthelix;
 using namespace orvanthelix::windows;

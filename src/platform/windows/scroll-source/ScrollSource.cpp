@@ -8,6 +8,11 @@ ScrollSource::~ScrollSource() = default;
 
 void ScrollSource::pause(int ms)
 {
+    pauseOnDesktopClock(ms);
+}
+
+void pauseOnDesktopClock(int ms)
+{
     if (ms <= 0)
         return;
     // On the desktop layer's clock, which the capture's time limits read

@@ -35,4 +35,8 @@ public:
     virtual void pause(int ms);
 };
 
+// The wait every source's pause makes, for the other waits of a walk over
+// the accessibility trees (the worker's second looks at a loading page).
+void pauseOnDesktopClock(int ms);
+
 } // namespace orvanthelix::windows

@@ -10,7 +10,7 @@
 #include "platform/windows/MonitorLayout.h"
 #include "platform/windows/ScreenGrab.h"
 #include "platform/windows/WindowCaptureSession.h"
-#include "platform/windows/WindowIdentity.h"
+#include "platform/windows/probe/WindowIdentity.h"
 
 #include <QScreen>
 

@@ -9,7 +9,7 @@
 #include "platform/windows/DesktopSnapshot.h"
 #include "platform/windows/MonitorLayout.h"
 #include "platform/windows/ScreenGrab.h"
-#include "platform/windows/WindowIdentity.h"
+#include "platform/windows/probe/WindowIdentity.h"
 
 #include <QScreen>
 #include <QWidget>

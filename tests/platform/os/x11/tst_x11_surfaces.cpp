@@ -6,7 +6,7 @@
 
 #include "platform/os/ActiveBackend.h"
 #include "platform/windows/CaptureSurface.h"
-#include "platform/windows/WindowIdentity.h"
+#include "platform/windows/probe/WindowIdentity.h"
 
 #include <QScreen>
 #include <QWidget>

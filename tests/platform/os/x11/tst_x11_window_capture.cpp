@@ -7,7 +7,7 @@
 #include "platform/os/ActiveBackend.h"
 #include "platform/windows/ScreenGrab.h"
 #include "platform/windows/WindowCaptureSession.h"
-#include "platform/windows/WindowIdentity.h"
+#include "platform/windows/probe/WindowIdentity.h"
 
 using namespace orvanthelix;
 

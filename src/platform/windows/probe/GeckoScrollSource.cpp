@@ -1,11 +1,11 @@
-#include "platform/windows/GeckoScrollSource.h"
+#include "platform/windows/probe/GeckoScrollSource.h"
 
 #include "capture/identity/WebsiteHost.h"
 #include "platform/os/ActiveBackend.h"
-#include "platform/windows/AccessibleControlType.h"
-#include "platform/windows/ScrollLog.h"
-#include "platform/windows/ScrollProbe.h"
-#include "platform/windows/ScrollViewport.h"
+#include "platform/windows/probe/AccessibleControlType.h"
+#include "platform/windows/probe/ScrollLog.h"
+#include "platform/windows/probe/ScrollProbe.h"
+#include "platform/windows/probe/ScrollViewport.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
-#include "platform/windows/ScrollViewport.h"
+#include "platform/windows/probe/ScrollViewport.h"
 
 #include "platform/os/ActiveBackend.h"
-#include "platform/windows/AccessibleControlType.h"
+#include "platform/windows/probe/AccessibleControlType.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "platform/windows/ScrollLog.h"
+#include "platform/windows/probe/ScrollLog.h"
 
 namespace orvanthelix::windows {
 

@@ -1,4 +1,4 @@
-#include "platform/windows/AccessibleControlType.h"
+#include "platform/windows/probe/AccessibleControlType.h"
 
 namespace orvanthelix::windows {
 
@@ -31,6 +31,10 @@ AccessibleControlType accessibleControlType(os::AccessibleRole role, os::Accessi
         return AccessibleControlType::Document;
     case AccessibleRole::ComboBox:
         return AccessibleControlType::ComboBox;
+    case AccessibleRole::PageTabList:
+        return AccessibleControlType::Tab;
+    case AccessibleRole::PageTab:
+        return AccessibleControlType::TabItem;
     default:
         return AccessibleControlType::Other;
     }

@@ -1,4 +1,4 @@
-#include "platform/windows/WindowIdentity.h"
+#include "platform/windows/probe/WindowIdentity.h"
 
 #include "platform/os/ActiveBackend.h"
 
@@ -8,7 +8,12 @@ WindowIdentity windowIdentity(const QString& windowId)
 {
     bool parsed = false;
     const quint64 handle = windowId.toULongLong(&parsed, 16);
-    if (!parsed || handle == 0)
+    return parsed ? windowIdentity(handle) : WindowIdentity();
+}
+
+WindowIdentity windowIdentity(quint64 handle)
+{
+    if (handle == 0)
         return {};
     const std::optional<os::WindowAttributes> window = os::activeBackend().windows().windowAttributes(handle);
     if (!window || !window->visible || window->minimised)

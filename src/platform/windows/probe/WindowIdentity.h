@@ -12,6 +12,8 @@ namespace orvanthelix::windows {
 // windows, zero-size windows and the program's own windows are not refused
 // here. Any thread.
 WindowIdentity windowIdentity(const QString& windowId);
+// The same for the window's handle, as the accessibility worker holds it.
+WindowIdentity windowIdentity(quint64 handle);
 
 // The id text of the foreground window; "0" when there is none.
 QString foregroundWindowId();
