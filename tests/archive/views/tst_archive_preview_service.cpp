@@ -5,6 +5,7 @@
 
 #include "archive/CaptureArchive.h"
 #include "archive/views/ArchivePreviewService.h"
+#include "archive/views/ArchiveVideoFrame.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -241,7 +242,10 @@ void ArchivePreviewServiceTest::removalEndsAFrameExtractionAndIsNotKept()
     timer.start();
     QString error;
     QVERIFY2(archive.remove(removed, &error), qPrintable(error));
-    QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed())));
+    // The extraction gives way at its next poll instead of running into its limit; a quarter of that limit
+    // leaves room for a loaded machine.
+    const qint64 runLimitMs = videoFrameDurations().runLimit.count();
+    QVERIFY2(timer.elapsed() < runLimitMs / 4, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!m_ffmpeg.isRunning());
 
     // The interrupted load is not kept: the next paint loads the entry again.

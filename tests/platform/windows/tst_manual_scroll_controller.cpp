@@ -212,7 +212,8 @@ void ManualScrollControllerTest::start()
 
 bool ManualScrollControllerTest::waitForCompletion()
 {
-    return QTest::qWaitFor([this] { return !m_outcomes.isEmpty(); }, 10000);
+    // Generous: a hundred frame jobs of a sanitised build on a loaded machine take several seconds.
+    return QTest::qWaitFor([this] { return !m_outcomes.isEmpty(); }, 60000);
 }
 
 QString ManualScrollControllerTest::finalMessage() const
