@@ -1169,6 +1169,78 @@
         <source>Die Datei enthält kein unterstütztes Video (maximal 24 Stunden, 1–240 Bilder/s).</source>
         <translation>The file contains no supported video (at most 24 hours, 1–240 frames/s).</translation>
     </message>
+    <message>
+        <source>Der Exportbereich enthält keine Videobilder.</source>
+        <translation>The export range holds no video frames.</translation>
+    </message>
+    <message>
+        <source>Der Videoencoder konnte nicht gestartet werden.</source>
+        <translation>The video encoder could not be started.</translation>
+    </message>
+    <message>
+        <source>Die Videobilder konnten nicht dekodiert werden.</source>
+        <translation>The video frames could not be decoded.</translation>
+    </message>
+    <message>
+        <source>Die Webcambilder konnten nicht dekodiert werden.</source>
+        <translation>The webcam frames could not be decoded.</translation>
+    </message>
+    <message>
+        <source>Die Videoquelle lieferte nicht alle erwarteten Bilder.</source>
+        <translation>The video source did not deliver all expected frames.</translation>
+    </message>
+    <message>
+        <source>Die Webcamspur lieferte nicht alle erwarteten Bilder.</source>
+        <translation>The webcam track did not deliver all expected frames.</translation>
+    </message>
+    <message>
+        <source>Das Videobild konnte nicht zusammengesetzt werden.</source>
+        <translation>The video frame could not be composed.</translation>
+    </message>
+    <message>
+        <source>Nicht genügend Speicher für den Videoexport.</source>
+        <translation>Not enough memory for the video export.</translation>
+    </message>
+    <message>
+        <source>Das Videobild konnte nicht kodiert werden.</source>
+        <translation>The video frame could not be encoded.</translation>
+    </message>
+    <message>
+        <source>Die Videodekodierung ist fehlgeschlagen.</source>
+        <translation>Decoding the video failed.</translation>
+    </message>
+    <message>
+        <source>Die Webcamdekodierung ist fehlgeschlagen.</source>
+        <translation>Decoding the webcam failed.</translation>
+    </message>
+    <message>
+        <source>Der Videoencoder konnte nicht abgeschlossen werden.</source>
+        <translation>The video encoder could not be finished.</translation>
+    </message>
+    <message>
+        <source>Die GIF-Farbpalette konnte nicht erstellt werden.</source>
+        <translation>The GIF colour palette could not be created.</translation>
+    </message>
+    <message>
+        <source>Das GIF konnte nicht kodiert werden.</source>
+        <translation>The GIF could not be encoded.</translation>
+    </message>
+    <message>
+        <source>Die Medienspuren konnten nicht vorbereitet werden. Bitte Quelldateien und Speicherplatz prüfen.</source>
+        <translation>The media tracks could not be prepared. Please check the source files and the free disk space.</translation>
+    </message>
+    <message>
+        <source>Das temporäre Verzeichnis für die Medienspuren ist nicht beschreibbar.</source>
+        <translation>The temporary folder for the media tracks is not writable.</translation>
+    </message>
+    <message>
+        <source>Die Medienspuren konnten nicht verarbeitet werden: %1</source>
+        <translation>The media tracks could not be processed: %1</translation>
+    </message>
+    <message>
+        <source>Der Videoton konnte nicht abgeschlossen werden.</source>
+        <translation>The video's sound could not be finished.</translation>
+    </message>
 </context>
 <context>
     <name>VideoPresentation</name>
@@ -5649,10 +5721,6 @@ MP4: %4 × %5 px</translation>
         <translation>The export options are invalid.</translation>
     </message>
     <message>
-        <source>Diese Exportart ist noch nicht verfügbar.</source>
-        <translation>This kind of export is not available yet.</translation>
-    </message>
-    <message>
         <source>Im Zielordner kann keine Exportdatei angelegt werden.</source>
         <translation>No export file can be created in the target folder.</translation>
     </message>
@@ -5713,6 +5781,10 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>Das Videoformat überschreitet die unterstützte Größe.</source>
         <translation>The video format exceeds the supported size.</translation>
+    </message>
+    <message>
+        <source>Das Videobild konnte nicht verarbeitet werden (Speicher- oder Laufzeitfehler).</source>
+        <translation>The video frame could not be processed (memory or run-time error).</translation>
     </message>
 </context>
 <context>

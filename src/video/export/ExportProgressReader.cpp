@@ -4,6 +4,30 @@
 
 namespace orvanthelix {
 
+QList<QByteArray> ProgressLineBuffer::take(QByteArrayView chunk)
+{
+    QList<QByteArray> lines;
+    m_line += chunk;
+    qsizetype from = 0;
+    for (qsizetype end = m_line.indexOf('\n'); end >= 0; end = m_line.indexOf('\n', from)) {
+        lines.append(m_line.sliced(from, end - from));
+        from = end + 1;
+    }
+    m_line.remove(0, from);
+    if (m_line.size() > kMaxLineBytes)
+        m_line.clear();
+    return lines;
+}
+
+std::optional<qint64> progressLineValue(QByteArrayView line, QByteArrayView key)
+{
+    if (!line.startsWith(key))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = line.sliced(key.size()).toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
 ExportProgressReader::ExportProgressReader(qint64 expectedDurationMs)
     : m_expectedDurationMs(std::max<qint64>(1, expectedDurationMs))
 {
@@ -11,23 +35,11 @@ ExportProgressReader::ExportProgressReader(qint64 expectedDurationMs)
 
 QList<int> ExportProgressReader::read(QByteArrayView chunk)
 {
-    static constexpr QByteArrayView kOutTime("out_time_us=");
     QList<int> percentages;
-    m_line += chunk;
-    qsizetype from = 0;
-    for (qsizetype end = m_line.indexOf('\n'); end >= 0; end = m_line.indexOf('\n', from)) {
-        const QByteArrayView line = QByteArrayView(m_line).sliced(from, end - from);
-        from = end + 1;
-        if (!line.startsWith(kOutTime))
-            continue;
-        bool ok = false;
-        const qint64 microseconds = line.sliced(kOutTime.size()).toLongLong(&ok);
-        if (ok)
-            percentages << int(std::clamp<qint64>(microseconds / 10 / m_expectedDurationMs, 0, kMaxEncodingPercent));
+    for (const QByteArray& line : m_lines.take(chunk)) {
+        if (const std::optional<qint64> microseconds = progressLineValue(line, "out_time_us="))
+            percentages << int(std::clamp<qint64>(*microseconds / 10 / m_expectedDurationMs, 0, kMaxEncodingPercent));
     }
-    m_line.remove(0, from);
-    if (m_line.size() > kMaxLineBytes)
-        m_line.clear();
     return percentages;
 }
 

@@ -38,7 +38,7 @@ bool verifyGifProbe(const QByteArray& answer, QSize expectedSize, const VideoGif
 
     const QJsonObject stream = streams.at(0).toObject();
     const qint64 packets = stream.value(QLatin1String("nb_read_packets")).toString().toLongLong(&ok);
-    if (!ok || packets != (lengthMs * options.fps + 999) / 1000)
+    if (!ok || packets != gifFrameCount(options))
         return false;
     const QJsonValue width = stream.value(QLatin1String("width"));
     const QJsonValue height = stream.value(QLatin1String("height"));

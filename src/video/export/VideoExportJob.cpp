@@ -27,6 +27,14 @@ VideoExportJob::VideoExportJob(QObject* parent)
 VideoExportJob::~VideoExportJob()
 {
     m_watchdog.stop();
+    if (m_cancelFlag)
+        m_cancelFlag->store(true);
+    if (m_worker) {
+        // Its end and its last progress values would reach a job that is gone.
+        m_worker->disconnect(this);
+        m_worker->wait();
+        m_worker.reset();
+    }
     m_process.disconnect(this);
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
@@ -45,7 +53,7 @@ void VideoExportJob::setTimeLimits(int stalledMs, int verificationMs)
 
 bool VideoExportJob::isBusy() const
 {
-    return m_running || m_process.state() != QProcess::NotRunning;
+    return m_running || m_worker || m_process.state() != QProcess::NotRunning;
 }
 
 bool VideoExportJob::start(const QString& sourcePath, const QString& targetPath,
@@ -66,9 +74,10 @@ bool VideoExportJob::start(const QString& sourcePath, const QString& targetPath,
     m_options = options;
     m_expectAudio = options.audio && hasExportAudio(tracks, media);
     m_outputSize = exportOutputSize(frameSize, options);
+    const QString absoluteSource = QFileInfo(sourcePath).absoluteFilePath();
     if (chooseExportRoute(overlays, presentation, cursorTrack, media, tracks) == VideoExportRoute::Composed)
-        return startComposed();
-    return startFilterGraph(QFileInfo(sourcePath).absoluteFilePath(), segments, overlays);
+        return startComposed(absoluteSource, segments, overlays, presentation, cursorTrack, tracks);
+    return startFilterGraph(absoluteSource, segments, overlays);
 }
 
 bool VideoExportJob::startGif(const QString& sourcePath, const QString& targetPath,
@@ -85,7 +94,8 @@ bool VideoExportJob::startGif(const QString& sourcePath, const QString& targetPa
     m_outputSize = gifFrameSize(frameSize, options.longEdge);
     m_expectAudio = false;
     // A GIF is always composed frame by frame.
-    return startComposed();
+    return startComposed(QFileInfo(sourcePath).absoluteFilePath(), segments, overlays, presentation, cursorTrack,
+        tracks);
 }
 
 bool VideoExportJob::refuse(const QString& message)
@@ -93,13 +103,6 @@ bool VideoExportJob::refuse(const QString& message)
     m_tempDir.reset();
     Q_EMIT failed(message);
     return false;
-}
-
-bool VideoExportJob::startComposed()
-{
-    // This build composes no frames of its own: the request passed its
-    // checks, and the working folder goes again.
-    return refuse(tr("Diese Exportart ist noch nicht verfügbar."));
 }
 
 bool VideoExportJob::startFilterGraph(const QString& sourcePath, const QList<VideoSegment>& segments,
@@ -159,14 +162,17 @@ void VideoExportJob::endRun()
     m_running = false;
     m_verifying = false;
     m_copying = false;
+    if (m_cancelFlag)
+        m_cancelFlag->store(true);
     m_watchdog.stop();
     if (m_process.state() != QProcess::NotRunning)
         m_process.kill();
     // An uncommitted save file removes what it wrote; the target stays.
     m_copyTarget.reset();
     m_copySource.reset();
-    // A killed process still writes into the folder until it has ended.
-    if (m_process.state() == QProcess::NotRunning)
+    // A killed process or the ending worker still writes into the folder
+    // until it has ended.
+    if (!m_worker && m_process.state() == QProcess::NotRunning)
         m_tempDir.reset();
 }
 

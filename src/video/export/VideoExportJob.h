@@ -3,6 +3,7 @@
 #include "video/export/ExportProgressReader.h"
 #include "video/export/VideoExportOptions.h"
 #include "video/export/VideoMediaInfo.h"
+#include "video/export/WorkerProcess.h"
 #include "video/model/MediaTrack.h"
 #include "video/model/VideoCursorTrack.h"
 #include "video/model/VideoOverlay.h"
@@ -19,6 +20,7 @@
 #include <QString>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -34,7 +36,8 @@ namespace orvanthelix {
 // file, so a failure or a cancel at any point leaves the old target as it
 // was. One export at a time; it reports through the four signals (progress
 // 0..100, then exactly one of completed, failed or cancelled). Lives on the
-// GUI thread; destroying a running job stops it without a signal.
+// GUI thread; the composed route renders its frames on a worker thread of
+// its own. Destroying a running job stops it without a signal.
 class VideoExportJob : public QObject {
     Q_OBJECT
 
@@ -91,7 +94,15 @@ private:
     bool refuse(const QString& message);
     bool startFilterGraph(const QString& sourcePath, const QList<VideoSegment>& segments,
         const QList<VideoOverlay>& overlays);
-    bool startComposed();
+    // Runs the composed route on a new worker thread.
+    bool startComposed(const QString& sourcePath, const QList<VideoSegment>& segments,
+        const QList<VideoOverlay>& overlays, const VideoPresentation& presentation,
+        const VideoCursorTrack& cursorTrack, const QList<MediaTrack>& tracks);
+    // Called from the worker thread; the value reaches onWorkerProgress by a
+    // queued call.
+    void postWorkerProgress(const ExportCancelFlag& runFlag, int percent);
+    void onWorkerProgress(const ExportCancelFlag& runFlag, int percent);
+    void onWorkerFinished(const ComposedResult& result, const ExportCancelFlag& runFlag);
     void startProcess(const QString& program, const QStringList& arguments);
     // Ends a running run with failed; nothing when idle.
     void fail(const QString& message);
@@ -124,6 +135,8 @@ private:
     VideoExportOptions m_options;
     std::optional<VideoGifOptions> m_gifOptions;
     bool m_expectAudio = false;
+    std::unique_ptr<QThread> m_worker;
+    ExportCancelFlag m_cancelFlag; // of the current composed run; it also names the run
     std::unique_ptr<QFile> m_copySource;
     std::unique_ptr<QSaveFile> m_copyTarget;
     qsizetype m_segmentCount = 0;

@@ -90,4 +90,9 @@ QSize gifFrameSize(QSize composedSize, int longEdge)
     return {scaled(composedSize.width()), scaled(composedSize.height())};
 }
 
+qint64 gifFrameCount(const VideoGifOptions& options)
+{
+    return ((options.endMs - options.startMs) * options.fps + 999) / 1000;
+}
+
 } // namespace orvanthelix

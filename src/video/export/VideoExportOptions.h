@@ -70,6 +70,9 @@ std::pair<qint64, qint64> estimateExportSize(QSize composedSize, qint64 duration
 // kMinGifLongEdge..kMaxGifLongEdge.
 QSize gifFrameSize(QSize composedSize, int longEdge);
 
+// The frames of an animated GIF: its range at its rate, rounded up.
+qint64 gifFrameCount(const VideoGifOptions& options);
+
 } // namespace orvanthelix
 
 Q_DECLARE_METATYPE(orvanthelix::VideoGifOptions)

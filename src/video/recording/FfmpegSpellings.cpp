@@ -19,6 +19,8 @@ QStringList demuxerOptions(FfmpegFileFormat format)
         return {QStringLiteral("-f"), QStringLiteral("wav")};
     case FfmpegFileFormat::Gif:
         return {QStringLiteral("-f"), QStringLiteral("gif")};
+    case FfmpegFileFormat::Matroska:
+        return {QStringLiteral("-f"), QStringLiteral("matroska")};
     case FfmpegFileFormat::SingleImage:
         return {QStringLiteral("-f"), QStringLiteral("image2"), QStringLiteral("-pattern_type"),
             QStringLiteral("none")};

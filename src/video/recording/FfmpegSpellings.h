@@ -22,6 +22,7 @@ enum class FfmpegFileFormat {
     Mp4,         // our recordings, parts and exports
     Wav,         // recorded system sound
     Gif,         // our animated GIF exports
+    Matroska,    // the export's own intermediates
     SingleImage, // one still image; its name may hold "%d", which is not a pattern here
     // A user's video or sound file, whose container is not known: any demuxer
     // of a plain media container may read it, never one of a playlist or a

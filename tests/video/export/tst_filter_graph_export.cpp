@@ -291,7 +291,7 @@ void FilterGraphExportTest::progressLines_data()
     QTest::addRow("an unfinished line waits") << qint64(1000) << QByteArrayList{"out_time_us=500000"} << QList<int>{};
     QTest::addRow("an endless line is dropped")
         << qint64(1000)
-        << QByteArrayList{"out_time_us=100000", QByteArray(ExportProgressReader::kMaxLineBytes, '0'),
+        << QByteArrayList{"out_time_us=100000", QByteArray(ProgressLineBuffer::kMaxLineBytes, '0'),
                "\nout_time_us=200000\n"}
         << QList<int>{20};
 }

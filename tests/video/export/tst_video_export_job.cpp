@@ -1,6 +1,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/TestMain.h"
 
+#include "ExportJobHarness.h"
 #include "ProbeAnswers.h"
 #include "video/recording/FfmpegRun.h"
 
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 using namespace orvanthelix;
+using namespace orvanthelix::test;
 
 namespace {
 
@@ -32,33 +34,9 @@ const QString kRequestRefused = QStringLiteral(
     "benötigt.");
 const QString kInvalidCuts = QStringLiteral("Die Schnittbereiche sind ungültig.");
 const QString kInvalidGif = QStringLiteral("Der GIF-Zeitbereich oder die GIF-Exportoptionen sind ungültig.");
-const QString kNotAvailable = QStringLiteral("Diese Exportart ist noch nicht verfügbar.");
 const QString kStalled = QStringLiteral("Die Videoverarbeitung antwortet nicht mehr.");
 const QString kCheckFailed = QStringLiteral("Die exportierte Datei hat die Video-/Tonprüfung nicht bestanden. ");
 const QString kExportFailed = QStringLiteral("Der Videoexport ist fehlgeschlagen.\n");
-
-struct ExportRequest {
-    QString source;
-    QString target;
-    QList<VideoSegment> segments{{0, 1000}};
-    VideoMediaInfo media;
-    QList<VideoOverlay> overlays;
-    VideoPresentation presentation;
-    VideoCursorTrack cursor;
-    VideoExportOptions options;
-    std::optional<VideoGifOptions> gif;
-    QList<MediaTrack> tracks;
-};
-
-bool startExport(VideoExportJob& job, const ExportRequest& request)
-{
-    if (request.gif) {
-        return job.startGif(request.source, request.target, request.segments, request.media, request.overlays,
-            request.presentation, request.cursor, *request.gif, request.tracks);
-    }
-    return job.start(request.source, request.target, request.segments, request.media, request.overlays,
-        request.presentation, request.cursor, request.options, request.tracks);
-}
 
 VideoMediaInfo mediaOf(QSize size, bool audio)
 {
@@ -83,18 +61,6 @@ VideoOverlay textOverlay(qint64 inMs, qint64 outMs)
     return overlay;
 }
 
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeFile(const QString& path, const QByteArray& contents)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(contents) == contents.size();
-}
-
 // Every entry below folder with its size: what a refused request must leave as it was.
 QStringList treeOf(const QString& folder)
 {
@@ -107,11 +73,6 @@ QStringList treeOf(const QString& folder)
     }
     entries.sort();
     return entries;
-}
-
-QStringList workFolders(const QString& folder)
-{
-    return QDir(folder).entryList({QStringLiteral(".orvanthelix-video-*")}, QDir::Dirs | QDir::Hidden);
 }
 
 // The size of a file below folder that this process holds open and that lies
@@ -161,27 +122,7 @@ private:
     QByteArray m_previous;
 };
 
-// The signals of one job.
-struct Signals {
-    explicit Signals(VideoExportJob& job)
-        : progress(&job, &VideoExportJob::progress)
-        , completed(&job, &VideoExportJob::completed)
-        , failed(&job, &VideoExportJob::failed)
-        , cancelled(&job, &VideoExportJob::cancelled)
-    {
-    }
-    qsizetype outcomes() const { return completed.size() + failed.size() + cancelled.size(); }
-    QString failure() const { return failed.size() == 1 ? failed.at(0).at(0).toString() : QString(); }
-
-    QSignalSpy progress;
-    QSignalSpy completed;
-    QSignalSpy failed;
-    QSignalSpy cancelled;
-};
-
 } // namespace
-
-Q_DECLARE_METATYPE(ExportRequest)
 
 class VideoExportJobTest : public QObject {
     Q_OBJECT
@@ -216,15 +157,15 @@ private:
     ExportRequest request() const;
     // The old target's folder: a stand-in export of request() writes there.
     QString targetFolder() const { return m_root.filePath(QStringLiteral("out")); }
-    QString scenario(const QString& name) const { return m_scenario->filePath(name); }
-    void act(const QString& program, const QByteArray& mode) const;
-    int runs(const QString& program) const;
+    QString scenario(const QString& name) const { return m_scenario->path(name); }
+    void act(const QString& program, const QByteArray& mode) const { QVERIFY(m_scenario->act(program, mode)); }
+    int runs(const QString& program) const { return m_scenario->runs(program); }
     // The stand-in ffmpeg writes bytes zero bytes, ffprobe answers as an MP4 of request().
     void encodeAndPass(qint64 bytes) const;
 
     QTemporaryDir m_root;
     QTemporaryDir m_tools;
-    std::unique_ptr<QTemporaryDir> m_scenario;
+    std::unique_ptr<StandInScenario> m_scenario;
     QString m_realFfmpeg;
     QString m_realFfprobe;
     QString m_source;
@@ -286,11 +227,9 @@ void VideoExportJobTest::initTestCase()
 
 void VideoExportJobTest::init()
 {
-    m_scenario = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_scenario->isValid());
-    qputenv("ORVANTHELIX_STAND_IN", QFile::encodeName(m_scenario->path()));
-    QVERIFY(writeFile(scenario(QStringLiteral("ffmpeg.real")), QFile::encodeName(m_realFfmpeg)));
-    QVERIFY(writeFile(scenario(QStringLiteral("ffprobe.real")), QFile::encodeName(m_realFfprobe)));
+    m_scenario.reset();
+    m_scenario = std::make_unique<StandInScenario>(m_realFfmpeg, m_realFfprobe);
+    QVERIFY(m_scenario->isReady());
     QVERIFY(writeFile(m_oldTarget, "the old export"));
 }
 
@@ -307,17 +246,6 @@ ExportRequest VideoExportJobTest::request() const
     request.target = m_oldTarget;
     request.media = mediaOf(QSize(640, 360), true);
     return request;
-}
-
-void VideoExportJobTest::act(const QString& program, const QByteArray& mode) const
-{
-    QVERIFY(writeFile(scenario(program + QStringLiteral(".mode")), mode));
-}
-
-int VideoExportJobTest::runs(const QString& program) const
-{
-    const QByteArray lines = contentsOf(scenario(program + QStringLiteral(".runs")));
-    return lines.startsWith('<') ? 0 : int(lines.count('\n'));
 }
 
 void VideoExportJobTest::encodeAndPass(qint64 bytes) const
@@ -420,8 +348,6 @@ void VideoExportJobTest::refusals_data()
     r.cursor.samples = {VideoCursorSample{0, QPointF(10, 10), QImage(), QPoint(), true}};
     QVERIFY(r.cursor.isValid());
     add("cursor samples of another size", r, QStringLiteral("Die Cursordaten passen nicht zum Video."));
-    r.cursor.sourceSize = QSize(640, 360);
-    add("cursor samples of the video's size", r, kNotAvailable);
 
     if (::geteuid() != 0) {
         r = base;
@@ -431,11 +357,6 @@ void VideoExportJobTest::refusals_data()
     }
 
     r = base;
-    r.presentation.background.enabled = true;
-    add("a background", r, kNotAvailable);
-    r = base;
-    r.gif = VideoGifOptions{0, 1000, 640, 15, true};
-    add("a GIF", r, kNotAvailable);
     r.gif = VideoGifOptions{0, 1001, 640, 15, true};
     add("a GIF range past the end", r, kInvalidGif);
     r.gif = VideoGifOptions{0, 1000, 0, 15, true};
