@@ -6,6 +6,7 @@
 #include "share/PCloudProvider.h"
 #include "share/ShareEndpoints.h"
 #include "share/ShareExportJob.h"
+#include "share/SecretBytes.h"
 #include "share/ShareMailto.h"
 #include "share/SharedContentDigest.h"
 #include "share/SharedLinkStore.h"
@@ -83,6 +84,7 @@ CloudShareDialog::~CloudShareDialog()
     m_auth->cancel();
     m_export->cancel();
     m_shareFolder.reset();
+    wipeSecret(m_credentials.accessToken);
     if (m_ownsProvider)
         delete m_provider;
 }
@@ -366,6 +368,7 @@ void CloudShareDialog::storeCredentials(const CloudCredentials& credentials)
             self->setAccountConnected(true);
             self->checkReusableLink();
         });
+    wipeSecret(stored.accessToken);
 }
 
 void CloudShareDialog::disconnectAccount()
@@ -383,6 +386,7 @@ void CloudShareDialog::disconnectAccount()
             return;
         }
         self->m_credentialOperation = false;
+        wipeSecret(self->m_credentials.accessToken);
         self->m_credentials = {};
         self->m_accountKey.clear();
         self->m_contentDigest.clear();

@@ -123,6 +123,7 @@ private slots:
     void cancelDuringExportKeepsTheDialog();
     void closingWhileCredentialsAreWritten();
     void uploadProgress();
+    void disconnectAccount();
     void emailLink();
     void imageShareThroughPCloud();
 
@@ -375,6 +376,25 @@ void TestCloudShareDialog::uploadProgress()
     emit share.cloud.progress(300, 200);
     QCOMPARE(share.progress()->maximum(), 100);
     QCOMPARE(share.progress()->value(), 100);
+}
+
+void TestCloudShareDialog::disconnectAccount()
+{
+    Share share(test::imageShareContent());
+    QTRY_VERIFY(share.idle());
+    share.store.nextAnswer = CredentialResult{CredentialStatus::AccessDenied, {}, QStringLiteral("Zugriff verweigert (Test).")};
+    share.button("cloudDisconnect")->click();
+    QTRY_VERIFY(share.idle());
+    QCOMPARE(share.status(), QStringLiteral("Zugriff verweigert (Test)."));
+    QCOMPARE(share.accountStatus(), QStringLiteral("Mit pCloud verbunden"));
+
+    share.button("cloudDisconnect")->click();
+    QTRY_VERIFY(share.idle());
+    QCOMPARE(share.status(), QStringLiteral("Die Anmeldung auf diesem Gerät wurde entfernt."));
+    QCOMPARE(share.accountStatus(), QStringLiteral("Noch nicht verbunden"));
+    QVERIFY(!share.store.stored.contains(QStringLiteral("pcloud")));
+    QVERIFY(!share.button("cloudUpload")->isEnabled());
+    QVERIFY(share.button("cloudConnect")->isEnabled());
 }
 
 void TestCloudShareDialog::emailLink()
