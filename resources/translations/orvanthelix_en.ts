@@ -2587,6 +2587,193 @@ The previous image is kept. You can start the capture again.</translation>
     </message>
 </context>
 <context>
+    <name>orvanthelix::CloudShareDialog</name>
+    <message>
+        <source>In der Cloud teilen</source>
+        <translation>Share in the cloud</translation>
+    </message>
+    <message>
+        <source>Dein Video wird mit Schnitten und Einblendungen als MP4 geteilt.</source>
+        <translation>Your video is shared as an MP4 with its cuts and overlays.</translation>
+    </message>
+    <message>
+        <source>Dein Bild wird mit allen sichtbaren Bearbeitungen als PNG geteilt.</source>
+        <translation>Your image is shared as a PNG with all visible edits.</translation>
+    </message>
+    <message>
+        <source>Cloud</source>
+        <translation>Cloud</translation>
+    </message>
+    <message>
+        <source>Dateiname</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>Verbindung wird geprüft …</source>
+        <translation>Checking the connection …</translation>
+    </message>
+    <message>
+        <source>pCloud verbinden …</source>
+        <translation>Connect pCloud …</translation>
+    </message>
+    <message>
+        <source>Verbindung entfernen</source>
+        <translation>Remove connection</translation>
+    </message>
+    <message>
+        <source>Entfernt die gespeicherte Anmeldung auf diesem Gerät. Dateien und Freigabelinks bleiben erhalten.</source>
+        <translation>Removes the sign-in stored on this device. Files and share links are kept.</translation>
+    </message>
+    <message>
+        <source>Noch keine Cloud? pCloud ansehen</source>
+        <translation>No cloud yet? Have a look at pCloud</translation>
+    </message>
+    <message>
+        <source>Speicherort: Orvanthelix. Jeder mit dem Freigabelink kann die Datei ansehen und herunterladen.</source>
+        <translation>Location: Orvanthelix. Anyone with the share link can view and download the file.</translation>
+    </message>
+    <message>
+        <source>Nach dem Hochladen erscheint hier dein Freigabelink.</source>
+        <translation>Your share link appears here after the upload.</translation>
+    </message>
+    <message>
+        <source>Link kopieren</source>
+        <translation>Copy link</translation>
+    </message>
+    <message>
+        <source>Im Browser öffnen</source>
+        <translation>Open in browser</translation>
+    </message>
+    <message>
+        <source>Link per E-Mail …</source>
+        <translation>Send link by e-mail …</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Hochladen und Link kopieren</source>
+        <translation>Upload and copy link</translation>
+    </message>
+    <message>
+        <source>Der Browser konnte nicht geöffnet werden. Bitte erneut versuchen.</source>
+        <translation>The browser could not be opened. Please try again.</translation>
+    </message>
+    <message>
+        <source>Anmeldung abgebrochen.</source>
+        <translation>Sign-in cancelled.</translation>
+    </message>
+    <message>
+        <source>Teilen abgebrochen.</source>
+        <translation>Sharing cancelled.</translation>
+    </message>
+    <message>
+        <source>Erneut hochladen und Link ersetzen</source>
+        <translation>Upload again and replace link</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Mit pCloud verbunden</source>
+        <translation>Connected to pCloud</translation>
+    </message>
+    <message>
+        <source>Noch nicht verbunden</source>
+        <translation>Not connected yet</translation>
+    </message>
+    <message>
+        <source>Die pCloud-Anmeldung wartet noch auf die Freischaltung für Orvanthelix.</source>
+        <translation>The pCloud sign-in is still waiting for Orvanthelix to be approved.</translation>
+    </message>
+    <message>
+        <source>Der sichere Anmeldespeicher ist auf diesem System nicht verfügbar.</source>
+        <translation>The secure sign-in store is not available on this system.</translation>
+    </message>
+    <message>
+        <source>Bitte die Anmeldung im Browser abschließen.</source>
+        <translation>Please complete the sign-in in the browser.</translation>
+    </message>
+    <message>
+        <source>Der sichere Anmeldespeicher ist nicht verfügbar.</source>
+        <translation>The secure sign-in store is not available.</translation>
+    </message>
+    <message>
+        <source>Anmeldung wird sicher gespeichert …</source>
+        <translation>Storing the sign-in securely …</translation>
+    </message>
+    <message>
+        <source>Die Anmeldung auf diesem Gerät wurde entfernt.</source>
+        <translation>The sign-in on this device has been removed.</translation>
+    </message>
+    <message>
+        <source>Vorhandener Freigabelink wird gesucht …</source>
+        <translation>Looking for an existing share link …</translation>
+    </message>
+    <message>
+        <source>Bitte einen Dateinamen ohne Pfad mit der Endung %1 eingeben.</source>
+        <translation>Please enter a file name without a path ending in %1.</translation>
+    </message>
+    <message>
+        <source>Die Datei zum Teilen konnte nicht vorbereitet werden.</source>
+        <translation>The file to share could not be prepared.</translation>
+    </message>
+    <message>
+        <source>Die fertige Aufnahme wird vorbereitet …</source>
+        <translation>Preparing the finished capture …</translation>
+    </message>
+    <message>
+        <source>Die unveränderte Videodatei wird geprüft …</source>
+        <translation>Checking that the video file is unchanged …</translation>
+    </message>
+    <message>
+        <source>Die Videodatei wurde während der Vorbereitung geändert. Bitte den Teilen-Dialog erneut öffnen.</source>
+        <translation>The video file was changed during the preparation. Please open the share dialog again.</translation>
+    </message>
+    <message>
+        <source>Es läuft bereits ein Upload. Bitte später erneut versuchen.</source>
+        <translation>An upload is already running. Please try again later.</translation>
+    </message>
+    <message>
+        <source>Der Freigabelink konnte nicht erstellt werden. Bitte erneut teilen.</source>
+        <translation>The share link could not be created. Please share again.</translation>
+    </message>
+    <message>
+        <source>Freigabelink kopiert. Er konnte auf diesem Gerät nicht für die spätere Wiederverwendung gespeichert werden.</source>
+        <translation>Share link copied. It could not be stored on this device for later reuse.</translation>
+    </message>
+    <message>
+        <source>Vorhandener Freigabelink kopiert – kein neuer Upload. Falls du die Datei oder Freigabe in pCloud gelöscht hast, kannst du sie ausdrücklich erneut hochladen.</source>
+        <translation>Existing share link copied – no new upload. If you deleted the file or the share in pCloud, you can upload it again explicitly.</translation>
+    </message>
+    <message>
+        <source>Freigabelink erstellt und in die Zwischenablage kopiert.</source>
+        <translation>Share link created and copied to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Orvanthelix: %1</source>
+        <translation>Orvanthelix: %1</translation>
+    </message>
+    <message>
+        <source>E-Mail-Entwurf geöffnet. Empfänger und Nachricht kannst du im E-Mail-Programm ergänzen.</source>
+        <translation>E-mail draft opened. You can add recipients and a message in your e-mail program.</translation>
+    </message>
+    <message>
+        <source>Das E-Mail-Programm konnte nicht geöffnet werden. Kopiere den Link in deine E-Mail oder dein Webmail.</source>
+        <translation>The e-mail program could not be opened. Copy the link into your e-mail or webmail.</translation>
+    </message>
+    <message>
+        <source>Der Freigabelink wird in die Zwischenablage kopiert.</source>
+        <translation>The share link is copied to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Die URL wurde in die Zwischenablage kopiert</source>
+        <translation>The URL was copied to the clipboard</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::CropControls</name>
     <message>
         <source>Seitenverhältnis</source>
@@ -4731,6 +4918,13 @@ Stop with Orvanthelix in the notification area or the “Show editor” shortcut
     <message>
         <source>Blackbox bei der Anmeldung starten</source>
         <translation>Start the blackbox at sign-in</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::ShareExportJob</name>
+    <message>
+        <source>Die Datei zum Teilen konnte nicht vorbereitet werden.</source>
+        <translation>The file to share could not be prepared.</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include "mainwindow/QuitFlow.h"
 #include "mainwindow/TextRecognitionFlow.h"
 #include "mainwindow/ToolProperties.h"
+#include "share/ShareMethod.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -74,6 +75,9 @@ class MainWindow : public QMainWindow, private AutomaticClipboard::Host, private
     Q_OBJECT
 
 public:
+    // How the current capture is shared (its home is the share library).
+    using ShareMethod = orvanthelix::ShareMethod;
+
     // Without a recogniser the window makes and owns its own; an empty data
     // directory means the writable application-data location.
     MainWindow(CaptureService& captureService, QWidget* parent, CaptureArchive* archive, OcrService* ocr,

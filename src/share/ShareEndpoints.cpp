@@ -41,6 +41,11 @@ QString configuredPCloudClientId()
     return QStringLiteral(ORVANTHELIX_PCLOUD_CLIENT_ID);
 }
 
+QString configuredPCloudWebPage()
+{
+    return QStringLiteral(ORVANTHELIX_PCLOUD_WEB_PAGE);
+}
+
 QString configuredGoogleClientId()
 {
     return QStringLiteral(ORVANTHELIX_GOOGLE_CLIENT_ID);

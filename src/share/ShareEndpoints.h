@@ -36,4 +36,7 @@ const GoogleEndpoints& builtInGoogleEndpoints();
 QString configuredPCloudClientId();
 QString configuredGoogleClientId();
 
+// pCloud's public web page, for users who have no account yet.
+QString configuredPCloudWebPage();
+
 } // namespace orvanthelix
