@@ -1066,10 +1066,6 @@
         <translation>Check availability again</translation>
     </message>
     <message>
-        <source>Orvanthelix ist bereits geöffnet. Bitte das vorhandene Fenster verwenden.</source>
-        <translation>Orvanthelix is already open. Please use the existing window.</translation>
-    </message>
-    <message>
         <source>Orvanthelix kann ohne grafische Anzeige nicht starten: %1</source>
         <translation>Orvanthelix cannot start without a graphical display: %1</translation>
     </message>
@@ -1168,6 +1164,50 @@
     <message>
         <source>Die Datei enthält kein unterstütztes Video (maximal 24 Stunden, 1–240 Bilder/s).</source>
         <translation>The file contains no supported video (at most 24 hours, 1–240 frames/s).</translation>
+    </message>
+    <message>
+        <source>Das Qt-Plattform-Plug-in „%1“ ist nicht installiert (vorhanden: %2).</source>
+        <translation>The Qt platform plug-in “%1” is not installed (available: %2).</translation>
+    </message>
+    <message>
+        <source>Orvanthelix ist bereits geöffnet, antwortet aber nicht.</source>
+        <translation>Orvanthelix is already open but does not answer.</translation>
+    </message>
+    <message>
+        <source>Orvanthelix ist bereits geöffnet und hat die Anfrage abgelehnt.</source>
+        <translation>Orvanthelix is already open and refused the request.</translation>
+    </message>
+    <message>
+        <source>Orvanthelix ist gerade beschäftigt (Aufnahme, Dialog oder eine andere Datei wird geöffnet). Bitte später noch einmal versuchen.</source>
+        <translation>Orvanthelix is busy right now (a capture, a dialog or another file being opened). Please try again later.</translation>
+    </message>
+    <message>
+        <source>Es wurde kein Dateiname angegeben.</source>
+        <translation>No file name was given.</translation>
+    </message>
+    <message>
+        <source>Der Dateipfad ist nicht vollständig: %1</source>
+        <translation>The file path is not absolute: %1</translation>
+    </message>
+    <message>
+        <source>Die Datei gibt es nicht: %1</source>
+        <translation>The file does not exist: %1</translation>
+    </message>
+    <message>
+        <source>Die Verknüpfungen der Datei bilden eine Schleife: %1</source>
+        <translation>The file's symbolic links form a loop: %1</translation>
+    </message>
+    <message>
+        <source>Das ist ein Ordner, keine Datei: %1</source>
+        <translation>This is a folder, not a file: %1</translation>
+    </message>
+    <message>
+        <source>Die Datei ist keine gewöhnliche Datei und wird nicht geöffnet: %1</source>
+        <translation>The file is not a regular file and is not opened: %1</translation>
+    </message>
+    <message>
+        <source>Die Datei ist nicht lesbar: %1</source>
+        <translation>The file cannot be read: %1</translation>
     </message>
 </context>
 <context>
@@ -1475,10 +1515,6 @@ The image stays in the editor.</translation>
     <message>
         <source>Hintergrundbild öffnen</source>
         <translation>Open background image</translation>
-    </message>
-    <message>
-        <source>Bilder (*.png *.jpg *.jpeg *.webp *.bmp)</source>
-        <translation>Images (*.png *.jpg *.jpeg *.webp *.bmp)</translation>
     </message>
     <message>
         <source>Das Hintergrundbild ist ungültig oder zu groß (höchstens 64 Millionen Pixel).</source>
@@ -1803,6 +1839,10 @@ The image stays in the editor.</translation>
     <message>
         <source>Name (bestehender Name ersetzt das Preset)</source>
         <translation>Name (an existing name replaces that preset)</translation>
+    </message>
+    <message>
+        <source>Bilder (*.png *.jpg *.jpeg)</source>
+        <translation>Images (*.png *.jpg *.jpeg)</translation>
     </message>
 </context>
 <context>
@@ -4072,6 +4112,13 @@ Esc  back to selection</translation>
     <message>
         <source>Die Datei wurde hochgeladen, aber der Freigabelink konnte nicht erstellt werden. %1</source>
         <translation>The file was uploaded, but the share link could not be created. %1</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::PictureFile</name>
+    <message>
+        <source>Die Datei ist keine gewöhnliche Datei und wird nicht geöffnet.</source>
+        <translation>The file is not a regular file and is not opened.</translation>
     </message>
 </context>
 <context>
