@@ -5,9 +5,12 @@ namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;
 
-bool isEscape(QChar c)
+// An escaped byte is a lone low surrogate: the second half of a pair (a
+// character beyond U+FFFF) can hold the same value.
+bool isEscapeAt(const QString& path, qsizetype i)
 {
-    return c.unicode() >= kEscapeBase + 0x80 && c.unicode() <= kEscapeBase + 0xFF;
+    const char16_t c = path.at(i).unicode();
+    return c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF && (i == 0 || !path.at(i - 1).isHighSurrogate());
 }
 
 // The length of the valid UTF-8 sequence at bytes[i], or 0 when none starts
@@ -62,7 +65,7 @@ QByteArray localPathBytes(const QString& path)
     bytes.reserve(path.size());
     qsizetype start = 0;
     for (qsizetype i = 0; i < path.size(); ++i) {
-        if (!isEscape(path.at(i)))
+        if (!isEscapeAt(path, i))
             continue;
         bytes += QStringView(path).sliced(start, i - start).toUtf8();
         bytes += char(path.at(i).unicode() - kEscapeBase);
@@ -74,8 +77,8 @@ QByteArray localPathBytes(const QString& path)
 
 bool isQtFileName(const QString& path)
 {
-    for (const QChar c : path) {
-        if (isEscape(c))
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (isEscapeAt(path, i))
             return false;
     }
     return true;

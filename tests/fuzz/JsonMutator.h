@@ -23,7 +23,7 @@ inline QJsonValue mutatedValue(const QJsonValue& value, std::minstd_rand& random
 inline QJsonValue mutatedLeaf(const QJsonValue& value, std::minstd_rand& random)
 {
     static const QJsonValue kSpecial[] = {QJsonValue(), QJsonValue(0), QJsonValue(-1), QJsonValue(1e300),
-        QJsonValue(2147483648.0), QJsonValue(0.5), QJsonValue(QString()), QJsonValue(QStringLiteral("\u0000\uDC80")),
+        QJsonValue(2147483648.0), QJsonValue(0.5), QJsonValue(QString()), QJsonValue(QString(QChar(char16_t(0))) + QChar(char16_t(0xDC80))),
         QJsonValue(true), QJsonValue(false), QJsonValue(QJsonArray()), QJsonValue(QJsonObject())};
     switch (random() % 4) {
     case 0:
