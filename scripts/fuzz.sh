@@ -1,38 +1,61 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer, UndefinedBehavior-
-# Sanitizer) in their own tree, writes the seed corpus and runs the project
-# reader's fuzzer. Fails on any crash, leak or sanitizer report.
-# Usage: scripts/fuzz.sh [seconds]   (default 60)
+# Sanitizer) in their own tree, writes the seed corpora and runs every target:
+# the project reader for the first argument's seconds, each other reader for
+# the second's. Fails on any crash, leak or sanitizer report.
+# Usage: scripts/fuzz.sh [project-seconds] [seconds-per-other-target]   (default 60 and 10)
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-seconds="${1:-60}"
+project_seconds="${1:-60}"
+seconds="${2:-10}"
 build="${ORVANTHELIX_FUZZ_BUILD_DIR:-$here/build/fuzz}"
+# The readers of outside input other than the project reader, each with the
+# longest input worth trying.
+targets=(
+    "fuzz_decode_picture 262144"
+    "fuzz_activation_channel 70000"
+    "fuzz_accessibility_worker 65536"
+    "fuzz_local_path 4096"
+    "fuzz_video_model_json 65536"
+)
 
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug \
     -DORVANTHELIX_SANITIZE=ON \
     -DORVANTHELIX_FUZZ=ON \
     -DORVANTHELIX_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --target fuzz_read_project fuzz_project_seeds
+names=(fuzz_read_project fuzz_project_seeds fuzz_seeds)
+for entry in "${targets[@]}"; do names+=("${entry%% *}"); done
+cmake --build "$build" --target "${names[@]}"
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$here/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-seeds="$build/corpus/seeds"
-corpus="$build/corpus/work"
-rm -rf "$seeds"
-mkdir -p "$corpus"
-"$build/bin/fuzz_project_seeds" "$seeds"
+corpora="$build/corpus"
+rm -rf "$corpora/seeds" "$corpora/all-seeds"
+"$build/bin/fuzz_project_seeds" "$corpora/seeds"
+"$build/bin/fuzz_seeds" "$corpora/all-seeds"
 
 # Crash reproducers land in the build tree, never in the checkout.
-"$build/bin/fuzz_read_project" \
-    -max_total_time="$seconds" \
-    -max_len=65536 \
-    -timeout=10 \
-    -rss_limit_mb=4096 \
-    -print_final_stats=1 \
-    -dict="$here/tests/fuzz/project.dict" \
-    -artifact_prefix="$build/" \
-    "$corpus" "$seeds"
+# New inputs go to the first folder, the target's work corpus.
+run() { # target seconds max-len seed-folder [options…]
+    local target="$1" time="$2" length="$3" seeds="$4"
+    shift 4
+    mkdir -p "$corpora/work-$target"
+    echo "== $target ($time s)"
+    "$build/bin/$target" \
+        -max_total_time="$time" \
+        -max_len="$length" \
+        -timeout=10 \
+        -rss_limit_mb=4096 \
+        -print_final_stats=1 \
+        -artifact_prefix="$build/$target-" \
+        "$@" "$corpora/work-$target" "$seeds"
+}
+run fuzz_read_project "$project_seconds" 65536 "$corpora/seeds" -dict="$here/tests/fuzz/project.dict"
+for entry in "${targets[@]}"; do
+    target="${entry%% *}"
+    run "$target" "$seconds" "${entry##* }" "$corpora/all-seeds/$target"
+done

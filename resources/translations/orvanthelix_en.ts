@@ -1239,7 +1239,51 @@
     </message>
     <message>
         <source>Der Videoton konnte nicht abgeschlossen werden.</source>
-        <translation>The video's sound could not be finished.</translation>
+        <translation>The video&apos;s sound could not be finished.</translation>
+    </message>
+    <message>
+        <source>Das Qt-Plattform-Plug-in „%1“ ist nicht installiert (vorhanden: %2).</source>
+        <translation>The Qt platform plug-in “%1” is not installed (available: %2).</translation>
+    </message>
+    <message>
+        <source>Orvanthelix ist bereits geöffnet, antwortet aber nicht.</source>
+        <translation>Orvanthelix is already open but does not answer.</translation>
+    </message>
+    <message>
+        <source>Orvanthelix ist bereits geöffnet und hat die Anfrage abgelehnt.</source>
+        <translation>Orvanthelix is already open and refused the request.</translation>
+    </message>
+    <message>
+        <source>Orvanthelix ist gerade beschäftigt (Aufnahme, Dialog oder eine andere Datei wird geöffnet). Bitte später noch einmal versuchen.</source>
+        <translation>Orvanthelix is busy right now (a capture, a dialog or another file being opened). Please try again later.</translation>
+    </message>
+    <message>
+        <source>Es wurde kein Dateiname angegeben.</source>
+        <translation>No file name was given.</translation>
+    </message>
+    <message>
+        <source>Der Dateipfad ist nicht vollständig: %1</source>
+        <translation>The file path is not absolute: %1</translation>
+    </message>
+    <message>
+        <source>Die Datei gibt es nicht: %1</source>
+        <translation>The file does not exist: %1</translation>
+    </message>
+    <message>
+        <source>Die Verknüpfungen der Datei bilden eine Schleife: %1</source>
+        <translation>The file&apos;s symbolic links form a loop: %1</translation>
+    </message>
+    <message>
+        <source>Das ist ein Ordner, keine Datei: %1</source>
+        <translation>This is a folder, not a file: %1</translation>
+    </message>
+    <message>
+        <source>Die Datei ist keine gewöhnliche Datei und wird nicht geöffnet: %1</source>
+        <translation>The file is not a regular file and is not opened: %1</translation>
+    </message>
+    <message>
+        <source>Die Datei ist nicht lesbar: %1</source>
+        <translation>The file cannot be read: %1</translation>
     </message>
 </context>
 <context>
@@ -1875,6 +1919,10 @@ The image stays in the editor.</translation>
     <message>
         <source>Name (bestehender Name ersetzt das Preset)</source>
         <translation>Name (an existing name replaces that preset)</translation>
+    </message>
+    <message>
+        <source>Bilder (*.png *.jpg *.jpeg)</source>
+        <translation>Images (*.png *.jpg *.jpeg)</translation>
     </message>
 </context>
 <context>
@@ -5980,6 +6028,10 @@ MP4: %4 × %5 px</translation>
         <source>Das Videobild konnte nicht verarbeitet werden (Speicher- oder Laufzeitfehler).</source>
         <translation>The video frame could not be processed (memory or run-time error).</translation>
     </message>
+    <message>
+        <source>Diese Exportart ist noch nicht verfügbar.</source>
+        <translation>This kind of export is not available yet.</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::VideoFilmstrip</name>
@@ -6490,6 +6542,13 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>Ein Gamingsegment ist nicht verfügbar.</source>
         <translation>A gaming segment is not available.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::PictureFile</name>
+    <message>
+        <source>Die Datei ist keine gewöhnliche Datei und wird nicht geöffnet.</source>
+        <translation>The file is not a regular file and is not opened.</translation>
     </message>
 </context>
 </TS>

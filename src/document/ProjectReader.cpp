@@ -3,10 +3,10 @@
 #include "document/DocumentValidation.h"
 #include "document/ProjectDocumentParser.h"
 #include "document/ProjectFormat.h"
+#include "foundation/BoundedFileRead.h"
 #include "foundation/ErrorText.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QMap>
 #include <QSet>
 
@@ -23,6 +23,7 @@ namespace {
 
 // What the ZIP reader pulls from: the opened project and one block buffer.
 struct ProjectReadSource {
+    os::FileDescriptor descriptor; // outlives the file that reads through it
     QFile file;
     QByteArray block = QByteArray(projectZipBlockBytes, Qt::Uninitialized);
 };
@@ -264,8 +265,9 @@ std::optional<DocumentState> readProject(const QString& path, QString* error)
 {
     clearError(error);
     ProjectReadSource source;
-    source.file.setFileName(path);
-    if (!QFileInfo(path).isFile() || !source.file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    source.descriptor = std::move(os::openRegularFile(path).descriptor);
+    if (!source.descriptor.isOpen()
+        || !source.file.open(source.descriptor.get(), QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         fail(error, QObject::tr("Die Projektdatei kann nicht gelesen werden."));
         return std::nullopt;
     }

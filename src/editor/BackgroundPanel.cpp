@@ -1,13 +1,14 @@
 #include "editor/BackgroundPanel.h"
 
 #include "document/Document.h"
-#include "document/ImageBudget.h"
+#include "document/PictureFile.h"
 #include "editor/BackgroundPresetFile.h"
 #include "editor/BackgroundPrompts.h"
 #include "video/widgets/TransientErrorLabel.h"
 
 #include <QEvent>
-#include <QImageReader>
+#include <QThreadPool>
+#include <QtConcurrent>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -282,28 +283,45 @@ void BackgroundPanel::chooseBackgroundImage()
     if (m_interactionBlocked)
         return;
     const QString path = m_prompts->chooseImageFile(this, tr("Hintergrundbild öffnen"),
-        tr("Bilder (*.png *.jpg *.jpeg *.webp *.bmp)"));
+        tr("Bilder (*.png *.jpg *.jpeg)"));
     if (!path.isEmpty())
         loadBackgroundImage(path);
 }
 
 bool BackgroundPanel::loadBackgroundImage(const QString& path)
 {
-    if (editsRefused())
+    if (editsRefused() || m_backgroundLoad)
         return false;
     commitPendingPreview();
 
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
-    // The announced size decides before any pixel is decoded.
-    const QSize announced = reader.size();
-    if (!announced.isValid() || qint64(announced.width()) * announced.height() > maxImagePixels) {
+    // Read and decoded on the pool: a slow disk or a large file never stalls
+    // the window. The document it was chosen for must still be shown after.
+    const QString documentId = m_document.state().id;
+    m_backgroundLoad = new QFutureWatcher<PictureFile>(this);
+    connect(m_backgroundLoad, &QFutureWatcherBase::finished, this, [this, documentId] {
+        const PictureFile picture = m_backgroundLoad->result();
+        m_backgroundLoad->deleteLater();
+        m_backgroundLoad = nullptr;
+        if (documentAlive() && m_document.state().id == documentId && !editsRefused())
+            applyBackgroundPicture(picture);
+    });
+    m_backgroundLoad->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [path] { return readPictureFile(path); }));
+    return true;
+}
+
+bool BackgroundPanel::applyBackgroundPicture(const PictureFile& picture)
+{
+    switch (picture.status) {
+    case PictureFile::Status::Read:
+        break;
+    case PictureFile::Status::NotRegularFile:
+        showError(notRegularFileMessage());
+        return false;
+    case PictureFile::Status::Refused:
         showError(tr("Das Hintergrundbild ist ungültig oder zu groß (höchstens 64 Millionen Pixel)."));
         return false;
-    }
-    const QImage image = reader.read();
-    if (image.isNull()) {
+    case PictureFile::Status::Unreadable:
+    case PictureFile::Status::Undecodable:
         showError(tr("Das Hintergrundbild konnte nicht geöffnet werden."));
         return false;
     }
@@ -311,7 +329,7 @@ bool BackgroundPanel::loadBackgroundImage(const QString& path)
     BackgroundStyle style = m_document.state().background;
     style.enabled = true;
     style.kind = BackgroundImage;
-    style.image = image;
+    style.image = picture.image;
     const bool accepted = m_document.setBackground(style);
     showError(accepted ? QString() : tr("Das Hintergrundbild konnte nicht übernommen werden."));
     syncControls();

@@ -3,6 +3,7 @@
 #include "document/BackgroundStyle.h"
 
 #include <QList>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -26,6 +27,7 @@ class QVBoxLayout;
 namespace orvanthelix {
 
 class BackgroundPrompts;
+struct PictureFile;
 class Document;
 class SwatchButton;
 class TransientErrorLabel;
@@ -66,6 +68,9 @@ public:
     // The one path of every discrete edit: change is applied to a copy of the
     // document's background, which then becomes one undo step.
     void applyStyleChange(const std::function<void(BackgroundStyle&)>& change);
+    // Starts reading the picture behind the capture (a PNG or JPEG within the
+    // document's limits) off the interface thread; it is applied when read,
+    // unless the document was replaced meanwhile. False when refused at once.
     bool loadBackgroundImage(const QString& path);
     // Shows the document's current background in every control.
     void syncControls();
@@ -116,6 +121,7 @@ private:
     bool setDocumentBackground(const BackgroundStyle& style);
     void applyNumber(int BackgroundStyle::*field, int value);
     void applySolidColor(const QColor& color);
+    bool applyBackgroundPicture(const PictureFile& picture);
     void documentChanged();
 
     void sliderPressed(std::size_t row);
@@ -139,6 +145,7 @@ private:
     std::optional<BackgroundStyle> m_appliedPresetStyle;
 
     bool m_interactionBlocked = false;
+    QFutureWatcher<PictureFile>* m_backgroundLoad = nullptr; // while a picture is read
     std::optional<BackgroundStyle> m_previewStyle;
     QSlider* m_previewSlider = nullptr;
     QSlider* m_ignoredSlider = nullptr;

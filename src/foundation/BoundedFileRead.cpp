@@ -1,8 +1,6 @@
 #include "foundation/BoundedFileRead.h"
 
-#include "foundation/FileDescriptor.h"
-
-#include <QFile>
+#include "foundation/LocalPath.h"
 
 #include <cerrno>
 #include <utility>
@@ -26,25 +24,44 @@ qint64 readSome(int descriptor, char* buffer, qint64 bytes)
 
 } // namespace
 
+RegularFile openRegularFile(const QString& path, FinalLink link)
+{
+    RegularFile file;
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (link == FinalLink::Refuse ? O_NOFOLLOW : 0);
+    FileDescriptor descriptor(::open(localPathBytes(path).constData(), flags));
+    struct stat status {};
+    if (!descriptor.isOpen() || ::fstat(descriptor.get(), &status) != 0) {
+        file.error = errno;
+        return file;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        file.notRegular = true;
+        file.folder = S_ISDIR(status.st_mode);
+        return file;
+    }
+    file.descriptor = std::move(descriptor);
+    file.size = status.st_size;
+    return file;
+}
+
 BoundedFileContents readBoundedFile(const QString& path, qint64 maxBytes, FinalLink link)
 {
     BoundedFileContents contents;
-    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (link == FinalLink::Refuse ? O_NOFOLLOW : 0);
-    const FileDescriptor file(::open(QFile::encodeName(path).constData(), flags));
-    struct stat status {};
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+    const RegularFile file = openRegularFile(path, link);
+    contents.notRegular = file.notRegular;
+    if (!file.descriptor.isOpen())
         return contents;
-    contents.fileSize = status.st_size;
-    if (status.st_size > maxBytes) {
+    contents.fileSize = file.size;
+    if (file.size > maxBytes) {
         contents.status = BoundedFileContents::Status::TooLarge;
         return contents;
     }
 
-    QByteArray data(qsizetype(status.st_size), Qt::Uninitialized);
+    QByteArray data(qsizetype(file.size), Qt::Uninitialized);
     qint64 filled = 0;
     while (true) {
         if (filled < data.size()) {
-            const qint64 got = readSome(file.get(), data.data() + filled, data.size() - filled);
+            const qint64 got = readSome(file.descriptor.get(), data.data() + filled, data.size() - filled);
             if (got < 0)
                 return contents;
             if (got == 0) { // shrank meanwhile
@@ -56,7 +73,7 @@ BoundedFileContents readBoundedFile(const QString& path, qint64 maxBytes, FinalL
         }
         // The end of the size found, or more when the file grew meanwhile.
         char more[4096];
-        const qint64 got = readSome(file.get(), more, qint64(sizeof more));
+        const qint64 got = readSome(file.descriptor.get(), more, qint64(sizeof more));
         if (got < 0)
             return contents;
         if (got == 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/FileDescriptor.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,6 +21,7 @@ struct BoundedFileContents {
     Status status = Status::Unreadable;
     QByteArray data;
     qint64 fileSize = -1; // the size of the regular file found, also when TooLarge; else -1
+    bool notRegular = false; // Unreadable because the path names a folder, pipe, device or socket
 
     bool isRead() const { return status == Status::Read; }
 };
@@ -27,6 +30,20 @@ enum class FinalLink {
     Follow, // a symbolic link at the path is read through
     Refuse, // a symbolic link at the path is Unreadable, checked on the open file
 };
+
+// A regular file opened for reading, or why not. The name may hold escaped
+// bytes (LocalPath.h).
+struct RegularFile {
+    FileDescriptor descriptor; // open only for a regular file
+    qint64 size = -1;
+    bool notRegular = false; // something else is there: a folder, pipe, device or socket
+    bool folder = false;     // notRegular, and it is a folder
+    int error = 0;           // errno of a failed open (ENOENT, ELOOP, EACCES …)
+};
+// Opens without blocking, so a named pipe in the file's place cannot stall
+// the caller, and checks the open descriptor, so nothing can be swapped in
+// between the check and the read.
+RegularFile openRegularFile(const QString& path, FinalLink link = FinalLink::Follow);
 
 // Opens without blocking (a named pipe in the file's place cannot stall the
 // caller) and reads only a regular file. A file that grows while it is read

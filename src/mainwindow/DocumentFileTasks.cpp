@@ -1,28 +1,16 @@
 #include "mainwindow/DocumentFileTasks.h"
 
 #include "document/DocumentValidation.h"
-#include "document/ImageBudget.h"
+#include "document/PictureFile.h"
 #include "document/ProjectReader.h"
 #include "document/ProjectWriter.h"
 #include "document/RasterExport.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QUuid>
 
 namespace orvanthelix {
-namespace {
-
-// What the reader reports, before any pixel is decoded.
-bool withinImageLimits(QImageReader& reader, const QString& path)
-{
-    const QByteArray format = reader.format().toLower();
-    const bool supported = format == "png" || format == "jpeg" || format == "jpg";
-    return supported && fitsPixelBudget(reader.size()) && QFileInfo(path).size() <= maxImageBytes;
-}
-
-} // namespace
 
 bool isVideoFileName(const QString& path)
 {
@@ -45,35 +33,34 @@ LoadResult readDocumentFile(const QString& path)
         return result;
     }
 
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    if (!withinImageLimits(reader, path)) {
+    PictureFile picture = readPictureFile(path);
+    switch (picture.status) {
+    case PictureFile::Status::Read:
+        break;
+    case PictureFile::Status::NotRegularFile:
+        result.error = notRegularFileMessage();
+        return result;
+    case PictureFile::Status::Unreadable:
+    case PictureFile::Status::Refused:
         result.error = QCoreApplication::translate("orvanthelix::MainWindow",
             "Bild nicht lesbar oder zu groß. Das bisherige Bild bleibt erhalten.");
         return result;
-    }
-    QImage image = reader.read();
-    if (image.isNull()) {
+    case PictureFile::Status::Undecodable:
         result.error = QCoreApplication::translate("orvanthelix::MainWindow", "Bild nicht lesbar. Das bisherige Bild bleibt erhalten.");
         return result;
     }
-    ensureUnitPixelRatio(image);
 
     DocumentState state;
     state.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    state.baseImage = std::move(image);
+    state.baseImage = std::move(picture.image);
     if (validateDocumentState(state, &result.error))
         result.document = std::move(state);
     return result;
 }
 
-QImage readInsertImage(const QString& path)
+PictureFile readInsertImage(const QString& path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    if (!withinImageLimits(reader, path))
-        return {};
-    return reader.read();
+    return readPictureFile(path);
 }
 
 WriteResult writeProjectFile(const QString& path, const DocumentState& state)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/DocumentState.h"
+#include "document/PictureFile.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -35,8 +36,8 @@ bool isProjectFileName(const QString& path);
 LoadResult readDocumentFile(const QString& path);
 
 // An image to insert as an object: a PNG or JPEG within the same limits as
-// an opened image; null when refused or unreadable.
-QImage readInsertImage(const QString& path);
+// an opened image.
+PictureFile readInsertImage(const QString& path);
 
 WriteResult writeProjectFile(const QString& path, const DocumentState& state);
 // format "PNG" or "JPEG"; JPEG is flattened onto white.

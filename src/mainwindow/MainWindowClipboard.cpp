@@ -82,17 +82,19 @@ void MainWindow::chooseInsertImage()
 
     const QString documentId = m_document.state().id;
     setBusy(true);
-    runOnPool<QImage>(this, [path] { return readInsertImage(path); }, [this, documentId](QImage image) {
+    runOnPool<PictureFile>(this, [path] { return readInsertImage(path); }, [this, documentId](PictureFile picture) {
         setBusy(false);
         // The document it was chosen for has been replaced.
         if (m_document.state().id != documentId)
             return;
-        if (image.isNull()) {
-            statusBar()->showMessage(
-                tr("Bild nicht lesbar oder zu groß. Die aktuelle Bearbeitung bleibt erhalten."), kRefusalStatusMs);
+        if (picture.status != PictureFile::Status::Read) {
+            statusBar()->showMessage(picture.status == PictureFile::Status::NotRegularFile
+                    ? notRegularFileMessage()
+                    : tr("Bild nicht lesbar oder zu groß. Die aktuelle Bearbeitung bleibt erhalten."),
+                kRefusalStatusMs);
             return;
         }
-        insertImage(std::move(image));
+        insertImage(std::move(picture.image));
     });
 }
 

@@ -3,6 +3,7 @@
 #include "app/ProductInfo.h"
 #include "app/Theme.h"
 #include "app/Translations.h"
+#include "foundation/LocalPath.h"
 #include "program/CommandLine.h"
 #include "program/DisplayCheck.h"
 #include "program/HandOff.h"
@@ -40,7 +41,7 @@ int answerWithoutDisplay(int argc, char** argv, const QString& reason)
     applyIdentity(application);
     QCommandLineParser parser;
     addProgramOptions(parser);
-    const CommandLineResult commandLine = readCommandLine(parser, QCoreApplication::arguments());
+    const CommandLineResult commandLine = readCommandLine(parser, withoutGuiOptions(QCoreApplication::arguments()));
     if (!commandLine.start)
         return commandLine.exitCode;
     const QString line = QObject::tr("Orvanthelix kann ohne grafische Anzeige nicht starten: %1").arg(reason);
@@ -48,11 +49,15 @@ int answerWithoutDisplay(int argc, char** argv, const QString& reason)
     return 1;
 }
 
+// The arguments as the file system will need them: QCoreApplication::arguments
+// replaces bytes that are not UTF-8, so a file name holding one could not be
+// opened (LocalPath.h). After the application is made, argv holds only the
+// program's own arguments.
 QStringList rawArguments(int argc, char** argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(os::localPathFromBytes(QByteArray(argv[i])));
     return arguments;
 }
 
@@ -80,7 +85,7 @@ int runProgram(int argc, char** argv)
 
     QCommandLineParser parser;
     addProgramOptions(parser);
-    const CommandLineResult commandLine = readCommandLine(parser, QCoreApplication::arguments());
+    const CommandLineResult commandLine = readCommandLine(parser, rawArguments(argc, argv));
     if (!commandLine.start)
         return commandLine.exitCode;
     const StartOptions& options = commandLine.options;
@@ -103,7 +108,8 @@ int runProgram(int argc, char** argv)
     const bool panelMode = options.panel || (application.isSessionRestored() && autostart && autostart->status().enabled);
     if (!options.smokeTest && !instance.lock().tryLock(0)) {
         MessageBoxHandOffPrompt prompt;
-        return handOffToRunningInstance(*desktop, dataDirectory, handOffRequest(options, panelMode), prompt);
+        const HandOffNotice notice{prompt, standardErrorIsTerminal()};
+        return handOffToRunningInstance(*desktop, dataDirectory, handOffRequest(options, panelMode), notice);
     }
     instance.start(options, panelMode);
     return QApplication::exec();

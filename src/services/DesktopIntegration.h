@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/PanelPlacement.h"
+#include "services/ActivationMessage.h"
 #include "services/WindowDecoration.h"
 
 #include <QObject>
@@ -53,10 +54,11 @@ public:
     virtual QString placePanel(QWidget* panel, QScreen* screen, PanelEdge edge, double offset) = 0;
 
     // Single-instance activation, one channel per data directory. The
-    // senders block the calling thread for a bounded time.
-    virtual bool sendCommand(const QString& dataDir, const QString& command, const QString& path) = 0;
+    // senders block the calling thread for a bounded time and say why a
+    // request was refused.
+    virtual ActivationReply sendCommand(const QString& dataDir, const QString& command, const QString& path) = 0;
     // Sends "panel" until it is accepted or timeoutMs have passed.
-    virtual bool sendPanelRequest(const QString& dataDir, int timeoutMs) = 0;
+    virtual ActivationReply sendPanelRequest(const QString& dataDir, int timeoutMs) = 0;
     virtual bool listen(const QString& dataDir) = 0;
     // Asked before an "open" request is accepted; none set refuses them.
     virtual void setActivationAllowed(std::function<bool()> allowed) = 0;

@@ -1,3 +1,4 @@
+#include "support/NamedPipe.h"
 #include "support/TestMain.h"
 
 #include "ImageFixtures.h"
@@ -29,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUndoStack>
+
+#include <optional>
 
 using namespace orvanthelix;
 
@@ -727,13 +730,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QString>("message"); // empty: loaded
-        QTest::newRow("webp") << "webp" << QString();
         QTest::newRow("jpeg named .png") << "jpeg" << QString();
+        QTest::newRow("webp, which no opened picture may be")
+            << "webp" << "Das Hintergrundbild ist ungültig oder zu groß (höchstens 64 Millionen Pixel).";
+        QTest::newRow("named pipe") << "pipe" << "Die Datei ist keine gewöhnliche Datei und wird nicht geöffnet.";
+        QTest::newRow("missing") << "missing" << "Das Hintergrundbild konnte nicht geöffnet werden.";
         QTest::newRow("above 64 million pixels")
             << "huge" << "Das Hintergrundbild ist ungültig oder zu groß (höchstens 64 Millionen Pixel).";
         QTest::newRow("not an image") << "text" << "Das Hintergrundbild ist ungültig oder zu groß (höchstens 64 Millionen Pixel).";
         QTest::newRow("undecodable") << "broken" << "Das Hintergrundbild konnte nicht geöffnet werden.";
-        QTest::newRow("wider than a document allows") << "wide" << "Das Hintergrundbild konnte nicht übernommen werden.";
+        QTest::newRow("wider than a document allows")
+            << "wide" << "Das Hintergrundbild ist ungültig oder zu groß (höchstens 64 Millionen Pixel).";
     }
 
     void backgroundImageFiles()
@@ -745,7 +752,12 @@ private Q_SLOTS:
         const QString path = dir.filePath(fixture == "jpeg" ? QStringLiteral("background.png") : "background." + fixture);
         QImage picture(16, 8, QImage::Format_RGB32);
         picture.fill(QColor(200, 40, 40));
-        if (fixture == "webp") {
+        std::optional<test::NamedPipe> pipe;
+        if (fixture == "pipe") {
+            pipe.emplace(path);
+            QVERIFY(pipe->isMade());
+        } else if (fixture == "missing") {
+        } else if (fixture == "webp") {
             QVERIFY(QImageWriter::supportedImageFormats().contains("webp"));
             QVERIFY(QImageWriter(path, "webp").write(picture));
         } else if (fixture == "jpeg") {
@@ -772,8 +784,13 @@ private Q_SLOTS:
         ScriptedPrompts* asked = scriptPrompts(panel);
         asked->fileAnswer = path;
         child<QPushButton>(panel, "backgroundImage")->click();
-        QCOMPARE(asked->asked, (QStringList{"Hintergrundbild öffnen", "Bilder (*.png *.jpg *.jpeg *.webp *.bmp)"}));
+        QCOMPARE(asked->asked, (QStringList{"Hintergrundbild öffnen", "Bilder (*.png *.jpg *.jpeg)"}));
 
+        // Read off the interface thread: the outcome comes later.
+        const bool finished = QTest::qWaitFor(
+            [&] { return !errorText(panel).isEmpty() || document.undoStack()->count() > 0; }, 10000);
+        if (pipe && !finished)
+            pipe->release();
         QCOMPARE(errorText(panel), message);
         if (message.isEmpty()) {
             QCOMPARE(document.undoStack()->count(), 1);

@@ -1,6 +1,8 @@
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
+#include "support/NamedPipe.h"
+
 #include "DocumentFixtures.h"
 #include "ImageFixtures.h"
 
@@ -8,8 +10,17 @@
 #include "document/ProjectWriter.h"
 #include "mainwindow/DocumentFileTasks.h"
 #include "mainwindow/RecoveryCopies.h"
+#include "foundation/LocalPath.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace orvanthelix;
 using namespace orvanthelix::test;
@@ -18,6 +29,7 @@ namespace {
 
 const QString tooLarge = QStringLiteral("Bild nicht lesbar oder zu groß. Das bisherige Bild bleibt erhalten.");
 const QString unreadable = QStringLiteral("Bild nicht lesbar. Das bisherige Bild bleibt erhalten.");
+const QString notRegular = QStringLiteral("Die Datei ist keine gewöhnliche Datei und wird nicht geöffnet.");
 
 } // namespace
 
@@ -29,6 +41,9 @@ private Q_SLOTS:
     void fileKinds();
     void readDocumentFile_data();
     void readDocumentFile();
+    void specialFilesAreRefusedAtOnce_data();
+    void specialFilesAreRefusedAtOnce();
+    void nameThatIsNotUtf8Opens();
     void sameFile_data();
     void sameFile();
 };
@@ -120,6 +135,63 @@ void DocumentFileTasksTest::readDocumentFile()
         QVERIFY(state.annotations.isEmpty());
     }
     QFile::remove(path);
+}
+
+void DocumentFileTasksTest::specialFilesAreRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe as a picture") << "shot.png";
+    QTest::newRow("named pipe as a project") << "shot.orvanthelix";
+    QTest::newRow("character device") << "/dev/zero";
+    QTest::newRow("folder") << "folder.png";
+}
+
+void DocumentFileTasksTest::specialFilesAreRefusedAtOnce()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir folder;
+    test::NamedPipe pipe(folder.filePath(kind));
+    QString path = pipe.path();
+    if (kind.startsWith(QLatin1Char('/')))
+        path = kind;
+    else if (kind == QLatin1String("folder.png"))
+        QVERIFY(QDir().mkdir(path = folder.filePath(QStringLiteral("sub.png"))));
+    else
+        QVERIFY(pipe.isMade());
+
+    auto read = std::async(std::launch::async, [path] { return orvanthelix::readDocumentFile(path); });
+    const bool finished = read.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!finished)
+        pipe.release();
+    QVERIFY2(finished, "the read waited for a writer");
+    const LoadResult result = read.get();
+    QVERIFY(!result.document);
+    if (isProjectFileName(path))
+        QCOMPARE(result.error, QStringLiteral("Die Projektdatei kann nicht gelesen werden."));
+    else
+        QCOMPARE(result.error, notRegular);
+}
+
+void DocumentFileTasksTest::nameThatIsNotUtf8Opens()
+{
+    QTemporaryDir folder;
+    const QByteArray name = QFile::encodeName(folder.path()) + "/bild-\xff\xfe.png";
+    QFile file;
+    const QByteArray png = encodedImage(sampleCapture(QSize(12, 9)));
+    {
+        const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        QVERIFY(descriptor >= 0);
+        QVERIFY(file.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        QCOMPARE(file.write(png), png.size());
+        file.close();
+    }
+    const QString path = os::localPathFromBytes(name);
+    QCOMPARE(os::localPathBytes(path), name);
+    QVERIFY(!QFile::exists(path)); // Qt's own name for it is another file
+
+    const LoadResult result = orvanthelix::readDocumentFile(path);
+    QVERIFY2(result.document, qPrintable(result.error));
+    QCOMPARE(result.document->baseImage.size(), QSize(12, 9));
 }
 
 void DocumentFileTasksTest::sameFile_data()

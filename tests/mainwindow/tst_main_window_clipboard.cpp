@@ -3,6 +3,8 @@
 
 #include "support/TestMain.h"
 
+#include "support/NamedPipe.h"
+
 #include "MainWindowFixture.h"
 
 #include <QClipboard>
@@ -47,6 +49,7 @@ private Q_SLOTS:
     void refusedInserts_data();
     void refusedInserts();
     void fileInsertForAReplacedDocumentIsDropped();
+    void namedPipeInsertIsRefusedAtOnce();
 };
 
 void MainWindowClipboardTest::pasteMakesANewDocument()
@@ -185,6 +188,24 @@ void MainWindowClipboardTest::fileInsertForAReplacedDocumentIsDropped()
     QVERIFY(!fixture.window->isBusy());
     QVERIFY(fixture.document().state().annotations.isEmpty());
     QVERIFY(fixture.status().isEmpty());
+}
+
+void MainWindowClipboardTest::namedPipeInsertIsRefusedAtOnce()
+{
+    QTemporaryDir folder;
+    const NamedPipe pipe(folder.filePath(QStringLiteral("einfügen.png")));
+    QVERIFY(pipe.isMade());
+    WindowFixture fixture;
+    QVERIFY(fixture.loadImage());
+
+    fixture.prompts->files = {pipe.path()};
+    fixture.action(QStringLiteral("Aus Datei einfügen …"))->trigger();
+    const bool finished = QTest::qWaitFor([&] { return !fixture.window->isBusy(); }, 5000);
+    if (!finished)
+        pipe.release();
+    QVERIFY2(finished, "the insert waited for a writer");
+    QCOMPARE(fixture.status(), QStringLiteral("Die Datei ist keine gewöhnliche Datei und wird nicht geöffnet."));
+    QVERIFY(fixture.document().state().annotations.isEmpty());
 }
 
 ORVANTHELIX_TEST_MAIN(MainWindowClipboardTest)

@@ -20,9 +20,9 @@ public:
     WindowDecorationState windowDecoration(bool) const override { return {}; }
     void setDarkTitleBars(bool) override {}
     void refreshOriginStatus() override {}
-    bool openWith(const QStringList&, QWidget*, QString*) override { return false; }
+    bool openWith(const QStringList&, QWidget*, QString*) override { return {}; }
     void activateWindow(QWidget* window, const QString&) override { activated.append(window); }
-    bool minimizeInsteadOfHide(QWindow*) const override { return false; }
+    bool minimizeInsteadOfHide(QWindow*) const override { return {}; }
     void pinWindow(QWidget*) override {}
     void watchClipboard(QObject*, std::function<void()>) override {}
     void copyText(const QString&) override {}
@@ -33,8 +33,16 @@ public:
         panel->show();
         return QString();
     }
-    bool sendCommand(const QString&, const QString&, const QString&) override { return false; }
-    bool sendPanelRequest(const QString&, int) override { return false; }
+    ActivationReply sendCommand(const QString&, const QString& command, const QString& path) override
+    {
+        sent.append({command, path});
+        return reply;
+    }
+    ActivationReply sendPanelRequest(const QString&, int) override
+    {
+        sent.append({QStringLiteral("panel"), QString()});
+        return reply;
+    }
     bool listen(const QString& dataDir) override
     {
         listened.append(dataDir);
@@ -46,6 +54,8 @@ public:
     void hand(const QString& command, const QString& path = QString()) { Q_EMIT activationRequested(command, path); }
 
     bool supportsPanel = true;
+    ActivationReply reply; // what every request of a second start gets
+    QList<QStringList> sent;
     QList<QWidget*> activated;
     QStringList listened;
     std::function<bool()> activationAllowed;

@@ -266,12 +266,15 @@ void RunningProgramTest::panelHandOffRetriesThenTellsTheUser()
     ScriptedHandOffPrompt prompt;
     constexpr int kShortenedTimeoutMs = 300;
     const qint64 start = os::steadyClockMs();
+    FILE* errors = std::tmpfile();
+    QVERIFY(errors);
     const int code = handOffToRunningInstance(desktop, dataDirectory.path(),
-        handOffRequest(StartOptions{}, true), prompt, kShortenedTimeoutMs);
+        handOffRequest(StartOptions{}, true), HandOffNotice{prompt, false, errors}, kShortenedTimeoutMs);
+    std::fclose(errors);
     QCOMPARE(code, 1);
     QVERIFY(os::steadyClockMs() - start >= kShortenedTimeoutMs);
     QCOMPARE(prompt.shown, QStringList{QStringLiteral(
-        "Orvanthelix|Orvanthelix ist bereits geöffnet. Bitte das vorhandene Fenster verwenden.")});
+        "Orvanthelix|Orvanthelix ist bereits geöffnet, antwortet aber nicht.")});
 }
 
 ORVANTHELIX_TEST_MAIN(RunningProgramTest)

@@ -18,42 +18,59 @@ constexpr int kRetryPauseMs = 40;
 
 } // namespace
 
-bool sendActivationCommand(const QString& dataDir, const QString& command, const QString& path)
+ActivationReply sendActivationCommand(const QString& dataDir, const QString& command, const QString& path)
 {
+    ActivationReply answer;
     const QString socketPath = activationSocketPath(dataDir);
     if (socketPath.isEmpty())
-        return false;
+        return answer;
     QLocalSocket socket;
     socket.connectToServer(socketPath, QIODevice::ReadWrite);
     if (!socket.waitForConnected(kConnectWaitMs))
-        return false;
+        return answer;
 
     const QByteArray message = ActivationMessage{command, path}.toBytes();
     if (socket.write(message) != message.size())
-        return false;
+        return answer;
     if (socket.bytesToWrite() > 0 && !socket.waitForBytesWritten(kWriteWaitMs))
-        return false;
+        return answer;
 
-    // The reply may come in pieces: wait for all of it.
+    // The reply may come in pieces: wait for all of it, and after a refusal
+    // for its reason, which an older instance does not send (it closes the
+    // connection, or leaves it to time out).
     QByteArray reply;
     const QDeadlineTimer deadline(kReplyWaitMs);
-    while (reply.size() < kActivationReplySize) {
+    const auto complete = [&reply] {
+        if (reply.size() < kActivationReplySize)
+            return false;
+        if (!reply.startsWith(kActivationRefused))
+            return true;
+        return reply.indexOf('\n', kActivationReplySize) >= 0
+            || reply.size() >= kActivationReplySize + kActivationRefusalLineLimit;
+    };
+    while (!complete()) {
         if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(int(deadline.remainingTime())))
             break;
-        reply += socket.read(kActivationReplySize - reply.size());
+        reply += socket.read(kActivationReplySize + kActivationRefusalLineLimit - reply.size());
     }
-    return reply == kActivationAccepted;
+    if (reply.startsWith(kActivationAccepted))
+        answer.refusal = ActivationRefusal::None;
+    else if (reply.startsWith(kActivationRefused))
+        answer.refusal = activationRefusalFromLine(reply.mid(kActivationReplySize));
+    return answer;
 }
 
-bool sendActivationPanelRequest(const QString& dataDir, int timeoutMs)
+ActivationReply sendActivationPanelRequest(const QString& dataDir, int timeoutMs)
 {
     const qint64 start = os::steadyClockMs();
+    ActivationReply answer;
     do {
-        if (sendActivationCommand(dataDir, QStringLiteral("panel"), QString()))
-            return true;
+        answer = sendActivationCommand(dataDir, QStringLiteral("panel"), QString());
+        if (answer.accepted())
+            return answer;
         QThread::msleep(kRetryPauseMs);
     } while (os::steadyClockMs() - start < timeoutMs);
-    return false;
+    return answer;
 }
 
 } // namespace orvanthelix::windows

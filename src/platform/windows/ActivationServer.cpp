@@ -1,5 +1,7 @@
 #include "platform/windows/ActivationServer.h"
 
+#include "foundation/BoundedFileRead.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +11,9 @@
 #include <QTimer>
 
 #include <memory>
+
+#include <cerrno>
+#include <unistd.h>
 #include <utility>
 
 namespace orvanthelix::windows {
@@ -19,6 +24,30 @@ namespace {
 constexpr int kNameDigits = 32;
 
 const QString kOpen = QStringLiteral("open");
+
+// What stands at an absolute path that an "open" request names. The file is
+// opened without blocking, as the window will open it, so a pipe or device
+// is told apart without waiting on it.
+ActivationRefusal refusalOfFile(const QString& path)
+{
+    const os::RegularFile file = os::openRegularFile(path);
+    if (file.descriptor.isOpen())
+        return ActivationRefusal::None;
+    if (file.notRegular)
+        return file.folder ? ActivationRefusal::Folder : ActivationRefusal::NotRegularFile;
+    switch (file.error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        return ActivationRefusal::Missing;
+    case ELOOP:
+        return ActivationRefusal::LinkLoop;
+    case ENXIO: // a socket file
+        return ActivationRefusal::NotRegularFile;
+    default:
+        return ActivationRefusal::Unreadable;
+    }
+}
 
 } // namespace
 
@@ -45,8 +74,7 @@ struct ActivationServer::Connection {
 ActivationServer::ActivationServer(QObject* parent)
     : QObject(parent)
 {
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&m_server, &QLocalServer::newConnection, this, &ActivationServer::takeConnections);
+    connect(&m_listener, &os::LocalListener::accepted, this, &ActivationServer::take);
 }
 
 ActivationServer::~ActivationServer() = default;
@@ -54,10 +82,9 @@ ActivationServer::~ActivationServer() = default;
 bool ActivationServer::listen(const QString& dataDir)
 {
     const QString path = activationSocketPath(dataDir);
-    if (path.isEmpty() || m_server.isListening())
+    if (path.isEmpty() || m_listener.isListening())
         return false;
-    QLocalServer::removeServer(path);
-    return m_server.listen(path);
+    return m_listener.listen(path);
 }
 
 void ActivationServer::setAllowed(std::function<bool()> allowed)
@@ -70,19 +97,23 @@ void ActivationServer::setConnectionLimit(int ms)
     m_connectionLimitMs = ms;
 }
 
-void ActivationServer::takeConnections()
+void ActivationServer::take(int descriptor)
 {
-    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-        socket->setReadBufferSize(kActivationMessageLimit + 1);
-        auto connection = std::make_shared<Connection>();
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, connection] { read(socket, *connection); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        QTimer::singleShot(m_connectionLimitMs, socket, [socket] {
-            socket->abort();
-            socket->deleteLater();
-        });
-        read(socket, *connection); // bytes that came before the connections were made
+    auto* socket = new QLocalSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        ::close(descriptor);
+        delete socket;
+        return;
     }
+    socket->setReadBufferSize(kActivationMessageLimit + 1);
+    auto connection = std::make_shared<Connection>();
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, connection] { read(socket, *connection); });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(m_connectionLimitMs, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    read(socket, *connection); // bytes that came before the connections were made
 }
 
 void ActivationServer::read(QLocalSocket* socket, Connection& connection)
@@ -100,23 +131,36 @@ void ActivationServer::read(QLocalSocket* socket, Connection& connection)
 
     connection.answered = true;
     const ActivationMessage message = ActivationMessage::fromBytes(connection.received);
-    const bool accepted = accepts(message);
-    socket->write(accepted ? kActivationAccepted : kActivationRefused, kActivationReplySize);
+    const ActivationRefusal refusal = refusalOf(message);
+    if (refusal == ActivationRefusal::None) {
+        socket->write(kActivationAccepted, kActivationReplySize);
+    } else {
+        socket->write(kActivationRefused, kActivationReplySize);
+        socket->write(activationRefusalLine(refusal));
+    }
+    // Closed once the answer is written: the descriptor goes back at once.
     socket->flush();
-    if (accepted)
+    socket->disconnectFromServer();
+    if (refusal == ActivationRefusal::None)
         deliver(message);
 }
 
-bool ActivationServer::accepts(const ActivationMessage& message) const
+ActivationRefusal ActivationServer::refusalOf(const ActivationMessage& message) const
 {
     const QString& command = message.command;
     if (command == QLatin1String("editor") || command == QLatin1String("panel") || command == QLatin1String("capture"))
-        return true;
+        return ActivationRefusal::None;
     if (command != kOpen)
-        return false;
-    const QFileInfo file(message.path);
-    return !message.path.isEmpty() && !file.isRelative() && file.isFile() && !m_openPending && m_allowed
-           && m_allowed();
+        return ActivationRefusal::UnknownCommand;
+    if (message.path.isEmpty())
+        return ActivationRefusal::EmptyPath;
+    if (QFileInfo(message.path).isRelative())
+        return ActivationRefusal::RelativePath;
+    if (const ActivationRefusal file = refusalOfFile(message.path); file != ActivationRefusal::None)
+        return file;
+    if (m_openPending || !m_allowed || !m_allowed())
+        return ActivationRefusal::Busy;
+    return ActivationRefusal::None;
 }
 
 void ActivationServer::deliver(const ActivationMessage& message)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/os/LocalListener.h"
 #include "services/ActivationMessage.h"
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 
@@ -23,8 +23,9 @@ QString activationServerName(const QString& dataDir);
 QString activationSocketPath(const QString& dataDir);
 
 // The running instance's end of the channel: takes one request per
-// connection, answers it once, and hands accepted ones on from the event
-// loop, after the reply.
+// connection, answers it once (a refusal with its reason) and closes it, and
+// hands accepted ones on from the event loop, after the reply. It keeps
+// listening when a peer exhausts the process's descriptors.
 class ActivationServer final : public QObject {
     Q_OBJECT
 
@@ -48,12 +49,12 @@ Q_SIGNALS:
 private:
     struct Connection;
 
-    void takeConnections();
+    void take(int descriptor);
     void read(QLocalSocket* socket, Connection& connection);
-    bool accepts(const ActivationMessage& message) const;
+    ActivationRefusal refusalOf(const ActivationMessage& message) const;
     void deliver(const ActivationMessage& message);
 
-    QLocalServer m_server;
+    os::LocalListener m_listener;
     std::function<bool()> m_allowed;
     bool m_openPending = false; // from an accepted "open" until its signal has been emitted
     int m_connectionLimitMs = kConnectionLimitMs;

@@ -131,12 +131,12 @@ QString WindowsDesktop::placePanel(QWidget* panel, QScreen* screen, PanelEdge ed
     return presentCaptureSurface(panel, screen, geometry, false, false);
 }
 
-bool WindowsDesktop::sendCommand(const QString& dataDir, const QString& command, const QString& path)
+ActivationReply WindowsDesktop::sendCommand(const QString& dataDir, const QString& command, const QString& path)
 {
     return sendActivationCommand(dataDir, command, path);
 }
 
-bool WindowsDesktop::sendPanelRequest(const QString& dataDir, int timeoutMs)
+ActivationReply WindowsDesktop::sendPanelRequest(const QString& dataDir, int timeoutMs)
 {
     return sendActivationPanelRequest(dataDir, timeoutMs);
 }

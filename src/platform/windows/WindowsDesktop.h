@@ -29,8 +29,8 @@ public:
     void copyImage(const QImage& image) override;
     bool panelSupported() const override;
     QString placePanel(QWidget* panel, QScreen* screen, PanelEdge edge, double offset) override;
-    bool sendCommand(const QString& dataDir, const QString& command, const QString& path) override;
-    bool sendPanelRequest(const QString& dataDir, int timeoutMs) override;
+    ActivationReply sendCommand(const QString& dataDir, const QString& command, const QString& path) override;
+    ActivationReply sendPanelRequest(const QString& dataDir, int timeoutMs) override;
     bool listen(const QString& dataDir) override;
     void setActivationAllowed(std::function<bool()> allowed) override;
 

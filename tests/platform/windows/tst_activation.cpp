@@ -4,6 +4,7 @@
 
 #include "support/TestMain.h"
 
+#include "foundation/LocalPath.h"
 #include "platform/os/Clock.h"
 #include "platform/windows/ActivationServer.h"
 #include "platform/windows/WindowsDesktop.h"
@@ -20,6 +21,11 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace orvanthelix;
 
@@ -140,6 +146,9 @@ private Q_SLOTS:
     void listener_data();
     void listener();
     void secondOpenWhileTheFirstIsHandledIsRefused();
+    void refusalsNameTheirReason_data();
+    void refusalsNameTheirReason();
+    void keepsListeningWhenDescriptorsRunOut();
 
     void sender_data();
     void sender();
@@ -335,7 +344,7 @@ void ActivationTest::secondOpenWhileTheFirstIsHandledIsRefused()
             return;
         QLocalSocket second;
         send(second);
-        if (QTest::qWaitFor([&] { return second.bytesAvailable() >= kActivationReplySize; }, 5000))
+        if (QTest::qWaitFor([&] { return second.state() == QLocalSocket::UnconnectedState; }, 5000))
             secondReply = second.readAll();
     });
 
@@ -343,7 +352,7 @@ void ActivationTest::secondOpenWhileTheFirstIsHandledIsRefused()
     send(first);
     QTRY_COMPARE(handled, 1);
     QCOMPARE(first.readAll(), QByteArray(kActivationAccepted));
-    QCOMPARE(secondReply, QByteArray(kActivationRefused));
+    QCOMPARE(secondReply, QByteArray("NO\nbusy\n"));
 
     // Once delivered, the next "open" is accepted again.
     QLocalSocket third;
@@ -352,24 +361,125 @@ void ActivationTest::secondOpenWhileTheFirstIsHandledIsRefused()
     QCOMPARE(third.readAll(), QByteArray(kActivationAccepted));
 }
 
+void ActivationTest::refusalsNameTheirReason_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("allowed");
+    QTest::addColumn<QByteArray>("reply"); // all the instance writes before it closes
+
+    const QString folder = QFileInfo(m_file).absolutePath();
+    QTest::newRow("missing file") << folder + QStringLiteral("/gone.png") << true << QByteArray("NO\nmissing\n");
+    QTest::newRow("missing folder on the way")
+        << folder + QStringLiteral("/shot.png/inner.png") << true << QByteArray("NO\nmissing\n");
+    QTest::newRow("folder") << folder << true << QByteArray("NO\nfolder\n");
+    QTest::newRow("named pipe") << folder + QStringLiteral("/pipe.png") << true << QByteArray("NO\nnot-regular-file\n");
+    QTest::newRow("device") << QStringLiteral("/dev/zero") << true << QByteArray("NO\nnot-regular-file\n");
+    QTest::newRow("link loop") << folder + QStringLiteral("/loop-a.png") << true << QByteArray("NO\nlink-loop\n");
+    QTest::newRow("empty argument") << QString() << true << QByteArray("NO\nempty-path\n");
+    QTest::newRow("relative") << QStringLiteral("shot.png") << true << QByteArray("NO\nrelative-path\n");
+    QTest::newRow("instance busy") << m_file << false << QByteArray("NO\nbusy\n");
+    QTest::newRow("name that is not UTF-8") << folder + QStringLiteral("/bytes") << true << QByteArray("OK\n");
+}
+
+void ActivationTest::refusalsNameTheirReason()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, allowed);
+    QFETCH(QByteArray, reply);
+
+    const QString folder = QFileInfo(m_file).absolutePath();
+    const QByteArray folderBytes = QFile::encodeName(folder);
+    ::mkfifo((folderBytes + "/pipe.png").constData(), 0600);
+    ::symlink("loop-b.png", (folderBytes + "/loop-a.png").constData());
+    ::symlink("loop-a.png", (folderBytes + "/loop-b.png").constData());
+    if (path.endsWith(QLatin1String("/bytes"))) {
+        const QByteArray name = folderBytes + "/bild-\xff.png";
+        QVERIFY(QFile::copy(m_file, QStringLiteral("%1/bild-copy.png").arg(folder)));
+        QCOMPARE(::rename(QFile::encodeName(folder + QStringLiteral("/bild-copy.png")).constData(), name.constData()), 0);
+        path = os::localPathFromBytes(name);
+    }
+
+    m_desktop->setActivationAllowed([allowed] { return allowed; });
+    QVERIFY(m_desktop->listen(m_dataDir));
+    QSignalSpy requested(m_desktop.get(), &DesktopIntegration::activationRequested);
+    QLocalSocket client;
+    client.connectToServer(windows::activationSocketPath(m_dataDir));
+    QVERIFY(client.waitForConnected(1000));
+    client.write(message(QStringLiteral("open"), path));
+    // The instance closes the connection once it has answered.
+    QTRY_COMPARE(client.state(), QLocalSocket::UnconnectedState);
+    QCOMPARE(client.readAll(), reply);
+    if (reply == kActivationAccepted) {
+        QTRY_COMPARE(requested.size(), 1);
+        QCOMPARE(requested.at(0).at(1).toString(), path);
+    }
+}
+
+// A peer that holds connections until the instance has no descriptor left
+// for the next: once they go, the channel answers again.
+void ActivationTest::keepsListeningWhenDescriptorsRunOut()
+{
+    constexpr int kDescriptorLimit = 64;
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.setChildProcessModifier([] {
+        const rlimit limit{kDescriptorLimit, kDescriptorLimit};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    });
+    child.start(QStringLiteral(ORVANTHELIX_ACTIVATION_SERVER_CHILD), {m_dataDir});
+    QVERIFY(child.waitForReadyRead(10000));
+    QCOMPARE(child.readLine(), QByteArray("listening\n"));
+
+    const QString socketPath = windows::activationSocketPath(m_dataDir);
+    std::vector<std::unique_ptr<QLocalSocket>> held;
+    for (int i = 0; i < 2 * kDescriptorLimit; ++i) {
+        held.push_back(std::make_unique<QLocalSocket>());
+        held.back()->connectToServer(socketPath);
+        QVERIFY(held.back()->waitForConnected(1000));
+    }
+    // Every descriptor of the instance is taken, and more peers wait.
+    QTest::qWait(200);
+    QVERIFY(QFileInfo::exists(socketPath));
+    held.clear();
+
+    QTRY_VERIFY(m_desktop->sendCommand(m_dataDir, QStringLiteral("editor"), QString()).accepted());
+    QCOMPARE(child.state(), QProcess::Running);
+    child.kill();
+    child.waitForFinished(5000);
+}
+
 void ActivationTest::sender_data()
 {
     QTest::addColumn<QByteArrayList>("reply");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("OK") << QByteArrayList{"OK\n"} << true;
-    QTest::newRow("OK, then the line feed") << QByteArrayList{"OK", "\n"} << true;
-    QTest::newRow("OK without line feed") << QByteArrayList{"OK"} << false;
-    QTest::newRow("NO") << QByteArrayList{"NO\n"} << false;
-    QTest::newRow("no reply") << QByteArrayList{} << false;
+    QTest::addColumn<int>("refusal");
+    const int none = int(ActivationRefusal::None);
+    const int unanswered = int(ActivationRefusal::Unanswered);
+    QTest::newRow("OK") << QByteArrayList{"OK\n"} << true << none;
+    QTest::newRow("OK, then the line feed") << QByteArrayList{"OK", "\n"} << true << none;
+    QTest::newRow("OK without line feed") << QByteArrayList{"OK"} << false << unanswered;
+    QTest::newRow("NO from an instance that gives no reason")
+        << QByteArrayList{"NO\n"} << false << int(ActivationRefusal::Unexplained);
+    QTest::newRow("NO with its reason") << QByteArrayList{"NO\nmissing\n"} << false << int(ActivationRefusal::Missing);
+    QTest::newRow("NO, the reason in pieces")
+        << QByteArrayList{"NO\n", "link-", "loop\n"} << false << int(ActivationRefusal::LinkLoop);
+    QTest::newRow("NO with a reason this program does not know")
+        << QByteArrayList{"NO\nsomething-new\n"} << false << int(ActivationRefusal::Unexplained);
+    QTest::newRow("NO with an endless reason")
+        << QByteArrayList{"NO\n" + QByteArray(100, 'x')} << false << int(ActivationRefusal::Unexplained);
+    QTest::newRow("no reply") << QByteArrayList{} << false << unanswered;
 }
 
 void ActivationTest::sender()
 {
     QFETCH(QByteArrayList, reply);
     QFETCH(bool, accepted);
+    QFETCH(int, refusal);
     BareServer server(windows::activationSocketPath(m_dataDir), reply);
     QVERIFY(server.startListening());
-    QCOMPARE(m_desktop->sendCommand(m_dataDir, QStringLiteral("open"), QStringLiteral("/a \"b\".png")), accepted);
+    const ActivationReply answer = m_desktop->sendCommand(m_dataDir, QStringLiteral("open"), QStringLiteral("/a \"b\".png"));
+    QCOMPARE(answer.accepted(), accepted);
+    QCOMPARE(int(answer.refusal), refusal);
     QCOMPARE(server.received(), QByteArray("{\"command\":\"open\",\"path\":\"/a \\\"b\\\".png\"}\n"));
 }
 
@@ -407,7 +517,7 @@ void ActivationTest::listenSucceedsAfterAListenerWasKilled()
     QVERIFY(m_desktop->listen(m_dataDir));
     std::atomic<bool> accepted = false;
     const std::unique_ptr<QThread> sender(QThread::create([&] {
-        accepted = windows::WindowsDesktop().sendCommand(m_dataDir, QStringLiteral("panel"), QString());
+        accepted = windows::WindowsDesktop().sendCommand(m_dataDir, QStringLiteral("panel"), QString()).accepted();
     }));
     sender->start();
     QTRY_VERIFY(sender->isFinished());
