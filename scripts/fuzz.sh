@@ -22,6 +22,7 @@ targets=(
 
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug \
+    "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -gz" \
     -DORVANTHELIX_SANITIZE=ON \
     -DORVANTHELIX_FUZZ=ON \
     -DORVANTHELIX_BUILD_BENCHMARKS=OFF >/dev/null
