@@ -15,7 +15,9 @@ namespace {
 QString lengthOf(const FixtureVideoSpec& spec)
 {
     if (spec.milliseconds > 0)
-        return QStringLiteral("%1.%2").arg(spec.milliseconds / 1000).arg(spec.milliseconds % 1000, 3, 10, QLatin1Char('0'));
+        return QStringLiteral("%1.%2")
+            .arg(spec.milliseconds / 1000)
+            .arg(spec.milliseconds % 1000, 3, 10, QLatin1Char('0'));
     return QString::number(spec.seconds);
 }
 

@@ -10,7 +10,31 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace orvanthelix {
+namespace {
+
+// Moves from to to, failing when anything is at to. QFile::rename looks
+// first and, should the rename then fail, falls back to a copy that
+// truncates the target, so a file that appears in between would be lost.
+bool renameWithoutReplacing(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: a hard link refuses an existing target too.
+    return ::link(source.constData(), target.constData()) == 0 && ::unlink(source.constData()) == 0;
+}
+
+} // namespace
 
 SegmentedVideoRecording::SegmentedVideoRecording(VideoRecordingService* inner)
     : m_inner(inner)
@@ -54,7 +78,8 @@ void SegmentedVideoRecording::prepare(const VideoRecordingOptions& options)
     m_options = options;
     // Beside the target, so that publishing is a rename on one file system.
     const QString folder = QFileInfo(options.outputPath).absolutePath();
-    m_takeDirectory = std::make_shared<QTemporaryDir>(QDir(folder).filePath(QStringLiteral(".orvanthelix-take-XXXXXX")));
+    m_takeDirectory =
+        std::make_shared<QTemporaryDir>(QDir(folder).filePath(QStringLiteral(".orvanthelix-take-XXXXXX")));
     if (!m_takeDirectory->isValid()) {
         failSave();
         return;
@@ -282,13 +307,13 @@ void SegmentedVideoRecording::publish(const QString& source)
     const QString target = m_options.outputPath;
     const QString sourceSidecar = cursorSidecarPath(source);
     const QString targetSidecar = cursorSidecarPath(target);
-    if (!QFile::rename(sourceSidecar, targetSidecar)) {
+    if (!renameWithoutReplacing(sourceSidecar, targetSidecar)) {
         failSave();
         return;
     }
-    if (!QFile::rename(source, target)) {
+    if (!renameWithoutReplacing(source, target)) {
         // The sidecar goes back to its part, which stays in the take directory.
-        if (!QFile::rename(targetSidecar, sourceSidecar))
+        if (!renameWithoutReplacing(targetSidecar, sourceSidecar))
             QFile::remove(targetSidecar);
         failSave();
         return;

@@ -33,7 +33,8 @@ QStringList concatArguments(const QString& listPath, const QString& joinedPath, 
     arguments += {QStringLiteral("-copyts"), QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"),
         QStringLiteral("0:a?"), QStringLiteral("-c"), QStringLiteral("copy")};
     if (options.webcam)
-        arguments += {QStringLiteral("-metadata:s:v:1"), QStringLiteral("handler_name=") + recordingWebcamHandlerName()};
+        arguments +=
+            {QStringLiteral("-metadata:s:v:1"), QStringLiteral("handler_name=") + recordingWebcamHandlerName()};
     if (!options.metadata.isEmpty())
         arguments += recordingMetadataArguments(options.metadata, options.systemAudio, options.microphone);
     arguments += {QStringLiteral("-n"), joinedPath};

@@ -361,7 +361,8 @@ void SegmentedVideoRecordingTest::keepsEarlierPartsWhenALaterPartFails()
     QCOMPARE(outcome.status, 2);
     QCOMPARE(outcome.reason, 9);
     QCOMPARE(outcome.videoPath, partialFile ? part : QString());
-    QString message = innerMessage ? failure.message : QStringLiteral("Die Videoaufnahme konnte nicht gespeichert werden.");
+    QString message =
+        innerMessage ? failure.message : QStringLiteral("Die Videoaufnahme konnte nicht gespeichert werden.");
     if (earlierPart)
         message += ' ' + QDir::toNativeSeparators(take);
     QCOMPARE(outcome.message, message);

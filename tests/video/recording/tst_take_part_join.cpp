@@ -49,7 +49,8 @@ QByteArray sidecarText(qint64 durationMs, int samples, int events, int width = 3
     if (events > 0) {
         text += R"(,"inputEvents":[)";
         for (int i = 0; i < events; ++i)
-            text += QByteArray(i ? "," : "") + R"({"timeMs":)" + QByteArray::number(i) + R"(,"key":16777268,"modifiers":0})";
+            text += QByteArray(i ? "," : "") + R"({"timeMs":)" + QByteArray::number(i)
+                + R"(,"key":16777268,"modifiers":0})";
         text += "]";
     }
     return text + "}";
