@@ -78,16 +78,16 @@ bool runFfmpeg(const QStringList& arguments, const std::atomic<bool>& cancelled,
     return !cancelled.load() && endedCleanly(ffmpeg);
 }
 
-// ffprobe's JSON of the joined file, or an empty object.
-QJsonObject probeJoined(const QString& joinedPath, const TakeJoinTimings& timings)
+QStringList probeArguments(const QString& joinedPath)
 {
-    QProcess ffprobe;
-    const QStringList arguments = QStringList{QStringLiteral("-v"), QStringLiteral("error"),
-                                      QStringLiteral("-show_streams"), QStringLiteral("-show_format"),
-                                      QStringLiteral("-of"), QStringLiteral("json")}
+    return QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
+               QStringLiteral("-show_format"), QStringLiteral("-of"), QStringLiteral("json")}
         + ffprobeFileInput(joinedPath, FfmpegFileFormat::Mp4);
-    if (!startTool(ffprobe, QStringLiteral("ffprobe"), arguments))
-        return {};
+}
+
+// The JSON of a started ffprobe, or an empty object.
+QJsonObject probeResult(QProcess& ffprobe, const TakeJoinTimings& timings)
+{
     if (!ffprobe.waitForFinished(timings.ffprobeLimitMs)) {
         ffprobe.kill();
         ffprobe.waitForFinished(timings.killWaitMs);
@@ -149,7 +149,13 @@ QString joinTakeParts(const QStringList& parts, const VideoRecordingOptions& opt
     if (!runFfmpeg(concatArguments(listPath, joinedPath, options), cancelled, timings))
         return {};
 
-    const QJsonObject probe = probeJoined(joinedPath, timings);
+    QProcess ffprobe;
+    if (!startTool(ffprobe, QStringLiteral("ffprobe"), probeArguments(joinedPath)))
+        return {};
+    // Hashed while ffprobe reads the file: both only read it, and the
+    // probe's start-up is most of its time.
+    const QByteArray hash = sha256HexOfFile(joinedPath);
+    const QJsonObject probe = probeResult(ffprobe, timings);
     if (probe.value(QStringLiteral("streams")).toArray().isEmpty()
         || !matchesRecordingMetadata(probe, options.metadata, options.systemAudio, options.microphone))
         return {};
@@ -157,7 +163,6 @@ QString joinTakeParts(const QStringList& parts, const VideoRecordingOptions& opt
     if (probeMs < 0 || std::abs(probeMs - merge.durationMs()) > kDurationToleranceMs)
         return {};
 
-    const QByteArray hash = sha256HexOfFile(joinedPath);
     if (hash.isEmpty())
         return {};
     const QByteArray sidecar = compactJson(merge.mergedSidecar(hash));
