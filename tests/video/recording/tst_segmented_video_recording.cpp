@@ -499,7 +499,7 @@ void SegmentedVideoRecordingTest::cancelKillsTheJoinAndRemovesTheTake()
     const auto closeWriter = qScopeGuard([writer] { ::close(writer); });
     QCOMPARE(completed.size(), 0);
     recording.cancel();
-    QTRY_COMPARE(completed.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, kJoinWaitMs);
 
     const auto outcome = completed.at(0).at(0).value<VideoRecordingOutcome>();
     QCOMPARE(outcome.status, 1);
