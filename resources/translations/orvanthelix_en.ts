@@ -4622,6 +4622,13 @@ Stop with Orvanthelix in the notification area or the “Show editor” shortcut
     </message>
 </context>
 <context>
+    <name>orvanthelix::SegmentedVideoRecording</name>
+    <message>
+        <source>Die Videoaufnahme konnte nicht gespeichert werden.</source>
+        <translation>The video recording could not be saved.</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::SettingsDialog</name>
     <message>
         <source>Systemstandard</source>

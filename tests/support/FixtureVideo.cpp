@@ -12,9 +12,13 @@
 namespace orvanthelix::test {
 namespace {
 
-QString seconds(int value)
+QString lengthOf(const FixtureVideoSpec& spec)
 {
-    return QString::number(value);
+    if (spec.milliseconds > 0)
+        return QStringLiteral("%1.%2")
+            .arg(spec.milliseconds / 1000)
+            .arg(spec.milliseconds % 1000, 3, 10, QLatin1Char('0'));
+    return QString::number(spec.seconds);
 }
 
 } // namespace
@@ -24,7 +28,7 @@ QString makeFixtureVideo(const QString& path, const FixtureVideoSpec& spec)
     const QString ffmpeg = locateExecutable(QStringLiteral("ffmpeg"));
     if (ffmpeg.isEmpty())
         return {};
-    const QString length = seconds(spec.seconds);
+    const QString length = lengthOf(spec);
     const QString size = QStringLiteral("%1x%2").arg(spec.size.width()).arg(spec.size.height());
     QStringList arguments{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
         QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),

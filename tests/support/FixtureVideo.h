@@ -23,6 +23,7 @@ struct FixtureSound {
 
 struct FixtureVideoSpec {
     int seconds = 3;
+    int milliseconds = 0; // above 0: the length, in place of seconds
     QSize size{320, 240};
     QString rate = QStringLiteral("30"); // as ffmpeg takes it: "30", "30000/1001"
     QList<FixtureSound> sounds;          // in file order

@@ -22,9 +22,6 @@
 namespace orvanthelix {
 namespace {
 
-constexpr qint64 MaxSidecarBytes = 33'554'432;
-constexpr qsizetype MaxFileSamples = 216'000;
-constexpr qsizetype MaxFileEvents = 100'000;
 constexpr qint64 DurationToleranceMs = 200;
 constexpr qint64 NoKey = 33'554'431; // Qt::Key_unknown
 constexpr qint64 MaxModifiers = 503'316'480;
@@ -81,7 +78,7 @@ bool readSamples(const QJsonArray& array, qint64 durationMs, qint64 expectedDura
 
 bool readEvents(const QJsonArray& array, qint64 durationMs, QList<VideoInputEvent>& events)
 {
-    if (array.isEmpty() || array.size() > MaxFileEvents)
+    if (array.isEmpty() || array.size() > kCursorSidecarMaxEvents)
         return false;
     events.reserve(array.size());
     for (const QJsonValue& value : array) {
@@ -132,7 +129,7 @@ bool parseSidecar(const QString& videoPath, QSize expectedSourceSize, qint64 exp
         return false;
     if (!info.exists())
         return true;
-    const os::BoundedFileContents contents = os::readBoundedFile(path, MaxSidecarBytes, os::FinalLink::Refuse);
+    const os::BoundedFileContents contents = os::readBoundedFile(path, kCursorSidecarMaxBytes, os::FinalLink::Refuse);
     if (!contents.isRead())
         return false;
     QJsonParseError parseError;
@@ -165,7 +162,7 @@ bool parseSidecar(const QString& videoPath, QSize expectedSourceSize, qint64 exp
         return false;
 
     const QJsonArray sampleArray = samplesValue.toArray();
-    if ((version == 1 && sampleArray.isEmpty()) || sampleArray.size() > MaxFileSamples)
+    if ((version == 1 && sampleArray.isEmpty()) || sampleArray.size() > kCursorSidecarMaxSamples)
         return false;
     if (version == 2 && !root.value(QLatin1String("inputEvents")).isArray())
         return false;

@@ -13,6 +13,11 @@
 
 namespace orvanthelix {
 
+// The limits of a sidecar file, which its writers keep as well.
+inline constexpr qint64 kCursorSidecarMaxBytes = 33'554'432;
+inline constexpr qsizetype kCursorSidecarMaxSamples = 216'000;
+inline constexpr qsizetype kCursorSidecarMaxEvents = 100'000;
+
 // The sidecar beside videoPath: videoPath followed by ".cursor.json".
 QString cursorSidecarPath(const QString& videoPath);
 
