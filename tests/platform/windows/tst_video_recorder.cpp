@@ -4,6 +4,8 @@
 #include "support/FixtureVideo.h"
 #include "support/TestMain.h"
 
+#include "platform/windows/PresentationInput.h"
+
 #include "video/model/CursorSidecar.h"
 
 #include <QDirIterator>
@@ -12,6 +14,8 @@
 #include <QJsonObject>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace orvanthelix;
 using namespace orvanthelix::test;
@@ -54,7 +58,8 @@ private Q_SLOTS:
     void endsOfARecording();
     void secondStopLeavesTheTimer();
     void programThatFailsToStart();
-    void cursorLimitPublishes();
+    void limitsEndTheTrackNotTheRecording_data();
+    void limitsEndTheTrackNotTheRecording();
     void unwritableCursorTrack();
 
     void cameraRecording_data();
@@ -448,14 +453,24 @@ void VideoRecorderTest::programThatFailsToStart()
     QCOMPARE(m_desktop->callCount(os::FakeCall::CursorPosition), samples);
 }
 
-void VideoRecorderTest::cursorLimitPublishes()
+void VideoRecorderTest::limitsEndTheTrackNotTheRecording_data()
 {
-    // The sampler runs unpaced here: it takes its two hours of samples at once.
-    m_recorder.reset();
-    m_desktop = installRecorderDesktop(false);
-    m_recorder = probedRecorder();
-    QVERIFY(m_recorder);
-    m_events = std::make_unique<RecorderEvents>(*m_recorder);
+    QTest::addColumn<bool>("clicks");
+    QTest::addRow("two hours of pointer samples") << false;
+    QTest::addRow("a full list of clicks") << true;
+}
+
+void VideoRecorderTest::limitsEndTheTrackNotTheRecording()
+{
+    QFETCH(bool, clicks);
+    if (!clicks) {
+        // The sampler runs unpaced here: it takes its two hours of samples at once.
+        m_recorder.reset();
+        m_desktop = installRecorderDesktop(false);
+        m_recorder = probedRecorder();
+        QVERIFY(m_recorder);
+        m_events = std::make_unique<RecorderEvents>(*m_recorder);
+    }
     scriptFrames(false);
     // No progress: the recording never counts as started, so the clock's
     // leap is no silent screen.
@@ -463,14 +478,25 @@ void VideoRecorderTest::cursorLimitPublishes()
     windows::VideoRecorderTimeouts timeouts;
     timeouts.watchdogMs = 50;
     m_recorder->setTimeouts(timeouts);
-    QVERIFY(startRecording(options()));
+    VideoRecordingOptions o = options();
+    o.clickHighlight = clicks;
+    const mode_t previousUmask = umask(027);
+    QVERIFY(startRecording(o));
+    if (clicks) {
+        for (qsizetype i = 0; i <= windows::PresentationInput::kMaxEvents; ++i) {
+            m_desktop->pressButton(1, m_desktop->monotonicNs() / 1000000);
+            if (i % 1000 == 0)
+                QCoreApplication::processEvents();
+        }
+    }
 
     QTRY_VERIFY_WITH_TIMEOUT(!m_events->outcomes.isEmpty(), 30000);
+    umask(previousUmask);
     QVERIFY(m_events->endedOnce());
     const VideoRecordingOutcome outcome = m_events->outcomes.first();
     QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
-    QCOMPARE(outcome.videoPath, options().outputPath);
-    QCOMPARE(outcome.cursorTrackPath, options().outputPath + QStringLiteral(".cursor.json"));
+    QCOMPARE(outcome.videoPath, o.outputPath);
+    QCOMPARE(outcome.cursorTrackPath, o.outputPath + QStringLiteral(".cursor.json"));
     QCOMPARE(m_tools->read(QStringLiteral("stdin")), QByteArray("q\n"));
     QVERIFY(recordingLeftovers(m_folder->path()).isEmpty());
     QString error;
@@ -478,6 +504,12 @@ void VideoRecorderTest::cursorLimitPublishes()
     bool defaultVisible = false;
     QVERIFY2(loadCursorTrack(outcome.videoPath, QSize(320, 240), 3000, &track, &defaultVisible, &error),
         qPrintable(error));
+    // Published as any new file of the user's: 0666 less the umask.
+    const QFileDevice::Permissions published
+        = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
+        | QFileDevice::ReadGroup;
+    QCOMPARE(QFileInfo(outcome.videoPath).permissions(), published);
+    QCOMPARE(QFileInfo(outcome.cursorTrackPath).permissions(), published);
 }
 
 void VideoRecorderTest::unwritableCursorTrack()
