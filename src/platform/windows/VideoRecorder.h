@@ -98,6 +98,8 @@ private:
     void startCheck();
     void checkEnded(int exitCode, QProcess::ExitStatus status);
     void checkFailed(QProcess::ProcessError error);
+    void digestReady(quint64 generation, const QByteArray& digest);
+    void publishWhenChecked();
     void publish();
     bool writeCursorTrack(QString* error);
     void finish(int status, int reason, const QString& message, const QString& keep);
@@ -124,6 +126,12 @@ private:
     PresentationInput* m_input;
     RecordingOutputReader m_output;
     QByteArray m_checkOutput;
+    // The check and the digest of the checked file run side by side; the
+    // file is published once both are in.
+    bool m_checkPassed = false;
+    bool m_digestDone = false;
+    QByteArray m_digest;
+    quint64 m_generation = 0; // drops a digest of an earlier recording
 
     qint64 m_clockStartMs = 0;
     qint64 m_videoStartUs = 0; // the first screen frame, or the aligned start of the mix

@@ -14,8 +14,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace orvanthelix::windows {
 
@@ -180,10 +182,38 @@ void VideoRecorder::muxEnded(int exitCode, QProcess::ExitStatus status)
 void VideoRecorder::startCheck()
 {
     m_checkOutput.clear();
+    m_checkPassed = false;
+    m_digestDone = false;
+    m_digest.clear();
     m_checkProcess.start(locateExecutable(QStringLiteral("ffprobe")), recordingCheckArguments(m_tempPath),
         QIODevice::ReadOnly);
-    if (m_state != VideoRecordingState::Idle)
-        m_operationTimer->start(m_timeouts.checkMs);
+    if (m_state == VideoRecordingState::Idle)
+        return;
+    m_operationTimer->start(m_timeouts.checkMs);
+    // The digest of a long recording takes seconds: it is read on the pool,
+    // while ffprobe looks at the same file.
+    const quint64 generation = ++m_generation;
+    auto* watcher = new QFutureWatcher<QByteArray>(this);
+    connect(watcher, &QFutureWatcher<QByteArray>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        digestReady(generation, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(sha256HexOfFile, m_tempPath));
+}
+
+void VideoRecorder::digestReady(quint64 generation, const QByteArray& digest)
+{
+    if (generation != m_generation || m_state == VideoRecordingState::Idle)
+        return;
+    m_digest = digest;
+    m_digestDone = true;
+    publishWhenChecked();
+}
+
+void VideoRecorder::publishWhenChecked()
+{
+    if (m_checkPassed && m_digestDone)
+        publish();
 }
 
 void VideoRecorder::checkFailed(QProcess::ProcessError error)
@@ -206,13 +236,14 @@ void VideoRecorder::checkEnded(int exitCode, QProcess::ExitStatus status)
     m_durationMs = check.durationMs;
     if (!check.passed)
         return finish(2, 7, tr("Die aufgenommene Videodatei konnte nicht geprüft werden."), m_tempPath);
-    publish();
+    m_checkPassed = true;
+    publishWhenChecked();
 }
 
 bool VideoRecorder::writeCursorTrack(QString* error)
 {
     const std::vector<CursorSample> noSamples;
-    const QByteArray digest = sha256HexOfFile(m_tempPath);
+    const QByteArray& digest = m_digest;
     const CursorTrackDocument document = buildCursorTrackDocument(m_cursor ? m_cursor->samples() : noSamples,
         m_videoStartUs, m_durationMs, m_captureRect, m_options, m_cursor && m_cursor->failed(), digest,
         m_input->inputEventsJson(m_videoStartUs, m_durationMs));
@@ -264,6 +295,7 @@ void VideoRecorder::finish(int status, int reason, const QString& message, const
     if (m_systemAudio)
         m_systemAudio->stop();
     m_operationTimer->stop();
+    ++m_generation;
 
     VideoRecordingOutcome outcome;
     outcome.status = status;

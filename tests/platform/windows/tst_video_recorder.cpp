@@ -9,6 +9,7 @@
 #include "video/model/CursorSidecar.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -418,17 +419,22 @@ void VideoRecorderTest::secondStopLeavesTheTimer()
     scriptFrames(false);
     QVERIFY(m_tools->write(QStringLiteral("record-mode"), "hang"));
     windows::VideoRecorderTimeouts timeouts;
-    timeouts.stopMs = 600;
+    timeouts.stopMs = 3000;
     m_recorder->setTimeouts(timeouts);
     QVERIFY(startRecording(options()));
     QTRY_VERIFY(m_events->names.contains(QStringLiteral("started")));
+    QElapsedTimer sinceStop;
     m_recorder->stop();
+    sinceStop.start();
     auto* timer = m_recorder->findChild<QTimer*>(QStringLiteral("videoRecorderOperation"));
     QVERIFY(timer && timer->isActive());
-    QTest::qWait(300);
+    QTest::qWait(1000);
     m_recorder->stop();
-    QVERIFY(timer->remainingTime() <= 300);
-    QTRY_VERIFY(!m_events->outcomes.isEmpty());
+    // Still the first stop's wait: what is left of it, give or take the
+    // timer's coarseness, not a fresh one.
+    QVERIFY(m_events->outcomes.isEmpty());
+    QVERIFY2(timer->remainingTime() <= 3000 - sinceStop.elapsed() + 200, qPrintable(QString::number(timer->remainingTime())));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_events->outcomes.isEmpty(), 10000);
     QVERIFY(m_events->endedOnce());
     QVERIFY(m_events->outcomes.first().message.endsWith(QStringLiteral("Recording timeout")));
 }
