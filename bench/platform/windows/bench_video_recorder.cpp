@@ -213,7 +213,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     fixture().ready = makeFixture();
     bench::runBenchmarksWithRatios(argc, argv,
-        {{"stop to completed / rewrite alone", "BM_StopToCompleted/iterations:1/repeats:7/manual_time",
+        {{"stop to completed / rewrite alone (goal <= 2)", "BM_StopToCompleted/iterations:1/repeats:7/manual_time",
             "BM_RemuxAlone/iterations:1/repeats:7/manual_time"}});
     fixture().recorder.reset();
     return 0;

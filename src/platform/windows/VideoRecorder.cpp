@@ -11,6 +11,7 @@
 #include "video/recording/RecordingDeviceProbe.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -24,6 +25,8 @@ namespace {
 // A recording whose screen delivered no frame for this long has lost its source.
 constexpr qint64 kScreenSilenceMs = 5000;
 constexpr qint64 kCameraSilenceMs = 10000;
+// ffprobe describes a recording in a few kilobytes; more is no description of ours.
+constexpr qsizetype kMaxCheckOutput = 1 << 20;
 
 bool listsDevice(const QList<QPair<QString, QString>>& devices, const QString& id)
 {
@@ -55,8 +58,11 @@ VideoRecorder::VideoRecorder(QObject* parent)
     connect(&m_recordProcess, &QProcess::finished, this, &VideoRecorder::recordingEnded);
     connect(&m_muxProcess, &QProcess::finished, this, &VideoRecorder::muxEnded);
     connect(&m_muxProcess, &QProcess::errorOccurred, this, &VideoRecorder::muxFailed);
-    connect(&m_checkProcess, &QProcess::readyReadStandardOutput, this,
-        [this] { m_checkOutput += m_checkProcess.readAllStandardOutput(); });
+    connect(&m_checkProcess, &QProcess::readyReadStandardOutput, this, [this] {
+        m_checkOutput += m_checkProcess.readAllStandardOutput();
+        if (m_checkOutput.size() > kMaxCheckOutput)
+            m_checkProcess.kill();
+    });
     connect(&m_checkProcess, &QProcess::finished, this, &VideoRecorder::checkEnded);
     connect(&m_checkProcess, &QProcess::errorOccurred, this, &VideoRecorder::checkFailed);
 }
@@ -187,6 +193,8 @@ void VideoRecorder::start()
         m_systemAudio = std::make_unique<SystemAudioRecorder>();
         if (!m_systemAudio->startFile(m_audioPath)) {
             const QString error = m_systemAudio->stop();
+            QFile::remove(m_audioPath);
+            m_audioPath.clear();
             return finish(2, 2, tr("Systemton fehlgeschlagen: %1").arg(error), {});
         }
     }

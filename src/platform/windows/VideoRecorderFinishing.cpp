@@ -303,9 +303,14 @@ void VideoRecorder::finish(int status, int reason, const QString& message, const
     outcome.message = message;
     outcome.videoPath = hasContent(keep) ? keep : QString();
     outcome.cursorTrackPath = status == 0 ? m_publishedCursorPath : QString();
-    if (!m_tempPath.isEmpty() && !hasContent(m_tempPath))
+    if (!m_tempPath.isEmpty() && !hasContent(m_tempPath)) {
+        // Nothing was recorded: the sound captured beside it is no recording either.
         QFile::remove(m_tempPath);
+        if (!m_audioPath.isEmpty())
+            QFile::remove(m_audioPath);
+    }
     m_tempPath.clear();
+    m_audioPath.clear();
 
     m_state = VideoRecordingState::Idle;
     Q_EMIT stateChanged(m_state);

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void endsOfARecording();
     void secondStopLeavesTheTimer();
     void programThatFailsToStart();
+    void systemSoundThatFailsToStart();
     void limitsEndTheTrackNotTheRecording_data();
     void limitsEndTheTrackNotTheRecording();
     void unwritableCursorTrack();
@@ -457,6 +458,35 @@ void VideoRecorderTest::programThatFailsToStart()
     const int samples = m_desktop->callCount(os::FakeCall::CursorPosition);
     QTest::qWait(100);
     QCOMPARE(m_desktop->callCount(os::FakeCall::CursorPosition), samples);
+}
+
+void VideoRecorderTest::systemSoundThatFailsToStart()
+{
+    // No sound server answers there.
+    const QByteArray server = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_folder->filePath(QStringLiteral("no-server"))));
+    VideoRecordingOptions o = options();
+    o.systemAudio = true;
+    o.systemAudioDevice = QStringLiteral("default");
+    m_recorder->prepare(o);
+    QTRY_VERIFY(m_events->names.contains(QStringLiteral("prepared")));
+    m_recorder->start();
+    if (server.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", server);
+
+    QVERIFY(m_events->endedOnce());
+    const VideoRecordingOutcome outcome = m_events->outcomes.first();
+    QCOMPARE(outcome.status, 2);
+    QCOMPARE(outcome.reason, 2);
+    QVERIFY2(outcome.message.startsWith(QStringLiteral("Systemton fehlgeschlagen: ")) && outcome.message.size() > 26,
+        qPrintable(outcome.message));
+    QVERIFY(outcome.videoPath.isEmpty());
+    QVERIFY(recordingLeftovers(m_folder->path()).isEmpty());
+    // Neither the screen nor the input was started.
+    QVERIFY(m_tools->read(QStringLiteral("record-arguments")).isEmpty());
+    QCOMPARE(m_desktop->callCount(os::FakeCall::WatchButtonPresses), 0);
 }
 
 void VideoRecorderTest::limitsEndTheTrackNotTheRecording_data()
