@@ -167,8 +167,9 @@ void VideoRecorder::prepare(const VideoRecordingOptions& options)
 
     m_state = VideoRecordingState::Prepared;
     Q_EMIT stateChanged(m_state);
-    QTimer::singleShot(0, this, [this] {
-        if (m_state == VideoRecordingState::Prepared)
+    const quint64 generation = ++m_generation;
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation == m_generation && m_state == VideoRecordingState::Prepared)
             Q_EMIT prepared();
     });
 }

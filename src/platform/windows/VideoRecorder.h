@@ -131,7 +131,7 @@ private:
     bool m_checkPassed = false;
     bool m_digestDone = false;
     QByteArray m_digest;
-    quint64 m_generation = 0; // drops a digest of an earlier recording
+    quint64 m_generation = 0; // drops a late prepared() or digest of an earlier recording
 
     qint64 m_clockStartMs = 0;
     qint64 m_videoStartUs = 0; // the first screen frame, or the aligned start of the mix

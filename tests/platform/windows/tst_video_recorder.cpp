@@ -255,12 +255,18 @@ void VideoRecorderTest::preparesFromTheEventLoop()
     QCOMPARE(m_events->outcomes.first().reason, 0);
     QVERIFY(m_events->outcomes.first().message.isEmpty());
 
-    // A cancel inside the prepare's own turn leaves no late prepared().
+    // A cancel inside the prepare's own turn leaves no late prepared(), nor
+    // a second one for the next prepare.
     m_events->names.clear();
     m_recorder->prepare(options());
     m_recorder->cancel();
     QTest::qWait(20);
     QCOMPARE(m_events->names, (QStringList{"state 2", "state 0", "completed"}));
+    m_recorder->prepare(options());
+    m_recorder->cancel();
+    m_recorder->prepare(options());
+    QTest::qWait(20);
+    QCOMPARE(m_events->names.count(QStringLiteral("prepared")), 1);
 }
 
 void VideoRecorderTest::callsOutOfStateEmitNothing()
