@@ -440,7 +440,8 @@ void VideoRecorderTest::secondStopLeavesTheTimer()
     // Still the first stop's wait: what is left of it, give or take the
     // timer's coarseness, not a fresh one.
     QVERIFY(m_events->outcomes.isEmpty());
-    QVERIFY2(timer->remainingTime() <= 3000 - sinceStop.elapsed() + 200, qPrintable(QString::number(timer->remainingTime())));
+    QVERIFY2(timer->remainingTime() <= 3000 - sinceStop.elapsed() + 200,
+        qPrintable(QString::number(timer->remainingTime())));
     QTRY_VERIFY_WITH_TIMEOUT(!m_events->outcomes.isEmpty(), 10000);
     QVERIFY(m_events->endedOnce());
     QVERIFY(m_events->outcomes.first().message.endsWith(QStringLiteral("Recording timeout")));
