@@ -6385,6 +6385,62 @@ MP4: %4 × %5 px</translation>
         <source>Der Videobereich muss vollständig auf einem Monitor liegen und alle gewählten Geräte müssen verfügbar sein.</source>
         <translation>The video area must lie entirely on one monitor and all chosen devices must be available.</translation>
     </message>
+    <message>
+        <source>Die Video-Zieldatei ist ungültig oder bereits vorhanden.</source>
+        <translation>The video target file is invalid or already exists.</translation>
+    </message>
+    <message>
+        <source>Die Monitoranordnung hat sich geändert. Bitte erneut auswählen.</source>
+        <translation>The monitor arrangement has changed. Please select again.</translation>
+    </message>
+    <message>
+        <source>Die temporäre Videodatei konnte nicht angelegt werden.</source>
+        <translation>The temporary video file could not be created.</translation>
+    </message>
+    <message>
+        <source>Systemton fehlgeschlagen: %1</source>
+        <translation>System sound failed: %1</translation>
+    </message>
+    <message>
+        <source>Deaktivierte Eingabeoptionen sind in dieser Sitzung nicht verfügbar.</source>
+        <translation>Disabled input options are not available in this session.</translation>
+    </message>
+    <message>
+        <source>Die Videoaufnahme hat nicht rechtzeitig geantwortet.</source>
+        <translation>The video recording did not answer in time.</translation>
+    </message>
+    <message>
+        <source>FFmpeg konnte nicht gestartet werden: %1</source>
+        <translation>FFmpeg could not be started: %1</translation>
+    </message>
+    <message>
+        <source>Die Videoaufnahme ist fehlgeschlagen: %1</source>
+        <translation>The video recording failed: %1</translation>
+    </message>
+    <message>
+        <source>Die aufgenommene Videodatei konnte nicht geprüft werden.</source>
+        <translation>The recorded video file could not be verified.</translation>
+    </message>
+    <message>
+        <source>Video und Systemton konnten nicht zusammengeführt werden. Quelldateien bleiben erhalten.</source>
+        <translation>Video and system sound could not be merged. The source files are kept.</translation>
+    </message>
+    <message>
+        <source>FFprobe konnte die Videoaufnahme nicht prüfen.</source>
+        <translation>FFprobe could not verify the video recording.</translation>
+    </message>
+    <message>
+        <source>Die getrennten Cursordaten sind beschädigt oder gehören nicht zu diesem Video.</source>
+        <translation>The separate cursor data is damaged or does not belong to this video.</translation>
+    </message>
+    <message>
+        <source>Die getrennten Cursordaten konnten nicht gespeichert werden: %1</source>
+        <translation>The separate cursor data could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>Die Aufnahme bleibt unter %1 erhalten; die Zieldatei konnte nicht angelegt werden.</source>
+        <translation>The recording is kept at %1; the target file could not be created.</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::windows::WindowsCaptureService</name>

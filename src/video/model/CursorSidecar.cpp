@@ -3,11 +3,11 @@
 #include "foundation/BoundedFileRead.h"
 #include "foundation/ErrorText.h"
 #include "foundation/SaveFileCommit.h"
+#include "foundation/Sha256.h"
 #include "video/model/VideoPresentation.h"
 #include "video/model/VideoTime.h"
 
 #include <QObject>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -261,8 +261,8 @@ QByteArray sha256HexOfFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
+    Sha256 hash;
+    if (!hash.addData(file) || file.error() != QFileDevice::NoError)
         return {};
     return hash.result().toHex();
 }

@@ -77,10 +77,12 @@ void PlatformServicesTest::videoRecorderRefusesEveryTake()
     QVERIFY(recording.capabilities().description.isEmpty());
     QCOMPARE(recording.state(), VideoRecordingState::Idle);
 
+    // Without a display to grab the probe finds nothing, and says what recording needs.
     QSignalSpy capabilities(&recording, &VideoRecordingService::capabilitiesChanged);
     recording.refreshCapabilities();
-    QCOMPARE(capabilities.size(), 1);
+    QTRY_COMPARE(capabilities.size(), 1);
     QVERIFY(!capabilities.at(0).at(0).value<VideoRecordingCapabilities>().available);
+    QVERIFY(!capabilities.at(0).at(0).value<VideoRecordingCapabilities>().description.isEmpty());
 
     QSignalSpy completed(&recording, &VideoRecordingService::completed);
     QSignalSpy prepared(&recording, &VideoRecordingService::prepared);
