@@ -81,8 +81,6 @@ void Sha256Test::readsADeviceToItsEnd()
     QBuffer closed;
     Sha256 refused;
     QVERIFY(!refused.addData(closed));
-    // Where this runs matters for the speed only, but say which path was tested.
-    qInfo("SHA extensions used: %s", Sha256::accelerated() ? "yes" : "no");
 }
 
 ORVANTHELIX_TEST_MAIN(Sha256Test)
