@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="de_DE">
 <context>
+    <name>CredentialStore</name>
+    <message>
+        <source>Sicheres Speichern von Cloud-Zugängen ist auf dieser Plattform noch nicht verfügbar.</source>
+        <translation>Cloud sign-ins cannot be stored securely on this platform yet.</translation>
+    </message>
+</context>
+<context>
     <name>ProductInfo</name>
     <message>
         <source>Version %1</source>
@@ -1281,6 +1288,10 @@
     <message>
         <source>Firefox stellt die vorherige Scrollposition gerundet wieder her; eine Abweichung von bis zu %1 Bildpunkten ist möglich.</source>
         <translation>Firefox restores the previous scroll position rounded; it may differ by up to %1 pixels.</translation>
+    </message>
+    <message>
+        <source>Das angeheftete Fenster kann auf diesem Desktop nicht im Vordergrund gehalten werden.</source>
+        <translation>This desktop cannot keep the pinned window in the foreground.</translation>
     </message>
 </context>
 <context>
@@ -4107,6 +4118,21 @@ Esc  back to selection</translation>
     <message>
         <source>Die Datei wurde hochgeladen, aber der Freigabelink konnte nicht erstellt werden. %1</source>
         <translation>The file was uploaded, but the share link could not be created. %1</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::PinnedImageWindow</name>
+    <message>
+        <source>Angehefteter Screenshot</source>
+        <translation>Pinned screenshot</translation>
+    </message>
+    <message>
+        <source>Zum Vergleichen verschieben oder die Fenstergröße ändern. Esc schließt das Fenster.</source>
+        <translation>Move or resize to compare. Esc closes the window.</translation>
+    </message>
+    <message>
+        <source>Vordergrund konnte nicht bestätigt werden</source>
+        <translation>Foreground could not be confirmed</translation>
     </message>
 </context>
 <context>
