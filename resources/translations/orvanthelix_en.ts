@@ -1281,6 +1281,10 @@
         <source>Die Datei ist nicht lesbar: %1</source>
         <translation>The file cannot be read: %1</translation>
     </message>
+    <message>
+        <source>Orvanthelix ist bereits geöffnet. Bitte das vorhandene Fenster verwenden.</source>
+        <translation>Orvanthelix is already open. Please use the existing window.</translation>
+    </message>
 </context>
 <context>
     <name>VideoPresentation</name>
@@ -1393,6 +1397,10 @@
     <message>
         <source>Firefox stellt die vorherige Scrollposition gerundet wieder her; eine Abweichung von bis zu %1 Bildpunkten ist möglich.</source>
         <translation>Firefox restores the previous scroll position rounded; it may differ by up to %1 pixels.</translation>
+    </message>
+    <message>
+        <source>Das angeheftete Fenster kann auf diesem Desktop nicht im Vordergrund gehalten werden.</source>
+        <translation>This desktop cannot keep the pinned window in the foreground.</translation>
     </message>
 </context>
 <context>
@@ -1915,6 +1923,10 @@ The image stays in the editor.</translation>
     <message>
         <source>Bilder (*.png *.jpg *.jpeg)</source>
         <translation>Images (*.png *.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <source>Bilder (*.png *.jpg *.jpeg *.webp *.bmp)</source>
+        <translation>Images (*.png *.jpg *.jpeg *.webp *.bmp)</translation>
     </message>
 </context>
 <context>
@@ -6034,6 +6046,10 @@ MP4: %4 × %5 px</translation>
         <source>Das Videobild konnte nicht verarbeitet werden (Speicher- oder Laufzeitfehler).</source>
         <translation>The video frame could not be processed (memory or run-time error).</translation>
     </message>
+    <message>
+        <source>Diese Exportart ist noch nicht verfügbar.</source>
+        <translation>This kind of export is not available yet.</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::VideoFilmstrip</name>
@@ -6600,6 +6616,28 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>Ein Gamingsegment ist nicht verfügbar.</source>
         <translation>A gaming segment is not available.</translation>
+    </message>
+</context>
+<context>
+    <name>CredentialStore</name>
+    <message>
+        <source>Sicheres Speichern von Cloud-Zugängen ist auf dieser Plattform noch nicht verfügbar.</source>
+        <translation>Cloud sign-ins cannot be stored securely on this platform yet.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::PinnedImageWindow</name>
+    <message>
+        <source>Angehefteter Screenshot</source>
+        <translation>Pinned screenshot</translation>
+    </message>
+    <message>
+        <source>Zum Vergleichen verschieben oder die Fenstergröße ändern. Esc schließt das Fenster.</source>
+        <translation>Move or resize to compare. Esc closes the window.</translation>
+    </message>
+    <message>
+        <source>Vordergrund konnte nicht bestätigt werden</source>
+        <translation>Foreground could not be confirmed</translation>
     </message>
 </context>
 </TS>

@@ -245,7 +245,6 @@ void EditorActions::createMenus(bool withArchive)
     QMenu* viewMenu = m_window.menuBar()->addMenu(tr("Ansicht"));
     pinImageAction = withHelp(decorated(tr("Screenshot anheften"), "pinImageAction", ActionIcon::Pin),
         tr("Bearbeitetes Bild als eigenes Fenster immer im Vordergrund zum Vergleichen anzeigen."));
-    unofferedActions.append(pinImageAction);
     zoomFitAction = decorated(tr("Einpassen"), nullptr, ActionIcon::ZoomFit);
     zoomFitAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+0")));
     zoomActualAction = decorated(tr("100 %"), nullptr, ActionIcon::ZoomActual);

@@ -185,6 +185,7 @@ void MainWindow::createFlows(CaptureArchive* archive, DesktopIntegration* deskto
         {*m_clipboard, *m_textRecognition, *m_archiveLink, *m_files, *m_captureError}, this);
     m_quit = new QuitFlow(*this, *this, archive,
         {m_captureService, *m_capture, *m_textRecognition, *m_files, *m_session, *m_clipboard}, this);
+    m_pinning = new ImagePinning(*this, m_document, desktop, this);
 }
 
 void MainWindow::connectFlows(CaptureArchive* archive)
@@ -196,6 +197,7 @@ void MainWindow::connectFlows(CaptureArchive* archive)
     connect(m_actions->captureAction, &QAction::triggered, m_capture,
         [this] { m_capture->startSelectedCapture(CaptureFlow::Origin::Editor); });
     connect(m_actions->cancelAction, &QAction::triggered, m_capture, &CaptureFlow::cancelCapture);
+    connect(m_actions->pinImageAction, &QAction::triggered, m_pinning, &ImagePinning::pinImage);
     connect(m_quit, &QuitFlow::shutdownAccepted, this, &MainWindow::shutdownAccepted);
     connect(m_quit, &QuitFlow::shutdownCancelled, this, &MainWindow::shutdownCancelled);
     connect(m_quit, &QuitFlow::gamingStopRequested, this, &MainWindow::gamingStopRequested);
@@ -211,6 +213,7 @@ MainWindow::~MainWindow()
     m_captureService.setVideoPermission({});
     if (QCoreApplication* application = QCoreApplication::instance())
         application->removeEventFilter(this);
+    m_pinning->closeAll();
     m_textRecognition->detach();
     if (CaptureArchive* archive = m_archiveLink->archive()) {
         disconnect(archive, nullptr, this, nullptr);

@@ -6,6 +6,7 @@
 #include "mainwindow/CaptureFlow.h"
 #include "mainwindow/DocumentFiles.h"
 #include "mainwindow/DocumentSession.h"
+#include "mainwindow/ImagePinning.h"
 #include "mainwindow/MainWindowPrompts.h"
 #include "mainwindow/QuitFlow.h"
 #include "mainwindow/TextRecognitionFlow.h"
@@ -60,7 +61,8 @@ class OcrService;
 // - AutomaticClipboard: what the window copies, and the automatic copy;
 // - TextRecognitionFlow: text recognition of the image or a chosen region;
 // - CaptureFlow: the capture flows from the request to the result;
-// - QuitFlow: closing the window and quitting.
+// - QuitFlow: closing the window and quitting;
+// - ImagePinning: the finished image pinned above the desktop.
 // The window's own facets: MainWindow.cpp (construction, teardown, busy
 // state, events, the public entries), MainWindowActions.cpp (the commands it
 // carries out itself), MainWindowHost.cpp (documents and its answers to the
@@ -71,7 +73,8 @@ class OcrService;
 class MainWindow : public QMainWindow, private AutomaticClipboard::Host, private DocumentSession::Host,
                    private ArchiveLink::Host, private DocumentFiles::Host,
                    private CaptureFlow::Host, private QuitFlow::Host,
-                   private ToolProperties::Host, private TextRecognitionFlow::Host {
+                   private ToolProperties::Host, private TextRecognitionFlow::Host,
+                   private ImagePinning::Host {
     Q_OBJECT
 
 public:
@@ -305,6 +308,7 @@ private:
     EditorActions* m_actions = nullptr;
     ToolProperties* m_properties = nullptr;
     TextRecognitionFlow* m_textRecognition = nullptr;
+    ImagePinning* m_pinning = nullptr;
 
     // Studio layout.
     QStackedWidget* m_workspaceStack = nullptr;

@@ -6,7 +6,7 @@
 #include "share/PCloudProvider.h"
 #include "share/ShareEndpoints.h"
 #include "share/ShareExportJob.h"
-#include "share/SecretBytes.h"
+#include "foundation/SecretBytes.h"
 #include "share/ShareMailto.h"
 #include "share/SharedContentDigest.h"
 #include "share/SharedLinkStore.h"

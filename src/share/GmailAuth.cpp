@@ -1,7 +1,7 @@
 #include "share/GmailAuth.h"
 
 #include "share/ProviderRequests.h"
-#include "share/SecretBytes.h"
+#include "foundation/SecretBytes.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "share/LoopbackSignInServer.h"
 
-#include "share/SecretBytes.h"
+#include "foundation/SecretBytes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "share/PCloudAuth.h"
 
-#include "share/SecretBytes.h"
+#include "foundation/SecretBytes.h"
 
 #include <QRegularExpression>
 #include <QTcpSocket>

@@ -2,7 +2,7 @@
 
 #include "share/PCloudShareLink.h"
 #include "share/ProviderRequests.h"
-#include "share/SecretBytes.h"
+#include "foundation/SecretBytes.h"
 
 #include <QFile>
 #include <QFileInfo>

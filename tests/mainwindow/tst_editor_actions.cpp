@@ -439,13 +439,14 @@ void EditorActionsTest::commandsNotOfferedStayDisabled()
     fixture.window->setBusy(true);
     fixture.window->setBusy(false);
     for (const char* name : {"settingsAction", "shareAction", "cloudShareAction", "emailShareAction",
-             "gmailShareAction", "cloudShareSettingsAction", "editCaptureTagsAction", "pinImageAction",
+             "gmailShareAction", "cloudShareSettingsAction", "editCaptureTagsAction",
              "supportFaqAction", "checkForUpdatesAction", "aboutOrvanthelixAction"}) {
         auto* action = fixture.window->findChild<QAction*>(QLatin1StringView(name));
         QVERIFY2(action, name);
         QVERIFY2(!action->isEnabled(), name);
     }
     QVERIFY(fixture.toolAction(EditorView::Crop)->isEnabled());
+    QVERIFY(fixture.window->findChild<QAction*>(QStringLiteral("pinImageAction"))->isEnabled());
     QVERIFY(fixture.window->findChild<QAction*>(QStringLiteral("backgroundTool"))->isEnabled());
     QVERIFY(fixture.action(QStringLiteral("Bild speichern …"))->isEnabled());
 }

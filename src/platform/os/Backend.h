@@ -3,6 +3,7 @@
 #include "platform/os/Accessibility.h"
 #include "platform/os/Autostart.h"
 #include "platform/os/Clock.h"
+#include "platform/os/Credentials.h"
 #include "platform/os/Hotkeys.h"
 #include "platform/os/InputWatch.h"
 #include "platform/os/Monitors.h"
@@ -19,8 +20,8 @@ namespace orvanthelix::os {
 // One way of reaching the desktop ("x11", "fake"): it provides one object per
 // area. The areas of an unavailable backend answer as a system that has
 // nothing (no monitors, no windows, no pixels, no accessibility session) and
-// refuses every change (no hotkey, no autostart entry), with a clock that
-// runs.
+// refuses every change (no hotkey, no autostart entry, no secret), with a
+// clock that runs.
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -47,6 +48,10 @@ public:
     // Pointer buttons and keys as they go down; the unavailable backend
     // watches and reads nothing.
     virtual InputWatch& inputWatch() = 0;
+
+    // The session's secret store; the unavailable backend's answers
+    // Unavailable.
+    virtual Credentials& credentials() = 0;
 };
 
 } // namespace orvanthelix::os

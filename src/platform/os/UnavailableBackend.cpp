@@ -27,6 +27,7 @@ Autostart& UnavailableBackend::autostart() { return *this; }
 Clock& UnavailableBackend::clock() { return m_clock; }
 Accessibility& UnavailableBackend::accessibility() { return *this; }
 InputWatch& UnavailableBackend::inputWatch() { return *this; }
+Credentials& UnavailableBackend::credentials() { return *this; }
 
 QList<Monitor> UnavailableBackend::connectedMonitors() const { return {}; }
 QList<DisplayDevice> UnavailableBackend::displayDevices(const QString&) const { return {}; }
@@ -71,5 +72,14 @@ std::unique_ptr<ButtonPressWatch> UnavailableBackend::watchButtonPresses(std::fu
 }
 
 std::unique_ptr<KeyboardReader> UnavailableBackend::readKeyboard() { return nullptr; }
+
+StoredSecret UnavailableBackend::readSecret(const QString&) { return {SecretAnswer::Unavailable, {}, {}}; }
+
+SecretAnswer UnavailableBackend::storeSecret(const QString&, const QString&, const QString&, const QByteArray&)
+{
+    return SecretAnswer::Unavailable;
+}
+
+SecretAnswer UnavailableBackend::removeSecret(const QString&) { return SecretAnswer::Unavailable; }
 
 } // namespace orvanthelix::os

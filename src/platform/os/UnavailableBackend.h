@@ -17,7 +17,8 @@ class UnavailableBackend final : public Backend,
                                  private Hotkeys,
                                  private Autostart,
                                  private Accessibility,
-                                 private InputWatch {
+                                 private InputWatch,
+                                 private Credentials {
 public:
     UnavailableBackend(QString name, QString reason);
 
@@ -36,6 +37,7 @@ public:
     Clock& clock() override;
     Accessibility& accessibility() override;
     InputWatch& inputWatch() override;
+    Credentials& credentials() override;
 
 private:
     QList<Monitor> connectedMonitors() const override;
@@ -68,6 +70,10 @@ private:
     AccessibleFocusWatchOpening watchFocus(int timeoutMs) override;
     std::unique_ptr<ButtonPressWatch> watchButtonPresses(std::function<void(const ButtonPress&)> handler) override;
     std::unique_ptr<KeyboardReader> readKeyboard() override;
+    StoredSecret readSecret(const QString& target) override;
+    SecretAnswer storeSecret(
+        const QString& target, const QString& account, const QString& label, const QByteArray& secret) override;
+    SecretAnswer removeSecret(const QString& target) override;
     QString accessibilityFailure() const;
 
     QString m_name;

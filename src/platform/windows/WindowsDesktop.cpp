@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -97,9 +98,20 @@ bool WindowsDesktop::minimizeInsteadOfHide(QWindow*) const
     return false;
 }
 
-void WindowsDesktop::pinWindow(QWidget*)
+// The stay-on-top flag is only a wish to the window manager: the desktop is
+// asked to keep the shown window above every other window, and a refusal is
+// reported from the event loop, after the caller has finished pinning.
+void WindowsDesktop::pinWindow(QWidget* window)
 {
-    // A pinned window relies on its stay-on-top flag alone.
+    if (!window)
+        return;
+    if (os::activeBackend().surfaces().keepAbove(surfaceHandle(window)))
+        return;
+    QTimer::singleShot(0, this, [this, window = QPointer<QWidget>(window)] {
+        if (window)
+            Q_EMIT windowPinningFailed(window, QCoreApplication::translate("WindowsPlatform",
+                "Das angeheftete Fenster kann auf diesem Desktop nicht im Vordergrund gehalten werden."));
+    });
 }
 
 void WindowsDesktop::watchClipboard(QObject* context, std::function<void()> onChange)

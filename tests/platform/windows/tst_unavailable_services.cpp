@@ -1,5 +1,4 @@
 #include "platform/windows/UnsupportedEmailComposer.h"
-#include "platform/windows/WindowsCredentialStore.h"
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
@@ -12,7 +11,6 @@ class UnavailableServicesTest : public QObject {
 private Q_SLOTS:
     void composerAnswersOnceAfterTheLoopForTheNewestRequest();
     void composerDropsCancelledAndDestroyedRequests();
-    void credentialStoreAnswersUnavailableInCallOrder();
 };
 
 void UnavailableServicesTest::composerAnswersOnceAfterTheLoopForTheNewestRequest()
@@ -43,31 +41,6 @@ void UnavailableServicesTest::composerDropsCancelledAndDestroyedRequests()
     composer.reset();
     QTest::qWait(10);
     QVERIFY(completed.isEmpty()); // the posted answer died with the composer
-}
-
-void UnavailableServicesTest::credentialStoreAnswersUnavailableInCallOrder()
-{
-    std::unique_ptr<CredentialStore> store = createCredentialStore();
-    QStringList answers;
-    const auto record = [&answers](const char* name) {
-        return [&answers, name](CredentialResult result) {
-            answers.append(QLatin1String(name) + QLatin1Char(':') + QString::number(int(result.status))
-                + (result.credentials.accessToken.isEmpty() ? QString() : QStringLiteral(" with a token")));
-        };
-    };
-    StoredCredentials credentials;
-    credentials.accessToken = QStringLiteral("token");
-    store->write(QStringLiteral("pcloud"), credentials, record("write"));
-    store->read(QStringLiteral("pcloud"), record("read"));
-    store->remove(QStringLiteral("gmail"), record("remove"));
-    QVERIFY(answers.isEmpty()); // never inside the call
-    QTRY_COMPARE(answers.size(), 3);
-    QCOMPARE(answers, (QStringList{QStringLiteral("write:3"), QStringLiteral("read:3"), QStringLiteral("remove:3")}));
-
-    store->read(QStringLiteral("pcloud"), record("late"));
-    store.reset();
-    QTest::qWait(10);
-    QCOMPARE(answers.size(), 3); // queued answers die with the store
 }
 
 ORVANTHELIX_TEST_MAIN(UnavailableServicesTest)

@@ -486,6 +486,70 @@ private:
     FakeDesktop& m_desktop;
 };
 
+// The records live in the desktop's state; a scripted answer stands for the
+// whole store (locked, absent) and leaves them alone.
+class FakeBackend::FakeCredentials final : public Credentials {
+public:
+    explicit FakeCredentials(FakeDesktop& desktop)
+        : m_desktop(desktop)
+    {
+    }
+
+    StoredSecret readSecret(const QString& target) override
+    {
+        if (!m_desktop.beginCall(FakeCall::ReadSecret))
+            return {SecretAnswer::Failed, {}, {}};
+        StoredSecret read;
+        m_desktop.update([&](FakeDesktopState& state) {
+            if (state.secretAnswer) {
+                read.answer = *state.secretAnswer;
+                return;
+            }
+            const auto found = state.secrets.constFind(target);
+            if (found == state.secrets.cend()) {
+                read.answer = SecretAnswer::NotFound;
+                return;
+            }
+            read = {SecretAnswer::Ok, found->account, found->secret};
+            // A copy of its own, so that wiping it leaves the store's record.
+            read.secret.detach();
+        });
+        return read;
+    }
+
+    SecretAnswer storeSecret(
+        const QString& target, const QString& account, const QString& label, const QByteArray& secret) override
+    {
+        if (!m_desktop.beginCall(FakeCall::StoreSecret))
+            return SecretAnswer::Failed;
+        SecretAnswer answer = SecretAnswer::Ok;
+        m_desktop.update([&](FakeDesktopState& state) {
+            if (state.secretAnswer)
+                answer = *state.secretAnswer;
+            else
+                state.secrets.insert(target, {account, label, QByteArray(secret.constData(), secret.size())});
+        });
+        return answer;
+    }
+
+    SecretAnswer removeSecret(const QString& target) override
+    {
+        if (!m_desktop.beginCall(FakeCall::RemoveSecret))
+            return SecretAnswer::Failed;
+        SecretAnswer answer = SecretAnswer::Ok;
+        m_desktop.update([&](FakeDesktopState& state) {
+            if (state.secretAnswer)
+                answer = *state.secretAnswer;
+            else if (state.secrets.remove(target) == 0)
+                answer = SecretAnswer::NotFound;
+        });
+        return answer;
+    }
+
+private:
+    FakeDesktop& m_desktop;
+};
+
 FakeBackend::FakeBackend(std::shared_ptr<FakeDesktop> desktop)
     : m_desktop(std::move(desktop))
     , m_monitors(std::make_unique<FakeMonitors>(*m_desktop))
@@ -499,6 +563,7 @@ FakeBackend::FakeBackend(std::shared_ptr<FakeDesktop> desktop)
     , m_clock(std::make_unique<FakeClock>(*m_desktop))
     , m_accessibility(std::make_unique<FakeAccessibility>(*m_desktop))
     , m_inputWatch(std::make_unique<FakeInputWatch>(*m_desktop))
+    , m_credentials(std::make_unique<FakeCredentials>(*m_desktop))
 {
 }
 
@@ -519,6 +584,7 @@ Autostart& FakeBackend::autostart() { return *m_autostart; }
 Clock& FakeBackend::clock() { return *m_clock; }
 Accessibility& FakeBackend::accessibility() { return *m_accessibility; }
 InputWatch& FakeBackend::inputWatch() { return *m_inputWatch; }
+Credentials& FakeBackend::credentials() { return *m_credentials; }
 
 FakeDesktop& FakeBackend::desktop() const { return *m_desktop; }
 

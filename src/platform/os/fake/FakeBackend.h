@@ -33,6 +33,7 @@ public:
     Clock& clock() override;
     Accessibility& accessibility() override;
     InputWatch& inputWatch() override;
+    Credentials& credentials() override;
 
     FakeDesktop& desktop() const;
 
@@ -46,6 +47,7 @@ private:
     class FakeHotkeys;
     class FakeAutostart;
     class FakeClock;
+    class FakeCredentials;
 
     std::shared_ptr<FakeDesktop> m_desktop;
     std::unique_ptr<FakeMonitors> m_monitors;
@@ -59,6 +61,7 @@ private:
     std::unique_ptr<FakeClock> m_clock;
     std::unique_ptr<FakeAccessibility> m_accessibility;
     std::unique_ptr<FakeInputWatch> m_inputWatch;
+    std::unique_ptr<FakeCredentials> m_credentials;
 };
 
 } // namespace orvanthelix::os

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/os/Accessibility.h"
+#include "platform/os/Credentials.h"
 #include "platform/os/Monitors.h"
 #include "platform/os/TopLevelWindows.h"
 #include "platform/os/fake/FakeScrollPage.h"
@@ -71,6 +72,9 @@ enum class FakeCall {
     ReadKeyboardLayouts,
     WatchAccessibleFocus,
     ReadAccessibleFocus,
+    ReadSecret,
+    StoreSecret,
+    RemoveSecret,
     RemoveAutostartEntry, // keep last: kFakeCallKinds counts up to it
 };
 inline constexpr int kFakeCallKinds = int(FakeCall::RemoveAutostartEntry) + 1;
@@ -156,6 +160,14 @@ struct FakeHotkeyGrab {
     bool operator==(const FakeHotkeyGrab&) const = default;
 };
 
+// One record of the fake secret store, as the store holds it.
+struct FakeSecret {
+    QString account; // empty: the record has none
+    QString label;
+    QByteArray secret;
+    bool operator==(const FakeSecret&) const = default;
+};
+
 // 2027-01-01 00:00:00 UTC, where the fake wall clock starts.
 inline constexpr qint64 kFakeWallClockOriginUs = 1798761600000000;
 
@@ -187,12 +199,16 @@ struct FakeDesktopState {
     // no program reported one, or it was lost.
     std::optional<AccessibleFocus> accessibleFocus;
     std::optional<QByteArray> autostartEntry; // nothing: there is none
+    QMap<QString, FakeSecret> secrets;         // by target name
+    // What every secret-store operation answers instead of touching the
+    // records; nothing: they work on the records.
+    std::optional<SecretAnswer> secretAnswer;
 };
 
 // A scripted desktop: monitors, windows with pixels in z-order and their
 // accessibility trees, the foreground window and the cursor, a keyboard with
 // the keys other programs hold, the autostart entry, plus failures to
-// inject, costs in clock time, hooks that run when an operation is called,
+// inject, the secret store, costs in clock time, hooks that run when an operation is called,
 // and a counter per operation. Tests change it
 // at run time; it is safe to use from several threads.
 class FakeDesktop {

@@ -2,6 +2,7 @@
 
 #include "platform/os/UnavailableBackend.h"
 #include "platform/os/atspi/AtspiAccessibility.h"
+#include "platform/os/x11/SecretServiceCredentials.h"
 #include "platform/os/x11/X11Connection.h"
 #include "platform/os/x11/X11Hotkeys.h"
 #include "platform/os/x11/X11InputWatch.h"
@@ -39,6 +40,7 @@ X11Backend::X11Backend(std::unique_ptr<X11Connection> connection)
     , m_clock(std::make_unique<SteadyClock>())
     , m_accessibility(std::make_unique<atspi::AtspiAccessibility>(*m_windows))
     , m_inputWatch(std::make_unique<X11InputWatch>(*m_connection, *m_clock))
+    , m_credentials(std::make_unique<SecretServiceCredentials>())
 {
 }
 
@@ -65,5 +67,6 @@ Autostart& X11Backend::autostart() { return *m_autostart; }
 Clock& X11Backend::clock() { return *m_clock; }
 Accessibility& X11Backend::accessibility() { return *m_accessibility; }
 InputWatch& X11Backend::inputWatch() { return *m_inputWatch; }
+Credentials& X11Backend::credentials() { return *m_credentials; }
 
 } // namespace orvanthelix::os::x11

@@ -22,6 +22,7 @@ class X11WindowFrames;
 class X11Hotkeys;
 class X11InputWatch;
 class XdgAutostart;
+class SecretServiceCredentials;
 
 // The desktop of an X server, reached through a connection of the backend's
 // own (not Qt's): its replies and events are read only here, its waits are
@@ -48,6 +49,7 @@ public:
     Clock& clock() override;
     Accessibility& accessibility() override;
     InputWatch& inputWatch() override;
+    Credentials& credentials() override;
 
 private:
     explicit X11Backend(std::unique_ptr<X11Connection> connection);
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<SteadyClock> m_clock;
     std::unique_ptr<atspi::AtspiAccessibility> m_accessibility;
     std::unique_ptr<X11InputWatch> m_inputWatch;
+    std::unique_ptr<SecretServiceCredentials> m_credentials;
 };
 
 } // namespace orvanthelix::os::x11

@@ -1,4 +1,4 @@
-#include "share/SecretBytes.h"
+#include "foundation/SecretBytes.h"
 
 #include <string.h>
 
