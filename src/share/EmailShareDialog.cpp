@@ -252,17 +252,21 @@ void EmailShareDialog::startAction(Action action)
 void EmailShareDialog::handleExported(const QString& path)
 {
     m_exportPath = path;
-    const qint64 size = QFileInfo(path).size();
-    QString sizeText = tr("Dateigröße: %1").arg(QLocale().formattedDataSize(size, 2, QLocale::DataSizeIecFormat));
-    if (size >= kCloudLinkAdviceBytes)
-        sizeText += tr(" – Für große Dateien empfehlen wir einen Cloud-Link. Das Anhanglimit hängt vom "
-                       "E-Mail-Anbieter ab.");
-    m_fileSize->setText(sizeText);
+    m_fileSize->setText(fileSizeText(QFileInfo(path).size()));
     setBusy(false);
     if (m_action == Action::SaveFile)
         save();
     else
         compose();
+}
+
+QString EmailShareDialog::fileSizeText(qint64 bytes)
+{
+    QString text = tr("Dateigröße: %1").arg(QLocale().formattedDataSize(bytes, 2, QLocale::DataSizeIecFormat));
+    if (bytes >= kCloudLinkAdviceBytes)
+        text += tr(" – Für große Dateien empfehlen wir einen Cloud-Link. Das Anhanglimit hängt vom "
+                   "E-Mail-Anbieter ab.");
+    return text;
 }
 
 void EmailShareDialog::compose()

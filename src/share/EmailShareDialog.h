@@ -47,6 +47,9 @@ public:
     // Replaces the save-file dialog (tests answer it themselves).
     void setSavePrompt(std::unique_ptr<EmailAttachmentSavePrompt> prompt);
 
+    // "Dateigröße: …", with the cloud-link advice from 20 MiB on.
+    static QString fileSizeText(qint64 bytes);
+
     void reject() override;
 
 protected:
