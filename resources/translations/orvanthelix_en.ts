@@ -3878,7 +3878,7 @@ Please add it as an attachment in the mail program or webmail.</translation>
     </message>
     <message>
         <source>Die Antwort von Gmail ist unerwartet groß.</source>
-        <translation>Gmail's answer is unexpectedly large.</translation>
+        <translation>Gmail&apos;s answer is unexpectedly large.</translation>
     </message>
     <message>
         <source>Die Gmail-Anmeldung ist nicht mehr gültig oder die Berechtigung fehlt. Bitte erneut verbinden.</source>
@@ -3886,7 +3886,7 @@ Please add it as an attachment in the mail program or webmail.</translation>
     </message>
     <message>
         <source>Gmail hat den Entwurf abgelehnt. Bitte Dateigröße und Kontoberechtigungen prüfen.</source>
-        <translation>Gmail refused the draft. Please check the file size and the account's permissions.</translation>
+        <translation>Gmail refused the draft. Please check the file size and the account&apos;s permissions.</translation>
     </message>
     <message>
         <source>Gmail hat eine unerwartete Weiterleitung geliefert.</source>

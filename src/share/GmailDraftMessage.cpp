@@ -149,14 +149,17 @@ PreparedMime prepareGmailDraftMessage(const GmailDraftRequest& request, const st
     if (cancel.load())
         return {};
     if (!isValidSender(request.from))
-        return failed(
-            QCoreApplication::translate("orvanthelix::GmailDraftClient", "Die Absenderadresse des verbundenen Gmail-Kontos ist ungültig. Bitte erneut verbinden."));
+        return failed(QCoreApplication::translate("orvanthelix::GmailDraftClient",
+            "Die Absenderadresse des verbundenen Gmail-Kontos ist ungültig. Bitte erneut "
+            "verbinden."));
     if (!isValidAttachmentName(request.attachmentName) || request.subject.size() > kMaxSubjectLength
         || request.body.size() > kMaxBodyLength)
-        return failed(QCoreApplication::translate("orvanthelix::GmailDraftClient", "Dateiname oder Nachricht für den Gmail-Entwurf ist ungültig."));
+        return failed(QCoreApplication::translate("orvanthelix::GmailDraftClient",
+            "Dateiname oder Nachricht für den Gmail-Entwurf ist ungültig."));
     const bool image = request.attachmentName.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
 
-    const QString unreadable = QCoreApplication::translate("orvanthelix::GmailDraftClient", "Die vorbereitete Datei für Gmail konnte nicht gelesen werden.");
+    const QString unreadable = QCoreApplication::translate("orvanthelix::GmailDraftClient",
+        "Die vorbereitete Datei für Gmail konnte nicht gelesen werden.");
     FileFacts before;
     if (QFileInfo(request.attachmentPath).isSymLink() || !regularFileFacts(request.attachmentPath, &before)
         || before.size < 1)
@@ -165,7 +168,8 @@ PreparedMime prepareGmailDraftMessage(const GmailDraftRequest& request, const st
     if (!source.open(QIODevice::ReadOnly))
         return failed(unreadable);
     if (before.size > kMaxGmailAttachmentBytes)
-        return failed(QCoreApplication::translate("orvanthelix::GmailDraftClient", "Der Anhang ist für Gmail zu groß. Bitte stattdessen einen Cloud-Link teilen."));
+        return failed(QCoreApplication::translate("orvanthelix::GmailDraftClient",
+            "Der Anhang ist für Gmail zu groß. Bitte stattdessen einen Cloud-Link teilen."));
 
     const QString folderTemplate = temporaryFolderTemplate(QStringLiteral("orvanthelix-gmail-XXXXXX"));
     if (folderTemplate.isEmpty())
@@ -208,7 +212,8 @@ PreparedMime prepareGmailDraftMessage(const GmailDraftRequest& request, const st
         return failed(preparationFailure());
 
     const QString incomplete =
-        QCoreApplication::translate("orvanthelix::GmailDraftClient", "Die Datei für den Gmail-Entwurf konnte nicht vollständig vorbereitet werden.");
+        QCoreApplication::translate("orvanthelix::GmailDraftClient",
+            "Die Datei für den Gmail-Entwurf konnte nicht vollständig vorbereitet werden.");
     qint64 read = 0;
     for (;;) {
         if (cancel.load(std::memory_order_relaxed))
@@ -228,7 +233,8 @@ PreparedMime prepareGmailDraftMessage(const GmailDraftRequest& request, const st
 
     FileFacts after;
     if (read != before.size || !regularFileFacts(request.attachmentPath, &after) || !(after == before))
-        return failed(QCoreApplication::translate("orvanthelix::GmailDraftClient", "Die Datei wurde während der Vorbereitung geändert. Bitte erneut teilen."));
+        return failed(QCoreApplication::translate("orvanthelix::GmailDraftClient",
+            "Die Datei wurde während der Vorbereitung geändert. Bitte erneut teilen."));
 
     if (!writer.write("\r\n--" + boundary + "--\r\n") || !commitSaveFile(file))
         return failed(preparationFailure());
