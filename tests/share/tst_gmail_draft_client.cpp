@@ -193,7 +193,7 @@ void TestGmailDraftClient::messageBytes()
     GmailDraftRequest draft = request(QStringLiteral("Größe.png"));
     draft.subject = QStringLiteral("Über\tdie Aufnahme");
     draft.body = QStringLiteral("eins\r\nzwei\rdrei\nvier");
-    const PreparedMime mime = prepareGmailDraftMessage(draft, kNotCancelled);
+    PreparedMime mime = prepareGmailDraftMessage(draft, kNotCancelled);
     QVERIFY2(mime.error.isEmpty(), qPrintable(mime.error));
     QVERIFY(mime.folder && QFileInfo(mime.path).fileName() == QLatin1String("draft.eml"));
     QCOMPARE(QFileInfo(mime.path).permissions() & 0x7777,
@@ -259,7 +259,7 @@ void TestGmailDraftClient::messageBytes()
 
     // The folder goes with the result.
     const QString folder = mime.folder->path();
-    const_cast<PreparedMime&>(mime).folder.reset();
+    mime.folder.reset();
     QVERIFY(!QFileInfo::exists(folder));
 }
 
@@ -318,9 +318,7 @@ void TestGmailDraftClient::attachmentSizeLimit()
 
 void TestGmailDraftClient::sourceChangedWhileRead()
 {
-    QTemporaryDir* tempRoot = m_folder.get();
-    const PreparedMime mime = prepareGmailDraftMessage(request(), kNotCancelled, [this, tempRoot](qint64 read) {
-        Q_UNUSED(tempRoot);
+    const PreparedMime mime = prepareGmailDraftMessage(request(), kNotCancelled, [this](qint64 read) {
         if (read == kGmailAttachmentChunkBytes) {
             QFile file(m_source);
             if (file.open(QIODevice::ReadWrite)) {
