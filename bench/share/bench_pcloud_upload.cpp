@@ -11,6 +11,7 @@
 
 #include "share/PCloudProvider.h"
 #include "support/BenchmarkRatios.h"
+#include "support/PeakMemory.h"
 
 #include "FakePCloudApi.h"
 #include "support/FakeHttpsServer.h"
@@ -25,7 +26,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 using namespace orvanthelix;
@@ -44,38 +44,9 @@ struct Fixture {
 
 Fixture* fixture = nullptr;
 
-// VmHWM or VmRSS of this process in KiB, from /proc/self/status.
-long statusKiB(const char* field)
-{
-    long value = -1;
-    if (FILE* file = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        const std::size_t length = std::strlen(field);
-        while (std::fgets(line, sizeof line, file)) {
-            if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
-                std::sscanf(line + length + 1, "%ld", &value);
-                break;
-            }
-        }
-        std::fclose(file);
-    }
-    return value;
-}
-
-// Starts a new high-water mark at the present resident size.
-void resetPeakMemory()
-{
-    if (FILE* file = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", file);
-        std::fclose(file);
-    }
-}
-
-// The growth summed over the iterations, reported per iteration.
-void reportPeakGrowth(benchmark::State& state, long summedKiB)
-{
-    state.counters["peakRssGrowthMiB"] = benchmark::Counter(double(summedKiB) / 1024.0, benchmark::Counter::kAvgIterations);
-}
+using bench::reportPeakGrowth;
+using bench::resetPeakMemory;
+using bench::statusKiB;
 
 void BM_PCloudShare(benchmark::State& state)
 {

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="de_DE">
 <context>
+    <name>EmailShareDialog</name>
+    <message>
+        <source>Die Datei für das E-Mail-Programm konnte nicht bereitgestellt werden.</source>
+        <translation>The file for the mail program could not be provided.</translation>
+    </message>
+    <message>
+        <source>Der lokale Anhangspeicher ist voll. Bitte die Datei speichern und selbst anhängen oder einen Cloud-Link verwenden.</source>
+        <translation>The local attachment store is full. Please save the file and attach it yourself, or use a cloud link.</translation>
+    </message>
+</context>
+<context>
     <name>ProductInfo</name>
     <message>
         <source>Version %1</source>
@@ -3435,6 +3446,163 @@ The previous image is kept. You can start the capture again.</translation>
     </message>
 </context>
 <context>
+    <name>orvanthelix::EmailShareDialog</name>
+    <message>
+        <source>Vorbereitung abgebrochen.</source>
+        <translation>Preparation cancelled.</translation>
+    </message>
+    <message>
+        <source>Als E-Mail-Anhang teilen</source>
+        <translation>Share as e-mail attachment</translation>
+    </message>
+    <message>
+        <source>Dein fertiges Video wird mit allen Bearbeitungen als MP4 vorbereitet.</source>
+        <translation>Your finished video is prepared as an MP4 with all edits.</translation>
+    </message>
+    <message>
+        <source>Dein fertiges Bild wird mit allen sichtbaren Bearbeitungen als PNG vorbereitet.</source>
+        <translation>Your finished image is prepared as a PNG with all visible edits.</translation>
+    </message>
+    <message>
+        <source>Dateiname</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>Empfänger und Nachricht ergänzt du im E-Mail-Programm. Gesendet wird erst dort. Prüfe vor dem Senden, ob der Anhang übernommen wurde.</source>
+        <translation>You add recipients and the message in the mail program. Nothing is sent until you send it there. Before sending, check that the attachment was added.</translation>
+    </message>
+    <message>
+        <source>Für Webmail kannst du die Datei speichern und anschließend selbst anhängen.</source>
+        <translation>For webmail, you can save the file and then attach it yourself.</translation>
+    </message>
+    <message>
+        <source>Datei in die E-Mail ziehen</source>
+        <translation>Drag file into the e-mail</translation>
+    </message>
+    <message>
+        <source>Gedrückt halten und in den geöffneten Gmail- oder Webmail-Entwurf ziehen.</source>
+        <translation>Hold and drag into the open Gmail or webmail draft.</translation>
+    </message>
+    <message>
+        <source>Ordner öffnen</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>Datei speichern …</source>
+        <translation>Save file …</translation>
+    </message>
+    <message>
+        <source>E-Mail ohne Anhang öffnen</source>
+        <translation>Open e-mail without attachment</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>E-Mail mit Anhang öffnen</source>
+        <translation>Open e-mail with attachment</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Bitte einen Dateinamen ohne Pfad mit der Endung %1 eingeben.</source>
+        <translation>Please enter a file name without a path, ending in %1.</translation>
+    </message>
+    <message>
+        <source>Die Datei zum Teilen konnte nicht vorbereitet werden.</source>
+        <translation>The file to share could not be prepared.</translation>
+    </message>
+    <message>
+        <source>Die fertige Aufnahme wird vorbereitet …</source>
+        <translation>Preparing the finished capture …</translation>
+    </message>
+    <message>
+        <source>Dateigröße: %1</source>
+        <translation>File size: %1</translation>
+    </message>
+    <message>
+        <source> – Für große Dateien empfehlen wir einen Cloud-Link. Das Anhanglimit hängt vom E-Mail-Anbieter ab.</source>
+        <translation> – For large files we recommend a cloud link. The attachment limit depends on the e-mail provider.</translation>
+    </message>
+    <message>
+        <source>Datei zum Anhängen wird vorbereitet …</source>
+        <translation>Preparing the file for attaching …</translation>
+    </message>
+    <message>
+        <source>Aufnahme aus Orvanthelix</source>
+        <translation>Capture from Orvanthelix</translation>
+    </message>
+    <message>
+        <source>E-Mail-Entwurf angefordert. Ziehe die vorbereitete Datei in die Nachricht oder füge sie über die Büroklammer hinzu. Der Anhang wird nicht automatisch übernommen.</source>
+        <translation>E-mail draft requested. Drag the prepared file into the message or add it with the paper clip. The attachment is not added automatically.</translation>
+    </message>
+    <message>
+        <source>Öffne dein Webmail und ziehe die vorbereitete Datei in den Entwurf oder füge sie über die Büroklammer hinzu.</source>
+        <translation>Open your webmail and drag the prepared file into the draft, or add it with the paper clip.</translation>
+    </message>
+    <message>
+        <source>Anhänge können hier nicht direkt übergeben werden. Ziehe die vorbereitete Datei in den Entwurf oder speichere sie zum manuellen Anhängen.</source>
+        <translation>Attachments cannot be handed over directly here. Drag the prepared file into the draft or save it to attach it by hand.</translation>
+    </message>
+    <message>
+        <source>Datei vorbereitet. Öffne den Webmail-Entwurf und ziehe die Datei hinein oder füge sie über die Büroklammer hinzu. Der Anhang wird nicht automatisch übernommen.</source>
+        <translation>File prepared. Open the webmail draft and drag the file into it, or add it with the paper clip. The attachment is not added automatically.</translation>
+    </message>
+    <message>
+        <source>Es läuft bereits eine E-Mail-Übergabe. Bitte später erneut versuchen.</source>
+        <translation>An e-mail hand-over is already running. Please try again later.</translation>
+    </message>
+    <message>
+        <source>E-Mail-Entwurf angefordert. Bitte den Anhang im E-Mail-Programm prüfen. Die lokale Anhangkopie bleibt nach dem Schließen erhalten und wird frühestens nach sieben Tagen bei weiterer Nutzung bereinigt.</source>
+        <translation>E-mail draft requested. Please check the attachment in the mail program. The local copy of the attachment is kept after closing and is cleaned up after seven days at the earliest, on further use.</translation>
+    </message>
+    <message>
+        <source>E-Mail-Übergabe abgebrochen.</source>
+        <translation>E-mail hand-over cancelled.</translation>
+    </message>
+    <message>
+        <source>Bitte die Datei speichern und im E-Mail-Programm oder Webmail selbst anhängen.</source>
+        <translation>Please save the file and attach it yourself in the mail program or webmail.</translation>
+    </message>
+    <message>
+        <source>Anhang speichern</source>
+        <translation>Save attachment</translation>
+    </message>
+    <message>
+        <source>MP4-Video (*.mp4)</source>
+        <translation>MP4 video (*.mp4)</translation>
+    </message>
+    <message>
+        <source>PNG-Bild (*.png)</source>
+        <translation>PNG image (*.png)</translation>
+    </message>
+    <message>
+        <source>Datei gespeichert: %1
+Bitte im E-Mail-Programm oder Webmail als Anhang hinzufügen.</source>
+        <translation>File saved: %1
+Please add it as an attachment in the mail program or webmail.</translation>
+    </message>
+    <message>
+        <source>Datei für Webmail vorbereiten</source>
+        <translation>Prepare file for webmail</translation>
+    </message>
+    <message>
+        <source>Webmail-Entwurf öffnen</source>
+        <translation>Open webmail draft</translation>
+    </message>
+    <message>
+        <source>Gmail und anderes Webmail übernehmen Anhänge nicht automatisch. Bereite die Datei vor und ziehe sie anschließend in den Entwurf oder wähle sie über die Büroklammer aus.</source>
+        <translation>Gmail and other webmail do not take attachments automatically. Prepare the file, then drag it into the draft or choose it with the paper clip.</translation>
+    </message>
+    <message>
+        <source>Die Datei konnte nicht gespeichert werden.</source>
+        <translation>The file could not be saved.</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::GamingController</name>
     <message>
         <source>Gaming-Modus ist auf diesem System noch nicht verfügbar.</source>
@@ -3796,6 +3964,252 @@ The previous image is kept. You can start the capture again.</translation>
     <message>
         <source>Das verbundene Gmail-Konto konnte nicht eindeutig bestimmt werden. Bitte erneut verbinden.</source>
         <translation>The connected Gmail account could not be determined unambiguously. Please connect again.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::GmailDraftClient</name>
+    <message>
+        <source>Gmail hat nicht rechtzeitig geantwortet.</source>
+        <translation>Gmail did not answer in time.</translation>
+    </message>
+    <message>
+        <source>Bitte Gmail erneut verbinden.</source>
+        <translation>Please connect Gmail again.</translation>
+    </message>
+    <message>
+        <source>Gmail-Entwurf mit Anhang vorbereiten …</source>
+        <translation>Preparing the Gmail draft with attachment …</translation>
+    </message>
+    <message>
+        <source>Abgebrochen. Bitte vor einem erneuten Versuch in Gmail prüfen, ob der Entwurf bereits angelegt wurde.</source>
+        <translation>Cancelled. Before trying again, please check in Gmail whether the draft was already created.</translation>
+    </message>
+    <message>
+        <source>Gmail-Entwurf abgebrochen.</source>
+        <translation>Gmail draft cancelled.</translation>
+    </message>
+    <message>
+        <source>Der Gmail-Entwurf konnte nicht vorbereitet werden.</source>
+        <translation>The Gmail draft could not be prepared.</translation>
+    </message>
+    <message>
+        <source>Der Gmail-Entwurf konnte nicht gelesen werden.</source>
+        <translation>The Gmail draft could not be read.</translation>
+    </message>
+    <message>
+        <source>Entwurf mit Anhang in Gmail speichern …</source>
+        <translation>Saving the draft with attachment in Gmail …</translation>
+    </message>
+    <message>
+        <source>Die Antwort von Gmail ist unerwartet groß.</source>
+        <translation>Gmail&apos;s answer is unexpectedly large.</translation>
+    </message>
+    <message>
+        <source>Die Gmail-Anmeldung ist nicht mehr gültig oder die Berechtigung fehlt. Bitte erneut verbinden.</source>
+        <translation>The Gmail sign-in is no longer valid or the permission is missing. Please connect again.</translation>
+    </message>
+    <message>
+        <source>Gmail hat den Entwurf abgelehnt. Bitte Dateigröße und Kontoberechtigungen prüfen.</source>
+        <translation>Gmail refused the draft. Please check the file size and the account&apos;s permissions.</translation>
+    </message>
+    <message>
+        <source>Gmail hat eine unerwartete Weiterleitung geliefert.</source>
+        <translation>Gmail answered with an unexpected redirect.</translation>
+    </message>
+    <message>
+        <source>Der Gmail-Entwurf konnte nicht bestätigt werden. Bitte die Internetverbindung prüfen.</source>
+        <translation>The Gmail draft could not be confirmed. Please check the internet connection.</translation>
+    </message>
+    <message>
+        <source>Gmail hat den gespeicherten Entwurf nicht eindeutig bestätigt.</source>
+        <translation>Gmail did not clearly confirm the saved draft.</translation>
+    </message>
+    <message>
+        <source>Bitte vor einem erneuten Versuch in Gmail prüfen, ob der Entwurf bereits angelegt wurde.</source>
+        <translation>Before trying again, please check in Gmail whether the draft was already created.</translation>
+    </message>
+    <message>
+        <source>Die Absenderadresse des verbundenen Gmail-Kontos ist ungültig. Bitte erneut verbinden.</source>
+        <translation>The sender address of the connected Gmail account is invalid. Please connect again.</translation>
+    </message>
+    <message>
+        <source>Dateiname oder Nachricht für den Gmail-Entwurf ist ungültig.</source>
+        <translation>The file name or message for the Gmail draft is invalid.</translation>
+    </message>
+    <message>
+        <source>Die vorbereitete Datei für Gmail konnte nicht gelesen werden.</source>
+        <translation>The prepared file for Gmail could not be read.</translation>
+    </message>
+    <message>
+        <source>Der Anhang ist für Gmail zu groß. Bitte stattdessen einen Cloud-Link teilen.</source>
+        <translation>The attachment is too large for Gmail. Please share a cloud link instead.</translation>
+    </message>
+    <message>
+        <source>Die Datei für den Gmail-Entwurf konnte nicht vollständig vorbereitet werden.</source>
+        <translation>The file for the Gmail draft could not be prepared completely.</translation>
+    </message>
+    <message>
+        <source>Die Datei wurde während der Vorbereitung geändert. Bitte erneut teilen.</source>
+        <translation>The file was changed during the preparation. Please share again.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::GmailShareDialog</name>
+    <message>
+        <source>Mit Gmail teilen</source>
+        <translation>Share with Gmail</translation>
+    </message>
+    <message>
+        <source>Dein fertig bearbeitetes Video wird als MP4 an einen neuen Gmail-Entwurf angehängt.</source>
+        <translation>Your finished video is attached as an MP4 to a new Gmail draft.</translation>
+    </message>
+    <message>
+        <source>Dein fertig bearbeitetes Bild wird als PNG an einen neuen Gmail-Entwurf angehängt.</source>
+        <translation>Your finished image is attached as a PNG to a new Gmail draft.</translation>
+    </message>
+    <message>
+        <source>Empfänger und Nachricht ergänzt du anschließend in Gmail. Orvanthelix erstellt nur einen Entwurf und sendet keine E-Mail.</source>
+        <translation>You then add recipients and the message in Gmail. Orvanthelix only creates a draft and sends no e-mail.</translation>
+    </message>
+    <message>
+        <source>Dateiname</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>Verbindung wird geprüft …</source>
+        <translation>Checking the connection …</translation>
+    </message>
+    <message>
+        <source>Gmail verbinden …</source>
+        <translation>Connect Gmail …</translation>
+    </message>
+    <message>
+        <source>Verbindung entfernen</source>
+        <translation>Remove connection</translation>
+    </message>
+    <message>
+        <source>Entfernt nur die gespeicherte Gmail-Anmeldung auf diesem Gerät. Vorhandene Entwürfe bleiben erhalten.</source>
+        <translation>Removes only the Gmail sign-in stored on this device. Existing drafts are kept.</translation>
+    </message>
+    <message>
+        <source>Gmail-Entwürfe öffnen</source>
+        <translation>Open Gmail drafts</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Entwurf mit Anhang erstellen</source>
+        <translation>Create draft with attachment</translation>
+    </message>
+    <message>
+        <source>Der Browser konnte nicht geöffnet werden. Bitte erneut versuchen.</source>
+        <translation>The browser could not be opened. Please try again.</translation>
+    </message>
+    <message>
+        <source>Gmail-Anmeldung abgebrochen.</source>
+        <translation>Gmail sign-in cancelled.</translation>
+    </message>
+    <message>
+        <source>Vorbereitung abgebrochen.</source>
+        <translation>Preparation cancelled.</translation>
+    </message>
+    <message>
+        <source>Gmail erneut verbinden …</source>
+        <translation>Connect Gmail again …</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Noch nicht verbunden</source>
+        <translation>Not connected yet</translation>
+    </message>
+    <message>
+        <source>Die Gmail-Anbindung ist vorbereitet. Die Google-App für Orvanthelix muss noch eingerichtet werden.</source>
+        <translation>The Gmail connection is prepared. The Google app for Orvanthelix still has to be set up.</translation>
+    </message>
+    <message>
+        <source>Der sichere Anmeldespeicher ist auf diesem System nicht verfügbar.</source>
+        <translation>The secure sign-in store is not available on this system.</translation>
+    </message>
+    <message>
+        <source>Mit Gmail verbunden: %1</source>
+        <translation>Connected to Gmail: %1</translation>
+    </message>
+    <message>
+        <source>Bitte Gmail für die aktuelle Orvanthelix-App erneut verbinden.</source>
+        <translation>Please connect Gmail again for the current Orvanthelix app.</translation>
+    </message>
+    <message>
+        <source>Bitte die Gmail-Anmeldung im Browser abschließen.</source>
+        <translation>Please complete the Gmail sign-in in the browser.</translation>
+    </message>
+    <message>
+        <source>Der sichere Anmeldespeicher ist nicht verfügbar.</source>
+        <translation>The secure sign-in store is not available.</translation>
+    </message>
+    <message>
+        <source>Anmeldung wird sicher gespeichert …</source>
+        <translation>Storing the sign-in securely …</translation>
+    </message>
+    <message>
+        <source>Verbunden. Du kannst jetzt ausdrücklich einen Entwurf mit Anhang erstellen.</source>
+        <translation>Connected. You can now explicitly create a draft with attachment.</translation>
+    </message>
+    <message>
+        <source>Die Gmail-Anmeldung auf diesem Gerät wurde entfernt. Vorhandene Entwürfe bleiben erhalten.</source>
+        <translation>The Gmail sign-in on this device was removed. Existing drafts are kept.</translation>
+    </message>
+    <message>
+        <source>Bitte einen Dateinamen ohne Pfad mit der Endung %1 eingeben.</source>
+        <translation>Please enter a file name without a path, ending in %1.</translation>
+    </message>
+    <message>
+        <source>Die Gmail-Anmeldung ist abgelaufen. Bitte erneut verbinden.</source>
+        <translation>The Gmail sign-in has expired. Please connect again.</translation>
+    </message>
+    <message>
+        <source>Die Gmail-Anmeldung wird erneuert …</source>
+        <translation>Renewing the Gmail sign-in …</translation>
+    </message>
+    <message>
+        <source>Die Datei zum Teilen konnte nicht vorbereitet werden.</source>
+        <translation>The file to share could not be prepared.</translation>
+    </message>
+    <message>
+        <source>Die fertige Aufnahme wird vorbereitet …</source>
+        <translation>Preparing the finished capture …</translation>
+    </message>
+    <message>
+        <source>Gmail-Entwurf mit Anhang wird erstellt …</source>
+        <translation>Creating the Gmail draft with attachment …</translation>
+    </message>
+    <message>
+        <source>Orvanthelix: %1</source>
+        <translation>Orvanthelix: %1</translation>
+    </message>
+    <message>
+        <source>Es läuft bereits eine Gmail-Übergabe. Bitte später erneut versuchen.</source>
+        <translation>A Gmail hand-over is already running. Please try again later.</translation>
+    </message>
+    <message>
+        <source>Gmail-Entwurf mit Anhang erstellt. Öffne in Gmail das verbundene Konto und den Ordner Entwürfe. Ergänze Empfänger und Nachricht und sende erst dort.</source>
+        <translation>Gmail draft with attachment created. In Gmail, open the connected account and the Drafts folder. Add recipients and the message, and send only there.</translation>
+    </message>
+    <message>
+        <source>Gmail könnte den Entwurf bereits angelegt haben. Prüfe zuerst den Ordner Entwürfe im verbundenen Konto. Es wird nicht automatisch erneut hochgeladen.</source>
+        <translation>Gmail may already have created the draft. First check the Drafts folder of the connected account. Nothing is uploaded again automatically.</translation>
+    </message>
+    <message>
+        <source>Gmail-Übergabe abgebrochen.</source>
+        <translation>Gmail hand-over cancelled.</translation>
+    </message>
+    <message>
+        <source>Gmail konnte nicht geöffnet werden. Öffne Gmail im Browser und wähle im verbundenen Konto den Ordner Entwürfe.</source>
+        <translation>Gmail could not be opened. Open Gmail in the browser and choose the Drafts folder in the connected account.</translation>
     </message>
 </context>
 <context>

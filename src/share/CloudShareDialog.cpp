@@ -1,19 +1,19 @@
 #include "share/CloudShareDialog.h"
 
 #include "app/AlignFormLayout.h"
+#include "foundation/SecretBytes.h"
 #include "services/CredentialStore.h"
 #include "share/PCloudAuth.h"
 #include "share/PCloudProvider.h"
 #include "share/ShareEndpoints.h"
 #include "share/ShareExportJob.h"
-#include "foundation/SecretBytes.h"
+#include "share/ShareFileName.h"
 #include "share/ShareMailto.h"
 #include "share/SharedContentDigest.h"
 #include "share/SharedLinkStore.h"
 
 #include <QClipboard>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QFormLayout>
 #include <QFutureWatcher>
@@ -23,25 +23,12 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
 #include <algorithm>
 
 namespace orvanthelix {
-
-namespace {
-
-// A name without path for the cloud folder, ending in extension.
-bool isValidShareFileName(const QString& name, const QString& extension)
-{
-    static const QRegularExpression forbidden(QStringLiteral("[\\\\/:\\x00-\\x1f\\x7f]"));
-    return !name.isEmpty() && !name.contains(forbidden) && name.endsWith(extension, Qt::CaseInsensitive)
-        && name != extension;
-}
-
-} // namespace
 
 CloudShareDialog::CloudShareDialog(const ShareContent& content, CredentialStore* store, QWidget* parent,
     CloudProvider* provider, const QString& clientId, Mode mode)
@@ -119,9 +106,7 @@ void CloudShareDialog::buildWidgets()
     m_fileName = new QLineEdit(m_contentWidget);
     m_fileName->setObjectName(QStringLiteral("cloudFileName"));
     m_fileName->setMaxLength(180);
-    m_fileName->setText(QStringLiteral("Orvanthelix-%1.%2")
-                            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")),
-                                m_content.isVideo() ? QStringLiteral("mp4") : QStringLiteral("png")));
+    m_fileName->setText(proposedShareFileName(m_content.isVideo()));
     form->addRow(tr("Dateiname"), m_fileName);
     alignFormLayout(form);
 
@@ -462,7 +447,7 @@ void CloudShareDialog::startShare()
     if (m_busy || m_credentials.accessToken.isEmpty())
         return;
     const QString name = m_fileName->text().trimmed();
-    const QString extension = m_content.isVideo() ? QStringLiteral(".mp4") : QStringLiteral(".png");
+    const QString extension = shareFileExtension(m_content.isVideo());
     if (!isValidShareFileName(name, extension)) {
         fail(tr("Bitte einen Dateinamen ohne Pfad mit der Endung %1 eingeben.").arg(extension));
         return;

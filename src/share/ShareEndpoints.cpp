@@ -32,6 +32,8 @@ const GoogleEndpoints& builtInGoogleEndpoints()
         QStringLiteral(ORVANTHELIX_GOOGLE_USERINFO_HOST),
         QStringLiteral(ORVANTHELIX_GOOGLE_API_HOST),
         QStringLiteral(ORVANTHELIX_GOOGLE_CLIENT_ID_DOMAIN),
+        QStringLiteral(ORVANTHELIX_GMAIL_API_HOST),
+        QStringLiteral(ORVANTHELIX_GMAIL_WEB_HOST),
     };
     return endpoints;
 }

@@ -26,6 +26,8 @@ struct GoogleEndpoints {
     QString userInfoHost;
     QString apiHost; // the scope identifiers are addresses on this host
     QString clientIdDomain;
+    QString gmailApiHost; // drafts are uploaded here; the stored account names it
+    QString gmailWebHost; // Gmail's web interface
 };
 
 const PCloudEndpoints& builtInPCloudEndpoints();

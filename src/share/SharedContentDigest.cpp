@@ -1,6 +1,7 @@
 #include "share/SharedContentDigest.h"
 
 #include "document/DocumentRenderer.h"
+#include "share/FileFacts.h"
 #include "video/model/MediaTrackJson.h"
 #include "video/model/VideoOverlayJson.h"
 #include "video/model/VideoPresentationJson.h"
@@ -11,8 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <sys/stat.h>
 
 namespace orvanthelix {
 
@@ -32,31 +31,6 @@ struct PartWriter {
 
     PartWriter() { stream.setVersion(QDataStream::Qt_6_0); }
 };
-
-// What says that a file was changed: size and both times, to the nanosecond.
-struct FileFacts {
-    qint64 size = -1;
-    timespec modified{};
-    timespec statusChanged{};
-
-    bool operator==(const FileFacts& other) const
-    {
-        return size == other.size && modified.tv_sec == other.modified.tv_sec
-            && modified.tv_nsec == other.modified.tv_nsec && statusChanged.tv_sec == other.statusChanged.tv_sec
-            && statusChanged.tv_nsec == other.statusChanged.tv_nsec;
-    }
-};
-
-bool regularFileFacts(const QString& path, FileFacts* facts)
-{
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
-    facts->size = status.st_size;
-    facts->modified = status.st_mtim;
-    facts->statusChanged = status.st_ctim;
-    return true;
-}
 
 QByteArray mediaFacts(const VideoMediaInfo& media)
 {
