@@ -44,14 +44,7 @@ inline QList<os::FakeMonitor> twoMonitors()
 // A visible window of another process whose client area lies inside its frame.
 inline os::FakeWindow fakeWindow(quint64 handle, const QRect& frame, const QColor& color = Qt::green)
 {
-    os::FakeWindow window;
-    window.attributes.handle = handle;
-    window.attributes.pid = 4242;
-    window.attributes.threadId = 7;
-    window.attributes.visible = true;
-    window.attributes.dpi = 96;
-    window.attributes.frame = frame;
-    window.attributes.client = frame.adjusted(1, 1, -1, -1);
+    os::FakeWindow window = os::otherProgramWindow(handle, frame, frame.adjusted(1, 1, -1, -1));
     window.color = color;
     return window;
 }

@@ -63,14 +63,7 @@ void installDesktop()
     os::FakeMonitor monitor;
     monitor.monitor = {1, QStringLiteral("DISPLAY1"), kScreen, QStringLiteral("A")};
     desktop->setMonitors({monitor});
-    os::FakeWindow window;
-    window.attributes.handle = kWindow;
-    window.attributes.pid = 4242;
-    window.attributes.threadId = 7;
-    window.attributes.visible = true;
-    window.attributes.dpi = 96;
-    window.attributes.frame = kScreen;
-    window.attributes.client = kScreen;
+    os::FakeWindow window = os::otherProgramWindow(kWindow, kScreen, kScreen);
     window.image = frames().at(0);
     desktop->setWindows({window});
     desktop->update([](os::FakeDesktopState& state) { state.windowCapture = false; });

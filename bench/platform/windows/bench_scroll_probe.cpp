@@ -52,14 +52,7 @@ os::FakeWindow browserWindow()
                                    {node(AccessibleRole::Filler, QRect(100, 140, 784, 560), {content}),
                                     node(AccessibleRole::Filler, QRect(884, 140, 16, 560), {bar})});
 
-    os::FakeWindow window;
-    window.attributes.handle = kWindow;
-    window.attributes.pid = 4242;
-    window.attributes.threadId = 7;
-    window.attributes.visible = true;
-    window.attributes.dpi = 96;
-    window.attributes.frame = client.adjusted(-1, -24, 1, 1);
-    window.attributes.client = client;
+    os::FakeWindow window = os::otherProgramWindow(kWindow, client.adjusted(-1, -24, 1, 1), client);
     window.executable = QStringLiteral("/usr/lib/chromium/chromium");
     window.accessible = node(AccessibleRole::Frame, client, {node(AccessibleRole::ToolBar, QRect(100, 100, 800, 32), {field}), pane});
     return window;

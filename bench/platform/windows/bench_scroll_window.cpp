@@ -67,14 +67,7 @@ os::FakeWindow pageWindow()
                                    {node(AccessibleRole::Filler, kViewport, {content}),
                                     node(AccessibleRole::Filler, barRect, {bar})});
 
-    os::FakeWindow window;
-    window.attributes.handle = kWindow;
-    window.attributes.pid = 4242;
-    window.attributes.threadId = 7;
-    window.attributes.visible = true;
-    window.attributes.dpi = 96;
-    window.attributes.frame = kClient.adjusted(-1, -24, 1, 1);
-    window.attributes.client = kClient;
+    os::FakeWindow window = os::otherProgramWindow(kWindow, kClient.adjusted(-1, -24, 1, 1), kClient);
     window.executable = QStringLiteral("/usr/bin/editor");
     window.color = Qt::gray;
     window.accessible = node(AccessibleRole::Frame, kClient, {pane});

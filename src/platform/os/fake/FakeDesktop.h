@@ -122,6 +122,21 @@ struct FakeWindow {
     std::optional<FakeScrollPage> scrollPage;
 };
 
+// A visible window of another program (pid 4242, thread 7, 96 dpi) with the
+// given frame and client area, as scripted desktops usually show one.
+inline FakeWindow otherProgramWindow(quint64 handle, const QRect& frame, const QRect& client)
+{
+    FakeWindow window;
+    window.attributes.handle = handle;
+    window.attributes.pid = 4242;
+    window.attributes.threadId = 7;
+    window.attributes.visible = true;
+    window.attributes.dpi = 96;
+    window.attributes.frame = frame;
+    window.attributes.client = client;
+    return window;
+}
+
 // What the desktop did to one of the program's surfaces.
 struct FakeSurface {
     bool above = false;
