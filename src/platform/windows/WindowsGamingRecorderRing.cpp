@@ -31,6 +31,8 @@ void WindowsGamingRecorder::start()
 
     m_history.clear();
     m_output.clear();
+    m_pendingSaves.clear();
+    m_savedClips.clear();
     m_startedEmitted = false;
     if (m_options.systemAudio && !m_systemAudio->startSegments(m_session.path(), m_options.systemAudioDevice))
         return fail(tr("Die gewählte Systemtonquelle konnte nicht gestartet werden: %1").arg(m_systemAudio->stop()));
@@ -101,6 +103,7 @@ void WindowsGamingRecorder::handleRingFinished(int exitCode, QProcess::ExitStatu
     }
     readSegments();
     pruneHistory();
+    startNextExport();
     finishIfIdle();
 }
 
@@ -116,10 +119,14 @@ void WindowsGamingRecorder::checkRing()
     parseRingDiagnostics();
     readSegments();
     pruneHistory();
-    if (!withinStorageBudget())
+    if (!withinStorageBudget()) {
         fail(tr("Die Gaming-Speichergrenze von 4 GiB wurde erreicht."));
+        if (m_exportProcess.state() != QProcess::NotRunning)
+            m_exportProcess.kill();
+    }
     if (m_state == VideoRecordingState::Recording && sourceLost())
         fail(tr("Die Gamingquelle wurde getrennt, verändert oder liefert keine Bilder mehr."));
+    startNextExport();
     finishIfIdle();
 }
 
@@ -191,12 +198,12 @@ void WindowsGamingRecorder::pruneHistory()
         m_options.fps, preciseUnixMicroseconds());
     const double availableSeconds = double(endUs - m_sessionStartUs) / 1000000;
     m_history.prune(m_history.pruneCutoff(
-        availableSeconds, m_options.systemAudio, m_options.historySeconds, m_ringFinished, QList<double>()));
+        availableSeconds, m_options.systemAudio, m_options.historySeconds, m_ringFinished, pendingClipStarts()));
 }
 
 bool WindowsGamingRecorder::withinStorageBudget() const
 {
-    return m_history.withinStorageBudget(m_session.path());
+    return m_history.withinStorageBudget(m_session.path(), m_savedClips);
 }
 
 void WindowsGamingRecorder::stop()
@@ -215,6 +222,7 @@ void WindowsGamingRecorder::stop()
     m_ringFinished = true;
     readSegments();
     pruneHistory();
+    startNextExport();
     finishIfIdle();
 }
 
@@ -225,6 +233,7 @@ void WindowsGamingRecorder::shutdown()
     m_cancelled = true;
     stop();
     m_checkTimer->stop();
+    cancelPendingClips();
     if (m_ringProcess.state() != QProcess::NotRunning) {
         m_ringProcess.kill(); // its end completes the run
         return;
