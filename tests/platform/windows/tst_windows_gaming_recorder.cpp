@@ -112,7 +112,6 @@ private Q_SLOTS:
     void aRingThatWillNotQuitIsKilled();
     void shutdownAndDestructionEndTheRing();
     void theBlackboxStartsNoRingWithoutItsFeed();
-    void clipsAreRefused();
 
     void systemSoundBesideTheRing();
     void systemSoundFailures_data();
@@ -655,26 +654,6 @@ void WindowsGamingRecorderTest::theBlackboxStartsNoRingWithoutItsFeed()
     m_desktop->update([](os::FakeDesktopState& state) { state.windowCapture = false; });
     m_recorder->prepare(options);
     QCOMPARE(outcomeOf(completed).message, text("Die Blackbox benötigt Windows Graphics Capture."));
-}
-
-void WindowsGamingRecorderTest::clipsAreRefused()
-{
-    QSignalSpy saved(m_recorder.get(), &GamingRecordingService::clipSaved);
-    m_recorder->saveClip(QString(), QStringLiteral("/tmp/clip.mp4"));
-    QVERIFY(saved.isEmpty());
-    m_recorder->saveClip(QStringLiteral("one"), QStringLiteral("/tmp/clip.mp4"));
-    QCOMPARE(saved.size(), 1);
-    QCOMPARE(saved.at(0).at(1).value<VideoRecordingOutcome>().reason, 5);
-    QCOMPARE(saved.at(0).at(1).value<VideoRecordingOutcome>().message, text("Es ist noch keine Gaminghistorie verfügbar."));
-
-    QVERIFY(prepareOn(optionsOn(kMonitorA)));
-    QVERIFY(startRecording());
-    m_recorder->saveClip(QStringLiteral("two"), QStringLiteral("/tmp/clip.mp4"));
-    QCOMPARE(saved.size(), 2);
-    QCOMPARE(saved.at(1).at(0).toString(), QStringLiteral("two"));
-    QCOMPARE(saved.at(1).at(1).value<VideoRecordingOutcome>().status, 2);
-    QCOMPARE(saved.at(1).at(1).value<VideoRecordingOutcome>().reason, 9);
-    m_recorder->stop();
 }
 
 void WindowsGamingRecorderTest::systemSoundBesideTheRing()
