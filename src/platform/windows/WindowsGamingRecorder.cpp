@@ -6,6 +6,7 @@
 #include "ocr/ExecutableLookup.h"
 #include "platform/os/ActiveBackend.h"
 #include "platform/os/ChildProcess.h"
+#include "platform/windows/BlackboxFrameFeed.h"
 #include "platform/windows/GamingMonitorPrompt.h"
 #include "platform/windows/GamingOutputSize.h"
 #include "platform/windows/RecordingDeviceProbeRun.h"
@@ -51,6 +52,7 @@ QString defaultMicrophoneDevice(const QList<RecordingDevice>& microphones)
 WindowsGamingRecorder::WindowsGamingRecorder(QObject* parent)
     : GamingRecordingService(parent)
     , m_probe(new RecordingDeviceProbeRun(this))
+    , m_feed(new BlackboxFrameFeed(this))
     , m_prompt(std::make_unique<DialogGamingMonitorPrompt>())
     , m_systemAudio(std::make_unique<SystemAudioRecorder>())
     , m_checkTimer(new QTimer(this))
@@ -87,6 +89,8 @@ WindowsGamingRecorder::WindowsGamingRecorder(QObject* parent)
     connect(m_exportTimer, &QTimer::timeout, this, &WindowsGamingRecorder::handleExportTimeout);
     connect(m_responseTimer, &QTimer::timeout, this, &WindowsGamingRecorder::handleResponseTimeout);
     connect(m_probe, &RecordingDeviceProbeRun::finished, this, &WindowsGamingRecorder::adoptCapabilities);
+    connect(m_feed, &BlackboxFrameFeed::writeFailed, this,
+        [this] { fail(tr("Das aktive Fenster konnte nicht an den Videopuffer übergeben werden.")); });
     m_probe->start();
 }
 
@@ -314,6 +318,7 @@ void WindowsGamingRecorder::finishIfIdle()
 
 void WindowsGamingRecorder::releaseSession()
 {
+    m_feed->close();
     if (childrenRunning())
         return;
     m_session.release();

@@ -20,6 +20,7 @@ class QTimer;
 
 namespace orvanthelix::windows {
 
+class BlackboxFrameFeed;
 class GamingMonitorPrompt;
 class RecordingDeviceProbeRun;
 class SystemAudioRecorder;
@@ -44,9 +45,11 @@ class SystemAudioRecorder;
 // clock); the single-shot timer "gamingClipExport" bounds export and check.
 // The run's completed follows its last clip.
 //
-// Children end with the program. The blackbox's window feed is not part of
-// this recorder yet: a blackbox start fails as its video channel cannot be
-// opened. GUI thread only.
+// A blackbox run records the window in front instead of a monitor: its
+// frames reach the ring through the feed's private socket (see
+// BlackboxFrameFeed), whose one client must be the ring itself.
+//
+// Children end with the program. GUI thread only.
 class WindowsGamingRecorder final : public GamingRecordingService {
     Q_OBJECT
 
@@ -133,6 +136,7 @@ private:
     QList<double> pendingClipStarts() const;
 
     RecordingDeviceProbeRun* m_probe;
+    BlackboxFrameFeed* m_feed;
     VideoRecordingCapabilities m_capabilitiesCache;
     std::unique_ptr<GamingMonitorPrompt> m_prompt;
     std::unique_ptr<SystemAudioRecorder> m_systemAudio;

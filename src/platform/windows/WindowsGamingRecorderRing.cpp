@@ -5,6 +5,7 @@
 
 #include "ocr/ExecutableLookup.h"
 #include "platform/os/ActiveBackend.h"
+#include "platform/windows/BlackboxFrameFeed.h"
 #include "platform/windows/GamingMonitorPrompt.h"
 #include "platform/windows/GamingRingArguments.h"
 #include "platform/windows/RecordingDeviceProbeRun.h"
@@ -48,12 +49,18 @@ void WindowsGamingRecorder::start()
 
 void WindowsGamingRecorder::startRing()
 {
+    QString frameInput;
     if (m_options.blackbox) {
-        // No feed of the foreground window's frames exists to open yet.
-        return fail(tr("Der Videokanal für das aktive Fenster konnte nicht geöffnet werden."));
+        // Only the ring may read the frames: its process id is known once it
+        // is started, before its connection is taken from the event loop.
+        const QString feed = m_feed->open(
+            m_outputSize, m_options.fps, m_options.cursor, [this] { return m_ringProcess.processId(); });
+        if (feed.isEmpty())
+            return fail(tr("Der Videokanal für das aktive Fenster konnte nicht geöffnet werden."));
+        frameInput = QStringLiteral("unix:") + feed;
     }
     const QStringList arguments = buildRingArguments(
-        m_options, m_physicalRect, m_sessionStartUs, m_session.path(), QString(), m_probe->tools());
+        m_options, m_physicalRect, m_sessionStartUs, m_session.path(), frameInput, m_probe->tools());
     if (arguments.isEmpty())
         return fail(tr("Gamingquelle oder begrenzter Pufferspeicher ist nicht verfügbar."));
     const QString ffmpeg = locateExecutable(QStringLiteral("ffmpeg"));
@@ -87,6 +94,7 @@ void WindowsGamingRecorder::handleRingError(QProcess::ProcessError error)
 void WindowsGamingRecorder::handleRingFinished(int exitCode, QProcess::ExitStatus status)
 {
     m_responseTimer->stop();
+    m_feed->close();
     const QString audioError = m_systemAudio->stop();
     const bool unexpected
         = exitCode != 0 || status != QProcess::NormalExit || m_state == VideoRecordingState::Recording;
@@ -213,6 +221,7 @@ void WindowsGamingRecorder::stop()
     ++m_generation;
     m_prompt->close();
     setState(VideoRecordingState::Finishing);
+    m_feed->close(); // the ring sees the end of its frames
     m_systemAudio->stop(); // its text is read again when the ring has ended
     if (m_ringProcess.state() != QProcess::NotRunning) {
         m_ringProcess.write("q\n");
