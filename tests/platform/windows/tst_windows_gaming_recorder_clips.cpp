@@ -67,6 +67,7 @@ private Q_SLOTS:
     void clipOutcomes();
     void requestsWaitForTheirHistoryUntilTheDeadline();
     void aStopEndsTheWaitAtOnce();
+    void aRangeTheHistoryCannotCoverFailsAtOnce();
     void shutdownCancelsPendingClipsBeforeTheRun();
 
 private:
@@ -320,6 +321,22 @@ void WindowsGamingRecorderClipsTest::aStopEndsTheWaitAtOnce()
     QCOMPARE(saved.size(), 1);
     QCOMPARE(outcomeAt(saved, 0).message, text(kRangeMissing));
     QCOMPARE(completed.last().at(0).value<VideoRecordingOutcome>().status, 0);
+}
+
+void WindowsGamingRecorderClipsTest::aRangeTheHistoryCannotCoverFailsAtOnce()
+{
+    QVERIFY(startRun());
+    // The only segment starts 0.05 s after the clip's first frame (2 / 30 s).
+    const QString session = m_recorder->sessionFolder();
+    QVERIFY(writeFile(session + QStringLiteral("/ring-000000000.mp4"), QByteArray(200, 'v')));
+    QVERIFY(writeFile(session + QStringLiteral("/segments.csv"), "ring-000000000.mp4,0.116667,2.000000\n"));
+    QSignalSpy saved(m_recorder.get(), &GamingRecordingService::clipSaved);
+    m_recorder->saveClip(QStringLiteral("key"), target(QStringLiteral("clip.mp4")));
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(outcomeAt(saved, 0).message, text(kRangeMissing));
+    QVERIFY(m_tools->read(QStringLiteral("export-arguments")).isEmpty());
+    QCOMPARE(m_recorder->state(), VideoRecordingState::Recording);
+    m_recorder->stop();
 }
 
 void WindowsGamingRecorderClipsTest::shutdownCancelsPendingClipsBeforeTheRun()
