@@ -1066,10 +1066,6 @@
         <translation>Check availability again</translation>
     </message>
     <message>
-        <source>Orvanthelix ist bereits geöffnet. Bitte das vorhandene Fenster verwenden.</source>
-        <translation>Orvanthelix is already open. Please use the existing window.</translation>
-    </message>
-    <message>
         <source>Orvanthelix kann ohne grafische Anzeige nicht starten: %1</source>
         <translation>Orvanthelix cannot start without a graphical display: %1</translation>
     </message>
@@ -1591,10 +1587,6 @@ The image stays in the editor.</translation>
     <message>
         <source>Hintergrundbild öffnen</source>
         <translation>Open background image</translation>
-    </message>
-    <message>
-        <source>Bilder (*.png *.jpg *.jpeg *.webp *.bmp)</source>
-        <translation>Images (*.png *.jpg *.jpeg *.webp *.bmp)</translation>
     </message>
     <message>
         <source>Das Hintergrundbild ist ungültig oder zu groß (höchstens 64 Millionen Pixel).</source>
@@ -6028,10 +6020,6 @@ MP4: %4 × %5 px</translation>
         <source>Das Videobild konnte nicht verarbeitet werden (Speicher- oder Laufzeitfehler).</source>
         <translation>The video frame could not be processed (memory or run-time error).</translation>
     </message>
-    <message>
-        <source>Diese Exportart ist noch nicht verfügbar.</source>
-        <translation>This kind of export is not available yet.</translation>
-    </message>
 </context>
 <context>
     <name>orvanthelix::VideoFilmstrip</name>
@@ -6582,6 +6570,10 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>Der Gamingclip oder seine getrennten Spuren konnten nicht bestätigt werden.</source>
         <translation>The gaming clip or its separate tracks could not be confirmed.</translation>
+    </message>
+    <message>
+        <source>Das aktive Fenster konnte nicht an den Videopuffer übergeben werden.</source>
+        <translation>The active window could not be handed to the video buffer.</translation>
     </message>
 </context>
 <context>
