@@ -63,7 +63,7 @@ public:
     static constexpr qint64 kClipHistoryWaitMs = 8000;
     static constexpr qsizetype kExportTailBytes = 16384;
     static constexpr qsizetype kMaxCheckOutputBytes = 524288;
-    static constexpr qint64 kMinClipBytes = 129;
+    static constexpr qint64 kMinClipBytes = 129; // a clip of 128 bytes or less holds no picture
 
     explicit WindowsGamingRecorder(QObject* parent = nullptr);
     ~WindowsGamingRecorder() override;
