@@ -6460,10 +6460,6 @@ MP4: %4 × %5 px</translation>
         <source>Das Videobild konnte nicht verarbeitet werden (Speicher- oder Laufzeitfehler).</source>
         <translation>The video frame could not be processed (memory or run-time error).</translation>
     </message>
-    <message>
-        <source>Diese Exportart ist noch nicht verfügbar.</source>
-        <translation>This kind of export is not available yet.</translation>
-    </message>
 </context>
 <context>
     <name>orvanthelix::VideoFilmstrip</name>
@@ -7030,6 +7026,50 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>Ein Gamingsegment ist nicht verfügbar.</source>
         <translation>A gaming segment is not available.</translation>
+    </message>
+    <message>
+        <source>Clips werden noch gespeichert. Bitte kurz warten.</source>
+        <translation>Clips are still being saved. Please wait a moment.</translation>
+    </message>
+    <message>
+        <source>Das Gaming-Clipziel ist ungültig oder bereits vorhanden.</source>
+        <translation>The gaming clip target is invalid or already exists.</translation>
+    </message>
+    <message>
+        <source>Dieser Gamingclip wird bereits gespeichert.</source>
+        <translation>This gaming clip is already being saved.</translation>
+    </message>
+    <message>
+        <source>Die Kamera liefert noch keine Historie.</source>
+        <translation>The camera has not delivered any history yet.</translation>
+    </message>
+    <message>
+        <source>Das Mikrofon liefert noch keine Historie.</source>
+        <translation>The microphone has not delivered any history yet.</translation>
+    </message>
+    <message>
+        <source>Es ist noch keine vollständige Gaminghistorie verfügbar.</source>
+        <translation>No complete gaming history is available yet.</translation>
+    </message>
+    <message>
+        <source>Der angeforderte Gamingzeitraum ist nicht vollständig verfügbar.</source>
+        <translation>The requested gaming period is not completely available.</translation>
+    </message>
+    <message>
+        <source>Gaming-Export fehlgeschlagen: %1</source>
+        <translation>Gaming export failed: %1</translation>
+    </message>
+    <message>
+        <source>Gamingclip konnte nicht geprüft werden.</source>
+        <translation>The gaming clip could not be checked.</translation>
+    </message>
+    <message>
+        <source>Der Gamingclip oder seine getrennten Spuren konnten nicht bestätigt werden.</source>
+        <translation>The gaming clip or its separate tracks could not be confirmed.</translation>
+    </message>
+    <message>
+        <source>Das aktive Fenster konnte nicht an den Videopuffer übergeben werden.</source>
+        <translation>The active window could not be handed to the video buffer.</translation>
     </message>
 </context>
 <context>

@@ -166,9 +166,14 @@ void RingHistory::prune(double cutoff)
     pruneList(m_audioChunks, cutoff);
 }
 
-bool RingHistory::withinStorageBudget(const QString& folder) const
+bool RingHistory::withinStorageBudget(const QString& folder, const QStringList& savedClips) const
 {
     qint64 total = 0;
+    for (const QString& clip : savedClips) {
+        const QFileInfo file(clip);
+        if (file.isFile() && !file.isSymLink())
+            total += file.size();
+    }
     if (!folder.isEmpty()) {
         QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
             QDirIterator::Subdirectories);

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -83,9 +84,10 @@ public:
     // (within 1 ms); a file that cannot be deleted stops its list there.
     void prune(double cutoff);
 
-    // The files of the folder, links refused, stay below the storage limit,
-    // and neither list reaches kMaxEntries.
-    bool withinStorageBudget(const QString& folder) const;
+    // The files of the folder, links refused, together with the saved clips
+    // that still exist stay below the storage limit, and neither list
+    // reaches kMaxEntries.
+    bool withinStorageBudget(const QString& folder, const QStringList& savedClips = {}) const;
 
 private:
     QList<RingSegment> m_videoSegments;

@@ -6,6 +6,7 @@
 #include "ocr/ExecutableLookup.h"
 #include "platform/os/ActiveBackend.h"
 #include "platform/os/ChildProcess.h"
+#include "platform/windows/BlackboxFrameFeed.h"
 #include "platform/windows/GamingMonitorPrompt.h"
 #include "platform/windows/GamingOutputSize.h"
 #include "platform/windows/RecordingDeviceProbeRun.h"
@@ -15,6 +16,7 @@
 #include "platform/windows/WindowCaptureSession.h"
 
 #include <QAudioDevice>
+#include <QFile>
 #include <QCameraDevice>
 #include <QMediaDevices>
 #include <QTimer>
@@ -50,25 +52,45 @@ QString defaultMicrophoneDevice(const QList<RecordingDevice>& microphones)
 WindowsGamingRecorder::WindowsGamingRecorder(QObject* parent)
     : GamingRecordingService(parent)
     , m_probe(new RecordingDeviceProbeRun(this))
+    , m_feed(new BlackboxFrameFeed(this))
     , m_prompt(std::make_unique<DialogGamingMonitorPrompt>())
     , m_systemAudio(std::make_unique<SystemAudioRecorder>())
     , m_checkTimer(new QTimer(this))
     , m_responseTimer(new QTimer(this))
+    , m_exportTimer(new QTimer(this))
 {
     m_checkTimer->setObjectName(QStringLiteral("gamingRingCheck"));
     m_checkTimer->setInterval(kCheckIntervalMs);
     m_responseTimer->setObjectName(QStringLiteral("gamingResponse"));
     m_responseTimer->setSingleShot(true);
+    m_exportTimer->setObjectName(QStringLiteral("gamingClipExport"));
+    m_exportTimer->setSingleShot(true);
 
     os::endChildWithProgram(m_ringProcess);
+    // A clip's export gives way to the game and the ring.
+    os::endChildWithProgram(m_exportProcess, os::ChildPriority::BelowNormal);
+    os::endChildWithProgram(m_checkProcess);
     connect(&m_ringProcess, &QProcess::started, this, &WindowsGamingRecorder::handleRingStarted);
     connect(&m_ringProcess, &QProcess::readyReadStandardError, this, &WindowsGamingRecorder::parseRingDiagnostics);
     connect(&m_ringProcess, &QProcess::readyReadStandardOutput, this, &WindowsGamingRecorder::parseRingProgress);
     connect(&m_ringProcess, &QProcess::finished, this, &WindowsGamingRecorder::handleRingFinished);
     connect(&m_ringProcess, &QProcess::errorOccurred, this, &WindowsGamingRecorder::handleRingError);
+    connect(&m_exportProcess, &QProcess::started, this, &WindowsGamingRecorder::handleExportStarted);
+    connect(&m_exportProcess, &QProcess::readyReadStandardError, this, [this] {
+        m_exportStderrTail = (m_exportStderrTail + m_exportProcess.readAllStandardError()).right(kExportTailBytes);
+    });
+    connect(&m_exportProcess, &QProcess::finished, this, &WindowsGamingRecorder::handleExportFinished);
+    connect(&m_exportProcess, &QProcess::errorOccurred, this, &WindowsGamingRecorder::handleExportError);
+    connect(&m_checkProcess, &QProcess::started, this, &WindowsGamingRecorder::handleCheckStarted);
+    connect(&m_checkProcess, &QProcess::readyReadStandardOutput, this, &WindowsGamingRecorder::handleCheckOutput);
+    connect(&m_checkProcess, &QProcess::finished, this, &WindowsGamingRecorder::handleCheckFinished);
+    connect(&m_checkProcess, &QProcess::errorOccurred, this, &WindowsGamingRecorder::handleCheckError);
     connect(m_checkTimer, &QTimer::timeout, this, &WindowsGamingRecorder::checkRing);
+    connect(m_exportTimer, &QTimer::timeout, this, &WindowsGamingRecorder::handleExportTimeout);
     connect(m_responseTimer, &QTimer::timeout, this, &WindowsGamingRecorder::handleResponseTimeout);
     connect(m_probe, &RecordingDeviceProbeRun::finished, this, &WindowsGamingRecorder::adoptCapabilities);
+    connect(m_feed, &BlackboxFrameFeed::writeFailed, this,
+        [this] { fail(tr("Das aktive Fenster konnte nicht an den Videopuffer übergeben werden.")); });
     m_probe->start();
 }
 
@@ -76,10 +98,12 @@ WindowsGamingRecorder::~WindowsGamingRecorder()
 {
     m_destroying = true;
     shutdown();
-    m_ringProcess.disconnect(this);
-    if (m_ringProcess.state() != QProcess::NotRunning) {
-        m_ringProcess.kill();
-        m_ringProcess.waitForFinished(3000);
+    for (QProcess* child : {&m_ringProcess, &m_exportProcess, &m_checkProcess}) {
+        child->disconnect(this);
+        if (child->state() != QProcess::NotRunning) {
+            child->kill();
+            child->waitForFinished(3000);
+        }
     }
     releaseSession();
     m_prompt.reset();
@@ -257,23 +281,6 @@ void WindowsGamingRecorder::chooseMonitor(int index)
     });
 }
 
-void WindowsGamingRecorder::saveClip(const QString& requestId, const QString&)
-{
-    if (requestId.isEmpty())
-        return;
-    VideoRecordingOutcome refused;
-    refused.status = 2;
-    if (m_state != VideoRecordingState::Recording || m_output.times().firstVideoUs == 0) {
-        refused.reason = 5;
-        refused.message = tr("Es ist noch keine Gaminghistorie verfügbar.");
-    } else {
-        // Clips cannot be cut from the ring yet.
-        refused.reason = 9;
-        refused.message = tr("Gaming-Export konnte nicht gestartet werden.");
-    }
-    Q_EMIT clipSaved(requestId, refused);
-}
-
 void WindowsGamingRecorder::setState(VideoRecordingState state)
 {
     if (m_state == state)
@@ -293,8 +300,8 @@ void WindowsGamingRecorder::fail(const QString& message)
 
 void WindowsGamingRecorder::finishIfIdle()
 {
-    if (m_state != VideoRecordingState::Finishing || !m_ringFinished
-        || m_ringProcess.state() != QProcess::NotRunning)
+    if (m_state != VideoRecordingState::Finishing || !m_ringFinished || !m_pendingSaves.isEmpty() || m_exportRunning
+        || childrenRunning())
         return;
     m_checkTimer->stop();
     m_responseTimer->stop();
@@ -311,10 +318,14 @@ void WindowsGamingRecorder::finishIfIdle()
 
 void WindowsGamingRecorder::releaseSession()
 {
-    if (m_ringProcess.state() != QProcess::NotRunning)
+    m_feed->close();
+    if (childrenRunning())
         return;
     m_session.release();
     m_history.clear();
+    for (const QString& partial : std::as_const(m_discardFiles))
+        QFile::remove(partial);
+    m_discardFiles.clear();
 }
 
 } // namespace orvanthelix::windows

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gaming/GamingRecordingService.h"
+#include "platform/windows/GamingClipExport.h"
 #include "platform/windows/GamingRingHistory.h"
 #include "platform/windows/GamingRingOutput.h"
 #include "platform/windows/GamingSessionDirectory.h"
@@ -11,6 +12,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -18,6 +20,7 @@ class QTimer;
 
 namespace orvanthelix::windows {
 
+class BlackboxFrameFeed;
 class GamingMonitorPrompt;
 class RecordingDeviceProbeRun;
 class SystemAudioRecorder;
@@ -34,9 +37,19 @@ class SystemAudioRecorder;
 // folder within 4 GiB and ends the run when a stream falls silent for 5 s
 // or the monitors change. Every run ends with one completed.
 //
-// Children end with the program. The blackbox's window feed and the cutting
-// of clips are not part of this recorder yet: a blackbox start fails as its
-// video channel cannot be opened, and clips are refused. GUI thread only.
+// A save key press fixes a clip's range at once and queues it (at most 32);
+// one at a time, in order, a second ffmpeg cuts it from the kept segments
+// and sound chunks into a partial file beside the target at below-normal
+// priority, ffprobe checks its streams, and only a checked file is renamed
+// to the target. A range not yet fully written waits up to 8 s (the session
+// clock); the single-shot timer "gamingClipExport" bounds export and check.
+// The run's completed follows its last clip.
+//
+// A blackbox run records the window in front instead of a monitor: its
+// frames reach the ring through the feed's private socket (see
+// BlackboxFrameFeed), whose one client must be the ring itself.
+//
+// Children end with the program. GUI thread only.
 class WindowsGamingRecorder final : public GamingRecordingService {
     Q_OBJECT
 
@@ -46,6 +59,11 @@ public:
     static constexpr int kStopResponseMs = 5000;
     static constexpr qint64 kStreamSilenceMs = 5000;
     static constexpr qsizetype kMessageTailBytes = 1600;
+    static constexpr int kMaxPendingClips = 32;
+    static constexpr qint64 kClipHistoryWaitMs = 8000;
+    static constexpr qsizetype kExportTailBytes = 16384;
+    static constexpr qsizetype kMaxCheckOutputBytes = 524288;
+    static constexpr qint64 kMinClipBytes = 129; // a clip of 128 bytes or less holds no picture
 
     explicit WindowsGamingRecorder(QObject* parent = nullptr);
     ~WindowsGamingRecorder() override;
@@ -100,7 +118,25 @@ private:
     bool withinStorageBudget() const;
     qint64 sessionMs() const;
 
+    // Clips (WindowsGamingRecorderClips.cpp).
+    void refuseClip(const QString& requestId, int reason, const QString& message);
+    void startNextExport();
+    void handleExportStarted();
+    void handleExportError(QProcess::ProcessError error);
+    void handleExportFinished(int exitCode, QProcess::ExitStatus status);
+    void handleCheckStarted();
+    void handleCheckOutput();
+    void handleCheckError(QProcess::ProcessError error);
+    void handleCheckFinished(int exitCode, QProcess::ExitStatus status);
+    void handleExportTimeout();
+    void validateClip(int exitCode, QProcess::ExitStatus status);
+    void completeClipSave(bool ok, const QString& message);
+    void cancelPendingClips();
+    bool childrenRunning() const;
+    QList<double> pendingClipStarts() const;
+
     RecordingDeviceProbeRun* m_probe;
+    BlackboxFrameFeed* m_feed;
     VideoRecordingCapabilities m_capabilitiesCache;
     std::unique_ptr<GamingMonitorPrompt> m_prompt;
     std::unique_ptr<SystemAudioRecorder> m_systemAudio;
@@ -125,6 +161,16 @@ private:
     qint64 m_sessionClockStartMs = 0;
     qint64 m_sessionStartUs = 0;
     bool m_startedEmitted = false;
+
+    QList<ClipSaveRequest> m_pendingSaves; // first in, first out
+    QStringList m_savedClips;   // count against the storage limit while they exist
+    QStringList m_discardFiles; // partial files of cancelled clips
+    QProcess m_exportProcess;
+    QProcess m_checkProcess;
+    QTimer* m_exportTimer;
+    bool m_exportRunning = false;
+    QByteArray m_exportStderrTail;
+    QByteArray m_checkOutput;
 
     GamingSessionDirectory m_session;
     RingHistory m_history;

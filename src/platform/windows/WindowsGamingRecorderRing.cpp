@@ -5,6 +5,7 @@
 
 #include "ocr/ExecutableLookup.h"
 #include "platform/os/ActiveBackend.h"
+#include "platform/windows/BlackboxFrameFeed.h"
 #include "platform/windows/GamingMonitorPrompt.h"
 #include "platform/windows/GamingRingArguments.h"
 #include "platform/windows/RecordingDeviceProbeRun.h"
@@ -31,6 +32,8 @@ void WindowsGamingRecorder::start()
 
     m_history.clear();
     m_output.clear();
+    m_pendingSaves.clear();
+    m_savedClips.clear();
     m_startedEmitted = false;
     if (m_options.systemAudio && !m_systemAudio->startSegments(m_session.path(), m_options.systemAudioDevice))
         return fail(tr("Die gewählte Systemtonquelle konnte nicht gestartet werden: %1").arg(m_systemAudio->stop()));
@@ -46,12 +49,18 @@ void WindowsGamingRecorder::start()
 
 void WindowsGamingRecorder::startRing()
 {
+    QString frameInput;
     if (m_options.blackbox) {
-        // No feed of the foreground window's frames exists to open yet.
-        return fail(tr("Der Videokanal für das aktive Fenster konnte nicht geöffnet werden."));
+        // Only the ring may read the frames: its process id is known once it
+        // is started, before its connection is taken from the event loop.
+        const QString feed = m_feed->open(
+            m_outputSize, m_options.fps, m_options.cursor, [this] { return m_ringProcess.processId(); });
+        if (feed.isEmpty())
+            return fail(tr("Der Videokanal für das aktive Fenster konnte nicht geöffnet werden."));
+        frameInput = QStringLiteral("unix:") + feed;
     }
     const QStringList arguments = buildRingArguments(
-        m_options, m_physicalRect, m_sessionStartUs, m_session.path(), QString(), m_probe->tools());
+        m_options, m_physicalRect, m_sessionStartUs, m_session.path(), frameInput, m_probe->tools());
     if (arguments.isEmpty())
         return fail(tr("Gamingquelle oder begrenzter Pufferspeicher ist nicht verfügbar."));
     const QString ffmpeg = locateExecutable(QStringLiteral("ffmpeg"));
@@ -85,6 +94,7 @@ void WindowsGamingRecorder::handleRingError(QProcess::ProcessError error)
 void WindowsGamingRecorder::handleRingFinished(int exitCode, QProcess::ExitStatus status)
 {
     m_responseTimer->stop();
+    m_feed->close();
     const QString audioError = m_systemAudio->stop();
     const bool unexpected
         = exitCode != 0 || status != QProcess::NormalExit || m_state == VideoRecordingState::Recording;
@@ -101,6 +111,7 @@ void WindowsGamingRecorder::handleRingFinished(int exitCode, QProcess::ExitStatu
     }
     readSegments();
     pruneHistory();
+    startNextExport();
     finishIfIdle();
 }
 
@@ -116,10 +127,14 @@ void WindowsGamingRecorder::checkRing()
     parseRingDiagnostics();
     readSegments();
     pruneHistory();
-    if (!withinStorageBudget())
+    if (!withinStorageBudget()) {
         fail(tr("Die Gaming-Speichergrenze von 4 GiB wurde erreicht."));
+        if (m_exportProcess.state() != QProcess::NotRunning)
+            m_exportProcess.kill();
+    }
     if (m_state == VideoRecordingState::Recording && sourceLost())
         fail(tr("Die Gamingquelle wurde getrennt, verändert oder liefert keine Bilder mehr."));
+    startNextExport();
     finishIfIdle();
 }
 
@@ -191,12 +206,12 @@ void WindowsGamingRecorder::pruneHistory()
         m_options.fps, preciseUnixMicroseconds());
     const double availableSeconds = double(endUs - m_sessionStartUs) / 1000000;
     m_history.prune(m_history.pruneCutoff(
-        availableSeconds, m_options.systemAudio, m_options.historySeconds, m_ringFinished, QList<double>()));
+        availableSeconds, m_options.systemAudio, m_options.historySeconds, m_ringFinished, pendingClipStarts()));
 }
 
 bool WindowsGamingRecorder::withinStorageBudget() const
 {
-    return m_history.withinStorageBudget(m_session.path());
+    return m_history.withinStorageBudget(m_session.path(), m_savedClips);
 }
 
 void WindowsGamingRecorder::stop()
@@ -206,6 +221,7 @@ void WindowsGamingRecorder::stop()
     ++m_generation;
     m_prompt->close();
     setState(VideoRecordingState::Finishing);
+    m_feed->close(); // the ring sees the end of its frames
     m_systemAudio->stop(); // its text is read again when the ring has ended
     if (m_ringProcess.state() != QProcess::NotRunning) {
         m_ringProcess.write("q\n");
@@ -215,6 +231,7 @@ void WindowsGamingRecorder::stop()
     m_ringFinished = true;
     readSegments();
     pruneHistory();
+    startNextExport();
     finishIfIdle();
 }
 
@@ -225,6 +242,7 @@ void WindowsGamingRecorder::shutdown()
     m_cancelled = true;
     stop();
     m_checkTimer->stop();
+    cancelPendingClips();
     if (m_ringProcess.state() != QProcess::NotRunning) {
         m_ringProcess.kill(); // its end completes the run
         return;

@@ -385,6 +385,18 @@ void GamingRingHistoryTest::storageBudget()
     QVERIFY(!history.withinStorageBudget(folder));
     QVERIFY(big.resize(0));
 
+    // Saved clips count while they exist, wherever they are.
+    QTemporaryDir clips;
+    QVERIFY(clips.isValid());
+    QFile clip(clips.filePath(QStringLiteral("clip.mp4")));
+    QVERIFY(clip.open(QIODevice::WriteOnly) && clip.resize(RingHistory::kStorageLimitBytes - 1));
+    const QStringList saved{clip.fileName(), clips.filePath(QStringLiteral("gone.mp4"))};
+    QVERIFY(history.withinStorageBudget(folder, saved));
+    QVERIFY(big.resize(1));
+    QVERIFY(!history.withinStorageBudget(folder, saved));
+    QVERIFY(history.withinStorageBudget(folder));
+    QVERIFY(big.resize(0));
+
     QVERIFY(QFile::link(QStringLiteral("/nonexistent"), folder + QStringLiteral("/.hidden/dangling")));
     QVERIFY(!history.withinStorageBudget(folder));
     QVERIFY(QFile::remove(folder + QStringLiteral("/.hidden/dangling")));

@@ -15,11 +15,14 @@
 #include <QInputDialog>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <functional>
 
 using namespace orvanthelix;
@@ -111,8 +114,7 @@ private Q_SLOTS:
     void aMonitorChangeEndsTheRun();
     void aRingThatWillNotQuitIsKilled();
     void shutdownAndDestructionEndTheRing();
-    void theBlackboxStartsNoRingWithoutItsFeed();
-    void clipsAreRefused();
+    void theBlackboxRingReadsTheFeedsSocket();
 
     void systemSoundBesideTheRing();
     void systemSoundFailures_data();
@@ -640,41 +642,42 @@ void WindowsGamingRecorderTest::shutdownAndDestructionEndTheRing()
     QVERIFY(!QFileInfo::exists(session));
 }
 
-void WindowsGamingRecorderTest::theBlackboxStartsNoRingWithoutItsFeed()
+void WindowsGamingRecorderTest::theBlackboxRingReadsTheFeedsSocket()
 {
     GamingRecordingOptions options;
     options.blackbox = true;
     QVERIFY(prepareOn(options));
-    QCOMPARE(m_recorder->monitorGeometry(), kMonitorB); // the layout's first
+    QCOMPARE(m_recorder->monitorGeometry(), kMonitorB); // the layout's first sets the canvas
     QSignalSpy completed(m_recorder.get(), &GamingRecordingService::completed);
     m_recorder->start();
-    QCOMPARE(completed.size(), 1);
-    QCOMPARE(outcomeOf(completed).message, text("Der Videokanal für das aktive Fenster konnte nicht geöffnet werden."));
-    QVERIFY(m_tools->read(QStringLiteral("pid")).isEmpty());
+    QVERIFY(QTest::qWaitFor([this] { return !m_tools->read(QStringLiteral("pid")).isEmpty(); }, 10000));
+
+    // The ring reads raw frames of the canvas from a socket only the user may reach.
+    const QStringList arguments = QString::fromUtf8(m_tools->read(QStringLiteral("arguments"))).split(QLatin1Char('\n'));
+    const qsizetype input = arguments.indexOf(QStringLiteral("rawvideo"));
+    QVERIFY(input > 0);
+    const QString socket = arguments.at(arguments.indexOf(QStringLiteral("-i"), input) + 1);
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QVERIFY2(QRegularExpression(QStringLiteral("^unix:\\Q%1\\E/Orvanthelix-Blackbox-[0-9a-f]{32}$").arg(runtime))
+                 .match(socket)
+                 .hasMatch(),
+        qPrintable(socket));
+    const QString path = socket.mid(5);
+    QVERIFY(path.size() < 108);
+    struct stat status {};
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &status), 0);
+    QVERIFY(S_ISSOCK(status.st_mode));
+    QCOMPARE(status.st_mode & 077, 0u);
+    QVERIFY(arguments.contains(QStringLiteral("3840x2160")));
+
+    m_recorder->stop();
+    QVERIFY(completed.wait(10000));
+    QCOMPARE(outcomeOf(completed).status, 0);
+    QVERIFY(!QFileInfo::exists(path));
 
     m_desktop->update([](os::FakeDesktopState& state) { state.windowCapture = false; });
     m_recorder->prepare(options);
     QCOMPARE(outcomeOf(completed).message, text("Die Blackbox benötigt Windows Graphics Capture."));
-}
-
-void WindowsGamingRecorderTest::clipsAreRefused()
-{
-    QSignalSpy saved(m_recorder.get(), &GamingRecordingService::clipSaved);
-    m_recorder->saveClip(QString(), QStringLiteral("/tmp/clip.mp4"));
-    QVERIFY(saved.isEmpty());
-    m_recorder->saveClip(QStringLiteral("one"), QStringLiteral("/tmp/clip.mp4"));
-    QCOMPARE(saved.size(), 1);
-    QCOMPARE(saved.at(0).at(1).value<VideoRecordingOutcome>().reason, 5);
-    QCOMPARE(saved.at(0).at(1).value<VideoRecordingOutcome>().message, text("Es ist noch keine Gaminghistorie verfügbar."));
-
-    QVERIFY(prepareOn(optionsOn(kMonitorA)));
-    QVERIFY(startRecording());
-    m_recorder->saveClip(QStringLiteral("two"), QStringLiteral("/tmp/clip.mp4"));
-    QCOMPARE(saved.size(), 2);
-    QCOMPARE(saved.at(1).at(0).toString(), QStringLiteral("two"));
-    QCOMPARE(saved.at(1).at(1).value<VideoRecordingOutcome>().status, 2);
-    QCOMPARE(saved.at(1).at(1).value<VideoRecordingOutcome>().reason, 9);
-    m_recorder->stop();
 }
 
 void WindowsGamingRecorderTest::systemSoundBesideTheRing()

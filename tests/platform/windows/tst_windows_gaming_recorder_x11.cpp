@@ -1,6 +1,7 @@
 // The gaming ring with Debian's ffmpeg on a private X server: x11grab of the
 // whole screen into two-second segments on the session's time axis, the end
-// by "q", and system sound from a private PulseAudio beside it.
+// by "q", system sound from a private PulseAudio beside it, and a clip cut
+// from the ring by the real export and check.
 
 #include "support/TestMain.h"
 
@@ -14,7 +15,13 @@
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -50,6 +57,7 @@ private Q_SLOTS:
     void theRingKeepsSegmentsUntilStopped();
     void aStopBeforeFfmpegStartedQuitsItOnceStarted();
     void systemSoundFromAPrivateServer();
+    void aSaveSixSecondsIntoARunGivesACheckedClip();
 
 private:
     GamingRecordingOptions screenOptions() const;
@@ -178,6 +186,68 @@ void WindowsGamingRecorderX11Test::systemSoundFromAPrivateServer()
     QVERIFY(completed.wait(WindowsGamingRecorder::kStopResponseMs + 5000));
     QCOMPARE(outcomeOf(completed).status, 0);
     QVERIFY2(outcomeOf(completed).message.isEmpty(), qPrintable(outcomeOf(completed).message));
+}
+
+void WindowsGamingRecorderX11Test::aSaveSixSecondsIntoARunGivesACheckedClip()
+{
+    // ffmpeg behind a wrapper that notes the nice value of the export.
+    QTemporaryDir tools;
+    QVERIFY(tools.isValid());
+    const QString niceFile = tools.filePath(QStringLiteral("export-nice"));
+    QFile wrapper(tools.filePath(QStringLiteral("ffmpeg")));
+    QVERIFY(wrapper.open(QIODevice::WriteOnly));
+    wrapper.write("#!/bin/sh\ncase \" $* \" in *\" concat \"*) nice > '" + QFile::encodeName(niceFile)
+        + "' ;; esac\nexec '" + QFile::encodeName(locateExecutable(QStringLiteral("ffmpeg"))) + "' \"$@\"\n");
+    wrapper.close();
+    QVERIFY(wrapper.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(tools.path()) + ':' + path);
+    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QVERIFY(prepareAndStart(screenOptions()));
+    const qint64 startedAtMs = sinceStart.elapsed();
+    const QString list = m_recorder->sessionFolder() + QStringLiteral("/segments.csv");
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(list).contains("ring-000000002.mp4"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(sinceStart.elapsed() - startedAtMs >= 6000, 8000);
+
+    const QString target = tools.filePath(QStringLiteral("clip.mp4"));
+    QSignalSpy accepted(m_recorder.get(), &GamingRecordingService::clipSaveStarted);
+    QSignalSpy saved(m_recorder.get(), &GamingRecordingService::clipSaved);
+    const double savedAfterSeconds = (sinceStart.elapsed() - startedAtMs) / 1000.0;
+    m_recorder->saveClip(QStringLiteral("key"), target);
+    QCOMPARE(accepted.size(), 1);
+    // The last seconds are still being written; the export waits for them.
+    QVERIFY(saved.wait(40000));
+    const VideoRecordingOutcome outcome = saved.at(0).at(1).value<VideoRecordingOutcome>();
+    QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
+    QCOMPARE(outcome.videoPath, target);
+    QCOMPARE(readFile(niceFile).trimmed(), QByteArrayLiteral("10"));
+
+    QProcess probe;
+    probe.start(locateExecutable(QStringLiteral("ffprobe")),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"), QStringLiteral("-of"),
+            QStringLiteral("json"), target});
+    QVERIFY(probe.waitForFinished(10000));
+    const QJsonArray streams = QJsonDocument::fromJson(probe.readAllStandardOutput())
+                                   .object()
+                                   .value(QStringLiteral("streams"))
+                                   .toArray();
+    QCOMPARE(streams.size(), 1);
+    const QJsonObject picture = streams.at(0).toObject();
+    const qint64 frames = picture.value(QStringLiteral("nb_frames")).toString().toLongLong();
+    const double duration = picture.value(QStringLiteral("duration")).toString().toDouble();
+    // The clip holds what the ring recorded up to the save, frame for frame.
+    QVERIFY2(frames >= (savedAfterSeconds - 1.5) * 30 && frames <= (savedAfterSeconds + 0.1) * 30,
+        qPrintable(QStringLiteral("%1 frames after %2 s").arg(frames).arg(savedAfterSeconds)));
+    QVERIFY2(qAbs(duration - frames / 30.0) <= 0.04, qPrintable(QString::number(duration)));
+    QCOMPARE(picture.value(QStringLiteral("r_frame_rate")).toString(), QStringLiteral("30/1"));
+
+    QSignalSpy completed(m_recorder.get(), &GamingRecordingService::completed);
+    m_recorder->stop();
+    QVERIFY(completed.wait(WindowsGamingRecorder::kStopResponseMs + 5000));
+    QCOMPARE(outcomeOf(completed).status, 0);
 }
 
 ORVANTHELIX_TEST_MAIN(WindowsGamingRecorderX11Test)
