@@ -108,12 +108,17 @@ void VideoEditor::seekTimeline(qint64 timelineMs)
         m_seekPendingUntilLoaded = true;
     } else if (m_seekPending) {
         scheduleScrubSeek();
-    } else {
-        if (m_frameStale) {
-            const qint64 position = seekPositionFor(m_requestedSourceMs);
-            if (m_player->position() != position)
-                m_player->setPosition(position);
+    } else if (m_frameStale) {
+        const qint64 position = seekPositionFor(m_requestedSourceMs);
+        if (m_player->position() != position) {
+            m_player->setPosition(position);
+            // The webcam player follows once the main frame is there
+            // (handleVideoFrame): Qt 6.4's GStreamer players lose a paused
+            // seek when the other one is sought while its frame is handed over.
+        } else {
+            followWebcam(m_requestedSourceMs, true);
         }
+    } else {
         followWebcam(m_requestedSourceMs, true);
     }
 

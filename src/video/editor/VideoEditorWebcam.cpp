@@ -38,11 +38,15 @@ void VideoEditor::setupWebcamPlayer()
     m_webcamSink = new QVideoSink(this);
     m_webcamSink->setObjectName(QStringLiteral("videoWebcamSink"));
     // Frames of a player released meanwhile, or of another video, are late.
-    connect(m_webcamSink, &QVideoSink::videoFrameChanged, this,
+    // Queued like the main sink's frames, so that no seek runs inside the
+    // sink's hand-over (VideoEditorWiring.cpp).
+    connect(
+        m_webcamSink, &QVideoSink::videoFrameChanged, this,
         [this, generation = m_webcamGeneration, path = m_videoPath](const QVideoFrame& frame) {
             if (generation == m_webcamGeneration && path == m_videoPath)
                 handleWebcamFrame(frame);
-        });
+        },
+        Qt::QueuedConnection);
     connect(m_webcamPlayer, &QMediaPlayer::tracksChanged, this, &VideoEditor::bindWebcamTrack);
     connect(m_webcamPlayer, &QMediaPlayer::mediaStatusChanged, this, &VideoEditor::handleWebcamStatus);
     connect(m_webcamPlayer, &QMediaPlayer::errorOccurred, this, &VideoEditor::handleWebcamError);
@@ -84,7 +88,8 @@ void VideoEditor::bindWebcamTrack()
         || m_webcamPlayer->source() != QUrl::fromLocalFile(m_playbackSourcePath)
         || m_webcamPlayer->videoTracks().size() <= ordinal)
         return;
-    m_webcamPlayer->setActiveAudioTrack(-1);
+    if (m_webcamPlayer->activeAudioTrack() != -1)
+        m_webcamPlayer->setActiveAudioTrack(-1);
     if (m_webcamPlayer->activeVideoTrack() != ordinal) {
         // The sink joins only after the switch: Qt 6.4's GStreamer player
         // may keep the first stream when its sink is taken and given back

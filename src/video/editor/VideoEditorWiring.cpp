@@ -101,7 +101,12 @@ void VideoEditor::connectParts()
     connect(m_player, &QMediaPlayer::playbackStateChanged, this, &VideoEditor::handlePlaybackState);
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &VideoEditor::handleMediaStatus);
     connect(m_player, &QMediaPlayer::errorOccurred, this, &VideoEditor::handlePlayerError);
-    connect(m_videoSink, &QVideoSink::videoFrameChanged, this, &VideoEditor::handleVideoFrame);
+    // Queued: Qt 6.4's GStreamer sink hands a frame over while its streaming
+    // thread waits (at most 300 ms) for this thread. A seek made inside that
+    // hand-over, of either player, stalls until the wait runs out, and the
+    // waiting pipeline then fails with "Internal data stream error".
+    connect(m_videoSink, &QVideoSink::videoFrameChanged, this, &VideoEditor::handleVideoFrame,
+        Qt::QueuedConnection);
     connect(m_playButton, &QPushButton::clicked, this, &VideoEditor::togglePlayback);
     auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
     space->setContext(Qt::WindowShortcut);

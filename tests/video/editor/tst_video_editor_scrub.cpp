@@ -178,10 +178,13 @@ void VideoEditorScrubTest::pausedSeeksShowTheFrameOfTheTime()
     QVERIFY(showEditor(editor));
     QVERIFY(openAndShowFirstFrame(editor, video));
     QAction* capture = named<QAction>(editor, "videoCaptureFrame");
+    QSignalSpy failed(&editor, &VideoEditor::operationFailed);
     for (const qint64 position : kPositions) {
         const QString where = QStringLiteral("at %1 ms").arg(position);
         seekFromPanel(editor, position);
-        QVERIFY2(frameLanded(editor), qPrintable(where));
+        QVERIFY2(frameLanded(editor),
+            qPrintable(where + QStringLiteral(", player at %1, %2").arg(mainPlayer(editor)->position())
+                           .arg(failed.value(0).value(0).toString())));
         // The frame on display covers the time: it starts at most 1 ms after
         // it and ends after it.
         QVERIFY2(editor.frameCoversSourceMs(position), qPrintable(where));
@@ -205,6 +208,7 @@ void VideoEditorScrubTest::pausedSeeksShowTheFrameOfTheTime()
         QVERIFY2(showing.contains(closest),
             qPrintable(QStringLiteral("%1: frame %2 shown").arg(where).arg(closest)));
     }
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.value(0).value(0).toString()));
 }
 
 void VideoEditorScrubTest::rawLateTimesMissRetryAndFail()
