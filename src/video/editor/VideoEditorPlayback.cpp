@@ -160,12 +160,15 @@ void VideoEditor::handleMediaStatus(QMediaPlayer::MediaStatus status)
     if (status == QMediaPlayer::LoadedMedia) {
         if (isPlaying()) {
             m_mainFrameTimes.settleWithoutMeasuring();
+            followPlayerTracks();
             return;
         }
         // Paused, the player decodes the picture it stands at; a seek asked
-        // for before runs once that frame is there (handleVideoFrame).
+        // for before runs once that frame is there (handleVideoFrame). The
+        // tracks are chosen after the pause (followPlayerTracks).
         m_mainFrameTimes.expectFirstFrame(m_player->position());
         m_player->pause();
+        followPlayerTracks();
         return;
     }
     if (status != QMediaPlayer::EndOfMedia || m_loading || m_videoPath.isEmpty() || m_scrubDragActive
