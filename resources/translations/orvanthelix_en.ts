@@ -6232,6 +6232,30 @@ MP4: %4 × %5 px</translation>
         <source>Die Videoprüfung hat zu lange gedauert.</source>
         <translation>Checking the video took too long.</translation>
     </message>
+    <message>
+        <source>Die Videovorschau hat kein passendes Bild geliefert. Wähle die Position erneut.</source>
+        <translation>The video preview did not deliver a matching frame. Choose the position again.</translation>
+    </message>
+    <message>
+        <source>Die Webcamspur liefert kein passendes Vorschaubild. Das Video kann erneut geöffnet oder die Webcam ausgeblendet werden.</source>
+        <translation>The webcam track does not deliver a matching preview frame. Open the video again or hide the webcam.</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Videovorschau pausieren (Leertaste)</source>
+        <translation>Pause the video preview (Space)</translation>
+    </message>
+    <message>
+        <source>Die Vorschau konnte nicht abgespielt werden: %1</source>
+        <translation>The preview could not be played: %1</translation>
+    </message>
+    <message>
+        <source>Die Webcamspur konnte nicht als Vorschau abgespielt werden: %1</source>
+        <translation>The webcam track could not be played as a preview: %1</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::VideoExportDialog</name>

@@ -73,6 +73,7 @@ VideoEditor::VideoEditor(QWidget* parent)
 VideoEditor::~VideoEditor()
 {
     m_player->setSource(QUrl());
+    releaseWebcamPlayer();
 
     // A drag on the handle ends without reporting a new height.
     m_timelineHandle->onMoved = {};
@@ -94,10 +95,17 @@ VideoEditor::~VideoEditor()
     m_loading = false;
     endProcess(m_probeProcess);
     endProcess(m_thumbnailProcess);
+    releaseWebcamPlayer();
     m_player->stop();
 
     delete takeCentralWidget();
     delete m_sidebar;
+}
+
+void VideoEditor::setFrameTimeCorrection(bool enabled)
+{
+    m_mainFrameTimes.setEnabled(enabled);
+    m_webcamFrameTimes.setEnabled(enabled);
 }
 
 void VideoEditor::setPrompts(std::unique_ptr<VideoEditorPrompts> prompts)

@@ -50,7 +50,10 @@ bool VideoEditor::updatePlaybackMix()
 void VideoEditor::applyPlaybackAudio()
 {
     m_player->setAudioOutput(m_activeAudioStream >= 0 ? m_audioOutput : nullptr);
-    if (m_activeAudioStream < int(m_player->audioTracks().size()))
+    // A stopped player gets its track after its first pause (followPlayerTracks).
+    if (m_player->playbackState() != QMediaPlayer::StoppedState
+        && m_activeAudioStream < int(m_player->audioTracks().size())
+        && m_player->activeAudioTrack() != m_activeAudioStream)
         m_player->setActiveAudioTrack(m_activeAudioStream);
 }
 
@@ -59,7 +62,12 @@ void VideoEditor::followPlayerTracks()
     // The tracks of a file are known once the player has looked into it.
     if (m_playbackSourcePath.isEmpty() || m_player->source() != QUrl::fromLocalFile(m_playbackSourcePath))
         return;
-    if (!m_player->videoTracks().isEmpty())
+    // Not before the first pause after loading: Qt 6.4's GStreamer player
+    // keeps a track chosen while stopped for a flush inside that pause,
+    // which deadlocks with a prerolling sound sink.
+    if (m_player->playbackState() == QMediaPlayer::StoppedState)
+        return;
+    if (!m_player->videoTracks().isEmpty() && m_player->activeVideoTrack() != 0)
         m_player->setActiveVideoTrack(0);
     applyPlaybackAudio();
 }
