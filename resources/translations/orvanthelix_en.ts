@@ -1066,10 +1066,6 @@
         <translation>Check availability again</translation>
     </message>
     <message>
-        <source>Orvanthelix ist bereits geöffnet. Bitte das vorhandene Fenster verwenden.</source>
-        <translation>Orvanthelix is already open. Please use the existing window.</translation>
-    </message>
-    <message>
         <source>Orvanthelix kann ohne grafische Anzeige nicht starten: %1</source>
         <translation>Orvanthelix cannot start without a graphical display: %1</translation>
     </message>
@@ -1591,10 +1587,6 @@ The image stays in the editor.</translation>
     <message>
         <source>Hintergrundbild öffnen</source>
         <translation>Open background image</translation>
-    </message>
-    <message>
-        <source>Bilder (*.png *.jpg *.jpeg *.webp *.bmp)</source>
-        <translation>Images (*.png *.jpg *.jpeg *.webp *.bmp)</translation>
     </message>
     <message>
         <source>Das Hintergrundbild ist ungültig oder zu groß (höchstens 64 Millionen Pixel).</source>
@@ -4417,6 +4409,13 @@ Esc  back to selection</translation>
     </message>
 </context>
 <context>
+    <name>orvanthelix::PictureFile</name>
+    <message>
+        <source>Die Datei ist keine gewöhnliche Datei und wird nicht geöffnet.</source>
+        <translation>The file is not a regular file and is not opened.</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::QuitFlow</name>
     <message>
         <source>Aufnahmen werden vor dem Schließen im Archiv gespeichert …</source>
@@ -6035,10 +6034,6 @@ MP4: %4 × %5 px</translation>
         <source>Das Videobild konnte nicht verarbeitet werden (Speicher- oder Laufzeitfehler).</source>
         <translation>The video frame could not be processed (memory or run-time error).</translation>
     </message>
-    <message>
-        <source>Diese Exportart ist noch nicht verfügbar.</source>
-        <translation>This kind of export is not available yet.</translation>
-    </message>
 </context>
 <context>
     <name>orvanthelix::VideoFilmstrip</name>
@@ -6549,13 +6544,6 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>Ein Gamingsegment ist nicht verfügbar.</source>
         <translation>A gaming segment is not available.</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::PictureFile</name>
-    <message>
-        <source>Die Datei ist keine gewöhnliche Datei und wird nicht geöffnet.</source>
-        <translation>The file is not a regular file and is not opened.</translation>
     </message>
 </context>
 </TS>
