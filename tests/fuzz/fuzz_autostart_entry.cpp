@@ -49,7 +49,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    // "@EXEC@" stands for this program's own command line, so that seeds of
+    // its own entry stay its own whatever path the fuzzer runs from.
+    static const QByteArray ownExec = windows::desktopEntryString(windows::WindowsAutostart::expectedExec()).toUtf8();
+    const QByteArray bytes =
+        QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)).replace("@EXEC@", ownExec);
     for (const char* key : {"Exec", "Type", "Name", "Hidden", "X-GNOME-Autostart-enabled"})
         windows::desktopEntryValue(bytes, QLatin1StringView(key));
 

@@ -11,6 +11,7 @@
 #include "editor/BackgroundPresetFile.h"
 #include "editor/BackgroundPresetStyle.h"
 #include "document/DocumentEnums.h"
+#include "platform/windows/DesktopEntry.h"
 #include "platform/windows/WindowsAutostart.h"
 #include "services/ActivationMessage.h"
 #include "video/model/MediaTrackJson.h"
@@ -228,7 +229,8 @@ int main(int argc, char** argv)
         ok &= write(folder, QStringLiteral("fuzz_command_line"), QString::number(qHash(line), 16), line);
 
     ok &= write(folder, QStringLiteral("fuzz_fake_desktop_script"), QStringLiteral("example"), kDesktopScript);
-    ok &= write(folder, QStringLiteral("fuzz_autostart_entry"), QStringLiteral("own"), windows::WindowsAutostart::entryText());
+    ok &= write(folder, QStringLiteral("fuzz_autostart_entry"), QStringLiteral("own"), QByteArray(windows::WindowsAutostart::entryText())
+            .replace(windows::desktopEntryString(windows::WindowsAutostart::expectedExec()).toUtf8(), "@EXEC@"));
     ok &= write(folder, QStringLiteral("fuzz_autostart_entry"), QStringLiteral("other"),
         "[Desktop Entry]\nType=Application\nName=Orvanthelix\nExec=\"/opt/other/orvanthelix\" --panel\n");
     ok &= write(folder, QStringLiteral("fuzz_qr_payload"), QStringLiteral("url"), QByteArray(1, '\0') + "https://example.org/a?b=c");
