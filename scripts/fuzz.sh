@@ -12,9 +12,10 @@ seconds="${2:-10}"
 build="${ORVANTHELIX_FUZZ_BUILD_DIR:-$here/build/fuzz}"
 # The readers of outside input other than the project reader, each with the
 # longest input worth trying and, after it, further seed folders of the
-# checkout and libFuzzer options.
+# checkout and libFuzzer options (-close_fd_mask keeps the warnings a reader
+# prints for every bad input out of the log; crash reports still show).
 targets=(
-    "fuzz_decode_picture 262144"
+    "fuzz_decode_picture 262144 -close_fd_mask=2"
     "fuzz_activation_channel 70000"
     "fuzz_accessibility_worker 65536"
     "fuzz_local_path 4096"
