@@ -292,6 +292,9 @@ void CaptureServiceVideoTest::connections_data()
         << false;
     QTest::addRow("a presentation failure before recording fails")
         << QStringList{"fail"} << QStringList() << failed << int(OutcomeReason::Failed) << "nicht gezeigt" << false;
+    QTest::addRow("a presentation failure in the countdown fails and drops the take")
+        << QStringList{"confirm", "prepared", "fail"} << QStringList{"prepare part-0.mp4", "cancel"} << failed
+        << int(OutcomeReason::Failed) << "nicht gezeigt" << false;
     QTest::addRow("cancel while recording ends with the video")
         << QStringList{"record", "cancel"} << recorded + QStringList{"stop"} << done << none << QString() << true;
     QTest::addRow("cancel while paused ends with the video")
@@ -300,6 +303,9 @@ void CaptureServiceVideoTest::connections_data()
     QTest::addRow("cancel while finishing waits for the video")
         << QStringList{"hold", "record", "stop", "cancel", "deliver"} << recorded + QStringList{"stop"} << done << none
         << QString() << true;
+    QTest::addRow("cancel while restarting ends cancelled")
+        << QStringList{"record", "hold", "restart", "cancel", "deliver"}
+        << recorded + QStringList{"cancel", "cancel"} << cancelled << none << QString() << false;
     QTest::addRow("cancel while preparing ends cancelled")
         << QStringList{"confirm", "cancel"} << QStringList{"prepare part-0.mp4", "cancel"} << cancelled << none
         << QString() << false;
@@ -352,7 +358,9 @@ void CaptureServiceVideoTest::connections()
             QTRY_COMPARE(panel.phase(), Phase::Recording);
         } else if (step == "restart") {
             panel.restartCapture();
-            QTRY_COMPARE(panel.phase(), Phase::Countdown);
+            // Held, the discarded part has not ended yet.
+            if (!steps.contains("hold"))
+                QTRY_COMPARE(panel.phase(), Phase::Countdown);
         } else if (step == "discard") {
             panel.discardCapture();
         } else if (step == "fail") {
