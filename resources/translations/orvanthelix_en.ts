@@ -6921,6 +6921,14 @@ MP4: %4 × %5 px</translation>
         <source>Das Vollbildspiel konnte kein freigegebenes Standbild liefern.</source>
         <translation>The full-screen game could not provide a capturable still image.</translation>
     </message>
+    <message>
+        <source>Für Video bitte einen Bereich innerhalb eines einzelnen Monitors wählen.</source>
+        <translation>For a video, please choose an area within a single monitor.</translation>
+    </message>
+    <message>
+        <source>Der Videoordner konnte nicht angelegt werden.</source>
+        <translation>The video folder could not be created.</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::windows::WindowsGamingEnvironment</name>
