@@ -74,6 +74,8 @@ void VideoEditor::handleVideoFrame(const QVideoFrame& frame)
     // The first frame after loading tells the decoder's delay, and only
     // from now on does the player take a seek.
     const bool settledNow = m_mainFrameTimes.observe(frame.startTime());
+    if (settledNow)
+        followPlayerTracks();
     if (settledNow && m_seekPendingUntilLoaded) {
         m_seekPendingUntilLoaded = false;
         seekTimeline(m_playheadMs);

@@ -164,11 +164,10 @@ void VideoEditor::handleMediaStatus(QMediaPlayer::MediaStatus status)
             return;
         }
         // Paused, the player decodes the picture it stands at; a seek asked
-        // for before runs once that frame is there (handleVideoFrame). The
-        // tracks are chosen after the pause (followPlayerTracks).
+        // for before, and the tracks, follow once that frame is there
+        // (handleVideoFrame).
         m_mainFrameTimes.expectFirstFrame(m_player->position());
         m_player->pause();
-        followPlayerTracks();
         return;
     }
     if (status != QMediaPlayer::EndOfMedia || m_loading || m_videoPath.isEmpty() || m_scrubDragActive
