@@ -72,7 +72,13 @@ VideoEditor::VideoEditor(QWidget* parent)
 
 VideoEditor::~VideoEditor()
 {
-    m_player->setSource(QUrl());
+    // Destroyed, the player takes its pipeline down at once. Clearing its
+    // source first would make Qt 6.4's GStreamer player seek with a flush,
+    // which can deadlock with a sound sink still prerolling after a track
+    // change.
+    disconnect(m_player, nullptr, this, nullptr);
+    delete m_player;
+    m_player = nullptr;
     releaseWebcamPlayer();
 
     // A drag on the handle ends without reporting a new height.
@@ -96,7 +102,6 @@ VideoEditor::~VideoEditor()
     endProcess(m_probeProcess);
     endProcess(m_thumbnailProcess);
     releaseWebcamPlayer();
-    m_player->stop();
 
     delete takeCentralWidget();
     delete m_sidebar;
