@@ -5408,6 +5408,13 @@ Stop with Orvanthelix in the notification area or the “Show editor” shortcut
     </message>
 </context>
 <context>
+    <name>orvanthelix::ShareFlow</name>
+    <message>
+        <source>Freigabelink in die Zwischenablage kopiert.</source>
+        <translation>Share link copied to the clipboard.</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::TagDialog</name>
     <message>
         <source>Tags bearbeiten</source>

@@ -9,6 +9,7 @@
 #include "mainwindow/ImagePinning.h"
 #include "mainwindow/MainWindowPrompts.h"
 #include "mainwindow/QuitFlow.h"
+#include "mainwindow/ShareFlow.h"
 #include "mainwindow/TextRecognitionFlow.h"
 #include "mainwindow/ToolProperties.h"
 #include "share/ShareMethod.h"
@@ -21,6 +22,7 @@
 #include <memory>
 
 class QCloseEvent;
+class QDialog;
 class QDockWidget;
 class QIODevice;
 class QJsonObject;
@@ -37,9 +39,11 @@ class BackgroundPanel;
 class CaptureArchive;
 class CaptureErrorBanner;
 class CaptureService;
+class CredentialStore;
 class DesktopIntegration;
 class EditorActions;
 class EditorView;
+class EmailComposer;
 class OcrService;
 
 // The image editor window and the hub of the running program. Start-up builds
@@ -62,7 +66,8 @@ class OcrService;
 // - TextRecognitionFlow: text recognition of the image or a chosen region;
 // - CaptureFlow: the capture flows from the request to the result;
 // - QuitFlow: closing the window and quitting;
-// - ImagePinning: the finished image pinned above the desktop.
+// - ImagePinning: the finished image pinned above the desktop;
+// - ShareFlow: the share dialog opened for the finished image.
 // The window's own facets: MainWindow.cpp (construction, teardown, busy
 // state, events, the public entries), MainWindowActions.cpp (the commands it
 // carries out itself), MainWindowHost.cpp (documents and its answers to the
@@ -74,7 +79,7 @@ class MainWindow : public QMainWindow, private AutomaticClipboard::Host, private
                    private ArchiveLink::Host, private DocumentFiles::Host,
                    private CaptureFlow::Host, private QuitFlow::Host,
                    private ToolProperties::Host, private TextRecognitionFlow::Host,
-                   private ImagePinning::Host {
+                   private ImagePinning::Host, private ShareFlow::Host {
     Q_OBJECT
 
 public:
@@ -93,6 +98,14 @@ public:
     bool isBusy() const override { return m_busy; }
     // Gaming mode outside its blackbox mode holds the screen: no recording.
     void setGamingActive(bool active, bool blackbox);
+    // What the share dialogs use; both may be null and may go away at any
+    // time.
+    void setCredentialStore(CredentialStore* store);
+    void setEmailComposer(EmailComposer* composer);
+    // Opens the share dialog for the current image (see ShareFlow).
+    void shareCurrentMediaAs(ShareMethod method);
+    // The open share dialog, or null.
+    QDialog* shareDialog() const;
     // Start-up shows the editor only when it is hidden and nothing uses it.
     bool isHiddenAndIdle() const;
     // While the capture panel is in use, closing the editor only hides it.
@@ -255,6 +268,7 @@ private:
     bool gamingHoldsScreen() const override { return m_gaming.active && !m_gaming.blackbox; }
     bool isGamingActive() const override { return m_gaming.active; }
     bool isCapturePanelOperational() const override { return m_capturePanelOperational; }
+    bool isShareDialogOpen() const override { return m_share->isDialogOpen(); }
 
     // Services handed in.
     CaptureService& m_captureService;
@@ -309,6 +323,7 @@ private:
     ToolProperties* m_properties = nullptr;
     TextRecognitionFlow* m_textRecognition = nullptr;
     ImagePinning* m_pinning = nullptr;
+    ShareFlow* m_share = nullptr;
 
     // Studio layout.
     QStackedWidget* m_workspaceStack = nullptr;
