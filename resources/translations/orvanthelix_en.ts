@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="de_DE">
 <context>
+    <name>CredentialStore</name>
+    <message>
+        <source>Sicheres Speichern von Cloud-Zugängen ist auf dieser Plattform noch nicht verfügbar.</source>
+        <translation>Cloud sign-ins cannot be stored securely on this platform yet.</translation>
+    </message>
+</context>
+<context>
     <name>EmailShareDialog</name>
     <message>
         <source>Die Datei für das E-Mail-Programm konnte nicht bereitgestellt werden.</source>
@@ -1292,10 +1299,6 @@
         <source>Die Datei ist nicht lesbar: %1</source>
         <translation>The file cannot be read: %1</translation>
     </message>
-    <message>
-        <source>Orvanthelix ist bereits geöffnet. Bitte das vorhandene Fenster verwenden.</source>
-        <translation>Orvanthelix is already open. Please use the existing window.</translation>
-    </message>
 </context>
 <context>
     <name>VideoPresentation</name>
@@ -1934,10 +1937,6 @@ The image stays in the editor.</translation>
     <message>
         <source>Bilder (*.png *.jpg *.jpeg)</source>
         <translation>Images (*.png *.jpg *.jpeg)</translation>
-    </message>
-    <message>
-        <source>Bilder (*.png *.jpg *.jpeg *.webp *.bmp)</source>
-        <translation>Images (*.png *.jpg *.jpeg *.webp *.bmp)</translation>
     </message>
 </context>
 <context>
@@ -4842,6 +4841,21 @@ Esc  back to selection</translation>
     </message>
 </context>
 <context>
+    <name>orvanthelix::PinnedImageWindow</name>
+    <message>
+        <source>Angehefteter Screenshot</source>
+        <translation>Pinned screenshot</translation>
+    </message>
+    <message>
+        <source>Zum Vergleichen verschieben oder die Fenstergröße ändern. Esc schließt das Fenster.</source>
+        <translation>Move or resize to compare. Esc closes the window.</translation>
+    </message>
+    <message>
+        <source>Vordergrund konnte nicht bestätigt werden</source>
+        <translation>Foreground could not be confirmed</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::QuitFlow</name>
     <message>
         <source>Aufnahmen werden vor dem Schließen im Archiv gespeichert …</source>
@@ -7109,28 +7123,6 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>Das aktive Fenster konnte nicht an den Videopuffer übergeben werden.</source>
         <translation>The active window could not be handed to the video buffer.</translation>
-    </message>
-</context>
-<context>
-    <name>CredentialStore</name>
-    <message>
-        <source>Sicheres Speichern von Cloud-Zugängen ist auf dieser Plattform noch nicht verfügbar.</source>
-        <translation>Cloud sign-ins cannot be stored securely on this platform yet.</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::PinnedImageWindow</name>
-    <message>
-        <source>Angehefteter Screenshot</source>
-        <translation>Pinned screenshot</translation>
-    </message>
-    <message>
-        <source>Zum Vergleichen verschieben oder die Fenstergröße ändern. Esc schließt das Fenster.</source>
-        <translation>Move or resize to compare. Esc closes the window.</translation>
-    </message>
-    <message>
-        <source>Vordergrund konnte nicht bestätigt werden</source>
-        <translation>Foreground could not be confirmed</translation>
     </message>
 </context>
 </TS>
