@@ -11,10 +11,12 @@
 #include "platform/os/fake/FakeBackend.h"
 #include "platform/os/fake/FakeDesktop.h"
 #include "video/recording/FfmpegSpellings.h"
+#include "video/recording/VideoRecordingService.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -24,6 +26,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace orvanthelix::bench {
@@ -116,5 +119,38 @@ struct RecorderStandIn {
         return writeFile(scenario + QStringLiteral("/stderr"), lines);
     }
 };
+
+// Records one take on recorder and gives how long its stop took to the
+// outcome, in nanoseconds; nothing, with the reason, when the take failed.
+inline std::optional<qint64> timeStopToCompleted(
+    VideoRecordingService& recorder, const VideoRecordingOptions& options, QString* why)
+{
+    bool prepared = false;
+    bool started = false;
+    std::optional<VideoRecordingOutcome> outcome;
+    QObject context;
+    QObject::connect(&recorder, &VideoRecordingService::prepared, &context, [&] { prepared = true; });
+    QObject::connect(&recorder, &VideoRecordingService::recordingStarted, &context, [&] { started = true; });
+    QObject::connect(&recorder, &VideoRecordingService::completed, &context,
+        [&](const VideoRecordingOutcome& o) { outcome = o; });
+    recorder.prepare(options);
+    if (!waitFor([&] { return prepared || outcome; }) || outcome) {
+        *why = QStringLiteral("not prepared");
+        return std::nullopt;
+    }
+    recorder.start();
+    if (!waitFor([&] { return started || outcome; }) || outcome) {
+        *why = QStringLiteral("not started");
+        return std::nullopt;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    recorder.stop();
+    if (!waitFor([&] { return outcome.has_value(); }) || outcome->status != 0) {
+        *why = outcome ? outcome->message : QStringLiteral("no outcome");
+        return std::nullopt;
+    }
+    return timer.nsecsElapsed();
+}
 
 } // namespace orvanthelix::bench

@@ -99,33 +99,13 @@ void BM_RecorderStopToCompleted(benchmark::State& state)
             state.SkipWithError("the scenario could not be written");
             return;
         }
-        bool prepared = false;
-        bool started = false;
-        std::optional<VideoRecordingOutcome> outcome;
-        QObject context;
-        QObject::connect(f.recorder.get(), &VideoRecordingService::prepared, &context, [&] { prepared = true; });
-        QObject::connect(
-            f.recorder.get(), &VideoRecordingService::recordingStarted, &context, [&] { started = true; });
-        QObject::connect(f.recorder.get(), &VideoRecordingService::completed, &context,
-            [&](const VideoRecordingOutcome& o) { outcome = o; });
-        f.recorder->prepare(options);
-        if (!waitFor([&] { return prepared || outcome; }) || outcome) {
-            state.SkipWithError("not prepared");
+        QString why;
+        const std::optional<qint64> stopNs = bench::timeStopToCompleted(*f.recorder, options, &why);
+        if (!stopNs) {
+            state.SkipWithError(qPrintable(why));
             return;
         }
-        f.recorder->start();
-        if (!waitFor([&] { return started || outcome; }) || outcome) {
-            state.SkipWithError("not started");
-            return;
-        }
-        QElapsedTimer timer;
-        timer.start();
-        f.recorder->stop();
-        if (!waitFor([&] { return outcome.has_value(); }) || outcome->status != 0) {
-            state.SkipWithError(outcome ? qPrintable(outcome->message) : "no outcome");
-            return;
-        }
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        state.SetIterationTime(double(*stopNs) / 1e9);
     }
     removeOutput(output);
 }
