@@ -169,6 +169,7 @@ private Q_SLOTS:
     void unresolvedWindowAndSecondHandOffDoNothing();
     void unusableAreaFails_data();
     void unusableAreaFails();
+    void cancelEndsTheRequestAndLaterTextsAreDropped_data();
     void cancelEndsTheRequestAndLaterTextsAreDropped();
     void destroyingTheServiceWaitsForTheTask();
 
@@ -383,8 +384,16 @@ void CaptureServiceScrollTest::unusableAreaFails()
     QVERIFY(!harness.overlay.isActive());
 }
 
+void CaptureServiceScrollTest::cancelEndsTheRequestAndLaterTextsAreDropped_data()
+{
+    QTest::addColumn<bool>("fromDialog");
+    QTest::newRow("the dialog's Abbrechen") << true;
+    QTest::newRow("the request cancelled") << false;
+}
+
 void CaptureServiceScrollTest::cancelEndsTheRequestAndLaterTextsAreDropped()
 {
+    QFETCH(bool, fromDialog);
     CaptureServiceHarness& harness = *m_harness;
     QVERIFY(openOnPage(CaptureServiceHarness::request(CaptureMode::WindowOrRegion)));
     // Held on the way to the bottom, once the top anchor's text is on its
@@ -399,7 +408,11 @@ void CaptureServiceScrollTest::cancelEndsTheRequestAndLaterTextsAreDropped()
     auto* cancelButton = dialog->findChild<QPushButton*>();
     QVERIFY(cancelButton);
     QCOMPARE(cancelButton->text(), QStringLiteral("Abbrechen"));
-    cancelButton->click();
+    if (fromDialog)
+        cancelButton->click();
+    else
+        harness.service->cancel(m_requestId);
+    QCOMPARE(harness.completed.size(), 0); // the task's outcome ends the request
     gate.open();
 
     QTRY_COMPARE_WITH_TIMEOUT(harness.completed.size(), 1, 30000);
