@@ -165,9 +165,9 @@ private:
     VideoCapturePanel m_videoPanel{this};
     ManualScrollPanel m_manualScrollPanel{this};
     ManualScrollController m_manualScroll{this};
-    QRectF m_manualScrollRect;          // logical region of the manual scrolling capture
-    bool m_manualScrollActive = false;  // a manual scrolling capture belongs to the running request
-    QString m_manualScrollWindowId;     // its window
+    QRectF m_manualScrollRect;              // logical region of the manual scrolling capture
+    bool m_manualScrollActive = false;      // a manual scrolling capture belongs to the running request
+    QString m_manualScrollWindowId;         // its window
     DesktopSnapshot m_snapshot;             // the frozen desktop of the running request
     CaptureRequest m_activeRequest;         // an empty id: idle
     QSet<QString> m_usedRequestIds;         // every id ever passed to capture(); never cleared

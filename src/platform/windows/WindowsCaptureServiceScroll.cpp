@@ -10,7 +10,6 @@
 #include "platform/windows/CaptureSurface.h"
 #include "platform/windows/MonitorLayout.h"
 #include "platform/windows/ScrollProgressPlacement.h"
-#include "platform/windows/probe/WindowIdentity.h"
 
 #include <QGuiApplication>
 #include <QScreen>
