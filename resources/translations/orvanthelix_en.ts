@@ -6950,6 +6950,26 @@ MP4: %4 × %5 px</translation>
         <source>Der Videoordner konnte nicht angelegt werden.</source>
         <translation>The video folder could not be created.</translation>
     </message>
+    <message>
+        <source>Scrollaufnahme läuft. Die Ausgangsposition wird anschließend wiederhergestellt.</source>
+        <translation>Scrolling capture in progress. The starting position will be restored afterwards.</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Der Scrollbereich ist nicht mehr verfügbar.</source>
+        <translation>The scrolling area is no longer available.</translation>
+    </message>
+    <message>
+        <source>Bitte Platz außerhalb des Scrollbereichs für die Abbruchsteuerung lassen.</source>
+        <translation>Please leave room outside the scrolling area for the cancel control.</translation>
+    </message>
+    <message>
+        <source>Bitte für die manuelle Scrollaufnahme einen Bereich innerhalb eines Fensters wählen.</source>
+        <translation>Please choose an area inside one window for the manual scrolling capture.</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::windows::WindowsGamingEnvironment</name>
