@@ -1292,10 +1292,6 @@
         <source>Die Datei ist nicht lesbar: %1</source>
         <translation>The file cannot be read: %1</translation>
     </message>
-    <message>
-        <source>Orvanthelix ist bereits geöffnet. Bitte das vorhandene Fenster verwenden.</source>
-        <translation>Orvanthelix is already open. Please use the existing window.</translation>
-    </message>
 </context>
 <context>
     <name>VideoPresentation</name>
@@ -1446,6 +1442,33 @@
     </message>
 </context>
 <context>
+    <name>orvanthelix::ArchiveBar</name>
+    <message>
+        <source>Archiv ▴</source>
+        <translation>Archive ▴</translation>
+    </message>
+    <message>
+        <source>Archiv ▾</source>
+        <translation>Archive ▾</translation>
+    </message>
+    <message>
+        <source>Archiv: %1</source>
+        <translation>Archive: %1</translation>
+    </message>
+    <message>
+        <source> · %1 ausgewählt · %2</source>
+        <translation> · %1 selected · %2</translation>
+    </message>
+    <message>
+        <source>Ausgewählte Archivaufnahmen löschen (Entf)</source>
+        <translation>Delete selected archive captures (Del)</translation>
+    </message>
+    <message>
+        <source>%1 ausgewählte Archivaufnahmen löschen (Entf)</source>
+        <translation>Delete %1 selected archive captures (Del)</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::ArchiveLink</name>
     <message>
         <source>Aufnahme wird im Archiv gespeichert …</source>
@@ -1500,10 +1523,6 @@ The image stays in the editor.</translation>
     <message>
         <source>Aufnahme aus dem Archiv gelöscht. Editor geleert.</source>
         <translation>Capture deleted from the archive. Editor cleared.</translation>
-    </message>
-    <message>
-        <source>Archiv: %1</source>
-        <translation>Archive: %1</translation>
     </message>
 </context>
 <context>
@@ -1934,10 +1953,6 @@ The image stays in the editor.</translation>
     <message>
         <source>Bilder (*.png *.jpg *.jpeg)</source>
         <translation>Images (*.png *.jpg *.jpeg)</translation>
-    </message>
-    <message>
-        <source>Bilder (*.png *.jpg *.jpeg *.webp *.bmp)</source>
-        <translation>Images (*.png *.jpg *.jpeg *.webp *.bmp)</translation>
     </message>
 </context>
 <context>
@@ -4413,6 +4428,10 @@ Please add it as an attachment in the mail program or webmail.</translation>
     <message>
         <source>Archiv ▾</source>
         <translation>Archive ▾</translation>
+    </message>
+    <message>
+        <source>Ausgewählte Archivaufnahmen löschen (Entf)</source>
+        <translation>Delete selected archive captures (Del)</translation>
     </message>
     <message>
         <source>Vorschau der letzten Aufnahmen ein- oder ausklappen</source>

@@ -11,8 +11,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
-#include <QLocale>
 #include <QSettings>
 #include <QUuid>
 
@@ -317,22 +315,19 @@ void ArchiveLink::detach()
         disconnect(m_archive, nullptr, this, nullptr);
 }
 
-void ArchiveLink::updateArchiveSelectionStatus()
+void ArchiveLink::listArchive()
 {
-    if (!m_storageUsage)
-        return;
-    // One listing serves the size and the tags the refresh shows.
-    qint64 total = 0;
+    m_storedBytes = 0;
     m_tags.clear();
-    if (m_archive) {
-        for (const CaptureArchiveEntry& entry : m_archive->entries()) {
-            total += entry.sizeBytes;
-            if (!entry.tags.isEmpty())
-                m_tags.insert(entry.id, entry.tags);
-        }
+    m_sizes.clear();
+    if (!m_archive)
+        return;
+    for (const CaptureArchiveEntry& entry : m_archive->entries()) {
+        m_storedBytes += entry.sizeBytes;
+        m_sizes.insert(entry.id, entry.sizeBytes);
+        if (!entry.tags.isEmpty())
+            m_tags.insert(entry.id, entry.tags);
     }
-    m_storageUsage->setText(
-        tr("Archiv: %1").arg(QLocale().formattedDataSize(total, 2, QLocale::DataSizeIecFormat)));
 }
 
 } // namespace orvanthelix

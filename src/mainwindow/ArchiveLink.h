@@ -9,7 +9,6 @@
 #include <QStringList>
 
 class QImage;
-class QLabel;
 
 namespace orvanthelix {
 
@@ -106,10 +105,12 @@ public:
     // The archive went idle: a waiting discard runs; false when none waited.
     bool continueDeleteAfterArchiveIdle();
 
-    // The label that shows the archive's storage figure.
-    void showStorageIn(QLabel* label) { m_storageUsage = label; }
-    // Lists the archive once for the storage figure and the tags.
-    void updateArchiveSelectionStatus();
+    // Lists the archive once for the storage figure, the entry sizes and the
+    // tags; the archive bar and the refresh read them from here.
+    void listArchive();
+    // The archive's total size and an entry's size at the last listing.
+    qint64 storedBytes() const { return m_storedBytes; }
+    qint64 entrySize(const QString& id) const { return m_sizes.value(id); }
     // The window goes: the archive's answers no longer reach this link.
     void detach();
 
@@ -145,7 +146,8 @@ private:
     // Tags by entry id, from the last listing: the refresh never lists the
     // archive itself.
     QHash<QString, QStringList> m_tags;
-    QLabel* m_storageUsage = nullptr;
+    QHash<QString, qint64> m_sizes;
+    qint64 m_storedBytes = 0;
 };
 
 } // namespace orvanthelix

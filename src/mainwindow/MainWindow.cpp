@@ -251,6 +251,8 @@ void MainWindow::setBusy(bool requested)
     // The undo, redo and cancel actions and the background panel follow the
     // busy state there.
     refreshActions();
+    if (m_archiveBar)
+        m_archiveBar->updateSelectionStatus();
     m_capture->updateCaptureHints(m_captureService.capabilities());
     if (effective != wasBusy)
         Q_EMIT busyChanged(effective);

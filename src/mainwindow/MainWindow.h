@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/Document.h"
+#include "mainwindow/ArchiveBar.h"
 #include "mainwindow/ArchiveLink.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/CaptureFlow.h"
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+class QBoxLayout;
 class QCloseEvent;
 class QDockWidget;
 class QIODevice;
@@ -62,7 +64,9 @@ class OcrService;
 // - TextRecognitionFlow: text recognition of the image or a chosen region;
 // - CaptureFlow: the capture flows from the request to the result;
 // - QuitFlow: closing the window and quitting;
-// - ImagePinning: the finished image pinned above the desktop.
+// - ImagePinning: the finished image pinned above the desktop;
+// - ArchiveBar: the recent-captures strip, the storage and selection figure
+//   and the delete button under the canvas.
 // The window's own facets: MainWindow.cpp (construction, teardown, busy
 // state, events, the public entries), MainWindowActions.cpp (the commands it
 // carries out itself), MainWindowHost.cpp (documents and its answers to the
@@ -74,7 +78,7 @@ class MainWindow : public QMainWindow, private AutomaticClipboard::Host, private
                    private ArchiveLink::Host, private DocumentFiles::Host,
                    private CaptureFlow::Host, private QuitFlow::Host,
                    private ToolProperties::Host, private TextRecognitionFlow::Host,
-                   private ImagePinning::Host {
+                   private ImagePinning::Host, private ArchiveBar::Host {
     Q_OBJECT
 
 public:
@@ -201,7 +205,7 @@ private:
     QWidget* buildCanvasPage();
     void stylePropertiesDock();
     QWidget* buildMediaSidebar(QWidget* body);
-    QWidget* buildArchiveBar(QWidget* central);
+    void buildArchiveBar(QWidget* central, QBoxLayout* centralLayout);
     void buildStatusFooter();
     QMenu* buildCaptureOptionsMenu();
     void refillCaptureToolbar(QMenu* captureOptions);
@@ -247,6 +251,7 @@ private:
     // Every occurrence of path leaves the recent files.
     void forgetRecentFile(const QString& path) override;
     bool isEditingBlocked() const override { return m_busy && !m_capture->editorStaysVisible(); }
+    bool editorStaysVisible() const override { return m_capture->editorStaysVisible(); }
     bool showsImagePage() const override { return !m_modes.video && !m_modes.archiveView; }
     bool isArchiveViewActive() const override { return m_modes.archiveView; }
     int videoToolSection() const override { return m_modes.videoToolSection; }
@@ -309,6 +314,7 @@ private:
     ToolProperties* m_properties = nullptr;
     TextRecognitionFlow* m_textRecognition = nullptr;
     ImagePinning* m_pinning = nullptr;
+    ArchiveBar* m_archiveBar = nullptr;
 
     // Studio layout.
     QStackedWidget* m_workspaceStack = nullptr;

@@ -9,9 +9,11 @@
 #include "app/AlignFormLayout.h"
 #include "app/SettingsKeys.h"
 #include "archive/CaptureArchive.h"
+#include "archive/views/CaptureArchiveStrip.h"
 #include "editor/BackgroundPanel.h"
 #include "editor/CropControls.h"
 #include "editor/EditorView.h"
+#include "mainwindow/ArchiveBar.h"
 #include "mainwindow/CaptureErrorBanner.h"
 #include "mainwindow/EditorActions.h"
 #include "mainwindow/EditorStatusBar.h"
@@ -122,7 +124,7 @@ void MainWindow::buildStudioLayout()
     m_propertiesDock->show();
     centralLayout->addWidget(body, 1);
 
-    centralLayout->addWidget(buildArchiveBar(central));
+    buildArchiveBar(central, centralLayout);
     buildStatusFooter();
     setCentralWidget(central);
 
@@ -334,22 +336,30 @@ QWidget* MainWindow::buildMediaSidebar(QWidget* body)
     return sidebar;
 }
 
-QWidget* MainWindow::buildArchiveBar(QWidget* central)
+void MainWindow::buildArchiveBar(QWidget* central, QBoxLayout* centralLayout)
 {
     auto* bar = new QWidget(central);
     bar->setObjectName(QStringLiteral("archiveBar"));
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(18, 8, 18, 8);
+    CaptureArchive* archive = m_archiveLink->archive();
 
-    // Expanding the recent captures needs their strip.
     auto* archiveButton = new QToolButton(bar);
     archiveButton->setObjectName(QStringLiteral("archiveButton"));
     archiveButton->setText(tr("Archiv ▾"));
     archiveButton->setIcon(actionIcon(ActionIcon::Archive));
     archiveButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     archiveButton->setToolTip(tr("Vorschau der letzten Aufnahmen ein- oder ausklappen"));
-    archiveButton->setEnabled(false);
     layout->addWidget(archiveButton);
+    ArchiveBar::Widgets widgets;
+    widgets.toggle = archiveButton;
+    if (archive) {
+        widgets.deleteButton = new QToolButton(bar);
+        widgets.deleteButton->setObjectName(QStringLiteral("deleteArchiveSelection"));
+        widgets.deleteButton->setIcon(actionIcon(ActionIcon::DeleteObject));
+        widgets.deleteButton->setAccessibleName(tr("Ausgewählte Archivaufnahmen löschen (Entf)"));
+        layout->addWidget(widgets.deleteButton);
+    }
     layout->addStretch();
 
     statusBar()->removeWidget(m_sizeLabel);
@@ -362,23 +372,30 @@ QWidget* MainWindow::buildArchiveBar(QWidget* central)
     m_saveStatus->setObjectName(QStringLiteral("saveStatus"));
     layout->addWidget(m_saveStatus);
     layout->addSpacing(16);
-    auto* storageUsage = new QLabel(bar);
-    storageUsage->setObjectName(QStringLiteral("archiveStorageUsage"));
-    storageUsage->setToolTip(
+    widgets.storageUsage = new QLabel(bar);
+    widgets.storageUsage->setObjectName(QStringLiteral("archiveStorageUsage"));
+    widgets.storageUsage->setToolTip(
         tr("Gesamter Speicherplatz des Archivs einschließlich Videos, Bildern, Projekten und Vorschaubildern"));
-    layout->addWidget(storageUsage);
-    m_archiveLink->showStorageIn(storageUsage);
+    layout->addWidget(widgets.storageUsage);
+    centralLayout->addWidget(bar);
 
-    if (CaptureArchive* archive = m_archiveLink->archive()) {
+    if (archive) {
+        widgets.strip = new CaptureArchiveStrip(archive, central);
+        centralLayout->addWidget(widgets.strip);
+        connect(widgets.strip, &CaptureArchiveStrip::openRequested, this,
+            [this](const QString& path) { loadImage(path, false); }, Qt::QueuedConnection);
+    }
+    m_archiveLink->listArchive();
+    m_archiveBar = new ArchiveBar(*this, *m_archiveLink, widgets, this);
+    if (archive) {
         const auto archiveChanged = [this] {
-            m_archiveLink->updateArchiveSelectionStatus();
+            m_archiveLink->listArchive();
+            m_archiveBar->updateSelectionStatus();
             refreshActions();
         };
         connect(archive, &CaptureArchive::entriesChanged, this, archiveChanged);
         connect(archive, &CaptureArchive::idleChanged, this, archiveChanged);
     }
-    m_archiveLink->updateArchiveSelectionStatus();
-    return bar;
 }
 
 void MainWindow::buildStatusFooter()
