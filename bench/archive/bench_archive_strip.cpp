@@ -1,9 +1,8 @@
 #include "support/BenchmarkRatios.h"
 
-#include "archive/GeneratedArchive.h"
+#include "archive/ViewArchive.h"
 
 #include "app/SettingsKeys.h"
-#include "archive/CaptureArchive.h"
 #include "archive/views/CaptureArchiveStrip.h"
 
 #include <QApplication>
@@ -12,37 +11,21 @@
 #include <QTemporaryDir>
 
 using namespace orvanthelix;
-using bench::GeneratedArchive;
 
 namespace {
 
-constexpr int kImages = 9500;
-constexpr int kVideos = 500;
 constexpr int kLimit = 200;
 
-const GeneratedArchive& generated()
-{
-    static const GeneratedArchive archive(kImages, kVideos);
-    return archive;
-}
-
-// The baseline: the listing alone, which every reload makes once.
 void BM_archiveEntries(benchmark::State& state)
 {
-    CaptureArchive archive(generated().root());
-    for (auto _ : state) {
-        const QList<CaptureArchiveEntry> entries = archive.entries();
-        if (entries.size() != kImages + kVideos)
-            state.SkipWithError("entries missing");
-        benchmark::DoNotOptimize(entries.constData());
-    }
+    bench::listViewArchive(state);
 }
 BENCHMARK(BM_archiveEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Reloads after the first, at the largest limit: the 200 items are reused.
 void BM_stripReload(benchmark::State& state)
 {
-    CaptureArchive archive(generated().root());
+    CaptureArchive archive(bench::viewArchive().root());
     CaptureArchiveStrip strip(&archive);
     strip.resize(1200, strip.height());
     strip.show();
@@ -67,7 +50,7 @@ int main(int argc, char** argv)
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     QSettings().setValue(settingKeys::archiveStripLimit, kLimit);
-    generated();
+    bench::viewArchive();
     bench::runBenchmarksWithRatios(argc, argv,
         {{"strip reload at limit 200 / the listing alone (10,000 entries)", "BM_stripReload/real_time",
             "BM_archiveEntries/real_time"}});

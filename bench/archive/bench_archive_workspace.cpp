@@ -1,8 +1,7 @@
 #include "support/BenchmarkRatios.h"
 
-#include "archive/GeneratedArchive.h"
+#include "archive/ViewArchive.h"
 
-#include "archive/CaptureArchive.h"
 #include "archive/views/CaptureArchiveDialog.h"
 
 #include <QApplication>
@@ -11,29 +10,13 @@
 #include <memory>
 
 using namespace orvanthelix;
-using bench::GeneratedArchive;
 
 namespace {
 
-constexpr int kImages = 9500;
-constexpr int kVideos = 500;
 
-const GeneratedArchive& generated()
-{
-    static const GeneratedArchive archive(kImages, kVideos);
-    return archive;
-}
-
-// The baseline: the listing alone, which every reload makes once.
 void BM_archiveEntries(benchmark::State& state)
 {
-    CaptureArchive archive(generated().root());
-    for (auto _ : state) {
-        const QList<CaptureArchiveEntry> entries = archive.entries();
-        if (entries.size() != kImages + kVideos)
-            state.SkipWithError("entries missing");
-        benchmark::DoNotOptimize(entries.constData());
-    }
+    bench::listViewArchive(state);
 }
 BENCHMARK(BM_archiveEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -43,7 +26,7 @@ BENCHMARK(BM_archiveEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_workspaceReload(benchmark::State& state)
 {
     const bool shown = state.range(0) != 0;
-    CaptureArchive archive(generated().root());
+    CaptureArchive archive(bench::viewArchive().root());
     CaptureArchiveDialog page(&archive);
     if (shown) {
         page.show();
@@ -52,7 +35,7 @@ void BM_workspaceReload(benchmark::State& state)
     const auto* list = page.findChild<QListWidget*>(QStringLiteral("captureArchiveList"));
     for (auto _ : state) {
         Q_EMIT archive.entriesChanged();
-        if (list->count() != kImages + kVideos)
+        if (list->count() != bench::kViewArchiveEntries)
             state.SkipWithError("cards missing");
     }
 }
@@ -64,7 +47,7 @@ int main(int argc, char** argv)
 {
     bench::defaultToOffscreenPlatform();
     QApplication app(argc, argv);
-    generated();
+    bench::viewArchive();
     bench::runBenchmarksWithRatios(argc, argv,
         {{"workspace reload, hidden / the listing alone (10,000 entries)", "BM_workspaceReload/shown:0/real_time",
              "BM_archiveEntries/real_time"},

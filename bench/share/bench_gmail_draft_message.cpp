@@ -8,6 +8,7 @@
 
 #include "share/GmailDraftMessage.h"
 #include "support/BenchmarkRatios.h"
+#include "support/PatternFile.h"
 #include "support/PeakMemory.h"
 
 #include <QCoreApplication>
@@ -72,21 +73,6 @@ void BM_Base64InMemory(benchmark::State& state)
 BENCHMARK(BM_PrepareDraftMessage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
 BENCHMARK(BM_Base64InMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
 
-bool writeAttachment(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray block(1000000, Qt::Uninitialized);
-    for (qsizetype i = 0; i < block.size(); ++i)
-        block[i] = char((i * 131 + i / 977) & 0xff);
-    for (qint64 written = 0; written < kAttachmentSize; written += block.size()) {
-        if (file.write(block) != block.size())
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -94,7 +80,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     attachmentPath = dir.filePath(QStringLiteral("attachment.mp4"));
-    if (!dir.isValid() || !writeAttachment(attachmentPath)) {
+    if (!dir.isValid() || !bench::writePatternFile(attachmentPath, kAttachmentSize)) {
         std::fprintf(stderr, "setup failed\n");
         return 1;
     }

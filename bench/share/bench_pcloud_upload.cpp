@@ -11,6 +11,7 @@
 
 #include "share/PCloudProvider.h"
 #include "support/BenchmarkRatios.h"
+#include "support/PatternFile.h"
 #include "support/PeakMemory.h"
 
 #include "FakePCloudApi.h"
@@ -115,21 +116,6 @@ void BM_PlainPost(benchmark::State& state)
 BENCHMARK(BM_PCloudShare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_PlainPost)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
-bool writeFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray block(1024 * 1024, Qt::Uninitialized);
-    for (qsizetype i = 0; i < block.size(); ++i)
-        block[i] = char((i * 131) & 0xff);
-    for (qint64 written = 0; written < kFileSize; written += block.size()) {
-        if (file.write(block) != block.size())
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -140,7 +126,7 @@ int main(int argc, char** argv)
     Fixture setup;
     setup.path = setup.folder.filePath(QStringLiteral("recording.mp4"));
     QString error;
-    if (!writeFile(setup.path) || !setup.server.start(&error)) {
+    if (!bench::writePatternFile(setup.path, kFileSize) || !setup.server.start(&error)) {
         std::fprintf(stderr, "setup failed: %s\n", qPrintable(error));
         return 1;
     }

@@ -4,6 +4,7 @@
 #include "share/SharedContentDigest.h"
 
 #include "support/BenchmarkRatios.h"
+#include "support/PatternFile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -46,21 +47,6 @@ void BM_FileSha256(benchmark::State& state)
 BENCHMARK(BM_SharedContentDigest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_FileSha256)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
-bool writeFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray block(1024 * 1024, Qt::Uninitialized);
-    for (qsizetype i = 0; i < block.size(); ++i)
-        block[i] = char((i * 131) & 0xff);
-    for (qint64 written = 0; written < kFileSize; written += block.size()) {
-        if (file.write(block) != block.size())
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,7 +55,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     ShareContent video;
     video.videoPath = dir.filePath(QStringLiteral("recording.mp4"));
-    if (!dir.isValid() || !writeFile(video.videoPath)) {
+    if (!dir.isValid() || !bench::writePatternFile(video.videoPath, kFileSize)) {
         std::fprintf(stderr, "setup failed\n");
         return 1;
     }

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="de_DE">
 <context>
+    <name>CredentialStore</name>
+    <message>
+        <source>Sicheres Speichern von Cloud-Zugängen ist auf dieser Plattform noch nicht verfügbar.</source>
+        <translation>Cloud sign-ins cannot be stored securely on this platform yet.</translation>
+    </message>
+</context>
+<context>
     <name>EmailShareDialog</name>
     <message>
         <source>Die Datei für das E-Mail-Programm konnte nicht bereitgestellt werden.</source>
@@ -4861,6 +4868,21 @@ Esc  back to selection</translation>
     </message>
 </context>
 <context>
+    <name>orvanthelix::PinnedImageWindow</name>
+    <message>
+        <source>Angehefteter Screenshot</source>
+        <translation>Pinned screenshot</translation>
+    </message>
+    <message>
+        <source>Zum Vergleichen verschieben oder die Fenstergröße ändern. Esc schließt das Fenster.</source>
+        <translation>Move or resize to compare. Esc closes the window.</translation>
+    </message>
+    <message>
+        <source>Vordergrund konnte nicht bestätigt werden</source>
+        <translation>Foreground could not be confirmed</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::QuitFlow</name>
     <message>
         <source>Aufnahmen werden vor dem Schließen im Archiv gespeichert …</source>
@@ -5424,6 +5446,13 @@ Stop with Orvanthelix in the notification area or the “Show editor” shortcut
     <message>
         <source>Die Datei zum Teilen konnte nicht vorbereitet werden.</source>
         <translation>The file to share could not be prepared.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::ShareFlow</name>
+    <message>
+        <source>Freigabelink in die Zwischenablage kopiert.</source>
+        <translation>Share link copied to the clipboard.</translation>
     </message>
 </context>
 <context>
@@ -6251,6 +6280,30 @@ MP4: %4 × %5 px</translation>
         <source>Die Videoprüfung hat zu lange gedauert.</source>
         <translation>Checking the video took too long.</translation>
     </message>
+    <message>
+        <source>Die Videovorschau hat kein passendes Bild geliefert. Wähle die Position erneut.</source>
+        <translation>The video preview did not deliver a matching frame. Choose the position again.</translation>
+    </message>
+    <message>
+        <source>Die Webcamspur liefert kein passendes Vorschaubild. Das Video kann erneut geöffnet oder die Webcam ausgeblendet werden.</source>
+        <translation>The webcam track does not deliver a matching preview frame. Open the video again or hide the webcam.</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Videovorschau pausieren (Leertaste)</source>
+        <translation>Pause the video preview (Space)</translation>
+    </message>
+    <message>
+        <source>Die Vorschau konnte nicht abgespielt werden: %1</source>
+        <translation>The preview could not be played: %1</translation>
+    </message>
+    <message>
+        <source>Die Webcamspur konnte nicht als Vorschau abgespielt werden: %1</source>
+        <translation>The webcam track could not be played as a preview: %1</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::VideoExportDialog</name>
@@ -6916,6 +6969,14 @@ MP4: %4 × %5 px</translation>
         <source>Das Vollbildspiel konnte kein freigegebenes Standbild liefern.</source>
         <translation>The full-screen game could not provide a capturable still image.</translation>
     </message>
+    <message>
+        <source>Für Video bitte einen Bereich innerhalb eines einzelnen Monitors wählen.</source>
+        <translation>For a video, please choose an area within a single monitor.</translation>
+    </message>
+    <message>
+        <source>Der Videoordner konnte nicht angelegt werden.</source>
+        <translation>The video folder could not be created.</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::windows::WindowsGamingEnvironment</name>
@@ -7089,28 +7150,6 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>Das aktive Fenster konnte nicht an den Videopuffer übergeben werden.</source>
         <translation>The active window could not be handed to the video buffer.</translation>
-    </message>
-</context>
-<context>
-    <name>CredentialStore</name>
-    <message>
-        <source>Sicheres Speichern von Cloud-Zugängen ist auf dieser Plattform noch nicht verfügbar.</source>
-        <translation>Cloud sign-ins cannot be stored securely on this platform yet.</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::PinnedImageWindow</name>
-    <message>
-        <source>Angehefteter Screenshot</source>
-        <translation>Pinned screenshot</translation>
-    </message>
-    <message>
-        <source>Zum Vergleichen verschieben oder die Fenstergröße ändern. Esc schließt das Fenster.</source>
-        <translation>Move or resize to compare. Esc closes the window.</translation>
-    </message>
-    <message>
-        <source>Vordergrund konnte nicht bestätigt werden</source>
-        <translation>Foreground could not be confirmed</translation>
     </message>
 </context>
 </TS>

@@ -68,8 +68,14 @@ void applySidecar(const QString& root, CaptureArchiveEntry& entry)
         if (normalizeTags(strings, &tags))
             entry.tags = tags;
     }
-    entry.application = object.value(QLatin1String("application")).toString().left(MaxApplicationReadLength);
-    entry.website = object.value(QLatin1String("website")).toString().left(MaxWebsiteReadLength);
+    // A hand-edited origin with a control character is not shown at all, as
+    // the writers never store one.
+    const auto origin = [&object](QLatin1String key, qsizetype length) {
+        const QString text = object.value(key).toString().left(length);
+        return hasControlCharacter(text) ? QString() : text;
+    };
+    entry.application = origin(QLatin1String("application"), MaxApplicationReadLength);
+    entry.website = origin(QLatin1String("website"), MaxWebsiteReadLength);
     entry.stepCapture = object.value(QLatin1String("stepCapture")).toBool(false);
 }
 

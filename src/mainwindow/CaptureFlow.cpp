@@ -115,7 +115,8 @@ void CaptureFlow::startCapture(int mode, Origin origin)
         mode = int(CaptureMode::WindowOrRegion);
     }
     const bool selectionTool = isSelectionTool(mode);
-    if (m_host.isBusy() || m_host.isClosing() || m_host.isQuitRequested() || m_host.isConfirmingReplace() || QApplication::activeModalWidget())
+    if (m_host.isBusy() || m_host.isClosing() || m_host.isQuitRequested() || m_host.isConfirmingReplace()
+        || m_host.isShareDialogOpen() || QApplication::activeModalWidget())
         return;
 
     if (availabilityOf(m_service.capabilities(), mode) != int(CaptureAvailability::Available)) {

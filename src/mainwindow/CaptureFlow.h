@@ -53,6 +53,7 @@ public:
         virtual bool isClosing() const = 0;
         virtual bool isQuitRequested() const = 0;
         virtual bool isConfirmingReplace() const = 0;
+        virtual bool isShareDialogOpen() const = 0;
         // Gaming mode outside its blackbox mode holds the screen.
         virtual bool gamingHoldsScreen() const = 0;
         virtual bool isCapturePanelOperational() const = 0;

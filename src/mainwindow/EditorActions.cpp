@@ -160,12 +160,11 @@ void EditorActions::createMenus(bool withArchive)
     shareAction->setObjectName(QStringLiteral("shareAction"));
     withHelp(shareAction, tr("Die fertige Aufnahme als Cloud-Link, E-Mail-Anhang oder Gmail-Entwurf teilen."));
     decorateAction(shareAction, ActionIcon::CloudShare);
-    shareMenu->addAction(decorated(tr("Cloud-Link erstellen …"), "cloudShareAction", ActionIcon::CloudShare));
-    shareMenu->addAction(newAction(&m_window, tr("Als E-Mail-Anhang …"), "emailShareAction"));
-    shareMenu->addAction(newAction(&m_window, tr("Mit Gmail teilen …"), "gmailShareAction"));
-    shareMenu->addAction(newAction(&m_window, tr("Cloud-Freigabe verwalten …"), "cloudShareSettingsAction"));
-    unofferedActions.append(shareAction);
-    unofferedActions.append(shareMenu->actions());
+    cloudShareAction = decorated(tr("Cloud-Link erstellen …"), "cloudShareAction", ActionIcon::CloudShare);
+    emailShareAction = newAction(&m_window, tr("Als E-Mail-Anhang …"), "emailShareAction");
+    gmailShareAction = newAction(&m_window, tr("Mit Gmail teilen …"), "gmailShareAction");
+    cloudShareSettingsAction = newAction(&m_window, tr("Cloud-Freigabe verwalten …"), "cloudShareSettingsAction");
+    shareMenu->addActions({cloudShareAction, emailShareAction, gmailShareAction, cloudShareSettingsAction});
 
     editCaptureTagsAction = decorated(tr("Tags bearbeiten …"), "editCaptureTagsAction", ActionIcon::Tags);
     editCaptureTagsAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+T")));
@@ -489,8 +488,9 @@ void EditorActions::createVideoToolActions()
 
 void EditorActions::refresh(const ActionState& s)
 {
-    // Share: a video is shared from the video page, an image from the canvas.
-    const bool shareable = s.free && !s.archiveViewActive && !s.videoMode && s.hasImage;
+    // Share: a video is shared from the video page, an image from the canvas;
+    // one share dialog at a time.
+    const bool shareable = s.free && !s.archiveViewActive && !s.shareDialogOpen && !s.videoMode && s.hasImage;
     shareAction->setEnabled(shareable);
     for (QAction* action : shareAction->menu()->actions())
         action->setEnabled(shareable);

@@ -20,6 +20,7 @@ struct ActionState {
     bool free = false;
     bool videoMode = false;
     bool archiveViewActive = false;
+    bool shareDialogOpen = false;
     bool hasArchive = false;
     bool archiveBusy = false;
     bool autoArchiveImages = true;
@@ -72,7 +73,11 @@ public:
     QAction* saveProjectAction = nullptr;
     QAction* saveProjectAsAction = nullptr;
     QAction* exportMediaAction = nullptr;
-    QAction* shareAction = nullptr;
+    QAction* shareAction = nullptr; // the "Teilen" menu
+    QAction* cloudShareAction = nullptr;
+    QAction* emailShareAction = nullptr;
+    QAction* gmailShareAction = nullptr;
+    QAction* cloudShareSettingsAction = nullptr;
     QAction* editCaptureTagsAction = nullptr;
     QMenu* recentFilesMenu = nullptr;
     QAction* testCardAction = nullptr;

@@ -186,6 +186,7 @@ void MainWindow::createFlows(CaptureArchive* archive, DesktopIntegration* deskto
     m_quit = new QuitFlow(*this, *this, archive,
         {m_captureService, *m_capture, *m_textRecognition, *m_files, *m_session, *m_clipboard}, this);
     m_pinning = new ImagePinning(*this, m_document, desktop, this);
+    m_share = new ShareFlow(*this, *this, m_document, *m_clipboard, this);
 }
 
 void MainWindow::connectFlows(CaptureArchive* archive)
@@ -198,6 +199,12 @@ void MainWindow::connectFlows(CaptureArchive* archive)
         [this] { m_capture->startSelectedCapture(CaptureFlow::Origin::Editor); });
     connect(m_actions->cancelAction, &QAction::triggered, m_capture, &CaptureFlow::cancelCapture);
     connect(m_actions->pinImageAction, &QAction::triggered, m_pinning, &ImagePinning::pinImage);
+    const std::pair<QAction*, ShareMethod> shareEntries[] = {{m_actions->cloudShareAction, ShareMethod::CloudLink},
+        {m_actions->emailShareAction, ShareMethod::EmailAttachment},
+        {m_actions->gmailShareAction, ShareMethod::GmailDraft},
+        {m_actions->cloudShareSettingsAction, ShareMethod::CloudSettings}};
+    for (const auto& [action, method] : shareEntries)
+        connect(action, &QAction::triggered, m_share, [this, method = method] { m_share->share(method); });
     connect(m_quit, &QuitFlow::shutdownAccepted, this, &MainWindow::shutdownAccepted);
     connect(m_quit, &QuitFlow::shutdownCancelled, this, &MainWindow::shutdownCancelled);
     connect(m_quit, &QuitFlow::gamingStopRequested, this, &MainWindow::gamingStopRequested);
@@ -213,6 +220,8 @@ MainWindow::~MainWindow()
     m_captureService.setVideoPermission({});
     if (QCoreApplication* application = QCoreApplication::instance())
         application->removeEventFilter(this);
+    // Nothing of an open share dialog may reach the window from here on.
+    m_share->closeDialog();
     m_pinning->closeAll();
     m_textRecognition->detach();
     if (CaptureArchive* archive = m_archiveLink->archive()) {
@@ -258,6 +267,26 @@ void MainWindow::setBusy(bool requested)
         Q_EMIT busyChanged(effective);
     if (!effective)
         scheduleQuitRetry();
+}
+
+void MainWindow::setCredentialStore(CredentialStore* store)
+{
+    m_share->setCredentialStore(store);
+}
+
+void MainWindow::setEmailComposer(EmailComposer* composer)
+{
+    m_share->setEmailComposer(composer);
+}
+
+void MainWindow::shareCurrentMediaAs(ShareMethod method)
+{
+    m_share->share(method);
+}
+
+QDialog* MainWindow::shareDialog() const
+{
+    return m_share->dialog();
 }
 
 void MainWindow::setGamingActive(bool active, bool blackbox)

@@ -10,6 +10,7 @@
 #include "mainwindow/ImagePinning.h"
 #include "mainwindow/MainWindowPrompts.h"
 #include "mainwindow/QuitFlow.h"
+#include "mainwindow/ShareFlow.h"
 #include "mainwindow/TextRecognitionFlow.h"
 #include "mainwindow/ToolProperties.h"
 #include "share/ShareMethod.h"
@@ -23,6 +24,7 @@
 
 class QBoxLayout;
 class QCloseEvent;
+class QDialog;
 class QDockWidget;
 class QIODevice;
 class QJsonObject;
@@ -39,9 +41,11 @@ class BackgroundPanel;
 class CaptureArchive;
 class CaptureErrorBanner;
 class CaptureService;
+class CredentialStore;
 class DesktopIntegration;
 class EditorActions;
 class EditorView;
+class EmailComposer;
 class OcrService;
 
 // The image editor window and the hub of the running program. Start-up builds
@@ -65,6 +69,7 @@ class OcrService;
 // - CaptureFlow: the capture flows from the request to the result;
 // - QuitFlow: closing the window and quitting;
 // - ImagePinning: the finished image pinned above the desktop;
+// - ShareFlow: the share dialog opened for the finished image;
 // - ArchiveBar: the recent-captures strip, the storage and selection figure
 //   and the delete button under the canvas.
 // The window's own facets: MainWindow.cpp (construction, teardown, busy
@@ -78,7 +83,8 @@ class MainWindow : public QMainWindow, private AutomaticClipboard::Host, private
                    private ArchiveLink::Host, private DocumentFiles::Host,
                    private CaptureFlow::Host, private QuitFlow::Host,
                    private ToolProperties::Host, private TextRecognitionFlow::Host,
-                   private ImagePinning::Host, private ArchiveBar::Host {
+                   private ImagePinning::Host, private ShareFlow::Host,
+                   private ArchiveBar::Host {
     Q_OBJECT
 
 public:
@@ -97,6 +103,14 @@ public:
     bool isBusy() const override { return m_busy; }
     // Gaming mode outside its blackbox mode holds the screen: no recording.
     void setGamingActive(bool active, bool blackbox);
+    // What the share dialogs use; both may be null and may go away at any
+    // time.
+    void setCredentialStore(CredentialStore* store);
+    void setEmailComposer(EmailComposer* composer);
+    // Opens the share dialog for the current image (see ShareFlow).
+    void shareCurrentMediaAs(ShareMethod method);
+    // The open share dialog, or null.
+    QDialog* shareDialog() const;
     // Start-up shows the editor only when it is hidden and nothing uses it.
     bool isHiddenAndIdle() const;
     // While the capture panel is in use, closing the editor only hides it.
@@ -260,6 +274,7 @@ private:
     bool gamingHoldsScreen() const override { return m_gaming.active && !m_gaming.blackbox; }
     bool isGamingActive() const override { return m_gaming.active; }
     bool isCapturePanelOperational() const override { return m_capturePanelOperational; }
+    bool isShareDialogOpen() const override { return m_share->isDialogOpen(); }
 
     // Services handed in.
     CaptureService& m_captureService;
@@ -314,6 +329,7 @@ private:
     ToolProperties* m_properties = nullptr;
     TextRecognitionFlow* m_textRecognition = nullptr;
     ImagePinning* m_pinning = nullptr;
+    ShareFlow* m_share = nullptr;
     ArchiveBar* m_archiveBar = nullptr;
 
     // Studio layout.

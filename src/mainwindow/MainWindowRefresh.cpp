@@ -45,6 +45,7 @@ void MainWindow::refreshActions()
     actionState.free = !isEditingBlocked();
     actionState.videoMode = m_modes.video;
     actionState.archiveViewActive = m_modes.archiveView;
+    actionState.shareDialogOpen = m_share->isDialogOpen();
     CaptureArchive* archive = m_archiveLink->archive();
     actionState.hasArchive = archive != nullptr;
     actionState.archiveBusy = archive && archive->isBusy();

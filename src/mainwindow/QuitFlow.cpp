@@ -132,7 +132,7 @@ void QuitFlow::retryQuit()
         return;
     const bool waiting = m_gamingBusyForQuit || m_host.isGamingActive() || m_host.isBusy()
         || m_with.session.isRecoveryWriteRunning() || m_with.files.isConfirmingReplace()
-        || QApplication::activeModalWidget();
+        || m_host.isShareDialogOpen() || QApplication::activeModalWidget();
     if (waiting)
         scheduleQuitRetry();
     else

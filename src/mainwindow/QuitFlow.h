@@ -33,6 +33,7 @@ public:
         virtual bool commitPendingEdits() = 0;
         virtual bool isGamingActive() const = 0;
         virtual bool isCapturePanelOperational() const = 0;
+        virtual bool isShareDialogOpen() const = 0;
         virtual void saveWindowState() = 0;
         virtual void showStatus(const QString& message, int timeoutMs) = 0;
 

@@ -119,7 +119,7 @@ void SettingsDialog::trackChanges()
     }
     for (const auto& [key, combo] : {std::pair{language, m_language}, std::pair{theme, m_theme},
              std::pair{colorFormat, m_colorFormat}, std::pair{exportFormat, m_exportFormat}}) {
-        track(key, combo, &QComboBox::currentIndexChanged, [combo] { return combo->currentData(); });
+        track(key, combo, &QComboBox::currentIndexChanged, [combo = combo] { return combo->currentData(); });
     }
     track(audioOutputDevice, m_audioOutput, &QComboBox::currentIndexChanged,
         [combo = m_audioOutput] { return QVariant(combo->currentData().toByteArray()); });
@@ -132,7 +132,7 @@ void SettingsDialog::trackChanges()
         [edit = m_exportDirectory] { return QVariant(edit->text().trimmed()); });
     for (const auto& [key, spin] :
         {std::pair{archiveStripLimit, m_archiveStripLimit}, std::pair{baseStrokeWidth, m_baseStrokeWidth}}) {
-        track(key, spin, &QSpinBox::valueChanged, [spin] { return QVariant(spin->value()); });
+        track(key, spin, &QSpinBox::valueChanged, [spin = spin] { return QVariant(spin->value()); });
     }
     if (blackboxPanel) {
         connect(blackboxPanel, &GamingPanel::preferencesChanged, this, [this] {

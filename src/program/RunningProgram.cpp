@@ -47,6 +47,8 @@ RunningProgram::RunningProgram(
     m_emailComposer = createEmailComposer();
     m_window = std::make_unique<MainWindow>(
         *services.capture, nullptr, m_archive.get(), nullptr, desktop, services.autostart, dataDirectory);
+    m_window->setCredentialStore(m_credentialStore.get());
+    m_window->setEmailComposer(m_emailComposer.get());
     m_gamingController = std::make_unique<GamingController>(services.gamingRecorder.get(),
         services.gamingEnvironment.get(), m_archive.get(), QDir(dataDirectory).filePath(QStringLiteral("gaming-clips")));
     m_audioCues = std::make_unique<GamingAudioFeedback>();

@@ -189,6 +189,16 @@ private Q_SLOTS:
                                      .toJson();
         QTest::newRow("over 64 KiB") << large << QStringList() << QString() << 0 << false;
         QTest::newRow("not JSON") << QByteArray("{version") << QStringList() << QString() << 0 << false;
+        QTest::newRow("origin with control characters")
+            << QJsonDocument(QJsonObject{{"version", 1}, {"tags", QJsonArray{"a"}}, {"application", "Ed\x1bitor"},
+                                 {"website", "example.org\nfake.example"}, {"stepCapture", true}})
+                   .toJson()
+            << QStringList{"a"} << QString() << 0 << true;
+        // As the fuzzer found it: NUL bytes inside the website's string.
+        QTest::newRow("website with NUL bytes")
+            << QByteArrayLiteral("{\"application\":\"App\",\"version\":1,\"website\":\"https://example.org/\0\0\0\0"
+                                 "https://example.org/\xe5\x93\xa9\"}")
+            << QStringList() << "App" << 0 << false;
     }
 
     void sidecarReading()

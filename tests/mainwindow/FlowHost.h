@@ -6,6 +6,7 @@
 #include "mainwindow/DocumentFiles.h"
 #include "mainwindow/DocumentSession.h"
 #include "mainwindow/QuitFlow.h"
+#include "mainwindow/ShareFlow.h"
 #include "mainwindow/TextRecognitionFlow.h"
 #include "mainwindow/ToolProperties.h"
 
@@ -30,6 +31,7 @@ class FlowHost final : public AutomaticClipboard::Host,
                        public DocumentFiles::Host,
                        public DocumentSession::Host,
                        public QuitFlow::Host,
+                       public ShareFlow::Host,
                        public TextRecognitionFlow::Host,
                        public ToolProperties::Host {
 public:
@@ -42,6 +44,7 @@ public:
     bool gamingActive = false;
     bool gamingHolds = false;
     bool panelOperational = false;
+    bool shareDialogOpen = false;
     bool editingBlocked = false;
     bool archiveViewActive = false;
     bool videoMode = false;
@@ -63,6 +66,7 @@ public:
     int windowStateSaves = 0;
     int sidePanelUpdates = 0;
     QStringList statuses;
+    QList<int> statusTimeouts; // one per status, in order
     QStringList quickStatuses;
     QStringList questions;
     QList<QJsonObject> eventLines;
@@ -81,6 +85,7 @@ public:
     bool gamingHoldsScreen() const override { return gamingHolds; }
     bool isGamingActive() const override { return gamingActive; }
     bool isCapturePanelOperational() const override { return panelOperational; }
+    bool isShareDialogOpen() const override { return shareDialogOpen; }
     bool isEditingBlocked() const override { return editingBlocked; }
     bool isArchiveViewActive() const override { return archiveViewActive; }
     bool isVideoMode() const override { return videoMode; }
@@ -95,7 +100,11 @@ public:
     void refreshActions() override { ++refreshes; }
     void reapplyZoom() override { ++zoomReapplied; }
     void saveWindowState() override { ++windowStateSaves; }
-    void showStatus(const QString& message, int) override { statuses.append(message); }
+    void showStatus(const QString& message, int timeoutMs) override
+    {
+        statuses.append(message);
+        statusTimeouts.append(timeoutMs);
+    }
     void showQuickStatus(const QString& message) override { quickStatuses.append(message); }
     void writeEventLine(const QJsonObject& record) override { eventLines.append(record); }
     void forgetRecentFile(const QString& path) override { forgottenRecentFiles.append(path); }

@@ -71,6 +71,7 @@ struct Expected {
     bool fileInArchive = false;
     bool tagsShown = true;
     bool tags = false;
+    bool share = false; // "Teilen" and every entry of its menu
 };
 
 ActionState imageShown()
@@ -117,7 +118,7 @@ void EditorActionsTest::statesFollowTheRecord_data()
     QTest::addColumn<ActionState>("state");
     QTest::addColumn<Expected>("expected");
 
-    QTest::addRow("image shown") << imageShown() << Expected {true, true, true, true, false, false, false, false, true, false};
+    QTest::addRow("image shown") << imageShown() << Expected {true, true, true, true, false, false, false, false, true, false, true};
     ActionState none = imageShown();
     none.hasImage = false;
     QTest::addRow("no image") << none << Expected {false, true, true, false, false, false, false, false, true, false};
@@ -130,29 +131,33 @@ void EditorActionsTest::statesFollowTheRecord_data()
         << archiveView << Expected {false, false, true, false, false, false, false, false, false, false};
     ActionState byHand = imageShown();
     byHand.autoArchiveImages = false;
-    QTest::addRow("filed by hand") << byHand << Expected {true, true, true, true, false, false, true, true, true, false};
+    QTest::addRow("filed by hand") << byHand << Expected {true, true, true, true, false, false, true, true, true, false, true};
     ActionState writing = byHand;
     writing.archiveBusy = true;
-    QTest::addRow("archive writing") << writing << Expected {true, true, true, true, false, false, true, false, true, false};
+    QTest::addRow("archive writing") << writing << Expected {true, true, true, true, false, false, true, false, true, false, true};
     ActionState failedWrite = byHand;
     failedWrite.imageInArchive = true;
     failedWrite.archiveSaveFailed = true;
     QTest::addRow("failed write of an entry")
-        << failedWrite << Expected {true, true, true, true, false, false, true, true, true, true};
+        << failedWrite << Expected {true, true, true, true, false, false, true, true, true, true, true};
     ActionState filed = failedWrite;
     filed.archiveSaveFailed = false;
     filed.archivedRevision = 0;
-    QTest::addRow("filed entry") << filed << Expected {true, true, true, true, false, false, false, false, true, true};
+    QTest::addRow("filed entry") << filed << Expected {true, true, true, true, false, false, false, false, true, true, true};
     ActionState recognising = imageShown();
     recognising.recognisingText = true;
     recognising.cancelable = true;
-    QTest::addRow("recognising") << recognising << Expected {true, true, true, false, true, true, false, false, true, false};
+    QTest::addRow("recognising") << recognising << Expected {true, true, true, false, true, true, false, false, true, false, true};
     ActionState capturing = imageShown();
     capturing.cancelable = true;
     capturing.editorStaysUsable = true;
     // Escape cancels there; the hidden action reads as disabled.
     QTest::addRow("capture with the editor kept usable")
-        << capturing << Expected {true, true, true, true, false, false, false, false, true, false};
+        << capturing << Expected {true, true, true, true, false, false, false, false, true, false, true};
+    ActionState sharing = imageShown();
+    sharing.shareDialogOpen = true;
+    QTest::addRow("share dialog open")
+        << sharing << Expected {true, true, true, true, false, false, false, false, true, false, false};
 }
 
 void EditorActionsTest::statesFollowTheRecord()
@@ -174,11 +179,13 @@ void EditorActionsTest::statesFollowTheRecord()
     QCOMPARE(actions.saveImageToArchiveAction->isEnabled(), expected.fileInArchive);
     QCOMPARE(actions.editCaptureTagsAction->isVisible(), expected.tagsShown);
     QCOMPARE(actions.editCaptureTagsAction->isEnabled(), expected.tags);
+    QCOMPARE(actions.shareAction->isEnabled(), expected.share);
+    for (QAction* entry : actions.shareAction->menu()->actions())
+        QCOMPARE(entry->isEnabled(), expected.share);
     // The commands not offered yet stay disabled whatever the record says.
     actions.setBusyLocked(false);
     actions.lockUnoffered();
     QVERIFY(!actions.settingsAction->isEnabled());
-    QVERIFY(!actions.shareAction->isEnabled());
 }
 
 void EditorActionsTest::inventory_data()
@@ -438,8 +445,7 @@ void EditorActionsTest::commandsNotOfferedStayDisabled()
     QVERIFY(fixture.loadImage());
     fixture.window->setBusy(true);
     fixture.window->setBusy(false);
-    for (const char* name : {"settingsAction", "shareAction", "cloudShareAction", "emailShareAction",
-             "gmailShareAction", "cloudShareSettingsAction", "editCaptureTagsAction",
+    for (const char* name : {"settingsAction", "editCaptureTagsAction",
              "supportFaqAction", "checkForUpdatesAction", "aboutOrvanthelixAction"}) {
         auto* action = fixture.window->findChild<QAction*>(QLatin1StringView(name));
         QVERIFY2(action, name);

@@ -244,8 +244,19 @@ void CommandLineTest::refusedSecondStartsSayWhy()
         QByteArray line;
     };
     const QByteArray workBytes = QFile::encodeName(work);
+    const QByteArray missing = "Orvanthelix: Die Datei gibt es nicht: " + workBytes + "/gone.png\n";
+    // The socket exists before the first instance's event loop runs; on a loaded machine its first
+    // answers can come too late, so wait until it answers at all.
+    const auto refusalLine = [&profile](const QString& argument) {
+        Terminal terminal;
+        QProcess second;
+        terminal.attach(second);
+        profile.run(second, {argument});
+        return terminal.read();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(refusalLine(QStringLiteral("gone.png")), missing, 60000);
     for (const Refusal& refusal : {
-             Refusal{QStringLiteral("gone.png"), "Orvanthelix: Die Datei gibt es nicht: " + workBytes + "/gone.png\n"},
+             Refusal{QStringLiteral("gone.png"), missing},
              Refusal{QStringLiteral("folder"), "Orvanthelix: Das ist ein Ordner, keine Datei: " + workBytes + "/folder\n"},
              Refusal{QStringLiteral("pipe.png"),
                  "Orvanthelix: Die Datei ist keine gewöhnliche Datei und wird nicht geöffnet: " + workBytes + "/pipe.png\n"},

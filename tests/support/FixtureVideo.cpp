@@ -51,7 +51,7 @@ QString makeFixtureVideo(const QString& path, const FixtureVideoSpec& spec)
         maps << QStringLiteral("-map") << QStringLiteral("%1:a").arg(input++);
     }
     arguments << maps << QStringLiteral("-t") << length << QStringLiteral("-c:v") << QStringLiteral("libx264")
-              << QStringLiteral("-preset") << QStringLiteral("ultrafast") << QStringLiteral("-pix_fmt")
+              << QStringLiteral("-preset") << spec.preset << QStringLiteral("-pix_fmt")
               << QStringLiteral("yuv420p");
     if (!spec.sounds.isEmpty())
         arguments << QStringLiteral("-c:a") << QStringLiteral("aac");

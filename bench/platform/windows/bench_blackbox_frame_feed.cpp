@@ -45,14 +45,7 @@ std::shared_ptr<os::FakeDesktop> gameDesktop()
     monitor.monitor.handle = 1;
     monitor.monitor.physical = kGameFrame;
     desktop->setMonitors({monitor});
-    os::FakeWindow window;
-    window.attributes.handle = kGame;
-    window.attributes.pid = 4242;
-    window.attributes.threadId = 7;
-    window.attributes.visible = true;
-    window.attributes.dpi = 96;
-    window.attributes.frame = kGameFrame;
-    window.attributes.client = kGameFrame;
+    const os::FakeWindow window = os::otherProgramWindow(kGame, kGameFrame, kGameFrame);
     desktop->update([&window](os::FakeDesktopState& state) {
         state.windows = {window};
         state.frameSources[kGame] = {kGameFrame.size(), kGameFrame, {}};

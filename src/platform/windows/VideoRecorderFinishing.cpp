@@ -2,6 +2,7 @@
 // rewrite, the check, the cursor track, and the one finish of every recording.
 #include "platform/windows/VideoRecorder.h"
 
+#include "foundation/RenameWithoutReplacing.h"
 #include "ocr/ExecutableLookup.h"
 #include "platform/windows/PresentationInput.h"
 #include "platform/windows/SystemAudioRecorder.h"
@@ -261,7 +262,8 @@ bool VideoRecorder::writeCursorTrack(QString* error)
     }
     // A rename never replaces a file that appeared at the target meanwhile.
     const QString target = m_options.outputPath + QStringLiteral(".cursor.json");
-    if (!file.rename(target)) {
+    file.close();
+    if (!renameWithoutReplacing(file.fileName(), target)) {
         *error = tr("Die Video-Zieldatei ist ungültig oder bereits vorhanden.");
         return false;
     }
@@ -278,7 +280,7 @@ void VideoRecorder::publish()
     if (!writeCursorTrack(&error))
         return finish(2, 9, error, m_tempPath);
     QFile::setPermissions(m_tempPath, publishedPermissions());
-    if (!QFile::rename(m_tempPath, m_options.outputPath)) {
+    if (!renameWithoutReplacing(m_tempPath, m_options.outputPath)) {
         QFile::remove(m_publishedCursorPath);
         m_publishedCursorPath.clear();
         return finish(2, 9,

@@ -41,7 +41,13 @@ QString WindowsCaptureService::gameStillText()
 }
 
 WindowsCaptureService::WindowsCaptureService(QObject* parent)
+    : WindowsCaptureService(std::make_unique<VideoRecorder>(), parent)
+{
+}
+
+WindowsCaptureService::WindowsCaptureService(std::unique_ptr<VideoRecordingService> recorder, QObject* parent)
     : CaptureService(parent)
+    , m_recorder(std::move(recorder))
 {
     m_videoPanel.setStartPermission([this] { return !videoPermission || videoPermission(); });
     m_overlay.setWindowSelectionEnabled(true);
@@ -75,16 +81,16 @@ WindowsCaptureService::WindowsCaptureService(QObject* parent)
         if (!m_activeRequest.id.isEmpty())
             Q_EMIT confirmingClipboardSelection(m_activeRequest.id);
     });
-    // The video and scrolling hand-offs are not offered yet; should one be
-    // reported, the request ends instead of staying open without any user
-    // interface.
+    connect(&m_overlay, &Overlay::selectedVideoRegion, this, &WindowsCaptureService::videoRegionSelected);
+    // The scrolling hand-offs are not offered yet; should one be reported,
+    // the request ends instead of staying open without any user interface.
     const auto handOffUnavailable = [this] { fail(OutcomeReason::Unsupported, notAvailableText()); };
-    connect(&m_overlay, &Overlay::selectedVideoRegion, this, handOffUnavailable);
     connect(&m_overlay, &Overlay::selectedManualScrollRegion, this, handOffUnavailable);
     connect(&m_overlay, &Overlay::selectedScrollWindow, this, handOffUnavailable);
     connect(&m_overlay, &Overlay::selectedScrollRegion, this, handOffUnavailable);
     connect(&m_accessibility, &ElementAccessibilityService::resolved, this,
             &WindowsCaptureService::accessibilityResolved);
+    connectVideoFlow();
 
     m_pollTimer = new QTimer(this);
     m_pollTimer->setObjectName(QStringLiteral("pollTimer"));
@@ -126,9 +132,12 @@ WindowsCaptureService::~WindowsCaptureService()
     // The overlay goes last, with its surfaces: nothing it does then may
     // reach this service, whose other members are gone by that time.
     m_overlay.disconnect(this);
+    m_recording.disconnect(this);
+    m_videoPanel.disconnect(this);
     for (QWidget* surface : m_overlay.surfaceWidgets())
         surface->removeEventFilter(this);
     m_activeRequest = CaptureRequest();
+    m_videoFlowActive = false;
 }
 
 void WindowsCaptureService::watchScreen(QScreen* screen)
@@ -192,6 +201,10 @@ void WindowsCaptureService::cancel(const QString& requestId)
 {
     if (!isRunning(requestId))
         return;
+    if (m_videoFlowActive && m_recording.state() != VideoRecordingState::Idle) {
+        cancelVideoFlow(); // the recording's outcome ends the request
+        return;
+    }
     CaptureOutcome outcome;
     outcome.status = int(OutcomeStatus::Cancelled);
     outcome.reason = int(OutcomeReason::None);
@@ -200,8 +213,7 @@ void WindowsCaptureService::cancel(const QString& requestId)
 
 bool WindowsCaptureService::isRecordingVideo() const
 {
-    // The screen-video flow is not offered yet.
-    return false;
+    return m_videoFlowActive;
 }
 
 bool WindowsCaptureService::isRunning(const QString& requestId) const
@@ -330,6 +342,7 @@ void WindowsCaptureService::finish(CaptureOutcome outcome)
     // Cleared first: every signal the steps below cause finds no request.
     const QString requestId = m_activeRequest.id;
     m_activeRequest = CaptureRequest();
+    m_videoFlowActive = false;
     m_windowResolutions.clear();
     stopWindowPreview();
     m_accessibility.cancel();
@@ -350,12 +363,21 @@ void WindowsCaptureService::finish(CaptureOutcome outcome)
     m_manualScrollPanel.dismiss();
     m_pendingOutcome.reset();
     m_pendingOutcomeWindowId.clear();
+    m_videoWindowId.clear();
 
     outcome.capturedAt = m_captureTime;
     m_captureTime = QDateTime();
     m_overlay.cancel();
     m_videoPanel.reset();
+    // A take that was prepared but will never be started (the controls
+    // failed before the countdown ended) would block the next one; its
+    // cancelled outcome finds no video flow.
+    const VideoRecordingState recordingState = m_recording.state();
+    if (recordingState == VideoRecordingState::Preparing || recordingState == VideoRecordingState::Prepared)
+        m_recording.cancel();
     m_snapshot = DesktopSnapshot();
+    m_flowApplication.clear();
+    m_flowWebsite.clear();
     Q_EMIT completed(requestId, outcome);
 }
 
@@ -367,7 +389,8 @@ void WindowsCaptureService::stopLayoutWait()
 
 void WindowsCaptureService::displayLayoutChanged()
 {
-    if (m_activeRequest.id.isEmpty() || !m_overlay.isActive())
+    // A recording's screens are watched by the recording controls.
+    if (m_activeRequest.id.isEmpty() || m_videoFlowActive || !m_overlay.isActive())
         return;
     const QList<MonitorGeometry> layout = monitorLayout();
     if (layout == m_snapshot.monitors && !m_overlay.surfaceWidgets().isEmpty()) {

@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QTimer;
@@ -37,13 +38,18 @@ namespace orvanthelix::windows {
 // becomes the frozen image of a game capture, and the foreground and the
 // hovered window get their unoccluded pictures with transparent corners,
 // which also tell which of their accessible elements the frozen desktop
-// really shows. Destroying the service ends a running request without any
-// signal. GUI thread only.
+// really shows. A region chosen for video hands the request to the
+// recording controls and the pausable recording, and it ends with the
+// recording's outcome. Destroying the service ends a running request without
+// any signal. GUI thread only.
 class WindowsCaptureService final : public CaptureService {
     Q_OBJECT
 
 public:
+    // Records screen videos with a windows::VideoRecorder.
     explicit WindowsCaptureService(QObject* parent = nullptr);
+    // Records screen videos with recorder, kept for the service's life.
+    explicit WindowsCaptureService(std::unique_ptr<VideoRecordingService> recorder, QObject* parent = nullptr);
     ~WindowsCaptureService() override;
 
     CaptureCapabilities capabilities() const override;
@@ -115,16 +121,28 @@ private:
     void startWindowPreview(const QString& windowId);
     void stopWindowPreview();
 
+    // The screen-video hand-off (WindowsCaptureServiceVideo.cpp).
+    void connectVideoFlow();
+    void videoRegionSelected(const QRectF& logicalRect);
+    void prepareVideo(VideoRecordingOptions options);
+    void recordingCapabilitiesChanged(const VideoRecordingCapabilities& capabilities);
+    void videoPresentationFailed(const QString& message);
+    void recordingCompleted(const VideoRecordingOutcome& outcome);
+    // cancel() of a request whose video flow runs.
+    void cancelVideoFlow();
+
     // Accessibility answers.
     void requestWindowList(const QString& requestId, const DesktopSnapshot& listing, const QString& foregroundId);
     void resolveWindow(const QString& windowId);
     void accessibilityResolved(const QString& requestId, const AccessibleRegionSnapshots& snapshots);
     void publishVisibleRegions(const QString& windowId);
 
+    // First, so that it goes last: the recording and the overlay may still
+    // reach it while they are destroyed.
+    const std::unique_ptr<VideoRecordingService> m_recorder;
     CaptureSelectionOverlay m_overlay{this};
-    VideoRecorder m_recorder;
-    SegmentedVideoRecording m_recording{&m_recorder};
-    VideoCapturePanel m_videoPanel;
+    SegmentedVideoRecording m_recording{m_recorder.get()};
+    VideoCapturePanel m_videoPanel{this};
     ManualScrollPanel m_manualScrollPanel{this};
     ManualScrollController m_manualScroll{this};
     DesktopSnapshot m_snapshot;             // the frozen desktop of the running request
@@ -157,6 +175,10 @@ private:
     QString m_pendingOutcomeWindowId;
     std::optional<CaptureOutcome> m_pendingOutcome; // a finished selection waiting for its website
     QMap<QString, WindowResolution> m_windowResolutions;
+    bool m_videoFlowActive = false; // a region was accepted for video; isRecordingVideo()
+    QString m_videoWindowId;        // the window the video region lies on, when detection asked for it
+    QString m_flowApplication;      // noted for the video outcome
+    QString m_flowWebsite;
 };
 
 } // namespace orvanthelix::windows

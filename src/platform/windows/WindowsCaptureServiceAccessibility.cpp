@@ -90,12 +90,16 @@ void WindowsCaptureService::accessibilityResolved(const QString& requestId, cons
     m_overlay.setScrollableRegion(windowId, !viewport.isEmpty(), viewport);
 
     // Elements show once the live frame taken from now on confirms them.
-    if (windowId == m_hoveredWindowId && m_overlay.isActive() && !m_overlay.isSelectionPending()) {
+    if (windowId == m_hoveredWindowId && !m_videoFlowActive && m_overlay.isActive()
+        && !m_overlay.isSelectionPending()) {
         m_liveFrame = QImage();
         publishVisibleRegions(windowId);
         if (modeIs(CaptureMode::WindowOrRegion))
             startWindowPreview(windowId);
     }
+    // A website learnt while recording goes with the video.
+    if (windowId == m_videoWindowId && m_activeRequest.detectWebsite)
+        m_flowWebsite = resolution.website;
     if (parkedHere) {
         CaptureOutcome outcome = *m_pendingOutcome;
         outcome.website = resolution.website;

@@ -206,7 +206,7 @@ bool WindowsCaptureService::previewAllowed(const QString& windowId) const
 {
     // A drag in progress has stopped the preview; an answer arriving then
     // does not start it again.
-    return !m_activeRequest.id.isEmpty() && m_overlay.isActive() && !m_overlay.isSelectionPending()
+    return !m_activeRequest.id.isEmpty() && !m_videoFlowActive && m_overlay.isActive() && !m_overlay.isSelectionPending()
         && !m_overlay.state().regionDragging && windowUnchanged(windowId);
 }
 

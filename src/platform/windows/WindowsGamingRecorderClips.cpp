@@ -3,6 +3,7 @@
 
 #include "platform/windows/WindowsGamingRecorder.h"
 
+#include "foundation/RenameWithoutReplacing.h"
 #include "ocr/ExecutableLookup.h"
 #include "platform/windows/WallClock.h"
 
@@ -201,7 +202,7 @@ void WindowsGamingRecorder::validateClip(int exitCode, QProcess::ExitStatus stat
     const QFileInfo target(head.targetPath);
     // The rename never replaces a file that appeared at the target meanwhile.
     const bool accepted = passed && !partial.isSymLink() && partial.isFile() && partial.size() >= kMinClipBytes
-        && !target.exists() && !target.isSymLink() && QFile::rename(head.partialPath, head.targetPath);
+        && renameWithoutReplacing(head.partialPath, head.targetPath);
     if (accepted)
         completeClipSave(true, QString());
     else

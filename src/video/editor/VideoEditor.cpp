@@ -72,7 +72,14 @@ VideoEditor::VideoEditor(QWidget* parent)
 
 VideoEditor::~VideoEditor()
 {
-    m_player->setSource(QUrl());
+    // Destroyed, the player takes its pipeline down at once. Clearing its
+    // source first would make Qt 6.4's GStreamer player seek with a flush,
+    // which can deadlock with a sound sink still prerolling after a track
+    // change.
+    disconnect(m_player, nullptr, this, nullptr);
+    delete m_player;
+    m_player = nullptr;
+    releaseWebcamPlayer();
 
     // A drag on the handle ends without reporting a new height.
     m_timelineHandle->onMoved = {};
@@ -94,10 +101,16 @@ VideoEditor::~VideoEditor()
     m_loading = false;
     endProcess(m_probeProcess);
     endProcess(m_thumbnailProcess);
-    m_player->stop();
+    releaseWebcamPlayer();
 
     delete takeCentralWidget();
     delete m_sidebar;
+}
+
+void VideoEditor::setFrameTimeCorrection(bool enabled)
+{
+    m_mainFrameTimes.setEnabled(enabled);
+    m_webcamFrameTimes.setEnabled(enabled);
 }
 
 void VideoEditor::setPrompts(std::unique_ptr<VideoEditorPrompts> prompts)

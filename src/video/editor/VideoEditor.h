@@ -1,8 +1,10 @@
 #pragma once
 
 #include "document/Document.h"
+#include "video/editor/FrameTimeNormalizer.h"
 #include "video/editor/NoticeKind.h"
 #include "video/editor/PlaybackSegments.h"
+#include "video/editor/WebcamFrameCache.h"
 #include "video/export/VideoExportJob.h"
 #include "video/export/VideoMediaInfo.h"
 #include "video/model/VideoTimeline.h"
@@ -11,10 +13,12 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMap>
+#include <QMediaPlayer>
 #include <QPointer>
 #include <QProcess>
 #include <QString>
 #include <QTimer>
+#include <QVideoFrame>
 
 #include <memory>
 
@@ -26,7 +30,6 @@ class QDoubleSpinBox;
 class QHBoxLayout;
 class QLabel;
 class QMediaDevices;
-class QMediaPlayer;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
@@ -34,7 +37,6 @@ class QSlider;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
-class QVideoFrame;
 class QVideoSink;
 
 namespace orvanthelix {
@@ -116,7 +118,43 @@ public:
     void setArchiveNotice(const QString& message);
     // Re-reads the output device, the audio lane and the timeline height.
     void reloadPreferences();
+
+    // Playback. The playhead is in timeline (edited) milliseconds; source
+    // times are times in the file the main player plays.
     void pause();
+    void togglePlayback();
+    qint64 playheadMs() const { return m_playheadMs; }
+    // The source time the playhead asks for: at the end of the edit the last
+    // frame's, not the end itself; -1 without segments.
+    qint64 playheadSourceMs() const;
+    // Whether the decoded frame on display shows that source time (it may
+    // start up to 1 ms after it).
+    bool frameCoversSourceMs(qint64 sourceMs) const;
+    // Where the picture on display comes from: the start of the decoded frame
+    // while it is the one asked for, else the playhead's source time.
+    qint64 displayedSourceMs() const;
+    // The timeline time the picture on display stands for: during a drag the
+    // confirmed frame held, while playing or between frames the frame's own
+    // time, else the playhead's.
+    qint64 displayedTimelineMs() const;
+    // A decoded frame that shows the playhead is on display, no seek waits,
+    // and the webcam frame to go with it is there when the webcam is shown.
+    bool hasCurrentFrame() const;
+    // The decoded frame on display at the source size; a placeholder before
+    // the first one.
+    const QImage& currentSourceFrame() const { return m_currentSourceFrame; }
+
+    // How long a confirmed seek may take to deliver its frame (ms): every
+    // attempt during a playhead drag, else the first attempt and its retry.
+    struct SeekDeadlines {
+        int dragMs = 3000;
+        int firstMs = 2000;
+        int retryMs = 1000;
+    };
+    void setSeekDeadlines(SeekDeadlines deadlines) { m_seekDeadlines = deadlines; }
+    // On by default: frame times of a decoder with delay are moved back by
+    // that delay. Tests switch it off to see what raw times do.
+    void setFrameTimeCorrection(bool enabled);
 
     // What the host reads and drives directly.
     VideoTimeline& timeline() { return m_timeline; }
@@ -216,6 +254,60 @@ private:
 
     // What the main player plays (VideoEditorPlayback.cpp, VideoEditorPlaybackMix.cpp).
     void setPlaybackSource(const QString& path, qint64 durationOverrideMs);
+    // The source the main player plays has loaded and can take a seek.
+    bool isPlayerSettled() const;
+    void seekTimeline(qint64 timelineMs);
+    void advancePlayback();
+    void handleMediaStatus(QMediaPlayer::MediaStatus status);
+    void showLanePlayheads();
+    void syncTrackPlayheads();
+    void updateTimeLabel();
+    // The main player's position for a source time: 1 ms past it, so that the
+    // decoder lands inside the wanted frame, and inside the file.
+    qint64 seekPositionFor(qint64 sourceMs) const;
+
+    // Decoded frames of the main player (VideoEditorFrames.cpp).
+    void handleVideoFrame(const QVideoFrame& frame);
+    void enableFrameCapture();
+    // Forgets the decoded frame on display.
+    void forgetFrame();
+
+    // Play, pause, frame steps and jumps (VideoEditorTransport.cpp).
+    void handlePlaybackState(QMediaPlayer::PlaybackState state);
+    void showPlaybackState(bool playing);
+    void handlePlayerError(QMediaPlayer::Error error, const QString& text);
+    void stepFrames(int frames);
+    void seekFromLane(qint64 timelineMs);
+    void jumpToBoundary(bool forward);
+
+    // Confirmed seeks while the playhead is dragged (VideoEditorScrub.cpp).
+    void setScrubbing(bool active);
+    void cancelScrub(bool alsoFilmstrip);
+    void scheduleScrubSeek();
+    void runScrubSeek();
+    void expireSeekDeadline();
+    void checkScrubPair();
+    // The timeline time of the frame on display in a segment, its start
+    // clamped into the segment.
+    qint64 heldTimeOfFrame(int segment) const;
+    // The last timeline time that shows a frame: one before the end.
+    qint64 lastFrameTimelineMs() const;
+
+    // The recording's webcam stream, played beside the main player
+    // (VideoEditorWebcam.cpp).
+    void setupWebcamPlayer();
+    void releaseWebcamPlayer();
+    void bindWebcamTrack();
+    void followWebcam(qint64 sourceMs, bool forced);
+    void handleWebcamFrame(const QVideoFrame& frame);
+    void handleWebcamStatus(QMediaPlayer::MediaStatus status);
+    void handleWebcamError(QMediaPlayer::Error error, const QString& text);
+    void expireWebcamWatchdog();
+    const WebcamFrameEntry* cachedWebcamFrame(qint64 sourceMs) const;
+    // The webcam is shown at the frame on display: the recording's stream
+    // covers it and the presentation shows the webcam.
+    bool showsWebcamAt(qint64 timelineMs) const;
+    bool isWebcamTrackActive() const;
     bool updatePlaybackMix();
     void applyPlaybackAudio();
     void followPlayerTracks();
@@ -352,8 +444,52 @@ private:
     int m_activeAudioStream = -1;
     qint64 m_playheadMs = 0;
     int m_segmentIndex = 0;
+    qint64 m_requestedSourceMs = 0;
+    bool m_seekPendingUntilLoaded = false;
+    // Player positions are ignored until one lands near the requested time.
+    bool m_awaitingSeekLanding = false;
+    bool m_pausedAtSeek = false;
+    FrameTimeNormalizer m_mainFrameTimes;
+
+    // The decoded frame on display; times in µs, normalised, -1 none.
+    bool m_frameKnown = false;
+    QVideoFrame m_frame;
+    qint64 m_frameStartUs = -1;
+    qint64 m_frameEndUs = -1;
+    // The frame on display does not show the requested source time.
+    bool m_frameStale = false;
     QImage m_currentSourceFrame;
     QImage m_blackFrame; // the gap picture
+
+    // Confirmed seeks during and after a playhead drag.
+    SeekDeadlines m_seekDeadlines;
+    bool m_scrubDragActive = false;
+    bool m_seekPending = false;
+    bool m_seekInFlight = false;
+    bool m_holdFrame = false;
+    // Outside a drag: the position for this request was handed over.
+    bool m_seekIssued = false;
+    qint64 m_heldTimelineMs = 0;
+    qint64 m_seekTargetSourceMs = 0;
+    qint64 m_seekTargetTimelineMs = 0;
+    int m_seekSegment = -1;
+    int m_seekRetries = 0;
+    // Tells a webcam wait armed before a cancel, a drag end or a landing
+    // from the current one.
+    qint64 m_scrubToken = 0;
+    qint64 m_pairTargetMs = -1;
+    qint64 m_pairArmedToken = -1;
+    int m_pairRetries = 0;
+
+    // The webcam player, while the recording has a webcam stream.
+    QMediaPlayer* m_webcamPlayer = nullptr;
+    QVideoSink* m_webcamSink = nullptr;
+    FrameTimeNormalizer m_webcamFrameTimes;
+    WebcamFrameCache m_webcamFrames;
+    qint64 m_lastWebcamRequestMs = -1;
+    bool m_webcamFailed = false;
+    // Frames of a released webcam player still on their way are dropped.
+    qint64 m_webcamGeneration = 0;
 
     // State shared by the facets.
     bool m_loading = false;

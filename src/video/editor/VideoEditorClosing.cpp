@@ -35,6 +35,8 @@ void VideoEditor::clear()
             Q_EMIT videoToolSectionChanged(-1);
     }
 
+    cancelScrub(true);
+    m_pausedAtSeek = false;
     // A load in progress ends here; its late answers find a new generation.
     ++m_loadGeneration;
     m_loading = false;
@@ -46,6 +48,7 @@ void VideoEditor::clear()
     m_playbackTick.stop();
     m_player->stop();
     m_player->setSource(QUrl());
+    releaseWebcamPlayer();
 
     m_videoPath.clear();
     m_pendingPath.clear();
@@ -56,9 +59,11 @@ void VideoEditor::clear()
     m_recordedAudioTracks.clear();
     m_hasClickEvents = false;
     m_hasKeyEvents = false;
+    forgetFrame();
     m_currentSourceFrame = QImage();
     m_playheadMs = 0;
     m_segmentIndex = 0;
+    m_awaitingSeekLanding = false;
 
     m_timeline.clear();
     m_toolsPanel->resetForVideo(QSize());
@@ -82,6 +87,10 @@ void VideoEditor::closeEvent(QCloseEvent* event)
         return;
     }
     m_toolsPanel->commitPendingPresentation();
+    if (m_scrubDragActive || m_seekPending) {
+        cancelScrub(true);
+        seekTimeline(m_playheadMs);
+    }
     pause();
 
     if (m_exportJob.isRunning()) {

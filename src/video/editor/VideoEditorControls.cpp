@@ -7,7 +7,6 @@
 #include "editor/EditorView.h"
 #include "video/editor/VideoTimelineHandle.h"
 #include "video/tools/VideoToolsPanel.h"
-#include "video/widgets/LaneTimeAxis.h"
 #include "video/widgets/VideoFilmstrip.h"
 #include "video/widgets/VideoOverlayTrack.h"
 #include "video/widgets/VideoZoomTrack.h"
@@ -50,6 +49,7 @@ void VideoEditor::updateControls()
     m_timelineHandle->setLocked(m_hostBusy || isEditingBusy());
     m_playButton->setEnabled(ready && !m_playbackSourcePath.isEmpty());
     m_toolsPanel->setEnabled(ready);
+    m_toolsPanel->setPlayhead(m_playheadMs);
     applyAudioLaneVisibility();
 
     const QSize source = m_mediaInfo.size;
@@ -69,14 +69,14 @@ void VideoEditor::updateControls()
     for (QWidget* widget : std::initializer_list<QWidget*>{m_clipInSpin, m_clipOutSpin, m_filmstrip, m_overlayTrack,
              m_zoomTrack, m_annotationView})
         widget->setEnabled(ready);
+    m_captureFrameAction->setEnabled(ready && hasCurrentFrame());
     m_undoAction->setEnabled(ready && m_timeline.undoStack()->canUndo());
     m_redoAction->setEnabled(ready && m_timeline.undoStack()->canRedo());
 
     const bool exporting = m_exportJob.isRunning();
     m_exportProgress->setVisible(exporting);
     m_cancelExportButton->setVisible(exporting);
-    m_timeLabel->setText(videoTimeText(m_playheadMs, true) + QStringLiteral(" / ")
-        + videoTimeText(m_timeline.editedDurationMs(), true));
+    updateTimeLabel();
 
     const QString checking = tr("Video wird geprüft …");
     if (m_loading)

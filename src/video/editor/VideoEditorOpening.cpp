@@ -69,6 +69,7 @@ bool VideoEditor::openVideo(const QString& path)
     // A probe killed by closing the window may not have been reaped yet; its
     // end must come before this load begins.
     endProcess(m_probeProcess);
+    cancelScrub(true);
     pause();
     ++m_loadGeneration;
     m_pendingPath = file.absoluteFilePath();
@@ -179,12 +180,16 @@ void VideoEditor::applyLoadedVideo(
     const VideoMediaInfo& info, VideoCursorTrack track, bool defaultVisible, const QString& cursorError)
 {
     m_noticeBar->clearNotice();
+    cancelScrub(true);
+    m_pausedAtSeek = false;
     m_loading = true;
 
     // Nothing of the previous video stays on screen or in the player.
     m_player->stop();
     m_player->setSource(QUrl());
     m_videoSink->setVideoFrame(QVideoFrame());
+    releaseWebcamPlayer();
+    forgetFrame();
     m_playbackSegments.clear();
     m_playbackSourcePath.clear();
     m_pendingOverlayLane = -1;

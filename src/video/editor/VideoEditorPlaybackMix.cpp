@@ -50,7 +50,10 @@ bool VideoEditor::updatePlaybackMix()
 void VideoEditor::applyPlaybackAudio()
 {
     m_player->setAudioOutput(m_activeAudioStream >= 0 ? m_audioOutput : nullptr);
-    if (m_activeAudioStream < int(m_player->audioTracks().size()))
+    // A player still loading gets its track with its first frame (followPlayerTracks).
+    if (m_mainFrameTimes.isSettled() && m_player->playbackState() != QMediaPlayer::StoppedState
+        && m_activeAudioStream < int(m_player->audioTracks().size())
+        && m_player->activeAudioTrack() != m_activeAudioStream)
         m_player->setActiveAudioTrack(m_activeAudioStream);
 }
 
@@ -59,7 +62,13 @@ void VideoEditor::followPlayerTracks()
     // The tracks of a file are known once the player has looked into it.
     if (m_playbackSourcePath.isEmpty() || m_player->source() != QUrl::fromLocalFile(m_playbackSourcePath))
         return;
-    if (!m_player->videoTracks().isEmpty())
+    // Not before the first frame after loading: Qt 6.4's GStreamer player
+    // flushes for a track chosen while it is stopped or still prerolling,
+    // which deadlocks with a prerolling sound sink (seen inside the pause
+    // after loading). Once the first frame is there the pipeline stands.
+    if (m_player->playbackState() == QMediaPlayer::StoppedState || !m_mainFrameTimes.isSettled())
+        return;
+    if (!m_player->videoTracks().isEmpty() && m_player->activeVideoTrack() != 0)
         m_player->setActiveVideoTrack(0);
     applyPlaybackAudio();
 }

@@ -14,6 +14,8 @@
 #include <QEvent>
 #include <QMediaPlayer>
 
+#include <algorithm>
+
 namespace orvanthelix {
 
 bool VideoEditor::isEditingBusy() const
@@ -31,19 +33,16 @@ bool VideoEditor::isPlaying() const
     return m_player->playbackState() == QMediaPlayer::PlayingState;
 }
 
-void VideoEditor::pause()
-{
-    if (isPlaying())
-        m_player->pause();
-}
-
 void VideoEditor::onTimelineChanged()
 {
     // The lane under the pressed button changed anyway: lay out now.
     m_laneLayout->endInteraction();
+    // Every scrub and seek wait ends with the model they were made for.
+    cancelScrub(true);
     pause();
     // Its answer, whether playback changed, is what the preview will ask.
     updatePlaybackMix();
+    seekTimeline(std::clamp<qint64>(m_playheadMs, 0, m_timeline.editedDurationMs()));
     syncClipSpinBoxes();
     relayoutTimeline();
     updateControls();
@@ -71,6 +70,10 @@ void VideoEditor::setHostBusy(bool busy)
         QCoreApplication::sendEvent(lane, &ungrab);
     }
     endLaneInteraction();
+    if (m_scrubDragActive || m_seekPending) {
+        cancelScrub(true);
+        seekTimeline(m_playheadMs);
+    }
 }
 
 void VideoEditor::setVideoToolSection(int section)

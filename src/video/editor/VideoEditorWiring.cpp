@@ -24,7 +24,9 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
+#include <QShortcut>
 #include <QUndoStack>
+#include <QVideoSink>
 
 namespace orvanthelix {
 
@@ -93,6 +95,28 @@ void VideoEditor::connectParts()
     });
     connect(m_player, &QMediaPlayer::tracksChanged, this, &VideoEditor::followPlayerTracks);
 
+    // Playback and the playhead.
+    connect(m_player, &QMediaPlayer::positionChanged, this, &VideoEditor::advancePlayback);
+    connect(&m_playbackTick, &QTimer::timeout, this, &VideoEditor::advancePlayback);
+    connect(m_player, &QMediaPlayer::playbackStateChanged, this, &VideoEditor::handlePlaybackState);
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &VideoEditor::handleMediaStatus);
+    connect(m_player, &QMediaPlayer::errorOccurred, this, &VideoEditor::handlePlayerError);
+    // Queued: Qt 6.4's GStreamer sink hands a frame over while its streaming
+    // thread waits (at most 300 ms) for this thread. A seek made inside that
+    // hand-over, of either player, stalls until the wait runs out, and the
+    // waiting pipeline then fails with "Internal data stream error".
+    connect(m_videoSink, &QVideoSink::videoFrameChanged, this, &VideoEditor::handleVideoFrame,
+        Qt::QueuedConnection);
+    connect(m_playButton, &QPushButton::clicked, this, &VideoEditor::togglePlayback);
+    auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
+    space->setContext(Qt::WindowShortcut);
+    connect(space, &QShortcut::activated, this, &VideoEditor::togglePlayback);
+    connect(m_toolsPanel, &VideoToolsPanel::seekRequested, this, &VideoEditor::seekFromLane);
+    connect(&m_scrubSeekTimer, &QTimer::timeout, this, &VideoEditor::runScrubSeek);
+    connect(&m_seekDeadline, &QTimer::timeout, this, &VideoEditor::expireSeekDeadline);
+    connect(&m_scrubPairDeadline, &QTimer::timeout, this, &VideoEditor::checkScrubPair);
+    connect(&m_webcamWatchdog, &QTimer::timeout, this, &VideoEditor::expireWebcamWatchdog);
+
     // Sound of the preview.
     connect(m_mediaDevices, &QMediaDevices::audioOutputsChanged, this, &VideoEditor::applyAudioOutputDevice);
     connect(m_volumeSlider, &QSlider::valueChanged, this,
@@ -113,6 +137,10 @@ void VideoEditor::connectTrackWidget(QWidget* widget, const QString& trackId)
 {
     // The event filter tells lanes by this property.
     widget->setProperty("mediaTrackId", trackId);
+    if (auto* strip = qobject_cast<VideoFilmstrip*>(widget)) {
+        connect(strip, &VideoFilmstrip::seekRequested, this, &VideoEditor::seekFromLane);
+        connect(strip, &VideoFilmstrip::scrubbingChanged, this, &VideoEditor::setScrubbing);
+    }
 }
 
 } // namespace orvanthelix

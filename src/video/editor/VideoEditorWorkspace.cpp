@@ -166,12 +166,14 @@ QWidget* VideoEditor::buildTransportBar()
     addBoundaryButton(row, false);
     QPushButton* previous = transportButton("videoPrevious", tr("Ein Bild zurück (Pfeiltaste links)"), bar);
     row->addWidget(previous);
+    connect(previous, &QPushButton::clicked, this, [this] { stepFrames(-1); });
     m_playButton = new QPushButton(tr("Abspielen"), bar);
     m_playButton->setObjectName(QStringLiteral("videoPlay"));
     m_playButton->setToolTip(tr("Videovorschau abspielen (Leertaste)"));
     row->addWidget(m_playButton);
     QPushButton* next = transportButton("videoNext", tr("Ein Bild vor (Pfeiltaste rechts)"), bar);
     row->addWidget(next);
+    connect(next, &QPushButton::clicked, this, [this] { stepFrames(1); });
     addBoundaryButton(row, true);
 
     row->addWidget(actionButton(m_captureFrameAction, QStringLiteral("videoCaptureFrameButton"), bar));
@@ -216,6 +218,7 @@ void VideoEditor::addBoundaryButton(QHBoxLayout* row, bool forward)
         : transportButton(
               "videoPreviousBoundary", tr("Vorherige Schnittgrenze (Strg: Videoanfang)"), row->parentWidget());
     row->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [this, forward] { jumpToBoundary(forward); });
 }
 
 void VideoEditor::buildTimelinePane()

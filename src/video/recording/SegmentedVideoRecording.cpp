@@ -1,5 +1,6 @@
 #include "video/recording/SegmentedVideoRecording.h"
 
+#include "foundation/RenameWithoutReplacing.h"
 #include "video/model/CursorSidecar.h"
 #include "video/recording/TakePartJoin.h"
 
@@ -10,31 +11,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <cerrno>
-#include <cstdio>
-
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace orvanthelix {
-namespace {
-
-// Moves from to to, failing when anything is at to. QFile::rename looks
-// first and, should the rename then fail, falls back to a copy that
-// truncates the target, so a file that appears in between would be lost.
-bool renameWithoutReplacing(const QString& from, const QString& to)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the flag: a hard link refuses an existing target too.
-    return ::link(source.constData(), target.constData()) == 0 && ::unlink(source.constData()) == 0;
-}
-
-} // namespace
 
 SegmentedVideoRecording::SegmentedVideoRecording(VideoRecordingService* inner)
     : m_inner(inner)

@@ -63,6 +63,10 @@ public:
     int requestedZoomLane() const { return m_requestedZoomLane; }
     void setRequestedZoomLane(int lane) { m_requestedZoomLane = lane; }
 
+    // The editor's playhead in timeline time.
+    void setPlayhead(qint64 timelineMs) { m_playheadMs = timelineMs; }
+    qint64 playheadMs() const { return m_playheadMs; }
+
 Q_SIGNALS:
     void previewChanged();
     void seekRequested(qlonglong milliseconds);
@@ -87,6 +91,7 @@ private:
     QString m_selectedZoomId;
     QString m_announcedZoomId;
     int m_requestedZoomLane = -1;
+    qint64 m_playheadMs = 0;
 };
 
 } // namespace orvanthelix

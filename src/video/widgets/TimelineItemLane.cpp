@@ -28,6 +28,12 @@ void TimelineItemLane::selectItem(const QString& id)
     update();
 }
 
+void TimelineItemLane::setPlayhead(qint64 timelineMs)
+{
+    m_playheadMs = timelineMs;
+    update();
+}
+
 void TimelineItemLane::relayout()
 {
     m_lanes = assignTimelineLanes(m_timeline, m_zoomSections);

@@ -22,6 +22,9 @@ public:
 
     const QList<QStringList>& lanes() const { return m_lanes; }
     const QString& selectedId() const { return m_selectedId; }
+    // The playhead in timeline time as last given, drawn even outside the edit.
+    void setPlayhead(qint64 timelineMs);
+    qint64 playheadMs() const { return m_playheadMs; }
 
 Q_SIGNALS:
     // A left press into a lane that holds no item, at that time.
@@ -45,6 +48,7 @@ private:
     const bool m_zoomSections;
     QList<QStringList> m_lanes;
     QString m_selectedId;
+    qint64 m_playheadMs = 0;
 };
 
 } // namespace orvanthelix

@@ -1,6 +1,9 @@
 #include "video/widgets/VideoAudioTrack.h"
 
+#include "video/model/VideoTimeline.h"
 #include "video/widgets/VideoTimelinePalette.h"
+
+#include <algorithm>
 
 namespace orvanthelix {
 
@@ -21,6 +24,12 @@ VideoAudioTrack::VideoAudioTrack(VideoTimeline* timeline, QWidget* parent)
 QSize VideoAudioTrack::sizeHint() const
 {
     return {900, kHeight};
+}
+
+void VideoAudioTrack::setPlayhead(qint64 timelineMs)
+{
+    m_playheadMs = m_timeline ? std::clamp<qint64>(timelineMs, 0, m_timeline->editedDurationMs()) : 0;
+    update();
 }
 
 } // namespace orvanthelix

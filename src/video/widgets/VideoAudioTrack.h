@@ -21,6 +21,11 @@ public:
 
     QSize sizeHint() const override;
 
+    // The playhead in timeline time, kept within the edit (0 without a
+    // timeline).
+    void setPlayhead(qint64 timelineMs);
+    qint64 playheadMs() const { return m_playheadMs; }
+
 Q_SIGNALS:
     void clipPressed(QString id, Qt::KeyboardModifiers modifiers, qlonglong time);
     void clipMoveRequested(QString id, qlonglong delta);
@@ -31,6 +36,7 @@ Q_SIGNALS:
 
 private:
     VideoTimeline* m_timeline;
+    qint64 m_playheadMs = 0;
 };
 
 } // namespace orvanthelix

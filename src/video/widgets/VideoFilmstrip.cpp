@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace orvanthelix {
 
 VideoFilmstrip::VideoFilmstrip(VideoTimeline& timeline, QWidget* parent)
@@ -39,6 +41,17 @@ void VideoFilmstrip::setSelectedSegment(int index)
     m_selectedSegment = index;
     update();
     Q_EMIT selectedSegmentChanged(index);
+}
+
+void VideoFilmstrip::setPlayhead(qint64 timelineMs)
+{
+    m_playheadMs = std::clamp<qint64>(timelineMs, 0, m_timeline.editedDurationMs());
+    update();
+}
+
+void VideoFilmstrip::cancelScrub()
+{
+    m_scrubbing = false;
 }
 
 } // namespace orvanthelix

@@ -29,6 +29,13 @@ public:
     // Ignored outside -1..segment count - 1; else stores and announces it.
     void setSelectedSegment(int index);
 
+    // The playhead in timeline time, kept within the edit; no signal.
+    void setPlayhead(qint64 timelineMs);
+    qint64 playheadMs() const { return m_playheadMs; }
+    // Ends a drag of the playhead handle without announcing it.
+    void cancelScrub();
+    bool isScrubbing() const { return m_scrubbing; }
+
 Q_SIGNALS:
     void segmentSelectionRequested(int index);
     void mediaPressed(QString id, Qt::KeyboardModifiers modifiers, qlonglong position);
@@ -45,6 +52,8 @@ Q_SIGNALS:
 private:
     VideoTimeline& m_timeline;
     int m_selectedSegment = -1;
+    qint64 m_playheadMs = 0;
+    bool m_scrubbing = false;
 };
 
 } // namespace orvanthelix

@@ -37,8 +37,15 @@ inline void compareEnd(const CaptureOutcome& outcome, OutcomeStatus status, Outc
 
 struct CaptureServiceHarness {
     CaptureServiceHarness()
+        : CaptureServiceHarness(nullptr)
+    {
+    }
+    // With recorder under the service's recording in place of the screen
+    // recorder; none: the screen recorder.
+    explicit CaptureServiceHarness(std::unique_ptr<VideoRecordingService> recorder)
         : desktop(installTwoMonitorDesktop())
-        , service(std::make_unique<windows::WindowsCaptureService>())
+        , service(recorder ? std::make_unique<windows::WindowsCaptureService>(std::move(recorder))
+                           : std::make_unique<windows::WindowsCaptureService>())
         , overlay(*service->findChild<CaptureSelectionOverlay*>())
         , accessibility(*service->findChild<windows::ElementAccessibilityService*>())
         , pointer(overlay)

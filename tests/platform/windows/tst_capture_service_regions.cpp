@@ -7,12 +7,16 @@
 
 #include "CaptureServiceFixture.h"
 #include "WindowPictures.h"
+#include "support/ScriptedVideoRecorder.h"
 
 #include "capture/identity/AccessibilityWorkerProtocol.h"
 #include "platform/windows/probe/WindowIdentity.h"
+#include "video/recording/VideoCapturePanel.h"
 
 #include <QFile>
 #include <QPainter>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -195,6 +199,7 @@ private Q_SLOTS:
     void ownWindowIsNeverAsked();
     void browserSelectionWaitsForItsWebsite_data();
     void browserSelectionWaitsForItsWebsite();
+    void aVideoTakesTheWebsiteLearntWhileRecording();
 };
 
 void CaptureServiceRegionsTest::offersTheElementsTheFrozenPictureShows()
@@ -368,6 +373,50 @@ void CaptureServiceRegionsTest::browserSelectionWaitsForItsWebsite()
     compareEnd(outcome, OutcomeStatus::Completed, OutcomeReason::None);
     QCOMPARE(outcome.image, browserStill());
     QCOMPARE(outcome.website, QStringLiteral("example.org"));
+}
+
+void CaptureServiceRegionsTest::aVideoTakesTheWebsiteLearntWhileRecording()
+{
+    QTemporaryDir folder;
+    test::FixtureVideoSpec spec;
+    spec.seconds = 1;
+    spec.size = QSize(160, 120);
+    const QString video = test::makeFixtureVideo(folder.filePath(QStringLiteral("part.mp4")), spec);
+    QVERIFY(!video.isEmpty());
+    test::FixtureCursorData cursor;
+    cursor.sourceSize = spec.size;
+    cursor.durationMs = 1000;
+    auto* recorder = new test::ScriptedVideoRecorder(video, cursor);
+    recorder->setHoldCompletions(true);
+
+    WorkerScript worker(300);
+    CaptureServiceHarness harness{std::unique_ptr<VideoRecordingService>(recorder)};
+    auto& panel = *harness.service->findChild<VideoCapturePanel*>();
+    panel.setTrayAvailability([] { return false; });
+    panel.findChild<QTimer*>(QStringLiteral("videoCountdownStartDelay"))->setInterval(0);
+    harness.desktop->setWindows(desktopWindows());
+    QVERIFY(harness.captureWithOverlay(CaptureMode::Region));
+    harness.pointer.drag(QPointF(150, 150), QPointF(450, 350));
+    harness.surfaceAt(QPointF(150, 150))->findChild<QPushButton*>(QStringLiteral("selectionVideo"))->click();
+    QCOMPARE(panel.phase(), VideoCapturePanel::Options);
+    QCOMPARE(harness.resolved.size(), 0); // asked with the region, answered later
+
+    panel.confirmOptions();
+    QTRY_COMPARE(panel.phase(), VideoCapturePanel::Countdown);
+    harness.desktop->advanceClock(3000);
+    QMetaObject::invokeMethod(panel.findChild<QTimer*>(QStringLiteral("videoControlTimer")), "timeout");
+    QTRY_COMPARE(panel.phase(), VideoCapturePanel::Recording);
+    panel.requestStop();
+    QTRY_COMPARE(harness.resolved.size(), 1); // by now, while the take is being finished
+    QCOMPARE(worker.windowRequests().size(), 1);
+    recorder->deliver();
+    QTRY_COMPARE(harness.completed.size(), 1);
+    const CaptureOutcome outcome = outcomeOf(harness.completed);
+    compareEnd(outcome, OutcomeStatus::Completed, OutcomeReason::None);
+    QCOMPARE(outcome.application, QStringLiteral("browser"));
+    QCOMPARE(outcome.website, QStringLiteral("example.org"));
+    QVERIFY(QFile::remove(outcome.videoPath));
+    QFile::remove(outcome.videoPath + QStringLiteral(".cursor.json"));
 }
 
 ORVANTHELIX_TEST_MAIN_WITH_SCREENS(CaptureServiceRegionsTest, orvanthelix::test::kTwoScreens)
