@@ -185,7 +185,8 @@ void EditorActionsTest::statesFollowTheRecord()
     // The commands not offered yet stay disabled whatever the record says.
     actions.setBusyLocked(false);
     actions.lockUnoffered();
-    QVERIFY(!actions.settingsAction->isEnabled());
+    QVERIFY(!actions.editCaptureTagsAction->isEnabled());
+    QVERIFY(actions.settingsAction->isEnabled());
 }
 
 void EditorActionsTest::inventory_data()
@@ -445,11 +446,11 @@ void EditorActionsTest::commandsNotOfferedStayDisabled()
     QVERIFY(fixture.loadImage());
     fixture.window->setBusy(true);
     fixture.window->setBusy(false);
-    for (const char* name : {"settingsAction", "editCaptureTagsAction",
-             "supportFaqAction", "checkForUpdatesAction", "aboutOrvanthelixAction"}) {
+    QVERIFY(!fixture.window->findChild<QAction*>(QStringLiteral("editCaptureTagsAction"))->isEnabled());
+    for (const char* name : {"settingsAction", "supportFaqAction", "checkForUpdatesAction", "aboutOrvanthelixAction"}) {
         auto* action = fixture.window->findChild<QAction*>(QLatin1StringView(name));
         QVERIFY2(action, name);
-        QVERIFY2(!action->isEnabled(), name);
+        QVERIFY2(action->isEnabled(), name);
     }
     QVERIFY(fixture.toolAction(EditorView::Crop)->isEnabled());
     QVERIFY(fixture.window->findChild<QAction*>(QStringLiteral("pinImageAction"))->isEnabled());
