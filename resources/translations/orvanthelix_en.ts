@@ -1418,6 +1418,25 @@
     </message>
 </context>
 <context>
+    <name>orvanthelix::AboutBox</name>
+    <message>
+        <source>Über Orvanthelix</source>
+        <translation>About Orvanthelix</translation>
+    </message>
+    <message>
+        <source>Screenshot- und Videoaufnahme mit Bildbearbeitung.</source>
+        <translation>Screenshot and video capture with image editing.</translation>
+    </message>
+    <message>
+        <source>Alle Rechte vorbehalten.</source>
+        <translation>All rights reserved.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::AnchoredScrollLoop</name>
     <message>
         <source>Scrollaufnahme wegen geändertem, verdecktem oder instabilem Inhalt abgebrochen.</source>
@@ -3447,6 +3466,10 @@ The previous image is kept. You can start the capture again.</translation>
     <message>
         <source>Tags: %1 — bearbeiten mit Strg+Umschalt+T</source>
         <translation>Tags: %1 — edit with Ctrl+Shift+T</translation>
+    </message>
+    <message>
+        <source>Die Webseite konnte nicht geöffnet werden.</source>
+        <translation>The web page could not be opened.</translation>
     </message>
 </context>
 <context>
@@ -5913,6 +5936,21 @@ Redaction covers completely; pixelation is a visual effect.</translation>
     <message>
         <source>Der Installer ist bereit.</source>
         <translation>The installer is ready.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::UpdateFlow</name>
+    <message>
+        <source>Auf Updates prüfen</source>
+        <translation>Check for updates</translation>
+    </message>
+    <message>
+        <source>Beende zuerst die laufende Aufnahme oder den laufenden Vorgang.</source>
+        <translation>Finish the running recording or operation first.</translation>
+    </message>
+    <message>
+        <source>Der Installer konnte nicht gestartet werden.</source>
+        <translation>The installer could not be started.</translation>
     </message>
 </context>
 <context>
