@@ -1493,6 +1493,14 @@
         <source>%1 ausgewählte Archivaufnahmen löschen (Entf)</source>
         <translation>Delete %1 selected archive captures (Del)</translation>
     </message>
+    <message>
+        <source>Zurück zum Editor</source>
+        <translation>Back to the editor</translation>
+    </message>
+    <message>
+        <source>Alle Aufnahmen …</source>
+        <translation>All captures …</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::ArchiveLink</name>
@@ -3085,6 +3093,10 @@ The previous image is kept. You can start the capture again.</translation>
         <source>Bild gespeichert.</source>
         <translation>Image saved.</translation>
     </message>
+    <message>
+        <source>Videos können in dieser Version noch nicht geöffnet werden.</source>
+        <translation>Videos cannot be opened in this version yet.</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::DocumentSession</name>
@@ -4622,6 +4634,10 @@ Esc  back to selection</translation>
     <message>
         <source>Abdunkelung der Umgebung in Prozent (0–100).</source>
         <translation>Darkening of the surroundings in percent (0–100).</translation>
+    </message>
+    <message>
+        <source>Das vollständige Archiv öffnen und verwalten (Strg+L)</source>
+        <translation>Open and manage the whole archive (Ctrl+L)</translation>
     </message>
 </context>
 <context>

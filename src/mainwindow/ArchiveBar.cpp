@@ -2,6 +2,7 @@
 
 #include "app/SettingsKeys.h"
 #include "archive/CaptureArchive.h"
+#include "archive/views/CaptureArchiveDialog.h"
 #include "archive/views/CaptureArchiveStrip.h"
 #include "mainwindow/ArchiveLink.h"
 
@@ -28,6 +29,9 @@ ArchiveBar::ArchiveBar(Host& host, ArchiveLink& link, const Widgets& widgets, QO
     , m_deleteButton(widgets.deleteButton)
     , m_storageUsage(widgets.storageUsage)
     , m_strip(widgets.strip)
+    , m_manageButton(widgets.manageButton)
+    , m_workspace(widgets.workspace)
+    , m_filterPanel(widgets.filterPanel)
 {
     // Without an archive there is nothing to fold.
     if (m_toggle) {
@@ -42,27 +46,56 @@ ArchiveBar::ArchiveBar(Host& host, ArchiveLink& link, const Widgets& widgets, QO
         connect(m_deleteButton, &QToolButton::clicked, this, &ArchiveBar::deleteSelection);
     if (m_strip)
         connect(m_strip, &CaptureArchiveStrip::selectionChanged, this, &ArchiveBar::updateSelectionStatus);
+    if (m_workspace)
+        connect(m_workspace, &CaptureArchiveDialog::selectionChanged, this, &ArchiveBar::updateSelectionStatus);
     m_expanded = m_toggle && m_toggle->isChecked();
-    if (m_strip)
-        m_strip->setVisible(m_expanded);
     if (m_toggle)
         m_toggle->setText(m_expanded ? tr("Archiv ▴") : tr("Archiv ▾"));
-    updateSelectionStatus();
+    followArchiveView();
 }
 
 void ArchiveBar::setStripExpanded(bool expanded)
 {
     m_expanded = expanded;
     if (m_strip)
-        m_strip->setVisible(expanded);
+        m_strip->setVisible(expanded && !m_host.isArchiveViewActive());
     if (m_toggle)
         m_toggle->setText(expanded ? tr("Archiv ▴") : tr("Archiv ▾"));
     QSettings().setValue(settingKeys::archiveExpanded, expanded);
     updateSelectionStatus();
 }
 
+void ArchiveBar::followArchiveView()
+{
+    const bool active = m_host.isArchiveViewActive();
+    if (m_strip)
+        m_strip->setVisible(m_expanded && !active);
+    // Folding a strip that is not shown would only confuse.
+    if (m_toggle && m_strip)
+        m_toggle->setEnabled(!active);
+    if (m_manageButton)
+        m_manageButton->setText(active ? tr("Zurück zum Editor") : tr("Alle Aufnahmen …"));
+    updateSelectionStatus();
+}
+
+void ArchiveBar::setLocked(bool locked)
+{
+    for (QWidget* widget : {static_cast<QWidget*>(m_workspace), m_filterPanel.data(),
+             static_cast<QWidget*>(m_strip)}) {
+        if (widget)
+            widget->setEnabled(!locked);
+    }
+}
+
+CaptureArchiveDialog* ArchiveBar::workspace() const
+{
+    return m_workspace;
+}
+
 QStringList ArchiveBar::selectedIds() const
 {
+    if (m_host.isArchiveViewActive())
+        return m_workspace ? m_workspace->selectedIds() : QStringList();
     if (m_strip && m_expanded)
         return m_strip->selectedIds();
     return {};
@@ -92,8 +125,12 @@ void ArchiveBar::updateSelectionStatus()
 
 void ArchiveBar::deleteSelection()
 {
-    if (m_strip && m_expanded)
+    if (m_host.isArchiveViewActive()) {
+        if (m_workspace)
+            m_workspace->deleteSelected();
+    } else if (m_strip && m_expanded) {
         m_strip->deleteSelected();
+    }
 }
 
 } // namespace orvanthelix

@@ -137,7 +137,6 @@ void EditorActions::createMenus(bool withArchive)
         captureArchiveAction = decorated(tr("Aufnahmearchiv …"), "captureArchiveAction", ActionIcon::Archive);
         captureArchiveAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
         fileMenu->addAction(captureArchiveAction);
-        unofferedActions.append(captureArchiveAction);
     }
     saveImageToArchiveAction = decorated(tr("Im Archiv speichern"), "saveImageToArchiveAction", ActionIcon::Archive);
     withHelp(saveImageToArchiveAction, tr("Aktuelles Bild mit Bearbeitungen im Archiv speichern."));

@@ -216,6 +216,8 @@ void MainWindow::connectFlows(CaptureArchive* archive)
         &ArchiveLink::removeCurrentCapture);
     if (archive)
         connect(archive, &CaptureArchive::idleChanged, this, &MainWindow::continueAfterArchiveIdle);
+    if (m_actions->captureArchiveAction)
+        connect(m_actions->captureArchiveAction, &QAction::triggered, this, &MainWindow::showArchive);
 }
 
 MainWindow::~MainWindow()
@@ -259,6 +261,8 @@ void MainWindow::setBusy(bool requested)
     m_editorView->setEnabled(enabled);
     m_properties->panel()->setEnabled(enabled);
     m_actions->setBusyLocked(!enabled);
+    if (m_archiveBar)
+        m_archiveBar->setLocked(!enabled);
 
     // The undo, redo and cancel actions and the background panel follow the
     // busy state there.

@@ -42,6 +42,7 @@ namespace orvanthelix {
 class AutostartProvider;
 class BackgroundPanel;
 class CaptureArchive;
+class CaptureArchiveDialog;
 class CaptureErrorBanner;
 class CaptureService;
 class CredentialStore;
@@ -188,6 +189,10 @@ public:
     // Cancels a running capture (a screen video being recorded keeps the
     // screen and the editor stays away) and shows the editor.
     void showEditor();
+    // Shows the editor and toggles between its page and the archive
+    // workspace; nothing without an archive, while busy or while a replace
+    // or close waits for an answer.
+    void showArchive();
 
 Q_SIGNALS:
     // A capture flow started (true) or ended (false).
@@ -239,7 +244,10 @@ private:
     QWidget* buildCanvasPage();
     void stylePropertiesDock();
     QWidget* buildMediaSidebar(QWidget* body);
-    void buildArchiveBar(QWidget* central, QBoxLayout* centralLayout);
+    // The archive workspace page and its filters in the sidebar; null without
+    // an archive.
+    CaptureArchiveDialog* buildArchiveWorkspace(QWidget* sidebar);
+    void buildArchiveBar(QWidget* central, QBoxLayout* centralLayout, CaptureArchiveDialog* workspace);
     void buildStatusFooter();
     QMenu* buildCaptureOptionsMenu();
     void refillCaptureToolbar(QMenu* captureOptions);
@@ -254,6 +262,9 @@ private:
     void chooseBackgroundTool();
     void updateSidePanels() override;
     void updateSidebarWidth();
+    // Switches the central stack between the editor page and the archive
+    // workspace.
+    void setArchiveViewActive(bool active);
 
     // Pasted and inserted images (MainWindowClipboard.cpp).
     void connectClipboard();
@@ -270,6 +281,7 @@ private:
     bool commitPendingEdits() override;
     void cancelTextRecognition() override;
     void reapplyZoom() override;
+    void showImagePage() override;
     // The status bar for 2400 ms and the capture panel.
     void showQuickStatus(const QString& message) override;
     // The status bar, for timeoutMs (0: until the next message).

@@ -9,6 +9,7 @@
 #include "app/AlignFormLayout.h"
 #include "app/SettingsKeys.h"
 #include "archive/CaptureArchive.h"
+#include "archive/views/CaptureArchiveDialog.h"
 #include "archive/views/CaptureArchiveStrip.h"
 #include "editor/BackgroundPanel.h"
 #include "editor/CropControls.h"
@@ -119,12 +120,13 @@ void MainWindow::buildStudioLayout()
 
     stylePropertiesDock();
     m_mediaSidebar = buildMediaSidebar(body);
+    CaptureArchiveDialog* workspace = buildArchiveWorkspace(m_mediaSidebar);
     bodyLayout->addWidget(m_mediaSidebar);
     updateSidebarWidth();
     m_propertiesDock->show();
     centralLayout->addWidget(body, 1);
 
-    buildArchiveBar(central, centralLayout);
+    buildArchiveBar(central, centralLayout, workspace);
     buildStatusFooter();
     setCentralWidget(central);
 
@@ -336,7 +338,32 @@ QWidget* MainWindow::buildMediaSidebar(QWidget* body)
     return sidebar;
 }
 
-void MainWindow::buildArchiveBar(QWidget* central, QBoxLayout* centralLayout)
+CaptureArchiveDialog* MainWindow::buildArchiveWorkspace(QWidget* sidebar)
+{
+    CaptureArchive* archive = m_archiveLink->archive();
+    if (!archive)
+        return nullptr;
+    auto* workspace = new CaptureArchiveDialog(archive, m_workspaceStack);
+    m_workspaceStack->addWidget(workspace);
+    const std::pair<const char*, ActionIcon> icons[] = {{"archiveBack", ActionIcon::Back},
+        {"captureArchiveOpen", ActionIcon::Open}, {"archiveProperties", ActionIcon::Properties},
+        {"archiveTags", ActionIcon::Tags}, {"archiveOpenWith", ActionIcon::Export},
+        {"captureArchiveDelete", ActionIcon::DeleteObject}};
+    for (const auto& [name, icon] : icons) {
+        if (auto* button = workspace->findChild<QToolButton*>(QLatin1StringView(name)))
+            button->setIcon(actionIcon(icon, QPalette::ButtonText, button));
+    }
+    if (auto* filters = workspace->findChild<QWidget*>(QStringLiteral("archiveFilters"))) {
+        filters->setParent(sidebar);
+        filters->hide();
+        static_cast<QBoxLayout*>(sidebar->layout())->addWidget(filters, 1);
+    }
+    connect(workspace, &CaptureArchiveDialog::backRequested, this, [this] { setArchiveViewActive(false); });
+    connect(workspace, &CaptureArchiveDialog::openRequested, this, [this](const QString& path) { loadImage(path, false); });
+    return workspace;
+}
+
+void MainWindow::buildArchiveBar(QWidget* central, QBoxLayout* centralLayout, CaptureArchiveDialog* workspace)
 {
     auto* bar = new QWidget(central);
     bar->setObjectName(QStringLiteral("archiveBar"));
@@ -354,6 +381,11 @@ void MainWindow::buildArchiveBar(QWidget* central, QBoxLayout* centralLayout)
     ArchiveBar::Widgets widgets;
     widgets.toggle = archiveButton;
     if (archive) {
+        widgets.manageButton = new QToolButton(bar);
+        widgets.manageButton->setObjectName(QStringLiteral("manageArchiveButton"));
+        widgets.manageButton->setToolTip(tr("Das vollständige Archiv öffnen und verwalten (Strg+L)"));
+        layout->addWidget(widgets.manageButton);
+        connect(widgets.manageButton, &QToolButton::clicked, this, &MainWindow::showArchive);
         widgets.deleteButton = new QToolButton(bar);
         widgets.deleteButton->setObjectName(QStringLiteral("deleteArchiveSelection"));
         widgets.deleteButton->setIcon(actionIcon(ActionIcon::DeleteObject));
@@ -385,6 +417,8 @@ void MainWindow::buildArchiveBar(QWidget* central, QBoxLayout* centralLayout)
         connect(widgets.strip, &CaptureArchiveStrip::openRequested, this,
             [this](const QString& path) { loadImage(path, false); }, Qt::QueuedConnection);
     }
+    widgets.workspace = workspace;
+    widgets.filterPanel = m_mediaSidebar->findChild<QWidget*>(QStringLiteral("archiveFilters"));
     m_archiveLink->listArchive();
     m_archiveBar = new ArchiveBar(*this, *m_archiveLink, widgets, this);
     if (archive) {
@@ -403,6 +437,7 @@ void MainWindow::buildStatusFooter()
     auto* footer = static_cast<EditorStatusBar*>(statusBar());
     footer->setObjectName(QStringLiteral("editorFooter"));
     footer->setSizeGripEnabled(false);
+    m_hintLabel->setObjectName(QStringLiteral("statusLabel"));
     m_hintLabel->setWordWrap(false);
     m_hintLabel->setMargin(0);
     m_hintLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -410,7 +445,7 @@ void MainWindow::buildStatusFooter()
     footer->addWidget(m_hintLabel, 1);
     m_hintLabel->setVisible(footer->currentMessage().isEmpty());
     connect(footer, &QStatusBar::messageChanged, m_hintLabel,
-        [this](const QString& message) { m_hintLabel->setVisible(message.isEmpty()); });
+        [this](const QString& message) { m_hintLabel->setVisible(message.isEmpty() && !m_modes.archiveView); });
     footer->addPermanentWidget(m_properties->autoClipboardCheck());
     footer->setTrailingWidget(m_properties->autoClipboardCheck());
 }

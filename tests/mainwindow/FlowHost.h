@@ -63,6 +63,7 @@ public:
     int refreshes = 0;
     int textRecognitionCancels = 0;
     int zoomReapplied = 0;
+    int imagePageRequests = 0;
     int windowStateSaves = 0;
     int sidePanelUpdates = 0;
     QStringList statuses;
@@ -99,6 +100,7 @@ public:
     void cancelTextRecognition() override { ++textRecognitionCancels; }
     void refreshActions() override { ++refreshes; }
     void reapplyZoom() override { ++zoomReapplied; }
+    void showImagePage() override { ++imagePageRequests; }
     void saveWindowState() override { ++windowStateSaves; }
     void showStatus(const QString& message, int timeoutMs) override
     {

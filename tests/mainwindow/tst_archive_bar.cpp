@@ -3,66 +3,17 @@
 
 #include "support/TestMain.h"
 
-#include "MainWindowFixture.h"
-#include "archive/views/ArchiveEntryFixture.h"
+#include "ArchiveWindowFixture.h"
 
 #include "app/SettingsKeys.h"
-#include "archive/CaptureArchive.h"
-#include "archive/views/CaptureArchiveStrip.h"
 
 #include <QCheckBox>
-#include <QLabel>
-#include <QListWidget>
 #include <QSettings>
-#include <QTemporaryDir>
-#include <QToolButton>
 
 using namespace orvanthelix;
 using namespace orvanthelix::test;
 
-namespace {
-
-QString dataSize(qint64 bytes)
-{
-    return QLocale().formattedDataSize(bytes, 2, QLocale::DataSizeIecFormat);
-}
-
-// A window over an archive of count image entries, shown.
-struct BarFixture {
-    explicit BarFixture(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            ids.append(writeImageEntry(root.path(), minuteOf(i)));
-        archive = std::make_unique<CaptureArchive>(root.path());
-        window.emplace(nullptr, QString(), archive.get());
-    }
-
-    QToolButton* button(const char* name) const { return window->window->findChild<QToolButton*>(QLatin1StringView(name)); }
-    QLabel* usage() const { return window->window->findChild<QLabel*>(QStringLiteral("archiveStorageUsage")); }
-    CaptureArchiveStrip* strip() const { return window->window->findChild<CaptureArchiveStrip*>(); }
-    QListWidget* thumbnails() const { return strip()->findChild<QListWidget*>(QStringLiteral("archiveThumbnails")); }
-    // Selects the first count items of the strip (the newest entries).
-    void selectInStrip(int count) const
-    {
-        thumbnails()->clearSelection();
-        for (int row = 0; row < count; ++row)
-            thumbnails()->item(row)->setSelected(true);
-    }
-    qint64 sizeOf(const QStringList& selected) const
-    {
-        qint64 bytes = 0;
-        for (const CaptureArchiveEntry& entry : archive->entries())
-            bytes += selected.contains(entry.id) ? entry.sizeBytes : 0;
-        return bytes;
-    }
-
-    QTemporaryDir root;
-    QStringList ids;
-    std::unique_ptr<CaptureArchive> archive;
-    std::optional<WindowFixture> window;
-};
-
-} // namespace
+using BarFixture = ArchiveWindowFixture;
 
 class ArchiveBarTest : public QObject {
     Q_OBJECT

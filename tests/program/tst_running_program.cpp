@@ -17,6 +17,7 @@
 #include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStackedWidget>
 
 using namespace orvanthelix;
 using namespace orvanthelix::test;
@@ -101,6 +102,7 @@ private Q_SLOTS:
     void settingsOfferTheBlackboxPage();
     void recoveryActionNeedsCopiesAndNoCapture();
     void panelCaptureButtonStartsAPanelCapture();
+    void panelArchiveButtonTogglesTheArchiveView();
     void shutDownGoesInReverseOrderAndReleasesTheLockLast();
     void panelHandOffRetriesThenTellsTheUser();
 };
@@ -256,6 +258,18 @@ void RunningProgramTest::panelCaptureButtonStartsAPanelCapture()
     Q_EMIT program.capturePanel()->captureRequested();
     QCOMPARE(captureUi.size(), 1);
     QTRY_COMPARE(fixture.captureService->requests.size(), 1);
+}
+
+void RunningProgramTest::panelArchiveButtonTogglesTheArchiveView()
+{
+    ProgramFixture fixture;
+    RunningProgram& program = fixture.start();
+    auto* stack = program.mainWindow().findChild<QStackedWidget*>(QStringLiteral("mediaWorkspace"));
+    Q_EMIT program.capturePanel()->archiveRequested();
+    QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("archiveWorkspace"));
+    QVERIFY(program.mainWindow().isVisible());
+    Q_EMIT program.capturePanel()->archiveRequested();
+    QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("editorCanvas"));
 }
 
 void RunningProgramTest::shutDownGoesInReverseOrderAndReleasesTheLockLast()
