@@ -2,7 +2,9 @@
 // look, on a window with a 3840 × 2160 document and a 5,000-entry archive
 // (strip folded), against switching the look alone on the same window. The
 // window re-reads the settings once and refreshes once; it lists nothing.
-// Both loops let the window repaint.
+// Both loops let the window repaint. One switch takes about half a second,
+// so on a shared machine run it with --benchmark_min_time=2 and
+// --benchmark_enable_random_interleaving=true.
 
 #include "support/BenchmarkRatios.h"
 
