@@ -187,6 +187,7 @@ void MainWindow::createFlows(CaptureArchive* archive, DesktopIntegration* deskto
         {m_captureService, *m_capture, *m_textRecognition, *m_files, *m_session, *m_clipboard}, this);
     m_pinning = new ImagePinning(*this, m_document, desktop, this);
     m_share = new ShareFlow(*this, *this, m_document, *m_clipboard, this);
+    m_workingCopies = new ArchiveWorkingCopies(*this, archive, desktop, *this, this);
 }
 
 void MainWindow::connectFlows(CaptureArchive* archive)

@@ -3,6 +3,7 @@
 #include "document/Document.h"
 #include "mainwindow/ArchiveBar.h"
 #include "mainwindow/ArchiveLink.h"
+#include "mainwindow/ArchiveWorkingCopies.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/CaptureFlow.h"
 #include "mainwindow/DocumentFiles.h"
@@ -72,7 +73,10 @@ class OcrService;
 // - ImagePinning: the finished image pinned above the desktop;
 // - ShareFlow: the share dialog opened for the finished image;
 // - ArchiveBar: the recent-captures strip, the storage and selection figure
-//   and the delete button under the canvas.
+//   and the delete button under the canvas, and the workspace page's
+//   selection;
+// - ArchiveWorkingCopies: archive entries handed to another program as
+//   working copies.
 // The window's own facets: MainWindow.cpp (construction, teardown, busy
 // state, events, the public entries), MainWindowActions.cpp (the commands it
 // carries out itself), MainWindowHost.cpp (documents and its answers to the
@@ -85,7 +89,7 @@ class MainWindow : public QMainWindow, private AutomaticClipboard::Host, private
                    private CaptureFlow::Host, private QuitFlow::Host,
                    private ToolProperties::Host, private TextRecognitionFlow::Host,
                    private ImagePinning::Host, private ShareFlow::Host,
-                   private ArchiveBar::Host {
+                   private ArchiveBar::Host, private ArchiveWorkingCopies::Host {
     Q_OBJECT
 
 public:
@@ -343,6 +347,7 @@ private:
     ImagePinning* m_pinning = nullptr;
     ShareFlow* m_share = nullptr;
     ArchiveBar* m_archiveBar = nullptr;
+    ArchiveWorkingCopies* m_workingCopies = nullptr;
 
     // Studio layout.
     QStackedWidget* m_workspaceStack = nullptr;
