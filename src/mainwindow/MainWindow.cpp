@@ -216,6 +216,12 @@ void MainWindow::connectFlows(CaptureArchive* archive)
         connect(archive, &CaptureArchive::idleChanged, this, &MainWindow::continueAfterArchiveIdle);
     if (m_actions->captureArchiveAction)
         connect(m_actions->captureArchiveAction, &QAction::triggered, this, &MainWindow::showArchive);
+    connect(m_actions->editCaptureTagsAction, &QAction::triggered, this, [this] {
+        if (m_archiveLink->editEntryTags(this)) {
+            m_archiveBar->updateSelectionStatus();
+            refreshActions();
+        }
+    });
 }
 
 MainWindow::~MainWindow()
