@@ -7206,4 +7206,35 @@ MP4: %4 × %5 px</translation>
         <translation>The active window could not be handed to the video buffer.</translation>
     </message>
 </context>
+<context>
+    <name>orvanthelix::ArchiveWorkingCopies</name>
+    <message>
+        <source>Höchstens %1 Aufnahmen können gleichzeitig geöffnet werden.</source>
+        <translation>At most %1 captures can be opened at once.</translation>
+    </message>
+    <message>
+        <source>Öffnen mit ist auf diesem System nicht verfügbar.</source>
+        <translation>Open with is not available on this system.</translation>
+    </message>
+    <message>
+        <source>Arbeitskopien konnten nicht angelegt werden.</source>
+        <translation>Working copies could not be created.</translation>
+    </message>
+    <message>
+        <source>Arbeitskopie konnte nicht erstellt werden.</source>
+        <translation>The working copy could not be created.</translation>
+    </message>
+    <message>
+        <source>Arbeitskopien geöffnet; Archivoriginale bleiben erhalten.</source>
+        <translation>Working copies opened; the archive originals are kept.</translation>
+    </message>
+    <message>
+        <source>Eine ausgewählte Datei ist nicht mehr verfügbar.</source>
+        <translation>A selected file is no longer available.</translation>
+    </message>
+    <message>
+        <source>Videokopie konnte nicht erstellt werden.</source>
+        <translation>The video copy could not be created.</translation>
+    </message>
+</context>
 </TS>

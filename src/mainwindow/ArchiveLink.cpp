@@ -3,6 +3,7 @@
 #include "app/SettingsKeys.h"
 #include "archive/ArchiveFiles.h"
 #include "archive/CaptureArchive.h"
+#include "archive/views/TagDialog.h"
 #include "document/Document.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/CaptureErrorBanner.h"
@@ -321,6 +322,16 @@ void ArchiveLink::detach()
 {
     if (m_archive)
         disconnect(m_archive, nullptr, this, nullptr);
+}
+
+bool ArchiveLink::editEntryTags(QWidget* parent)
+{
+    if (!m_archive || m_entryId.isEmpty() || m_host.isBusy() || m_archive->isBusy())
+        return false;
+    if (!editArchiveTags(m_archive, {m_entryId}, parent))
+        return false;
+    listArchive();
+    return true;
 }
 
 void ArchiveLink::listArchive()

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class QImage;
+class QWidget;
 
 namespace orvanthelix {
 
@@ -106,6 +107,11 @@ public:
     void removeCurrentCapture();
     // The archive went idle: a waiting discard runs; false when none waited.
     bool continueDeleteAfterArchiveIdle();
+
+    // Edits the tags of the shown image's entry alone, unless the window or
+    // the archive is busy; true when any were written (the listing then has
+    // them).
+    bool editEntryTags(QWidget* parent);
 
     // Lists the archive once for the storage figure, the entry sizes and the
     // tags; the archive bar and the refresh read them from here.

@@ -173,7 +173,6 @@ void EditorActions::createMenus(bool withArchive)
     editCaptureTagsAction = decorated(tr("Tags bearbeiten …"), "editCaptureTagsAction", ActionIcon::Tags);
     editCaptureTagsAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+T")));
     fileMenu->addAction(editCaptureTagsAction);
-    unofferedActions.append(editCaptureTagsAction);
     recentFilesMenu = fileMenu->addMenu(tr("Zuletzt geöffnet"));
     decorateAction(recentFilesMenu->menuAction(), ActionIcon::RecentFiles);
     testCardAction = decorated(tr("Testbild"), nullptr, ActionIcon::TestCard);

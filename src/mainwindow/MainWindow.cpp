@@ -189,6 +189,7 @@ void MainWindow::createFlows(CaptureArchive* archive, DesktopIntegration* deskto
     m_share = new ShareFlow(*this, *this, m_document, *m_clipboard, this);
     m_settings = new SettingsFlow(*this, *this, archive, desktop, m_autostart, this);
     m_updates = new UpdateFlow(*this, *this, m_captureService, *m_quit, this);
+    m_workingCopies = new ArchiveWorkingCopies(*this, archive, desktop, *this, this);
 }
 
 void MainWindow::connectFlows(CaptureArchive* archive)
@@ -218,6 +219,12 @@ void MainWindow::connectFlows(CaptureArchive* archive)
         connect(archive, &CaptureArchive::idleChanged, this, &MainWindow::continueAfterArchiveIdle);
     if (m_actions->captureArchiveAction)
         connect(m_actions->captureArchiveAction, &QAction::triggered, this, &MainWindow::showArchive);
+    connect(m_actions->editCaptureTagsAction, &QAction::triggered, this, [this] {
+        if (m_archiveLink->editEntryTags(this)) {
+            m_archiveBar->updateSelectionStatus();
+            refreshActions();
+        }
+    });
 }
 
 MainWindow::~MainWindow()

@@ -3,6 +3,7 @@
 #include "document/Document.h"
 #include "mainwindow/ArchiveBar.h"
 #include "mainwindow/ArchiveLink.h"
+#include "mainwindow/ArchiveWorkingCopies.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/CaptureFlow.h"
 #include "mainwindow/DocumentFiles.h"
@@ -76,7 +77,10 @@ class ReplaySession;
 // - ImagePinning: the finished image pinned above the desktop;
 // - ShareFlow: the share dialog opened for the finished image;
 // - ArchiveBar: the recent-captures strip, the storage and selection figure
-//   and the delete button under the canvas;
+//   and the delete button under the canvas, and the workspace page's
+//   selection;
+// - ArchiveWorkingCopies: archive entries handed to another program as
+//   working copies;
 // - SettingsFlow: opening the settings dialog and its shortcut request;
 // - UpdateFlow: the update dialog and the quit its installer asks for.
 // The window's own facets: MainWindow.cpp (construction, teardown, busy
@@ -93,8 +97,8 @@ class MainWindow : public QMainWindow, private AutomaticClipboard::Host, private
                    private CaptureFlow::Host, private QuitFlow::Host,
                    private ToolProperties::Host, private TextRecognitionFlow::Host,
                    private ImagePinning::Host, private ShareFlow::Host,
-                   private ArchiveBar::Host, private SettingsFlow::Host,
-                   private UpdateFlow::Host {
+                   private ArchiveBar::Host, private ArchiveWorkingCopies::Host,
+                   private SettingsFlow::Host, private UpdateFlow::Host {
     Q_OBJECT
 
 public:
@@ -367,6 +371,7 @@ private:
     SettingsFlow* m_settings = nullptr;
     UpdateFlow* m_updates = nullptr;
     ArchiveBar* m_archiveBar = nullptr;
+    ArchiveWorkingCopies* m_workingCopies = nullptr;
 
     // Studio layout.
     QStackedWidget* m_workspaceStack = nullptr;

@@ -360,6 +360,7 @@ CaptureArchiveDialog* MainWindow::buildArchiveWorkspace(QWidget* sidebar)
     }
     connect(workspace, &CaptureArchiveDialog::backRequested, this, [this] { setArchiveViewActive(false); });
     connect(workspace, &CaptureArchiveDialog::openRequested, this, [this](const QString& path) { loadImage(path, false); });
+    connect(workspace, &CaptureArchiveDialog::openWithRequested, m_workingCopies, &ArchiveWorkingCopies::open);
     return workspace;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/ArchiveLink.h"
+#include "mainwindow/ArchiveWorkingCopies.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/CaptureFlow.h"
 #include "mainwindow/DocumentFiles.h"
@@ -27,6 +28,7 @@ namespace orvanthelix::test {
 // cancelled.
 class FlowHost final : public AutomaticClipboard::Host,
                        public ArchiveLink::Host,
+                       public ArchiveWorkingCopies::Host,
                        public CaptureFlow::Host,
                        public DocumentFiles::Host,
                        public DocumentSession::Host,

@@ -1,15 +1,20 @@
 // The archive workspace as a page of the editor window: switching to it and
 // back, what the window hides and locks meanwhile, opening an entry from the
-// workspace and the strip, and the selection the archive bar acts on there.
+// workspace and the strip, the selection the archive bar acts on there, and
+// the tags of the shown capture.
 
 #include "support/TestMain.h"
 
 #include "ArchiveWindowFixture.h"
 
+#include "app/ActionIcon.h"
 #include "app/SettingsKeys.h"
+#include "archive/views/TagDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -49,10 +54,12 @@ private Q_SLOTS:
     void archiveActionTogglesThePage();
     void archiveViewHidesTheEditorsWidgets();
     void backAndManageButtonsLeave();
+    void workspaceButtonsCarryTheWindowsIcons();
     void refusedWhileBusyOrWithoutArchive();
     void busyLocksTheArchiveWidgets();
     void entriesOpenAsArchivedCaptures();
     void deleteActsOnTheWorkspaceSelection();
+    void tagsOfTheShownCapture();
 };
 
 void ArchiveViewTest::archiveActionTogglesThePage()
@@ -67,8 +74,6 @@ void ArchiveViewTest::archiveActionTogglesThePage()
     // The canvas takes the focus back only with an image to show.
     QVERIFY(fixture.window->loadImage());
 
-    fixture.main().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&fixture.main()));
     QTest::keyClick(&fixture.main(), Qt::Key_L, Qt::ControlModifier);
     QCOMPARE(currentPage(fixture), fixture.workspace());
     QTest::keyClick(&fixture.main(), Qt::Key_L, Qt::ControlModifier);
@@ -131,6 +136,22 @@ void ArchiveViewTest::backAndManageButtonsLeave()
     QCOMPARE(currentPage(fixture)->objectName(), QStringLiteral("editorCanvas"));
     QCOMPARE(manage->text(), QStringLiteral("Alle Aufnahmen …"));
     QVERIFY(fixture.child("archiveFilters")->isHidden());
+}
+
+void ArchiveViewTest::workspaceButtonsCarryTheWindowsIcons()
+{
+    ArchiveWindowFixture fixture(0);
+    const std::pair<const char*, ActionIcon> icons[] = {{"archiveBack", ActionIcon::Back},
+        {"captureArchiveOpen", ActionIcon::Open}, {"archiveProperties", ActionIcon::Properties},
+        {"archiveTags", ActionIcon::Tags}, {"archiveOpenWith", ActionIcon::Export},
+        {"captureArchiveDelete", ActionIcon::DeleteObject}};
+    for (const auto& [name, icon] : icons) {
+        auto* button = fixture.workspace()->findChild<QToolButton*>(QLatin1StringView(name));
+        QVERIFY2(button, name);
+        const QImage expected = actionIcon(icon, QPalette::ButtonText, button).pixmap(QSize(20, 20)).toImage();
+        QVERIFY2(!expected.isNull(), name);
+        QCOMPARE(button->icon().pixmap(QSize(20, 20)).toImage(), expected);
+    }
 }
 
 void ArchiveViewTest::refusedWhileBusyOrWithoutArchive()
@@ -228,6 +249,56 @@ void ArchiveViewTest::deleteActsOnTheWorkspaceSelection()
     QTRY_COMPARE(fixture.archive->entries().size(), 2);
     for (const CaptureArchiveEntry& entry : fixture.archive->entries())
         QVERIFY(!selected.contains(entry.id));
+}
+
+void ArchiveViewTest::tagsOfTheShownCapture()
+{
+    ArchiveWindowFixture fixture(0);
+    QVERIFY(fixture.window->show());
+    const QString shown = fixture.fileImage(QSize(30, 20), Qt::green);
+    const QString other = fixture.fileImage(QSize(30, 20), Qt::gray);
+    QVERIFY(!shown.isEmpty() && !other.isEmpty());
+    QAction* tags = fixture.main().findChild<QAction*>(QStringLiteral("editCaptureTagsAction"));
+    QCOMPARE(tags->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+T")));
+
+    // A plain image has no entry: no dialog.
+    QVERIFY(fixture.window->loadImage());
+    QVERIFY(!tags->isEnabled());
+    bool asked = false;
+    QTimer::singleShot(0, [&asked] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            asked = true;
+            dialog->close();
+        }
+    });
+    tags->trigger();
+    QCoreApplication::processEvents();
+    QVERIFY(!asked);
+
+    fixture.main().loadImage(fixture.archive->filePath(shown));
+    settle();
+    QVERIFY(tags->isEnabled());
+    QCOMPARE(tags->property("toolHelp").toString(),
+        QStringLiteral("Bestehende Tags wählen oder neue erstellen (Strg+Umschalt+T)"));
+    fixture.main().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&fixture.main()));
+    QTimer::singleShot(0, [&asked] {
+        auto* dialog = qobject_cast<TagDialog*>(QApplication::activeModalWidget());
+        asked = dialog != nullptr;
+        if (!dialog)
+            return;
+        dialog->findChild<QLineEdit*>(QStringLiteral("archiveTagsEdit"))->setText(QStringLiteral("Kunde"));
+        dialog->accept();
+    });
+    QTest::keyClick(&fixture.main(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(asked);
+    settle();
+
+    // The shown capture alone got the tag, and the help says so.
+    for (const CaptureArchiveEntry& entry : fixture.archive->entries())
+        QCOMPARE(entry.tags, entry.id == shown ? QStringList {QStringLiteral("Kunde")} : QStringList());
+    QCOMPARE(tags->property("toolHelp").toString(), QStringLiteral("Tags: Kunde — bearbeiten mit Strg+Umschalt+T"));
+    Q_UNUSED(other);
 }
 
 ORVANTHELIX_TEST_MAIN(ArchiveViewTest)

@@ -182,10 +182,9 @@ void EditorActionsTest::statesFollowTheRecord()
     QCOMPARE(actions.shareAction->isEnabled(), expected.share);
     for (QAction* entry : actions.shareAction->menu()->actions())
         QCOMPARE(entry->isEnabled(), expected.share);
-    // The commands not offered yet stay disabled whatever the record says.
+    // The settings follow the busy lock alone.
     actions.setBusyLocked(false);
     actions.lockUnoffered();
-    QVERIFY(!actions.editCaptureTagsAction->isEnabled());
     QVERIFY(actions.settingsAction->isEnabled());
 }
 
@@ -445,7 +444,8 @@ void EditorActionsTest::commandsNotOfferedStayDisabled()
     QVERIFY(fixture.loadImage());
     fixture.window->setBusy(true);
     fixture.window->setBusy(false);
-    QVERIFY(!fixture.window->findChild<QAction*>(QStringLiteral("editCaptureTagsAction"))->isEnabled());
+    // Videos are not opened by this window yet.
+    QVERIFY(!fixture.window->findChild<QAction*>(QStringLiteral("openVideoAction"))->isEnabled());
     for (const char* name : {"settingsAction", "supportFaqAction", "checkForUpdatesAction", "aboutOrvanthelixAction"}) {
         auto* action = fixture.window->findChild<QAction*>(QLatin1StringView(name));
         QVERIFY2(action, name);
