@@ -24,12 +24,19 @@ inline QString dataSize(qint64 bytes)
 }
 
 // A window over an archive of count placeholder image entries (see
-// ArchiveEntryFixture.h), not yet shown.
+// ArchiveEntryFixture.h), not yet shown; with pictures, each entry has a
+// thumbnail of its own colour.
 struct ArchiveWindowFixture {
-    explicit ArchiveWindowFixture(int count)
+    explicit ArchiveWindowFixture(int count, bool pictures = false)
     {
-        for (int i = 0; i < count; ++i)
-            ids.append(writeImageEntry(root.path(), minuteOf(i)));
+        for (int i = 0; i < count; ++i) {
+            QImage thumbnail;
+            if (pictures) {
+                thumbnail = QImage(480, 300, QImage::Format_ARGB32);
+                thumbnail.fill(QColor::fromHsv((i * 67) % 360, 150, 220));
+            }
+            ids.append(writeImageEntry(root.path(), minuteOf(i), {}, thumbnail));
+        }
         archive = std::make_unique<CaptureArchive>(root.path());
         window.emplace(nullptr, QString(), archive.get());
     }
