@@ -1418,6 +1418,25 @@
     </message>
 </context>
 <context>
+    <name>orvanthelix::AboutBox</name>
+    <message>
+        <source>Über Orvanthelix</source>
+        <translation>About Orvanthelix</translation>
+    </message>
+    <message>
+        <source>Screenshot- und Videoaufnahme mit Bildbearbeitung.</source>
+        <translation>Screenshot and video capture with image editing.</translation>
+    </message>
+    <message>
+        <source>Alle Rechte vorbehalten.</source>
+        <translation>All rights reserved.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::AnchoredScrollLoop</name>
     <message>
         <source>Scrollaufnahme wegen geändertem, verdecktem oder instabilem Inhalt abgebrochen.</source>
@@ -1446,6 +1465,41 @@
     <message>
         <source>Die ursprüngliche Scrollposition konnte nicht bestätigt wiederhergestellt werden.</source>
         <translation>The original scroll position could not be restored with certainty.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::ArchiveBar</name>
+    <message>
+        <source>Archiv ▴</source>
+        <translation>Archive ▴</translation>
+    </message>
+    <message>
+        <source>Archiv ▾</source>
+        <translation>Archive ▾</translation>
+    </message>
+    <message>
+        <source>Archiv: %1</source>
+        <translation>Archive: %1</translation>
+    </message>
+    <message>
+        <source> · %1 ausgewählt · %2</source>
+        <translation> · %1 selected · %2</translation>
+    </message>
+    <message>
+        <source>Ausgewählte Archivaufnahmen löschen (Entf)</source>
+        <translation>Delete selected archive captures (Del)</translation>
+    </message>
+    <message>
+        <source>%1 ausgewählte Archivaufnahmen löschen (Entf)</source>
+        <translation>Delete %1 selected archive captures (Del)</translation>
+    </message>
+    <message>
+        <source>Zurück zum Editor</source>
+        <translation>Back to the editor</translation>
+    </message>
+    <message>
+        <source>Alle Aufnahmen …</source>
+        <translation>All captures …</translation>
     </message>
 </context>
 <context>
@@ -1504,9 +1558,36 @@ The image stays in the editor.</translation>
         <source>Aufnahme aus dem Archiv gelöscht. Editor geleert.</source>
         <translation>Capture deleted from the archive. Editor cleared.</translation>
     </message>
+</context>
+<context>
+    <name>orvanthelix::ArchiveWorkingCopies</name>
     <message>
-        <source>Archiv: %1</source>
-        <translation>Archive: %1</translation>
+        <source>Höchstens %1 Aufnahmen können gleichzeitig geöffnet werden.</source>
+        <translation>At most %1 captures can be opened at once.</translation>
+    </message>
+    <message>
+        <source>Öffnen mit ist auf diesem System nicht verfügbar.</source>
+        <translation>Open with is not available on this system.</translation>
+    </message>
+    <message>
+        <source>Arbeitskopien konnten nicht angelegt werden.</source>
+        <translation>Working copies could not be created.</translation>
+    </message>
+    <message>
+        <source>Arbeitskopie konnte nicht erstellt werden.</source>
+        <translation>The working copy could not be created.</translation>
+    </message>
+    <message>
+        <source>Arbeitskopien geöffnet; Archivoriginale bleiben erhalten.</source>
+        <translation>Working copies opened; the archive originals are kept.</translation>
+    </message>
+    <message>
+        <source>Eine ausgewählte Datei ist nicht mehr verfügbar.</source>
+        <translation>A selected file is no longer available.</translation>
+    </message>
+    <message>
+        <source>Videokopie konnte nicht erstellt werden.</source>
+        <translation>The video copy could not be created.</translation>
     </message>
 </context>
 <context>
@@ -3043,6 +3124,10 @@ The previous image is kept. You can start the capture again.</translation>
         <source>Bild gespeichert.</source>
         <translation>Image saved.</translation>
     </message>
+    <message>
+        <source>Videos können in dieser Version noch nicht geöffnet werden.</source>
+        <translation>Videos cannot be opened in this version yet.</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::DocumentSession</name>
@@ -3424,6 +3509,10 @@ The previous image is kept. You can start the capture again.</translation>
     <message>
         <source>Tags: %1 — bearbeiten mit Strg+Umschalt+T</source>
         <translation>Tags: %1 — edit with Ctrl+Shift+T</translation>
+    </message>
+    <message>
+        <source>Die Webseite konnte nicht geöffnet werden.</source>
+        <translation>The web page could not be opened.</translation>
     </message>
 </context>
 <context>
@@ -4414,6 +4503,10 @@ Please add it as an attachment in the mail program or webmail.</translation>
         <translation>Archive ▾</translation>
     </message>
     <message>
+        <source>Ausgewählte Archivaufnahmen löschen (Entf)</source>
+        <translation>Delete selected archive captures (Del)</translation>
+    </message>
+    <message>
         <source>Vorschau der letzten Aufnahmen ein- oder ausklappen</source>
         <translation>Show or hide the preview of the latest captures</translation>
     </message>
@@ -4572,6 +4665,10 @@ Esc  back to selection</translation>
     <message>
         <source>Abdunkelung der Umgebung in Prozent (0–100).</source>
         <translation>Darkening of the surroundings in percent (0–100).</translation>
+    </message>
+    <message>
+        <source>Das vollständige Archiv öffnen und verwalten (Strg+L)</source>
+        <translation>Open and manage the whole archive (Ctrl+L)</translation>
     </message>
 </context>
 <context>
@@ -5886,6 +5983,21 @@ Redaction covers completely; pixelation is a visual effect.</translation>
     <message>
         <source>Der Installer ist bereit.</source>
         <translation>The installer is ready.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::UpdateFlow</name>
+    <message>
+        <source>Auf Updates prüfen</source>
+        <translation>Check for updates</translation>
+    </message>
+    <message>
+        <source>Beende zuerst die laufende Aufnahme oder den laufenden Vorgang.</source>
+        <translation>Finish the running recording or operation first.</translation>
+    </message>
+    <message>
+        <source>Der Installer konnte nicht gestartet werden.</source>
+        <translation>The installer could not be started.</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include "app/SettingsKeys.h"
 #include "archive/ArchiveFiles.h"
 #include "archive/CaptureArchive.h"
+#include "archive/views/TagDialog.h"
 #include "document/Document.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/CaptureErrorBanner.h"
@@ -11,8 +12,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
-#include <QLocale>
 #include <QSettings>
 #include <QUuid>
 
@@ -124,6 +123,14 @@ void ArchiveLink::archiveImageIfAutomatic()
         return;
     m_entryId = m_archive->addImage(m_document.state(), m_session.revision(), m_originApplication, m_originWebsite);
     m_host.refreshActions();
+}
+
+void ArchiveLink::setAutoArchiveImages(bool on)
+{
+    const bool switchedOn = on && !m_autoArchiveImages;
+    m_autoArchiveImages = on;
+    if (switchedOn)
+        archiveImageIfAutomatic();
 }
 
 QString ArchiveLink::archiveCapture(const QImage& image, const QString& application, const QString& website)
@@ -317,22 +324,29 @@ void ArchiveLink::detach()
         disconnect(m_archive, nullptr, this, nullptr);
 }
 
-void ArchiveLink::updateArchiveSelectionStatus()
+bool ArchiveLink::editEntryTags(QWidget* parent)
 {
-    if (!m_storageUsage)
-        return;
-    // One listing serves the size and the tags the refresh shows.
-    qint64 total = 0;
+    if (!m_archive || m_entryId.isEmpty() || m_host.isBusy() || m_archive->isBusy())
+        return false;
+    if (!editArchiveTags(m_archive, {m_entryId}, parent))
+        return false;
+    listArchive();
+    return true;
+}
+
+void ArchiveLink::listArchive()
+{
+    m_storedBytes = 0;
     m_tags.clear();
-    if (m_archive) {
-        for (const CaptureArchiveEntry& entry : m_archive->entries()) {
-            total += entry.sizeBytes;
-            if (!entry.tags.isEmpty())
-                m_tags.insert(entry.id, entry.tags);
-        }
+    m_sizes.clear();
+    if (!m_archive)
+        return;
+    for (const CaptureArchiveEntry& entry : m_archive->entries()) {
+        m_storedBytes += entry.sizeBytes;
+        m_sizes.insert(entry.id, entry.sizeBytes);
+        if (!entry.tags.isEmpty())
+            m_tags.insert(entry.id, entry.tags);
     }
-    m_storageUsage->setText(
-        tr("Archiv: %1").arg(QLocale().formattedDataSize(total, 2, QLocale::DataSizeIecFormat)));
 }
 
 } // namespace orvanthelix

@@ -187,12 +187,16 @@ void MainWindow::createFlows(CaptureArchive* archive, DesktopIntegration* deskto
         {m_captureService, *m_capture, *m_textRecognition, *m_files, *m_session, *m_clipboard}, this);
     m_pinning = new ImagePinning(*this, m_document, desktop, this);
     m_share = new ShareFlow(*this, *this, m_document, *m_clipboard, this);
+    m_settings = new SettingsFlow(*this, *this, archive, desktop, m_autostart, this);
+    m_updates = new UpdateFlow(*this, *this, m_captureService, *m_quit, this);
+    m_workingCopies = new ArchiveWorkingCopies(*this, archive, desktop, *this, this);
 }
 
 void MainWindow::connectFlows(CaptureArchive* archive)
 {
     connectFileActions();
     connectClipboard();
+    connectSettingsAndHelp();
     connect(m_session, &DocumentSession::recoveryWriteFinished, this, &MainWindow::scheduleQuitRetry);
     connect(m_capture, &CaptureFlow::captureUiActiveChanged, this, &MainWindow::captureUiActiveChanged);
     connect(m_actions->captureAction, &QAction::triggered, m_capture,
@@ -213,6 +217,14 @@ void MainWindow::connectFlows(CaptureArchive* archive)
         &ArchiveLink::removeCurrentCapture);
     if (archive)
         connect(archive, &CaptureArchive::idleChanged, this, &MainWindow::continueAfterArchiveIdle);
+    if (m_actions->captureArchiveAction)
+        connect(m_actions->captureArchiveAction, &QAction::triggered, this, &MainWindow::showArchive);
+    connect(m_actions->editCaptureTagsAction, &QAction::triggered, this, [this] {
+        if (m_archiveLink->editEntryTags(this)) {
+            m_archiveBar->updateSelectionStatus();
+            refreshActions();
+        }
+    });
 }
 
 MainWindow::~MainWindow()
@@ -256,10 +268,14 @@ void MainWindow::setBusy(bool requested)
     m_editorView->setEnabled(enabled);
     m_properties->panel()->setEnabled(enabled);
     m_actions->setBusyLocked(!enabled);
+    if (m_archiveBar)
+        m_archiveBar->setLocked(!enabled);
 
     // The undo, redo and cancel actions and the background panel follow the
     // busy state there.
     refreshActions();
+    if (m_archiveBar)
+        m_archiveBar->updateSelectionStatus();
     m_capture->updateCaptureHints(m_captureService.capabilities());
     if (effective != wasBusy)
         Q_EMIT busyChanged(effective);

@@ -72,6 +72,7 @@ void RunningProgram::createCapturePanel()
         window->showEditor();
         offerRecoveryOnFirstShow();
     });
+    QObject::connect(panel, &CapturePanel::archiveRequested, window, &MainWindow::showArchive);
     QObject::connect(panel, &CapturePanel::quitRequested, window, &MainWindow::requestQuit);
     QObject::connect(panel, &CapturePanel::presentationError, window,
         [window](const QString& message) { window->statusBar()->showMessage(message); });

@@ -36,9 +36,13 @@ public:
     virtual void setDarkTitleBars(bool dark) = 0;
     // Emits originStatusChanged from the event loop.
     virtual void refreshOriginStatus() = 0;
+    // The most files openWith offers at once.
+    static constexpr int kOpenWithLimit = 32;
+
     // Offers each file, in order, to the user's choice of program; at most
-    // 32 existing absolute files. Invalid input is false without a message;
-    // a failed offer is false with the reason in *error (when given).
+    // kOpenWithLimit existing absolute files. Invalid input is false without
+    // a message; a failed offer is false with the reason in *error (when
+    // given).
     virtual bool openWith(const QStringList& files, QWidget* parent, QString* error) = 0;
     // Restores, raises and activates the window.
     virtual void activateWindow(QWidget* window, const QString& activationToken) = 0;

@@ -386,7 +386,7 @@ void StudioLayoutTest::archiveBar()
     CaptureArchive archive(root.path());
     ScriptedCaptureService service;
     MainWindow window(service, nullptr, &archive, nullptr, nullptr, nullptr, QString());
-    QVERIFY(!window.findChild<QToolButton*>(QStringLiteral("archiveButton"))->isEnabled());
+    QVERIFY(window.findChild<QToolButton*>(QStringLiteral("archiveButton"))->isCheckable());
     auto* usage = window.findChild<QLabel*>(QStringLiteral("archiveStorageUsage"));
     QCOMPARE(usage->text(), QStringLiteral("Archiv: 0 Bytes"));
     DocumentState capture;

@@ -37,9 +37,6 @@ public:
     // How long an activation connection may stay (ActivationServer::kConnectionLimitMs).
     void setActivationConnectionLimit(int ms);
 
-    // The most files openWith offers at once.
-    static constexpr int kOpenWithLimit = 32;
-
 private:
     ActivationServer m_activation;
 };
