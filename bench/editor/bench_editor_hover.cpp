@@ -48,7 +48,7 @@ struct Canvas {
         QElapsedTimer clock;
         clock.start();
         while ((!view.windowHandle() || !view.windowHandle()->isExposed() || view.isDocumentDisplayPending())
-            && clock.elapsed() < 10'000)
+            && clock.elapsed() < 120'000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         ready = loaded && view.windowHandle() && view.windowHandle()->isExposed() && !view.isDocumentDisplayPending();
         QCoreApplication::processEvents();

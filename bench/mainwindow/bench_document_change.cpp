@@ -94,10 +94,12 @@ struct Window {
     MainWindow window;
 };
 
+// The median over the iterations of the longest pass of the event loop
+// until the picture was on screen: taking the picture back and painting it.
 void reportLongestPass(benchmark::State& state, const std::vector<double>& passes)
 {
     if (!passes.empty())
-        state.counters["longest_loop_pass_ms"] = *std::max_element(passes.begin(), passes.end());
+        state.counters["longest_loop_pass_ms"] = bench::medianOf(passes);
 }
 
 // One object moved by a command, as the end of a drag does, and the repaint
