@@ -215,7 +215,7 @@ public:
     }
 
     // row: the pixels of this accumulator's first column.
-    void add(const quint32* row, quint32 times)
+    [[gnu::always_inline]] void add(const quint32* row, quint32 times)
     {
         quint32* a = m_sums.data();
         for (std::size_t x = 0; x < m_width; ++x)
@@ -233,7 +233,7 @@ public:
     }
 
     // The rows and the sums never overlap; saying so lets the loops vectorise.
-    void writeAndSlide(quint32* __restrict out, const quint32* __restrict entering, const quint32* __restrict leaving,
+    [[gnu::always_inline]] void writeAndSlide(quint32* __restrict out, const quint32* __restrict entering, const quint32* __restrict leaving,
         const WindowDivisor& divide)
     {
         quint32* __restrict a = m_sums.data();
@@ -262,7 +262,7 @@ private:
 };
 
 template <bool AlphaOnly>
-void verticalColumns(const QImage& source, uchar* bits, const QImage& destination, int radius,
+[[gnu::always_inline]] inline void verticalColumns(const QImage& source, uchar* bits, const QImage& destination, int radius,
     const WindowDivisor& divide, int firstColumn, int endColumn)
 {
     const int height = source.height();
@@ -279,11 +279,34 @@ void verticalColumns(const QImage& source, uchar* bits, const QImage& destinatio
     }
 }
 
+// The vertical pass vectorises across columns: where the processor has AVX2
+// it runs twice as many columns per instruction, with the same integers.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define ORVANTHELIX_WIDER_VECTORS [[gnu::target_clones("avx2", "default")]]
+#else
+#define ORVANTHELIX_WIDER_VECTORS
+#endif
+
+ORVANTHELIX_WIDER_VECTORS void verticalColumnsOfChannels(const QImage& source, uchar* bits, const QImage& destination,
+    int radius, const WindowDivisor& divide, int firstColumn, int endColumn)
+{
+    verticalColumns<false>(source, bits, destination, radius, divide, firstColumn, endColumn);
+}
+
+ORVANTHELIX_WIDER_VECTORS void verticalColumnsOfAlpha(const QImage& source, uchar* bits, const QImage& destination,
+    int radius, const WindowDivisor& divide, int firstColumn, int endColumn)
+{
+    verticalColumns<true>(source, bits, destination, radius, divide, firstColumn, endColumn);
+}
+
 template <bool AlphaOnly>
 bool verticalPass(const QImage& source, QImage& destination, int radius, const WindowDivisor& divide)
 {
     return inBands(source, destination, source.width(), [&](uchar* bits, int first, int end) {
-        verticalColumns<AlphaOnly>(source, bits, destination, radius, divide, first, end);
+        if constexpr (AlphaOnly)
+            verticalColumnsOfAlpha(source, bits, destination, radius, divide, first, end);
+        else
+            verticalColumnsOfChannels(source, bits, destination, radius, divide, first, end);
     });
 }
 
