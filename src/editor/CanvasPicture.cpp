@@ -61,23 +61,28 @@ QImage halved(const QImage& image)
     return half;
 }
 
-// composite reduced to size: halved while that stays at least as large, then
-// smoothly scaled the rest of the way, which is then a small step on a
-// small picture.
-QImage reduced(QImage work, QSize size)
-{
-    while (!work.isNull() && work.width() / 2 >= size.width() && work.height() / 2 >= size.height())
-        work = halved(work);
-    if (work.isNull() || work.size() == size)
-        return work;
-    return work.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
 } // namespace
 
 double displayScaleFor(double deviceScale)
 {
     return std::isfinite(deviceScale) && deviceScale > 0 && deviceScale < 1 ? deviceScale : 1;
+}
+
+QImage reducedPicture(const QImage& image, QSize size, bool opaque)
+{
+    // Opaque: read as RGB32 in place, since a shared image would be copied to change its format.
+    QImage work = opaque ? QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                               QImage::Format_RGB32)
+                         : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Halved while that stays at least as large, then smoothly scaled the
+    // rest of the way, which is then a small step on a small picture.
+    while (!work.isNull() && work.width() / 2 >= size.width() && work.height() / 2 >= size.height())
+        work = halved(work);
+    if (!work.isNull() && work.size() != size)
+        work = work.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!work.isNull() && work.constBits() == image.constBits())
+        work = work.copy(); // never a view of the caller's pixels
+    return work;
 }
 
 CanvasPicture preparedPicture(QImage composite, double deviceScale)
@@ -94,13 +99,7 @@ CanvasPicture preparedPicture(QImage composite, double deviceScale)
     if (picture.displayScale < 1) {
         const QSize size(std::max(1, int(std::lround(composite.width() * picture.displayScale))),
             std::max(1, int(std::lround(composite.height() * picture.displayScale))));
-        // Opaque: read as RGB32 in place, since a shared image would be copied to change its format.
-        QImage work = opaque ? QImage(composite.constBits(), composite.width(), composite.height(),
-                                   composite.bytesPerLine(), QImage::Format_RGB32)
-                             : composite.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        display = reduced(std::move(work), size);
-        if (!display.isNull() && display.constBits() == composite.constBits())
-            display = display.copy(); // never a view of the composite's pixels
+        display = reducedPicture(composite, size, opaque);
     } else {
         display = composite.convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     }

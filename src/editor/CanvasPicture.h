@@ -3,7 +3,6 @@
 #include "document/DocumentState.h"
 
 #include <QImage>
-#include <QPointF>
 #include <QSize>
 
 namespace orvanthelix {
@@ -22,6 +21,12 @@ struct CanvasPicture {
 // device pixels per picture pixel: deviceScale below 1, else 1 (enlarging is
 // left to the painter, which then scales only what it shows).
 double displayScaleFor(double deviceScale);
+
+// image (32 bits; straight or premultiplied ARGB32, or RGB32) reduced to
+// size, which is not larger: halved by 2 x 2 means in parallel bands while
+// that stays at least as large, then one smooth step. Premultiplied, or
+// RGB32 when the caller knows the image to be opaque. Null when memory runs out.
+QImage reducedPicture(const QImage& image, QSize size, bool opaque);
 
 // display for composite at deviceScale: reduced smoothly below 1, RGB32 when
 // the composite is opaque, premultiplied otherwise. Null for a null composite.

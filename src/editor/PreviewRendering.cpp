@@ -4,6 +4,8 @@
 #include "document/BackgroundGeometry.h"
 #include "document/BackgroundRenderer.h"
 #include "document/DocumentRenderer.h"
+#include "document/ImagePixels.h"
+#include "editor/CanvasPicture.h"
 
 #include <QTransform>
 
@@ -87,7 +89,7 @@ QImage limitedForPreview(const QImage& image, int maxEdge, qint64 maxPixels)
     const QSize size = previewSize(image.size(), maxEdge, maxPixels);
     if (image.isNull() || size == image.size())
         return image;
-    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return reducedPicture(image, size, isOpaque(image));
 }
 
 bool annotationPreviewNeedsFullRender(const DocumentState& state, const QString& draggedId)
