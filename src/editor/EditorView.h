@@ -258,8 +258,9 @@ private:
     void handleDocumentChanged();
     bool hostDrawsPicture() const;
     void renderHostPicture(const DocumentState& state);
-    // Places a composite of imageSize for state in the scene; returns the item's position.
-    QPointF layOutOwnPicture(const DocumentState& state, QSize imageSize);
+    // Places a picture of imageSize for state in the scene; returns the item's
+    // position, and in stretch the item's scale to a host's display size.
+    QPointF layOutPicture(const DocumentState& state, QSize imageSize, QTransform* stretch = nullptr);
     CanvasDisplay::Key displayKey() const;
     double deviceScale() const;
     void requestDisplayJob(std::function<CanvasPicture()> job, const CanvasDisplay::Key& key);

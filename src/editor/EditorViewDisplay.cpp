@@ -80,7 +80,7 @@ void EditorView::renderDocument(const DocumentState& state)
         // Marked before the layout, whose zoom change must not rescale the old picture.
         display.stale = !kept;
         display.expectedSize = expected;
-        display.itemPos = layOutOwnPicture(state, expected);
+        display.itemPos = layOutPicture(state, expected);
         if (kept) {
             putShownPictureOnItem();
         } else if (shown.baseImage.isNull()) {
@@ -109,57 +109,40 @@ void EditorView::renderHostPicture(const DocumentState& state)
     display.shown = CanvasPicture();
     display.onItem = false;
 
-    const bool cropping = isCropSelectionActive();
     QImage image = renderHook ? renderHook(shownState(state)) : orvanthelix::renderDocument(shownState(state), nullptr);
     const QSize imageSize = image.size();
-    imageTransform = imageTransformHook ? imageTransformHook() : QTransform();
-    pixmapItem->setTransform(QTransform());
     // Handed over whole, never copied, and a host's frames are not scanned
     // for transparency (playback speed).
     pixmapItem->setPixmap(QPixmap::fromImage(std::move(image), renderHook ? Qt::NoOpaqueDetection : Qt::AutoColor));
+    QTransform stretch;
+    pixmapItem->setPos(layOutPicture(state, imageSize, &stretch));
+    pixmapItem->setTransform(stretch);
+}
 
+QPointF EditorView::layOutPicture(const DocumentState& state, QSize imageSize, QTransform* stretch)
+{
+    const bool cropping = isCropSelectionActive();
+    imageTransform = imageTransformHook ? imageTransformHook() : QTransform();
     const QRect source = cropping || state.crop.isEmpty() ? state.baseImage.rect() : state.crop;
     QPointF itemPos = source.topLeft();
     QRectF newSceneRect(source);
     const bool shown = !imageSize.isEmpty();
     if (!cropping && !renderHook && state.background.enabled && shown) {
-        const BackgroundGeometry geometry = backgroundGeometry(source.size(), state.background);
-        const QPoint offset(state.background.offsetX, state.background.offsetY);
-        itemPos -= QPointF(geometry.imageRect.topLeft() - offset);
-        imageTransform = QTransform::fromTranslate(offset.x(), offset.y());
-        newSceneRect = QRectF(itemPos, QSizeF(imageSize));
-    }
-    if (displaySizeHook && shown) {
-        const QSize size = displaySizeHook();
-        if (size.isValid()) {
-            itemPos = QPointF(0, 0);
-            newSceneRect = QRectF(QPointF(0, 0), QSizeF(size));
-            pixmapItem->setTransform(QTransform::fromScale(
-                double(size.width()) / imageSize.width(), double(size.height()) / imageSize.height()));
-        }
-    }
-    pixmapItem->setPos(itemPos);
-    const bool sceneRectChanged = newSceneRect != sceneRect();
-    setSceneRect(newSceneRect);
-    if (sceneRectChanged && zoomMode == QLatin1String("fit") && shown)
-        fitToWindow();
-}
-
-QPointF EditorView::layOutOwnPicture(const DocumentState& state, QSize imageSize)
-{
-    const bool cropping = isCropSelectionActive();
-    imageTransform = QTransform();
-    const QRect source = cropping || state.crop.isEmpty() ? state.baseImage.rect() : state.crop;
-    QPointF itemPos = source.topLeft();
-    QRectF newSceneRect(source);
-    const bool shown = !imageSize.isEmpty();
-    if (!cropping && state.background.enabled && shown) {
         // The canvas stays put in the scene; the offsets move the picture on it.
         const BackgroundGeometry geometry = backgroundGeometry(source.size(), state.background);
         const QPoint offset(state.background.offsetX, state.background.offsetY);
         itemPos -= QPointF(geometry.imageRect.topLeft() - offset);
         imageTransform = QTransform::fromTranslate(offset.x(), offset.y());
         newSceneRect = QRectF(itemPos, QSizeF(imageSize));
+    }
+    if (displaySizeHook && shown && stretch) {
+        const QSize size = displaySizeHook();
+        if (size.isValid()) {
+            itemPos = QPointF(0, 0);
+            newSceneRect = QRectF(QPointF(0, 0), QSizeF(size));
+            *stretch = QTransform::fromScale(
+                double(size.width()) / imageSize.width(), double(size.height()) / imageSize.height());
+        }
     }
     const bool sceneRectChanged = newSceneRect != sceneRect();
     setSceneRect(newSceneRect);
@@ -207,7 +190,7 @@ void EditorView::installPicture(CanvasPicture picture, const CanvasDisplay::Key&
     if (size != display.expectedSize) {
         // A render that failed shows nothing, laid out as an empty picture.
         display.expectedSize = size;
-        display.itemPos = layOutOwnPicture(document.state(), size);
+        display.itemPos = layOutPicture(document.state(), size);
     }
     // A colour pick, a background preview and a drag preview hold the item;
     // when they end the picture is put there.
