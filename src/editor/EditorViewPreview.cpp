@@ -78,6 +78,7 @@ void EditorView::applyAnnotationPreviewResult(QFutureWatcher<AnnotationPreviewRe
         if (!result.image.isNull()) {
             // The reduced picture covers the whole scene rectangle.
             const QRectF scene = sceneRect();
+            display.onItem = false;
             pixmapItem->setPixmap(QPixmap::fromImage(result.image));
             pixmapItem->setTransform(QTransform::fromScale(
                 scene.width() / result.image.width(), scene.height() / result.image.height()));
@@ -157,6 +158,7 @@ void EditorView::applyBackgroundPreviewResult(QFutureWatcher<BackgroundPreviewRe
             const QPointF position = content.topLeft() - geometry.imageRect.topLeft() + offset;
             const QSizeF canvas(geometry.canvasSize);
             imageTransform = QTransform::fromTranslate(offset.x(), offset.y());
+            display.onItem = false;
             pixmapItem->setPixmap(QPixmap::fromImage(result.image));
             pixmapItem->setTransform(QTransform::fromScale(
                 canvas.width() / result.image.width(), canvas.height() / result.image.height()));

@@ -4,6 +4,8 @@
 #include "document/BackgroundGeometry.h"
 #include "document/BackgroundRenderer.h"
 #include "document/DocumentRenderer.h"
+#include "document/ImagePixels.h"
+#include "editor/CanvasPicture.h"
 
 #include <QTransform>
 
@@ -87,7 +89,7 @@ QImage limitedForPreview(const QImage& image, int maxEdge, qint64 maxPixels)
     const QSize size = previewSize(image.size(), maxEdge, maxPixels);
     if (image.isNull() || size == image.size())
         return image;
-    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return reducedPicture(image, size, isOpaque(image));
 }
 
 bool annotationPreviewNeedsFullRender(const DocumentState& state, const QString& draggedId)
@@ -115,22 +117,27 @@ AnnotationPreviewResult renderAnnotationPreview(const DocumentState& state, cons
     const BackgroundGeometry geometry = backgroundGeometry(content.size(), state.background);
     if (geometry.canvasSize.isEmpty())
         return {};
+    const QPoint offset = geometry.imageRect.topLeft() - content.topLeft();
+    const auto toPreview = [&](QSize reduced) {
+        const double sx = double(reduced.width()) / geometry.canvasSize.width();
+        const double sy = double(reduced.height()) / geometry.canvasSize.height();
+        return QTransform(sx, 0, 0, sy, sx * offset.x(), sy * offset.y());
+    };
     QImage below = base;
     if (below.isNull()) {
-        // Painted over the composed canvas, as the objects above will be.
-        DocumentState lower = state;
-        lower.annotations = state.annotations.first(dragged);
-        for (Annotation& object : lower.annotations)
-            object.canvasOverlay = true;
-        below = limitedForPreview(renderDocument(lower));
+        // The objects below are painted over the reduced canvas, as the
+        // objects above will be: painting them at full size first would cost
+        // the first preview of a drag a full render and more.
+        DocumentState bare = state;
+        bare.annotations.clear();
+        below = limitedForPreview(renderDocument(bare));
+        if (below.isNull())
+            return {};
+        below = renderAnnotations(below, state.annotations.first(dragged), toPreview(below.size()));
         if (below.isNull())
             return {};
     }
-    const double sx = double(below.width()) / geometry.canvasSize.width();
-    const double sy = double(below.height()) / geometry.canvasSize.height();
-    const QPoint offset = geometry.imageRect.topLeft() - content.topLeft();
-    const QTransform toPreview(sx, 0, 0, sy, sx * offset.x(), sy * offset.y());
-    return {renderAnnotations(below, state.annotations.sliced(dragged), toPreview), below};
+    return {renderAnnotations(below, state.annotations.sliced(dragged), toPreview(below.size())), below};
 }
 
 BackgroundPreviewResult renderBackgroundPreview(const DocumentState& state, const QImage& content,
