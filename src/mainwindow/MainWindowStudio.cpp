@@ -129,9 +129,6 @@ void MainWindow::buildStudioLayout()
     // The toolbar lets its widgets go before they move into the options menu.
     m_actions->captureToolbar->clear();
     refillCaptureToolbar(buildCaptureOptionsMenu());
-    m_actions->captureTargetCombo->show();
-    m_actions->captureDelayCombo->show();
-    m_properties->hideDuringCaptureCheck()->show();
 
     buildHeaderCorners();
     delete oldCentral;

@@ -12,6 +12,8 @@
 #include "editor/CropControls.h"
 #include "mainwindow/EditorStatusBar.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
@@ -19,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -284,14 +287,35 @@ void StudioLayoutTest::captureToolbarAndItsOptions()
     QCOMPARE(primary->popupMode(), QToolButton::MenuButtonPopup);
     QMenu* options = primary->menu();
     QCOMPARE(options->objectName(), QStringLiteral("captureOptionsMenu"));
+    // What the user sees once the menu opens: each row with its label and
+    // its control, usable.
+    QVERIFY(fixture.show());
+    options->popup(primary->mapToGlobal(QPoint(0, primary->height())));
+    QVERIFY(QTest::qWaitForWindowExposed(options));
     for (const char* name : {"captureTarget", "captureDelay", "hideDuringCapture"}) {
         auto* control = options->findChild<QWidget*>(QLatin1StringView(name));
         QVERIFY2(control, name);
-        QVERIFY2(!control->isHidden(), name);
+        QVERIFY2(control->isVisible() && control->isEnabled(), name);
     }
     // The labelled rows are wrapped like every aligned form.
-    QVERIFY(options->findChild<QWidget*>(QStringLiteral("captureTargetRow")));
-    QVERIFY(options->findChild<QWidget*>(QStringLiteral("captureDelayRow")));
+    for (const auto& [row, label] : {std::pair {"captureTargetRow", "Aufnahme"}, std::pair {"captureDelayRow", "Verzögerung"}}) {
+        auto* container = options->findChild<QWidget*>(QLatin1StringView(row));
+        QVERIFY2(container && container->isVisible(), row);
+        const QList<QLabel*> labels = options->findChildren<QLabel*>();
+        QVERIFY2(std::any_of(labels.cbegin(), labels.cend(),
+                     [label](const QLabel* text) { return text->text() == QString::fromUtf8(label) && text->isVisible(); }),
+            label);
+    }
+    auto* delay = options->findChild<QComboBox*>(QStringLiteral("captureDelay"));
+    delay->setCurrentIndex(2);
+    QCOMPARE(QSettings().value(QStringLiteral("captureDelayIndex")).toInt(), 2);
+    // The target chosen is the one the capture button now stands for.
+    fixture.service.offered.systemPicker = int(CaptureAvailability::Unavailable);
+    auto* target = options->findChild<QComboBox*>(QStringLiteral("captureTarget"));
+    QVERIFY(fixture.window->findChild<QToolButton*>(QStringLiteral("primaryCaptureButton"))->isEnabled());
+    target->setCurrentIndex(target->findData(int(CaptureMode::SystemPicker)));
+    QVERIFY(!primary->isEnabled());
+    options->hide();
 
     // The cancel button hides while nothing can be cancelled.
     QAction* cancel = fixture.action(QStringLiteral("Abbrechen"));
