@@ -53,7 +53,7 @@ const QList<DefaultEntry>& defaultTable()
             {archiveExpanded, false, Dialog},
             {archiveStripLimit, 25, Dialog},
             {confirmArchiveDelete, false, Dialog},
-            {exportFormat, QStringLiteral("JPEG"), Dialog},
+            {exportFormat, QStringLiteral("PNG"), Dialog},
             {exportDirectory, none, Dialog},
             {blackboxAutostart, false, None},
             {autostartPanelRequested, false, None},
@@ -210,6 +210,12 @@ double readDoubleSetting(const QSettings& settings, QAnyStringView key, double f
     if (!ok || !std::isfinite(value) || value < minimum || value > maximum)
         return fallback;
     return value;
+}
+
+QString readExportFormat(const QSettings& settings)
+{
+    const QString stored = settings.value(settingKeys::exportFormat).toString().toUpper();
+    return stored == QLatin1StringView("JPEG") ? QStringLiteral("JPEG") : QStringLiteral("PNG");
 }
 
 double readBaseStrokeWidth(const QSettings& settings)

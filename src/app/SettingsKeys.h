@@ -149,6 +149,10 @@ double readDoubleSetting(const QSettings& settings, QAnyStringView key, double f
 // "preferences/theme" is exactly "dark".
 bool darkThemeSelected(const QSettings& settings);
 
+// The format of an image export, "PNG" or "JPEG": "preferences/exportFormat"
+// when it names one of them in any case, else the default "PNG".
+QString readExportFormat(const QSettings& settings);
+
 // The widest base line width a store may hold, in pixels (the narrowest is 0).
 inline constexpr int kMaximumBaseStrokeWidth = 1024;
 

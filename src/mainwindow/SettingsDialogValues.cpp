@@ -65,7 +65,7 @@ QVariantMap SettingsDialog::storedValues() const
     // Through the readers the program uses, so the dialog shows what it acts on.
     values.insert(baseStrokeWidth, readBaseStrokeWidth(settings));
     values.insert(archiveStripLimit, readArchiveStripLimit(settings));
-    values.insert(exportFormat, values.value(exportFormat).toString().toUpper());
+    values.insert(exportFormat, readExportFormat(settings));
 
     values.insert(autostartEnabled, m_autostartStatus.enabled);
     if (blackboxPanel) {

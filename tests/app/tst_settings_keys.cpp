@@ -46,7 +46,7 @@ private Q_SLOTS:
         row("preferences/archiveExpanded", false);
         row("preferences/archiveStripLimit", 25);
         row("preferences/confirmArchiveDelete", false);
-        row("preferences/exportFormat", QStringLiteral("JPEG"));
+        row("preferences/exportFormat", QStringLiteral("PNG"));
         row("preferences/exportDirectory", QString());
         row("blackbox/autostart", false);
         row("autostart/panelRequested", false);
