@@ -608,8 +608,8 @@
         <translation>The finished image could not be prepared for text recognition.</translation>
     </message>
     <message>
-        <source>Die isolierte Windows-Fensteraufnahme konnte nicht gestartet werden.</source>
-        <translation>The isolated Windows window capture could not be started.</translation>
+        <source>Die isolierte Fensteraufnahme konnte nicht gestartet werden.</source>
+        <translation>The isolated window capture could not be started.</translation>
     </message>
     <message>
         <source>Das isolierte Fensterbild ist nicht mehr stabil verfügbar.</source>
@@ -1329,16 +1329,16 @@
 <context>
     <name>WindowsPlatform</name>
     <message>
-        <source>Die Windows-Monitorgeometrie ist nicht eindeutig verfügbar.</source>
-        <translation>The Windows monitor geometry cannot be determined unambiguously.</translation>
+        <source>Die Monitorgeometrie ist nicht eindeutig verfügbar.</source>
+        <translation>The monitor geometry cannot be determined unambiguously.</translation>
     </message>
     <message>
         <source>Die Aufnahmefläche konnte nicht eingabetransparent dargestellt werden.</source>
         <translation>The capture surface could not be shown as transparent to input.</translation>
     </message>
     <message>
-        <source>Die Windows-Aufnahmefläche ist nicht verfügbar.</source>
-        <translation>The Windows capture surface is not available.</translation>
+        <source>Die Aufnahmefläche ist nicht verfügbar.</source>
+        <translation>The capture surface is not available.</translation>
     </message>
     <message>
         <source>Die transparente Aufnahmefläche ist nicht verfügbar.</source>
@@ -1357,20 +1357,20 @@
         <translation>Not enough memory is available for the desktop capture.</translation>
     </message>
     <message>
-        <source>Windows konnte die sichtbaren Bildschirmpixel nicht lesen.</source>
-        <translation>Windows could not read the visible screen pixels.</translation>
+        <source>Die sichtbaren Bildschirmpixel konnten nicht gelesen werden.</source>
+        <translation>The visible screen pixels could not be read.</translation>
     </message>
     <message>
-        <source>Der benutzerbezogene Windows-Autostart konnte nicht gespeichert werden.</source>
-        <translation>The per-user Windows autostart could not be saved.</translation>
+        <source>Der benutzerbezogene Autostart konnte nicht gespeichert werden.</source>
+        <translation>The per-user autostart could not be saved.</translation>
     </message>
     <message>
-        <source>Windows erkennt die zugeordnete Anwendung. Website-Erkennung ist noch nicht verfügbar; Website-Angaben bleiben leer.</source>
-        <translation>Windows detects the associated application. Website detection is not available yet; website details stay empty.</translation>
+        <source>Die zugeordnete Anwendung wird erkannt. Website-Erkennung ist noch nicht verfügbar; Website-Angaben bleiben leer.</source>
+        <translation>The associated application is detected. Website detection is not available yet; website details stay empty.</translation>
     </message>
     <message>
-        <source>Die Windows-Anwendungsauswahl wurde abgebrochen oder konnte nicht geöffnet werden.</source>
-        <translation>The Windows application chooser was cancelled or could not be opened.</translation>
+        <source>Die Anwendungsauswahl wurde abgebrochen oder konnte nicht geöffnet werden.</source>
+        <translation>The application chooser was cancelled or could not be opened.</translation>
     </message>
     <message>
         <source>Der Monitor für das Aufnahmepanel ist nicht verfügbar.</source>
@@ -1381,8 +1381,8 @@
         <translation>A shortcut is invalid or already in use. No other program&apos;s shortcuts were changed.</translation>
     </message>
     <message>
-        <source>Globale Windows-Tastenkürzel</source>
-        <translation>Global Windows shortcuts</translation>
+        <source>Globale Tastenkürzel</source>
+        <translation>Global shortcuts</translation>
     </message>
     <message>
         <source>Der vorhandene Orvanthelix-Autostarteintrag verweist auf einen anderen Programmstand.</source>
@@ -1397,15 +1397,15 @@
         <translation>Show editor / cancel capture</translation>
     </message>
     <message>
-        <source>Globale Windows-Tastenkürzel sind aktiv.</source>
-        <translation>Global Windows shortcuts are active.</translation>
+        <source>Globale Tastenkürzel sind aktiv.</source>
+        <translation>Global shortcuts are active.</translation>
     </message>
     <message>
         <source>Die neuen Kürzel sind nicht verfügbar. Die bisherigen Kürzel wurden nach Möglichkeit wiederhergestellt.</source>
         <translation>The new shortcuts are not available. The previous shortcuts were restored where possible.</translation>
     </message>
     <message>
-        <source>Kein eindeutiger zugänglicher Windows-Scrollbereich verfügbar.</source>
+        <source>Kein eindeutiger zugänglicher Scrollbereich verfügbar.</source>
         <translation>No unique accessible scrolling area is available.</translation>
     </message>
     <message>
@@ -4900,12 +4900,12 @@ Esc  back to selection</translation>
 <context>
     <name>orvanthelix::RecordingDeviceProbe</name>
     <message>
-        <source>FFmpeg mit x11grab und libx264 ist für die Windows-Videoaufnahme erforderlich.</source>
-        <translation>FFmpeg with x11grab and libx264 is required for Windows video recording.</translation>
+        <source>FFmpeg mit x11grab und libx264 ist für die Videoaufnahme erforderlich.</source>
+        <translation>FFmpeg with x11grab and libx264 is required for video recording.</translation>
     </message>
     <message>
-        <source>Windows-Videoaufnahme mit PulseAudio-Systemton; Kamera und Mikrofon hängen von verfügbaren Geräten ab.</source>
-        <translation>Windows video recording with PulseAudio system sound; camera and microphone depend on the available devices.</translation>
+        <source>Linux (X11): Videoaufnahme mit PulseAudio-Systemton; Kamera und Mikrofon hängen von verfügbaren Geräten ab.</source>
+        <translation>Linux (X11): video recording with PulseAudio system sound; camera and microphone depend on the available devices.</translation>
     </message>
     <message>
         <source>Kürzel werden in erkannten Bedienelementen im Aufnahmebereich angezeigt. Passworteingaben, Eingabemethoden und nicht erkennbare Felder werden übersprungen.</source>
@@ -6911,16 +6911,16 @@ MP4: %4 × %5 px</translation>
 <context>
     <name>orvanthelix::windows::WindowsCaptureService</name>
     <message>
-        <source>Diese Windows-Aufnahmeart ist noch nicht verfügbar.</source>
-        <translation>This Windows capture mode is not available yet.</translation>
+        <source>Diese Aufnahmeart ist noch nicht verfügbar.</source>
+        <translation>This capture mode is not available yet.</translation>
     </message>
     <message>
         <source>Das ausgewählte Fenster ist nicht mehr verfügbar.</source>
         <translation>The selected window is no longer available.</translation>
     </message>
     <message>
-        <source>Windows: Fenster, Bereiche und Farbpipette; Scrollaufnahme und Website-Erkennung bei eindeutig zugänglichen Fenstern.</source>
-        <translation>Windows: windows, areas and colour picker; scrolling capture and website detection for clearly accessible windows.</translation>
+        <source>Linux (X11): Fenster, Bereiche und Farbpipette; Scrollaufnahme und Website-Erkennung bei eindeutig zugänglichen Fenstern.</source>
+        <translation>Linux (X11): windows, areas and colour picker; scrolling capture and website detection for clearly accessible windows.</translation>
     </message>
     <message>
         <source>Eine Aufnahme läuft bereits.</source>
@@ -6997,8 +6997,8 @@ MP4: %4 × %5 px</translation>
         <translation>Gaming: bounded video segments, PulseAudio system sound and a separate webcam track. Protected or exclusive GPU output cannot be recorded with x11grab.</translation>
     </message>
     <message>
-        <source>Die Blackbox benötigt Windows Graphics Capture.</source>
-        <translation>The blackbox needs Windows Graphics Capture.</translation>
+        <source>Die Blackbox benötigt die isolierte Fensteraufnahme (X11 Composite).</source>
+        <translation>The blackbox needs the isolated window capture (X11 Composite).</translation>
     </message>
     <message>
         <source>Der gewählte Spielmonitor ist nicht mehr verfügbar.</source>

@@ -14,7 +14,7 @@ std::optional<QList<QKeySequence>> DialogShortcutKeysPrompt::askForKeys(QWidget*
                                                                         const QList<ShortcutKeyField>& fields)
 {
     QDialog dialog(parent);
-    dialog.setWindowTitle(QCoreApplication::translate("WindowsPlatform", "Globale Windows-Tastenkürzel"));
+    dialog.setWindowTitle(QCoreApplication::translate("WindowsPlatform", "Globale Tastenkürzel"));
     dialog.setModal(true);
     auto* form = new QFormLayout(&dialog);
     QList<OneCombinationKeyEdit*> edits;

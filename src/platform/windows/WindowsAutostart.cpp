@@ -64,7 +64,7 @@ bool WindowsAutostart::setEnabled(bool enable, QString* error)
         return false;
     };
     const QString notSaved = QCoreApplication::translate(
-        "WindowsPlatform", "Der benutzerbezogene Windows-Autostart konnte nicht gespeichert werden.");
+        "WindowsPlatform", "Der benutzerbezogene Autostart konnte nicht gespeichert werden.");
 
     os::Autostart& area = entries();
     const os::AutostartEntryRead read = area.readEntry();

@@ -27,7 +27,7 @@ constexpr qint64 kGameDisplayWaitMs = 1500;
 
 QString WindowsCaptureService::notAvailableText()
 {
-    return tr("Diese Windows-Aufnahmeart ist noch nicht verfügbar.");
+    return tr("Diese Aufnahmeart ist noch nicht verfügbar.");
 }
 
 QString WindowsCaptureService::windowUnavailableText()
@@ -166,7 +166,7 @@ CaptureCapabilities WindowsCaptureService::capabilities() const
     capabilities.region = availability;
     capabilities.colorPicker = availability;
     capabilities.selectionTools = availability;
-    capabilities.description = monitors ? tr("Windows: Fenster, Bereiche und Farbpipette; Scrollaufnahme und "
+    capabilities.description = monitors ? tr("Linux (X11): Fenster, Bereiche und Farbpipette; Scrollaufnahme und "
                                              "Website-Erkennung bei eindeutig zugänglichen Fenstern.")
                                         : error;
     return capabilities;

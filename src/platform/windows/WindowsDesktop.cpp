@@ -58,7 +58,7 @@ void WindowsDesktop::refreshOriginStatus()
     QTimer::singleShot(0, this, [this] {
         Q_EMIT originStatusChanged(QCoreApplication::translate(
             "WindowsPlatform",
-            "Windows erkennt die zugeordnete Anwendung. Website-Erkennung ist noch nicht verfügbar; Website-Angaben bleiben leer."));
+            "Die zugeordnete Anwendung wird erkannt. Website-Erkennung ist noch nicht verfügbar; Website-Angaben bleiben leer."));
     });
 }
 
@@ -74,7 +74,7 @@ bool WindowsDesktop::openWith(const QStringList& files, QWidget* parent, QString
         if (!os::openWithChooser(file, parentWindow)) {
             if (error)
                 *error = QCoreApplication::translate(
-                    "WindowsPlatform", "Die Windows-Anwendungsauswahl wurde abgebrochen oder konnte nicht geöffnet werden.");
+                    "WindowsPlatform", "Die Anwendungsauswahl wurde abgebrochen oder konnte nicht geöffnet werden.");
             return false;
         }
     }

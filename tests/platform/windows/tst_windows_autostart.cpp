@@ -23,7 +23,7 @@ using windows::WindowsAutostart;
 namespace {
 
 const char kForeign[] = "Der vorhandene Orvanthelix-Autostarteintrag verweist auf einen anderen Programmstand.";
-const char kNotSaved[] = "Der benutzerbezogene Windows-Autostart konnte nicht gespeichert werden.";
+const char kNotSaved[] = "Der benutzerbezogene Autostart konnte nicht gespeichert werden.";
 
 // The arguments a launcher reads from an Exec value as the file holds it:
 // string escapes undone, then the quoting, then "%%"; nothing when the

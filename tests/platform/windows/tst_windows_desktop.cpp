@@ -30,9 +30,9 @@ constexpr char kScreens[] =
     R"({"name":"B","x":1920,"y":0,"width":1920,"height":1080,"dpr":1}]})";
 
 const char kNoScreen[] = "Der Monitor für das Aufnahmepanel ist nicht verfügbar.";
-const char kOfferFailed[] = "Die Windows-Anwendungsauswahl wurde abgebrochen oder konnte nicht geöffnet werden.";
+const char kOfferFailed[] = "Die Anwendungsauswahl wurde abgebrochen oder konnte nicht geöffnet werden.";
 const char kOriginStatus[] =
-    "Windows erkennt die zugeordnete Anwendung. Website-Erkennung ist noch nicht verfügbar; Website-Angaben bleiben leer.";
+    "Die zugeordnete Anwendung wird erkannt. Website-Erkennung ist noch nicht verfügbar; Website-Angaben bleiben leer.";
 
 // One call of the stand-in opener: its arguments.
 QList<QStringList> openerCalls(const QString& log)

@@ -30,7 +30,7 @@ using windows::WindowsShortcuts;
 
 namespace {
 
-const char kActive[] = "Globale Windows-Tastenkürzel sind aktiv.";
+const char kActive[] = "Globale Tastenkürzel sind aktiv.";
 const char kRefused[] = "Ein Tastenkürzel ist ungültig oder bereits belegt. Es wurden keine fremden Kürzel geändert.";
 const char kNewKeysRefused[] =
     "Die neuen Kürzel sind nicht verfügbar. Die bisherigen Kürzel wurden nach Möglichkeit wiederhergestellt.";
@@ -396,7 +396,7 @@ void WindowsShortcutsTest::theDialogAsksForOneCombinationPerKey()
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         ++shown;
-        QCOMPARE(dialog->windowTitle(), QString::fromUtf8("Globale Windows-Tastenkürzel"));
+        QCOMPARE(dialog->windowTitle(), QString::fromUtf8("Globale Tastenkürzel"));
         const QList<OneCombinationKeyEdit*> edits = dialog->findChildren<OneCombinationKeyEdit*>();
         QCOMPARE(edits.size(), 2);
         QCOMPARE(edits.at(0)->parentWidget()->objectName(), QStringLiteral("captureShortcutRow"));
