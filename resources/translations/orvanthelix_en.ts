@@ -1299,6 +1299,10 @@
         <source>Die Datei ist nicht lesbar: %1</source>
         <translation>The file cannot be read: %1</translation>
     </message>
+    <message>
+        <source>(noch nicht verfügbar)</source>
+        <translation>(not available yet)</translation>
+    </message>
 </context>
 <context>
     <name>VideoPresentation</name>
@@ -3418,12 +3422,12 @@ The previous image is kept. You can start the capture again.</translation>
         <translation>Recognising text …</translation>
     </message>
     <message>
-        <source>Bestehende Tags wählen oder neue erstellen (Strg+Umschalt+T)</source>
-        <translation>Choose existing tags or create new ones (Ctrl+Shift+T)</translation>
+        <source>Bestehende Tags wählen oder neue erstellen</source>
+        <translation>Choose existing tags or create new ones</translation>
     </message>
     <message>
-        <source>Tags: %1 — bearbeiten mit Strg+Umschalt+T</source>
-        <translation>Tags: %1 — edit with Ctrl+Shift+T</translation>
+        <source>Tags: %1</source>
+        <translation>Tags: %1</translation>
     </message>
 </context>
 <context>
@@ -4414,10 +4418,6 @@ Please add it as an attachment in the mail program or webmail.</translation>
         <translation>Archive ▾</translation>
     </message>
     <message>
-        <source>Vorschau der letzten Aufnahmen ein- oder ausklappen</source>
-        <translation>Show or hide the preview of the latest captures</translation>
-    </message>
-    <message>
         <source>Gesamter Speicherplatz des Archivs einschließlich Videos, Bildern, Projekten und Vorschaubildern</source>
         <translation>Total storage of the archive including videos, images, projects and thumbnails</translation>
     </message>
@@ -4572,6 +4572,10 @@ Esc  back to selection</translation>
     <message>
         <source>Abdunkelung der Umgebung in Prozent (0–100).</source>
         <translation>Darkening of the surroundings in percent (0–100).</translation>
+    </message>
+    <message>
+        <source>Vorschau der letzten Aufnahmen</source>
+        <translation>Preview of the latest captures</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include "mainwindow/EditorActions.h"
 
 #include "app/ActionIcon.h"
+#include "app/NotYetAvailable.h"
 #include "capture/CaptureRecords.h"
 #include "document/DocumentEnums.h"
 #include "editor/EditorView.h"
@@ -105,7 +106,6 @@ EditorActions::EditorActions(QMainWindow& window, bool withArchive)
     m_window.addToolBarBreak(Qt::TopToolBarArea);
     createToolsToolbar();
     fillActionLists();
-    lockUnoffered();
 }
 
 void EditorActions::createMenus(bool withArchive)
@@ -132,7 +132,7 @@ void EditorActions::createMenus(bool withArchive)
         captureArchiveAction = decorated(tr("Aufnahmearchiv …"), "captureArchiveAction", ActionIcon::Archive);
         captureArchiveAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
         fileMenu->addAction(captureArchiveAction);
-        unofferedActions.append(captureArchiveAction);
+        markNotYetAvailable(captureArchiveAction);
     }
     saveImageToArchiveAction = decorated(tr("Im Archiv speichern"), "saveImageToArchiveAction", ActionIcon::Archive);
     withHelp(saveImageToArchiveAction, tr("Aktuelles Bild mit Bearbeitungen im Archiv speichern."));
@@ -169,7 +169,7 @@ void EditorActions::createMenus(bool withArchive)
     editCaptureTagsAction = decorated(tr("Tags bearbeiten …"), "editCaptureTagsAction", ActionIcon::Tags);
     editCaptureTagsAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+T")));
     fileMenu->addAction(editCaptureTagsAction);
-    unofferedActions.append(editCaptureTagsAction);
+    markNotYetAvailable(editCaptureTagsAction);
     recentFilesMenu = fileMenu->addMenu(tr("Zuletzt geöffnet"));
     decorateAction(recentFilesMenu->menuAction(), ActionIcon::RecentFiles);
     testCardAction = decorated(tr("Testbild"), nullptr, ActionIcon::TestCard);
@@ -180,7 +180,7 @@ void EditorActions::createMenus(bool withArchive)
     settingsAction = decorated(tr("Einstellungen …"), "settingsAction", ActionIcon::Settings);
     settingsAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
     fileMenu->addAction(settingsAction);
-    unofferedActions.append(settingsAction);
+    markNotYetAvailable(settingsAction);
     fileMenu->addSeparator();
     quitAction = decorated(tr("Beenden"), "quitApplicationAction", ActionIcon::Quit);
     quitAction->setShortcuts(standardShortcuts(QKeySequence::Quit, "Ctrl+Q"));
@@ -267,7 +267,8 @@ void EditorActions::createMenus(bool withArchive)
     QAction* about = helpMenu->addAction(tr("Über Orvanthelix"));
     about->setObjectName(QStringLiteral("aboutOrvanthelixAction"));
     about->setMenuRole(QAction::AboutRole);
-    unofferedActions.append({supportFaq, checkForUpdates, about});
+    for (QAction* action : {supportFaq, checkForUpdates, about})
+        markNotYetAvailable(action);
 
 }
 
@@ -523,10 +524,12 @@ void EditorActions::refresh(const ActionState& s)
     redoAction->setEnabled(s.free && s.canRedo);
 
     editCaptureTagsAction->setVisible(!s.archiveViewActive);
-    editCaptureTagsAction->setEnabled(s.imageInArchive && s.free && !s.archiveBusy);
+    editCaptureTagsAction->setEnabled(
+        s.imageInArchive && s.free && !s.archiveBusy && !isNotYetAvailable(editCaptureTagsAction));
+    // The tool tip adds the shortcut itself.
     editCaptureTagsAction->setProperty("toolHelp", s.tags.isEmpty()
-            ? tr("Bestehende Tags wählen oder neue erstellen (Strg+Umschalt+T)")
-            : tr("Tags: %1 — bearbeiten mit Strg+Umschalt+T").arg(s.tags.join(QStringLiteral(", "))));
+            ? tr("Bestehende Tags wählen oder neue erstellen")
+            : tr("Tags: %1").arg(s.tags.join(QStringLiteral(", "))));
 
     if (s.archiveViewActive) {
         for (QAction* action : std::as_const(imageDependentActions))
@@ -542,18 +545,12 @@ void EditorActions::refresh(const ActionState& s)
     insertClipboardImageAction->setEnabled(insertable && s.clipboardHasImage);
 }
 
-void EditorActions::lockUnoffered()
-{
-    for (QAction* action : std::as_const(unofferedActions))
-        action->setEnabled(false);
-}
-
 void EditorActions::setBusyLocked(bool locked)
 {
     captureDelayCombo->setEnabled(!locked);
     captureTargetCombo->setEnabled(!locked);
     for (QAction* action : std::as_const(busyLockedActions))
-        action->setEnabled(!locked);
+        action->setEnabled(!locked && !isNotYetAvailable(action));
 }
 
 } // namespace orvanthelix

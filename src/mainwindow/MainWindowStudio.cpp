@@ -7,6 +7,7 @@
 
 #include "app/ActionIcon.h"
 #include "app/AlignFormLayout.h"
+#include "app/NotYetAvailable.h"
 #include "app/SettingsKeys.h"
 #include "archive/CaptureArchive.h"
 #include "editor/BackgroundPanel.h"
@@ -344,8 +345,7 @@ QWidget* MainWindow::buildArchiveBar(QWidget* central)
     archiveButton->setText(tr("Archiv ▾"));
     archiveButton->setIcon(actionIcon(ActionIcon::Archive));
     archiveButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    archiveButton->setToolTip(tr("Vorschau der letzten Aufnahmen ein- oder ausklappen"));
-    archiveButton->setEnabled(false);
+    markNotYetAvailable(archiveButton, tr("Vorschau der letzten Aufnahmen"));
     layout->addWidget(archiveButton);
     layout->addStretch();
 

@@ -7,6 +7,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/ActionIcon.h"
+#include "app/NotYetAvailable.h"
 #include "archive/CaptureArchive.h"
 #include "mainwindow/EditorActions.h"
 #include "mainwindow/ArrowPreviewIcon.h"
@@ -178,13 +179,13 @@ void EditorActionsTest::statesFollowTheRecord()
     QCOMPARE(actions.saveImageToArchiveAction->isVisible(), expected.fileInArchiveShown);
     QCOMPARE(actions.saveImageToArchiveAction->isEnabled(), expected.fileInArchive);
     QCOMPARE(actions.editCaptureTagsAction->isVisible(), expected.tagsShown);
-    QCOMPARE(actions.editCaptureTagsAction->isEnabled(), expected.tags);
+    // Tag editing follows the record once the window offers it.
+    QCOMPARE(actions.editCaptureTagsAction->isEnabled(), expected.tags && !isNotYetAvailable(actions.editCaptureTagsAction));
     QCOMPARE(actions.shareAction->isEnabled(), expected.share);
     for (QAction* entry : actions.shareAction->menu()->actions())
         QCOMPARE(entry->isEnabled(), expected.share);
     // The commands not offered yet stay disabled whatever the record says.
     actions.setBusyLocked(false);
-    actions.lockUnoffered();
     QVERIFY(!actions.settingsAction->isEnabled());
 }
 
@@ -437,6 +438,7 @@ void EditorActionsTest::archiveActionOnlyWithAnArchive()
     QVERIFY(window.findChild<QToolBar*>(QStringLiteral("captureToolbar"))->actions().contains(action));
     // The archive view is not offered by this window.
     QVERIFY(!action->isEnabled());
+    QCOMPARE(action->toolTip(), QStringLiteral("Aufnahmearchiv … (noch nicht verfügbar)"));
 }
 
 void EditorActionsTest::commandsNotOfferedStayDisabled()
@@ -445,11 +447,17 @@ void EditorActionsTest::commandsNotOfferedStayDisabled()
     QVERIFY(fixture.loadImage());
     fixture.window->setBusy(true);
     fixture.window->setBusy(false);
-    for (const char* name : {"settingsAction", "editCaptureTagsAction",
-             "supportFaqAction", "checkForUpdatesAction", "aboutOrvanthelixAction"}) {
+    // Each says so instead of promising its feature, through every refresh
+    // of its tips.
+    for (const char* name : {"settingsAction", "editCaptureTagsAction", "openVideoAction", "supportFaqAction",
+             "checkForUpdatesAction", "aboutOrvanthelixAction"}) {
         auto* action = fixture.window->findChild<QAction*>(QLatin1StringView(name));
         QVERIFY2(action, name);
         QVERIFY2(!action->isEnabled(), name);
+        action->setProperty("toolHelp", QStringLiteral("Verspricht etwas."));
+        const QString tip = action->text().remove(QLatin1Char('&')) + QStringLiteral(" (noch nicht verfügbar)");
+        QCOMPARE(action->toolTip(), tip);
+        QCOMPARE(action->statusTip(), tip);
     }
     QVERIFY(fixture.toolAction(EditorView::Crop)->isEnabled());
     QVERIFY(fixture.window->findChild<QAction*>(QStringLiteral("pinImageAction"))->isEnabled());

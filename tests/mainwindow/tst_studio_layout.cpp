@@ -7,6 +7,7 @@
 
 #include "MainWindowFixture.h"
 
+#include "app/Theme.h"
 #include "archive/CaptureArchive.h"
 #include "editor/BackgroundPanel.h"
 #include "editor/CropControls.h"
@@ -396,6 +397,19 @@ void StudioLayoutTest::archiveBar()
         QVERIFY(!button->isEnabled());
         QVERIFY(!button->isCheckable());
         QCOMPARE(button->text(), QStringLiteral("Archiv ▾"));
+        QCOMPARE(button->toolTip(), QStringLiteral("Vorschau der letzten Aufnahmen (noch nicht verfügbar)"));
+        // It looks disabled: the look gives it the muted text of every
+        // disabled button of the window.
+        for (const bool dark : {false, true}) {
+            applyTheme(dark);
+            QVERIFY(fixture.show());
+            auto* undo = qobject_cast<QToolButton*>(fixture.window->findChild<QToolBar*>(QStringLiteral("captureToolbar"))
+                    ->widgetForAction(fixture.action(QStringLiteral("Rückgängig"))));
+            const QColor muted = undo->palette().color(QPalette::Disabled, QPalette::ButtonText);
+            QVERIFY(muted != undo->palette().color(QPalette::Active, QPalette::ButtonText));
+            QCOMPARE(button->palette().color(QPalette::Disabled, QPalette::ButtonText), muted);
+        }
+        qApp->setStyleSheet(QString());
         QVERIFY(!fixture.window->findChild<QWidget*>(QStringLiteral("manageArchiveButton")));
         auto* bar = fixture.window->findChild<QWidget*>(QStringLiteral("archiveBar"));
         QStringList names;
