@@ -184,10 +184,14 @@ bool toleratedBool(const QVariant& stored, bool fallback)
         return stored.toBool();
     if (stored.typeId() == QMetaType::QString || stored.typeId() == QMetaType::QByteArray) {
         const QString text = stored.toString();
-        if (text == QLatin1StringView("true"))
-            return true;
-        if (text == QLatin1StringView("false"))
-            return false;
+        for (const char* yes : {"true", "1", "yes"}) {
+            if (text == QLatin1StringView(yes))
+                return true;
+        }
+        for (const char* no : {"false", "0", "no"}) {
+            if (text == QLatin1StringView(no))
+                return false;
+        }
     }
     return fallback;
 }

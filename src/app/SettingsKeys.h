@@ -136,8 +136,9 @@ QVariantMap settingDefaults(const QList<QLatin1StringView>& keys);
 QVariant readSetting(const QSettings& settings, QAnyStringView key);
 
 // A stored boolean as the program accepts it: a bool as it is, the texts
-// "true" and "false" (exactly, as INI files and some stores hand them back),
-// and fallback for anything else.
+// "true", "1" and "yes" as true and "false", "0" and "no" as false (exactly,
+// as INI files and other programs write them), and fallback for anything
+// else.
 bool toleratedBool(const QVariant& stored, bool fallback);
 // readSetting of a key whose default is a bool, converted as above.
 bool readBoolSetting(const QSettings& settings, QAnyStringView key);
