@@ -225,8 +225,8 @@ QString readExportFormat(const QSettings& settings)
 double readBaseStrokeWidth(const QSettings& settings)
 {
     const double older = readDoubleSetting(settings, settingKeys::strokeWidth,
-        settingDefault(settingKeys::strokeWidth).toDouble(), 0, kMaximumBaseStrokeWidth);
-    return readDoubleSetting(settings, settingKeys::baseStrokeWidth, older, 0, kMaximumBaseStrokeWidth);
+        settingDefault(settingKeys::strokeWidth).toDouble(), 0, kMaxStrokeWidth);
+    return readDoubleSetting(settings, settingKeys::baseStrokeWidth, older, 0, kMaxStrokeWidth);
 }
 
 int readArchiveStripLimit(const QSettings& settings)

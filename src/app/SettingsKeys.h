@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/AnnotationLimits.h"
+
 #include <QLatin1StringView>
 #include <QList>
 #include <QVariant>
@@ -154,12 +156,10 @@ bool darkThemeSelected(const QSettings& settings);
 // when it names one of them in any case, else the default "PNG".
 QString readExportFormat(const QSettings& settings);
 
-// The widest base line width a store may hold, in pixels (the narrowest is 0).
-inline constexpr int kMaximumBaseStrokeWidth = 1024;
-
 // The line width of tools without a width of their own:
-// "preferences/baseStrokeWidth" when it is a finite number in 0..1024, else
-// "preferences/strokeWidth" under the same rule, else 3.
+// "preferences/baseStrokeWidth" when it is a finite number in
+// 0..kMaxStrokeWidth, else "preferences/strokeWidth" under the same rule,
+// else 3.
 double readBaseStrokeWidth(const QSettings& settings);
 
 // How many entries the recent-captures strip may show.

@@ -11,6 +11,7 @@
 #include "capture/CaptureService.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/CaptureErrorBanner.h"
+#include "mainwindow/StatusDuration.h"
 #include "mainwindow/StoredCheckBox.h"
 #include "mainwindow/TextRecognitionFlow.h"
 #include "services/DesktopIntegration.h"
@@ -26,8 +27,6 @@
 
 namespace orvanthelix {
 namespace {
-
-constexpr int kRefusalStatusMs = 6000;
 
 // Colour pick, measurement and text recognition.
 bool isSelectionTool(int mode)
@@ -126,7 +125,7 @@ void CaptureFlow::startCapture(int mode, Origin origin)
             restoreAfterCapture(Restore::Show);
             m_host.showStatus(tr("Der gewählte Aufnahmemodus ist nicht verfügbar. Bitte erneut prüfen oder die "
                                         "Systemauswahl wählen."),
-                kRefusalStatusMs);
+                kPassingStatusMs);
         }
         return;
     }

@@ -14,6 +14,7 @@
 #include "mainwindow/CaptureErrorBanner.h"
 #include "mainwindow/EditorActions.h"
 #include "mainwindow/EditorStatusBar.h"
+#include "mainwindow/StatusDuration.h"
 #include "mainwindow/WindowHeader.h"
 #include "ocr/OcrService.h"
 #include "services/DesktopIntegration.h"
@@ -155,7 +156,7 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     connect(m_editorView, &EditorView::toolChanged, m_properties, &ToolProperties::followCanvasTool);
     connect(&m_document, &Document::changed, this, &MainWindow::handleDocumentChanged);
     connect(&m_document, &Document::operationFailed, this, [this](const QString& message) {
-        statusBar()->showMessage(message, 6000);
+        statusBar()->showMessage(message, kPassingStatusMs);
         m_properties->refreshPropertiesPanel();
     });
     connect(m_document.undoStack(), &QUndoStack::cleanChanged, this, &MainWindow::refreshActions);

@@ -99,7 +99,7 @@ void SettingsDialog::loadValues(const QVariantMap& values)
 
     bool isNumber = false;
     const double width = values.value(baseStrokeWidth).toDouble(&isNumber);
-    const bool usable = isNumber && std::isfinite(width) && width >= 0 && width <= kMaximumBaseStrokeWidth;
+    const bool usable = isNumber && std::isfinite(width) && width >= 0 && width <= kMaxStrokeWidth;
     // Half up: 12.5 shows 13.
     m_baseStrokeWidth->setValue(usable ? int(width + 0.5) : settingDefault(baseStrokeWidth).toInt());
     loading = false;
