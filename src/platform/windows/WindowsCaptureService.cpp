@@ -368,6 +368,7 @@ void WindowsCaptureService::finish(CaptureOutcome outcome)
     outcome.capturedAt = m_captureTime;
     m_captureTime = QDateTime();
     m_overlay.cancel();
+    m_overlay.stop(); // lets go of the frozen desktop (up to 256 MiB) now
     m_videoPanel.reset();
     // A take that was prepared but will never be started (the controls
     // failed before the countdown ended) would block the next one; its
