@@ -1305,6 +1305,41 @@
     </message>
 </context>
 <context>
+    <name>SmokeTest</name>
+    <message>
+        <source>Smoke-Test: Der Editor zeigt kein Bild.</source>
+        <translation>Smoke test: the editor shows no image.</translation>
+    </message>
+    <message>
+        <source>Smoke-Test: Das Bild ist %1 × %2 Pixel groß statt 800 × 500.</source>
+        <translation>Smoke test: the image is %1 × %2 pixels instead of 800 × 500.</translation>
+    </message>
+    <message>
+        <source>Smoke-Test: Das Editorfenster ließ sich nicht abbilden.</source>
+        <translation>Smoke test: the editor window could not be grabbed.</translation>
+    </message>
+    <message>
+        <source>Smoke-Test: Das Projekt konnte nicht geschrieben werden: %1</source>
+        <translation>Smoke test: the project could not be written: %1</translation>
+    </message>
+    <message>
+        <source>Smoke-Test: Das Projekt konnte nicht gelesen werden: %1</source>
+        <translation>Smoke test: the project could not be read: %1</translation>
+    </message>
+    <message>
+        <source>Smoke-Test: Der PNG-Export ist fehlgeschlagen: %1</source>
+        <translation>Smoke test: the PNG export failed: %1</translation>
+    </message>
+    <message>
+        <source>Smoke-Test: Das exportierte Bild ist nicht 800 × 500 Pixel groß.</source>
+        <translation>Smoke test: the exported image is not 800 × 500 pixels.</translation>
+    </message>
+    <message>
+        <source>Smoke-Test: Der temporäre Ordner konnte nicht angelegt werden.</source>
+        <translation>Smoke test: the temporary folder could not be created.</translation>
+    </message>
+</context>
+<context>
     <name>VideoPresentation</name>
     <message>
         <source>Ungültige Videodarstellung oder Cursorgröße.</source>
