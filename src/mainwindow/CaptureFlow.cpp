@@ -158,6 +158,7 @@ void CaptureFlow::startCapture(int mode, Origin origin)
     if (!m_captureUiActive) {
         m_captureUiActive = true;
         Q_EMIT captureUiActiveChanged(true);
+        Q_EMIT hintWantedChanged();
     }
     if (m_with.banner.source() == QLatin1StringView("capture"))
         m_with.banner.clearError();
@@ -229,6 +230,7 @@ void CaptureFlow::endCaptureInterface()
         m_captureUiActive = false;
         m_editorStaysVisible = false;
         Q_EMIT captureUiActiveChanged(false);
+        Q_EMIT hintWantedChanged();
     }
     m_host.setBusy(false);
 }
@@ -333,6 +335,7 @@ void CaptureFlow::updateCaptureHints(const CaptureCapabilities& capabilities)
     const int mode = m_controls.target->currentData().toInt();
     const bool available = availabilityOf(capabilities, mode) == int(CaptureAvailability::Available);
     m_controls.capture->setEnabled(available && (!m_host.isBusy() || m_editorStaysVisible));
+    m_captureAvailable = available;
 
     if (!available)
         m_controls.hint->setText(capabilities.description);
@@ -342,6 +345,7 @@ void CaptureFlow::updateCaptureHints(const CaptureCapabilities& capabilities)
         m_controls.hint->setText(tr("Bereich aufziehen, Rahmen anpassen und Aufnahme im Auswahlpanel bestätigen. Esc bricht ab."));
     else
         m_controls.hint->setText(tr("Die Systemauswahl bestimmt die verfügbaren Aufnahmeziele."));
+    Q_EMIT hintWantedChanged();
 }
 
 int CaptureFlow::storedCaptureDelayIndex() const

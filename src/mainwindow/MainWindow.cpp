@@ -196,6 +196,13 @@ void MainWindow::connectFlows(CaptureArchive* archive)
     connectClipboard();
     connect(m_session, &DocumentSession::recoveryWriteFinished, this, &MainWindow::scheduleQuitRetry);
     connect(m_capture, &CaptureFlow::captureUiActiveChanged, this, &MainWindow::captureUiActiveChanged);
+    // The capture hint gives way to every message, and says nothing between captures.
+    const auto followHint = [this] {
+        m_hintLabel->setVisible(statusBar()->currentMessage().isEmpty() && m_capture->wantsHint());
+    };
+    connect(statusBar(), &QStatusBar::messageChanged, m_hintLabel, followHint);
+    connect(m_capture, &CaptureFlow::hintWantedChanged, m_hintLabel, followHint);
+    followHint();
     connect(m_actions->captureAction, &QAction::triggered, m_capture,
         [this] { m_capture->startSelectedCapture(CaptureFlow::Origin::Editor); });
     connect(m_actions->cancelAction, &QAction::triggered, m_capture, &CaptureFlow::cancelCapture);

@@ -388,9 +388,6 @@ void MainWindow::buildStatusFooter()
     m_hintLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_hintLabel->setProperty("role", QStringLiteral("muted"));
     footer->addWidget(m_hintLabel, 1);
-    m_hintLabel->setVisible(footer->currentMessage().isEmpty());
-    connect(footer, &QStatusBar::messageChanged, m_hintLabel,
-        [this](const QString& message) { m_hintLabel->setVisible(message.isEmpty()); });
     footer->addPermanentWidget(m_properties->autoClipboardCheck());
     footer->setTrailingWidget(m_properties->autoClipboardCheck());
 }

@@ -244,13 +244,28 @@ void StudioLayoutTest::footerHintGivesWayToMessages()
     }
     QVERIFY(hint);
     QCOMPARE(hint->property("role").toString(), QStringLiteral("muted"));
-    // The greeting is a message of its own.
+    // Between captures it says nothing, also once the greeting is gone.
     QVERIFY(hint->isHidden());
+    footer->clearMessage();
+    QVERIFY(hint->isHidden());
+
+    // While a capture runs it shows, and gives way to every message.
+    fixture.action(QStringLiteral("Aufnehmen"))->trigger();
     footer->clearMessage();
     QVERIFY(!hint->isHidden());
     footer->showMessage(QStringLiteral("Bild kopiert."), 2400);
     QVERIFY(hint->isHidden());
     footer->clearMessage();
+    QVERIFY(!hint->isHidden());
+    fixture.action(QStringLiteral("Abbrechen"))->trigger();
+    footer->clearMessage();
+    QVERIFY(hint->isHidden());
+
+    // A target that cannot be captured says why.
+    fixture.service.offered.windowOrRegion = int(CaptureAvailability::Unavailable);
+    fixture.service.offered.description = QStringLiteral("Nicht auf diesem Bildschirm.");
+    fixture.service.refreshCapabilities();
+    QCOMPARE(hint->text(), QStringLiteral("Nicht auf diesem Bildschirm."));
     QVERIFY(!hint->isHidden());
 }
 
