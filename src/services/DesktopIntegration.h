@@ -37,8 +37,10 @@ public:
     // Emits originStatusChanged from the event loop.
     virtual void refreshOriginStatus() = 0;
     // Offers each file, in order, to the user's choice of program; at most
-    // 32 existing absolute files. Invalid input is false without a message;
-    // a failed offer is false with the reason in *error (when given).
+    // 32 existing absolute files. Invalid input is false without a message
+    // (*error, when given, is set only for failures known at once). Else
+    // true at once: the offers run from the event loop and end with
+    // openWithFinished.
     virtual bool openWith(const QStringList& files, QWidget* parent, QString* error) = 0;
     // Restores, raises and activates the window.
     virtual void activateWindow(QWidget* window, const QString& activationToken) = 0;
@@ -69,6 +71,9 @@ Q_SIGNALS:
     // An accepted request, delivered from the event loop after the reply.
     void activationRequested(const QString& command, const QString& path);
     void windowPinningFailed(QWidget* window, const QString& message);
+    // The offers of one openWith ended: every file offered, or the first
+    // that was not, with the reason in message (and the rest not offered).
+    void openWithFinished(bool offered, const QString& message);
 };
 
 } // namespace orvanthelix

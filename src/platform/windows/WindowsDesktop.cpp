@@ -62,22 +62,25 @@ void WindowsDesktop::refreshOriginStatus()
     });
 }
 
-bool WindowsDesktop::openWith(const QStringList& files, QWidget* parent, QString* error)
+bool WindowsDesktop::openWith(const QStringList& files, QWidget* parent, QString*)
 {
     if (files.isEmpty() || files.size() > kOpenWithLimit)
         return false;
-    const quint64 parentWindow = parent ? surfaceHandle(parent->window()) : 0;
     for (const QString& file : files) {
         const QFileInfo info(file);
         if (info.isRelative() || !info.isFile())
             return false;
-        if (!os::openWithChooser(file, parentWindow)) {
-            if (error)
-                *error = QCoreApplication::translate(
-                    "WindowsPlatform", "Die Anwendungsauswahl wurde abgebrochen oder konnte nicht geöffnet werden.");
-            return false;
-        }
     }
+    const quint64 parentWindow = parent ? surfaceHandle(parent->window()) : 0;
+    auto* chooser = new os::OpenWithChooser(this);
+    connect(chooser, &os::OpenWithChooser::finished, this, [this, chooser](bool offered) {
+        chooser->deleteLater();
+        Q_EMIT openWithFinished(offered,
+            offered ? QString()
+                    : QCoreApplication::translate("WindowsPlatform",
+                          "Die Anwendungsauswahl wurde abgebrochen oder konnte nicht geöffnet werden."));
+    });
+    chooser->offer(files, parentWindow);
     return true;
 }
 

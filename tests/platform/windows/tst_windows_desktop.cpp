@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void openWithRefusesInvalidLists();
     void openWithOffersEachFileInOrder();
     void openWithReportsAFailedOffer();
+    void openWithLeavesTheEventLoopRunning();
 
     void originStatusComesOnceFromTheEventLoop();
     void darkTitleBarsMarkOnlyCreatedWindows();
@@ -182,7 +184,10 @@ void WindowsDesktopTest::openWithOffersEachFileInOrder()
     files.insert(7, test::writeTemporaryFile(QStringLiteral("files/a b$c.png"), "png"));
 
     QWidget parent;
+    QSignalSpy finished(&m_integration, &DesktopIntegration::openWithFinished);
     QVERIFY(m_integration.openWith(files, &parent, nullptr));
+    QVERIFY(finished.wait());
+    QCOMPARE(finished.at(0), (QVariantList{true, QString()}));
     QList<QStringList> expected;
     for (const QString& file : files)
         expected.append({file});
@@ -195,10 +200,36 @@ void WindowsDesktopTest::openWithReportsAFailedOffer()
                             test::writeTemporaryFile(QStringLiteral("files/second.png"), "png"),
                             test::writeTemporaryFile(QStringLiteral("files/third.png"), "png")};
     qputenv("ORVANTHELIX_FAKE_OPENER_FAILS", QFile::encodeName(files.at(1)));
-    QString error;
-    QVERIFY(!m_integration.openWith(files, nullptr, &error));
-    QCOMPARE(error, QString::fromUtf8(kOfferFailed));
+    QSignalSpy finished(&m_integration, &DesktopIntegration::openWithFinished);
+    QVERIFY(m_integration.openWith(files, nullptr, nullptr));
+    QVERIFY(finished.wait());
+    QCOMPARE(finished.at(0), (QVariantList{false, QString::fromUtf8(kOfferFailed)}));
     QCOMPARE(openerCalls(m_log), (QList<QStringList>{{files.at(0)}, {files.at(1)}}));
+}
+
+void WindowsDesktopTest::openWithLeavesTheEventLoopRunning()
+{
+    QStringList files;
+    for (int i = 0; i < windows::WindowsDesktop::kOpenWithLimit; ++i)
+        files.append(test::writeTemporaryFile(QStringLiteral("files/slow-%1.png").arg(i), "png"));
+    qputenv("ORVANTHELIX_FAKE_OPENER_DELAY", "0.02");
+    // Ticks of a timer count the turns of the event loop while the openers run.
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    ticker.start();
+    QSignalSpy finished(&m_integration, &DesktopIntegration::openWithFinished);
+
+    QVERIFY(m_integration.openWith(files, nullptr, nullptr));
+    // Back at once: not one opener has reported yet.
+    QCOMPARE(openerCalls(m_log).size(), 0);
+    QVERIFY(finished.wait(20000));
+    qunsetenv("ORVANTHELIX_FAKE_OPENER_DELAY");
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QCOMPARE(openerCalls(m_log).size(), windows::WindowsDesktop::kOpenWithLimit);
+    // 32 openers of 20 ms each: the loop turned all the while.
+    QVERIFY2(ticks >= 32, qPrintable(QString::number(ticks)));
 }
 
 void WindowsDesktopTest::originStatusComesOnceFromTheEventLoop()
