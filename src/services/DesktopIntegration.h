@@ -54,6 +54,11 @@ public:
     virtual bool panelSupported() const = 0;
     // Shows the capture panel at its edge; empty on success, else the reason.
     virtual QString placePanel(QWidget* panel, QScreen* screen, PanelEdge edge, double offset) = 0;
+    // Whether the desktop composes translucent windows (their clear parts
+    // show what lies beneath, not black). From then on compositingChanged
+    // follows a compositing manager that starts or stops. True unless the
+    // platform says otherwise.
+    virtual bool watchCompositing() { return true; }
 
     // Single-instance activation, one channel per data directory. The
     // senders block the calling thread for a bounded time and say why a
@@ -74,6 +79,8 @@ Q_SIGNALS:
     // The offers of one openWith ended: every file offered, or the first
     // that was not, with the reason in message (and the rest not offered).
     void openWithFinished(bool offered, const QString& message);
+    // See watchCompositing.
+    void compositingChanged(bool composites);
 };
 
 } // namespace orvanthelix

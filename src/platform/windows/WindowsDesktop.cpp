@@ -137,6 +137,23 @@ bool WindowsDesktop::panelSupported() const
     return os::activeBackend().isAvailable();
 }
 
+bool WindowsDesktop::watchCompositing()
+{
+    m_composites = os::activeBackend().surfaces().compositingManagerRuns();
+    if (!m_compositingWatch) {
+        m_compositingWatch = new QTimer(this);
+        m_compositingWatch->setObjectName(QStringLiteral("compositingWatch"));
+        m_compositingWatch->setInterval(kCompositingPollMs);
+        connect(m_compositingWatch, &QTimer::timeout, this, [this] {
+            const bool composites = os::activeBackend().surfaces().compositingManagerRuns();
+            if (composites != std::exchange(m_composites, composites))
+                Q_EMIT compositingChanged(composites);
+        });
+        m_compositingWatch->start();
+    }
+    return m_composites;
+}
+
 QString WindowsDesktop::placePanel(QWidget* panel, QScreen* screen, PanelEdge edge, double offset)
 {
     if (!panel || !screen)

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void openWithOffersEachFileInOrder();
     void openWithReportsAFailedOffer();
     void openWithLeavesTheEventLoopRunning();
+    void compositingIsFollowed();
 
     void originStatusComesOnceFromTheEventLoop();
     void darkTitleBarsMarkOnlyCreatedWindows();
@@ -230,6 +231,34 @@ void WindowsDesktopTest::openWithLeavesTheEventLoopRunning()
     QCOMPARE(openerCalls(m_log).size(), windows::WindowsDesktop::kOpenWithLimit);
     // 32 openers of 20 ms each: the loop turned all the while.
     QVERIFY2(ticks >= 32, qPrintable(QString::number(ticks)));
+}
+
+void WindowsDesktopTest::compositingIsFollowed()
+{
+    m_desktop->update([](os::FakeDesktopState& state) { state.compositing = false; });
+    QSignalSpy changed(&m_integration, &DesktopIntegration::compositingChanged);
+    QVERIFY(!m_integration.watchCompositing());
+    auto* watch = m_integration.findChild<QTimer*>(QStringLiteral("compositingWatch"));
+    QVERIFY(watch && watch->isActive());
+    QCOMPARE(watch->interval(), windows::WindowsDesktop::kCompositingPollMs);
+
+    // Lets the watch look now, as if its interval had passed.
+    const auto look = [watch] {
+        QSignalSpy fired(watch, &QTimer::timeout);
+        watch->start(0);
+        const bool ok = fired.wait(5000);
+        watch->start(windows::WindowsDesktop::kCompositingPollMs);
+        return ok;
+    };
+    // A manager starts, and ends again; a look without a change says nothing.
+    m_desktop->update([](os::FakeDesktopState& state) { state.compositing = true; });
+    QVERIFY(look());
+    QVERIFY(look());
+    m_desktop->update([](os::FakeDesktopState& state) { state.compositing = false; });
+    QVERIFY(look());
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed.at(0).at(0).toBool(), true);
+    QCOMPARE(changed.at(1).at(0).toBool(), false);
 }
 
 void WindowsDesktopTest::originStatusComesOnceFromTheEventLoop()
