@@ -23,10 +23,11 @@ const QString kNotAvailable = QStringLiteral("Diese Aufnahmeart ist noch nicht v
 const QString kArrangementChanged = QStringLiteral("Die Monitoranordnung hat sich geändert. Bitte erneut auswählen.");
 const QString kRegionInvalid = QStringLiteral("Der Aufnahmebereich oder die Monitoranordnung ist nicht mehr gültig.");
 
-// The overlay was never started: each start counts a generation.
+// The overlay was never started: a start records the snapshot's rectangle,
+// which stays when the ended capture lets go of its pictures.
 bool overlayNeverStarted(const CaptureServiceHarness& harness)
 {
-    return harness.overlay.state().generation == 0;
+    return harness.overlay.state().snapshotRect.isNull();
 }
 
 } // namespace
