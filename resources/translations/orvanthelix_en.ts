@@ -608,10 +608,6 @@
         <translation>The finished image could not be prepared for text recognition.</translation>
     </message>
     <message>
-        <source>Die isolierte Windows-Fensteraufnahme konnte nicht gestartet werden.</source>
-        <translation>The isolated Windows window capture could not be started.</translation>
-    </message>
-    <message>
         <source>Das isolierte Fensterbild ist nicht mehr stabil verfügbar.</source>
         <translation>The isolated window image is no longer reliably available.</translation>
     </message>
@@ -1299,6 +1295,49 @@
         <source>Die Datei ist nicht lesbar: %1</source>
         <translation>The file cannot be read: %1</translation>
     </message>
+    <message>
+        <source>Die isolierte Fensteraufnahme konnte nicht gestartet werden.</source>
+        <translation>The isolated window capture could not be started.</translation>
+    </message>
+    <message>
+        <source>(noch nicht verfügbar)</source>
+        <translation>(not available yet)</translation>
+    </message>
+</context>
+<context>
+    <name>SmokeTest</name>
+    <message>
+        <source>Smoke-Test: Der Editor zeigt kein Bild.</source>
+        <translation>Smoke test: the editor shows no image.</translation>
+    </message>
+    <message>
+        <source>Smoke-Test: Das Bild ist %1 × %2 Pixel groß statt 800 × 500.</source>
+        <translation>Smoke test: the image is %1 × %2 pixels instead of 800 × 500.</translation>
+    </message>
+    <message>
+        <source>Smoke-Test: Das Editorfenster ließ sich nicht abbilden.</source>
+        <translation>Smoke test: the editor window could not be grabbed.</translation>
+    </message>
+    <message>
+        <source>Smoke-Test: Das Projekt konnte nicht geschrieben werden: %1</source>
+        <translation>Smoke test: the project could not be written: %1</translation>
+    </message>
+    <message>
+        <source>Smoke-Test: Das Projekt konnte nicht gelesen werden: %1</source>
+        <translation>Smoke test: the project could not be read: %1</translation>
+    </message>
+    <message>
+        <source>Smoke-Test: Der PNG-Export ist fehlgeschlagen: %1</source>
+        <translation>Smoke test: the PNG export failed: %1</translation>
+    </message>
+    <message>
+        <source>Smoke-Test: Das exportierte Bild ist nicht 800 × 500 Pixel groß.</source>
+        <translation>Smoke test: the exported image is not 800 × 500 pixels.</translation>
+    </message>
+    <message>
+        <source>Smoke-Test: Der temporäre Ordner konnte nicht angelegt werden.</source>
+        <translation>Smoke test: the temporary folder could not be created.</translation>
+    </message>
 </context>
 <context>
     <name>VideoPresentation</name>
@@ -1329,16 +1368,8 @@
 <context>
     <name>WindowsPlatform</name>
     <message>
-        <source>Die Windows-Monitorgeometrie ist nicht eindeutig verfügbar.</source>
-        <translation>The Windows monitor geometry cannot be determined unambiguously.</translation>
-    </message>
-    <message>
         <source>Die Aufnahmefläche konnte nicht eingabetransparent dargestellt werden.</source>
         <translation>The capture surface could not be shown as transparent to input.</translation>
-    </message>
-    <message>
-        <source>Die Windows-Aufnahmefläche ist nicht verfügbar.</source>
-        <translation>The Windows capture surface is not available.</translation>
     </message>
     <message>
         <source>Die transparente Aufnahmefläche ist nicht verfügbar.</source>
@@ -1357,32 +1388,12 @@
         <translation>Not enough memory is available for the desktop capture.</translation>
     </message>
     <message>
-        <source>Windows konnte die sichtbaren Bildschirmpixel nicht lesen.</source>
-        <translation>Windows could not read the visible screen pixels.</translation>
-    </message>
-    <message>
-        <source>Der benutzerbezogene Windows-Autostart konnte nicht gespeichert werden.</source>
-        <translation>The per-user Windows autostart could not be saved.</translation>
-    </message>
-    <message>
-        <source>Windows erkennt die zugeordnete Anwendung. Website-Erkennung ist noch nicht verfügbar; Website-Angaben bleiben leer.</source>
-        <translation>Windows detects the associated application. Website detection is not available yet; website details stay empty.</translation>
-    </message>
-    <message>
-        <source>Die Windows-Anwendungsauswahl wurde abgebrochen oder konnte nicht geöffnet werden.</source>
-        <translation>The Windows application chooser was cancelled or could not be opened.</translation>
-    </message>
-    <message>
         <source>Der Monitor für das Aufnahmepanel ist nicht verfügbar.</source>
         <translation>The monitor for the capture panel is not available.</translation>
     </message>
     <message>
         <source>Ein Tastenkürzel ist ungültig oder bereits belegt. Es wurden keine fremden Kürzel geändert.</source>
         <translation>A shortcut is invalid or already in use. No other program&apos;s shortcuts were changed.</translation>
-    </message>
-    <message>
-        <source>Globale Windows-Tastenkürzel</source>
-        <translation>Global Windows shortcuts</translation>
     </message>
     <message>
         <source>Der vorhandene Orvanthelix-Autostarteintrag verweist auf einen anderen Programmstand.</source>
@@ -1397,16 +1408,8 @@
         <translation>Show editor / cancel capture</translation>
     </message>
     <message>
-        <source>Globale Windows-Tastenkürzel sind aktiv.</source>
-        <translation>Global Windows shortcuts are active.</translation>
-    </message>
-    <message>
         <source>Die neuen Kürzel sind nicht verfügbar. Die bisherigen Kürzel wurden nach Möglichkeit wiederhergestellt.</source>
         <translation>The new shortcuts are not available. The previous shortcuts were restored where possible.</translation>
-    </message>
-    <message>
-        <source>Kein eindeutiger zugänglicher Windows-Scrollbereich verfügbar.</source>
-        <translation>No unique accessible scrolling area is available.</translation>
     </message>
     <message>
         <source>Firefox stellt die vorherige Scrollposition gerundet wieder her; eine Abweichung von bis zu %1 Bildpunkten ist möglich.</source>
@@ -1415,6 +1418,42 @@
     <message>
         <source>Das angeheftete Fenster kann auf diesem Desktop nicht im Vordergrund gehalten werden.</source>
         <translation>This desktop cannot keep the pinned window in the foreground.</translation>
+    </message>
+    <message>
+        <source>Die Monitorgeometrie ist nicht eindeutig verfügbar.</source>
+        <translation>The monitor geometry cannot be determined unambiguously.</translation>
+    </message>
+    <message>
+        <source>Die Aufnahmefläche ist nicht verfügbar.</source>
+        <translation>The capture surface is not available.</translation>
+    </message>
+    <message>
+        <source>Die sichtbaren Bildschirmpixel konnten nicht gelesen werden.</source>
+        <translation>The visible screen pixels could not be read.</translation>
+    </message>
+    <message>
+        <source>Der benutzerbezogene Autostart konnte nicht gespeichert werden.</source>
+        <translation>The per-user autostart could not be saved.</translation>
+    </message>
+    <message>
+        <source>Die zugeordnete Anwendung wird erkannt. Website-Erkennung ist noch nicht verfügbar; Website-Angaben bleiben leer.</source>
+        <translation>The associated application is detected. Website detection is not available yet; website details stay empty.</translation>
+    </message>
+    <message>
+        <source>Die Anwendungsauswahl wurde abgebrochen oder konnte nicht geöffnet werden.</source>
+        <translation>The application chooser was cancelled or could not be opened.</translation>
+    </message>
+    <message>
+        <source>Globale Tastenkürzel</source>
+        <translation>Global shortcuts</translation>
+    </message>
+    <message>
+        <source>Globale Tastenkürzel sind aktiv.</source>
+        <translation>Global shortcuts are active.</translation>
+    </message>
+    <message>
+        <source>Kein eindeutiger zugänglicher Scrollbereich verfügbar.</source>
+        <translation>No unique accessible scrolling area is available.</translation>
     </message>
 </context>
 <context>
@@ -3503,16 +3542,16 @@ The previous image is kept. You can start the capture again.</translation>
         <translation>Recognising text …</translation>
     </message>
     <message>
-        <source>Bestehende Tags wählen oder neue erstellen (Strg+Umschalt+T)</source>
-        <translation>Choose existing tags or create new ones (Ctrl+Shift+T)</translation>
-    </message>
-    <message>
-        <source>Tags: %1 — bearbeiten mit Strg+Umschalt+T</source>
-        <translation>Tags: %1 — edit with Ctrl+Shift+T</translation>
-    </message>
-    <message>
         <source>Die Webseite konnte nicht geöffnet werden.</source>
         <translation>The web page could not be opened.</translation>
+    </message>
+    <message>
+        <source>Bestehende Tags wählen oder neue erstellen</source>
+        <translation>Choose existing tags or create new ones</translation>
+    </message>
+    <message>
+        <source>Tags: %1</source>
+        <translation>Tags: %1</translation>
     </message>
 </context>
 <context>
@@ -4670,6 +4709,10 @@ Esc  back to selection</translation>
         <source>Das vollständige Archiv öffnen und verwalten (Strg+L)</source>
         <translation>Open and manage the whole archive (Ctrl+L)</translation>
     </message>
+    <message>
+        <source>Vorschau der letzten Aufnahmen</source>
+        <translation>Preview of the latest captures</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::ManualScrollComposer</name>
@@ -4997,20 +5040,20 @@ Esc  back to selection</translation>
 <context>
     <name>orvanthelix::RecordingDeviceProbe</name>
     <message>
-        <source>FFmpeg mit x11grab und libx264 ist für die Windows-Videoaufnahme erforderlich.</source>
-        <translation>FFmpeg with x11grab and libx264 is required for Windows video recording.</translation>
-    </message>
-    <message>
-        <source>Windows-Videoaufnahme mit PulseAudio-Systemton; Kamera und Mikrofon hängen von verfügbaren Geräten ab.</source>
-        <translation>Windows video recording with PulseAudio system sound; camera and microphone depend on the available devices.</translation>
-    </message>
-    <message>
         <source>Kürzel werden in erkannten Bedienelementen im Aufnahmebereich angezeigt. Passworteingaben, Eingabemethoden und nicht erkennbare Felder werden übersprungen.</source>
         <translation>Shortcuts are shown in recognised controls inside the recording area. Password entries, input methods and unrecognisable fields are skipped.</translation>
     </message>
     <message>
         <source>Standard-Ausgabegerät (PulseAudio)</source>
         <translation>Default output device (PulseAudio)</translation>
+    </message>
+    <message>
+        <source>FFmpeg mit x11grab und libx264 ist für die Videoaufnahme erforderlich.</source>
+        <translation>FFmpeg with x11grab and libx264 is required for video recording.</translation>
+    </message>
+    <message>
+        <source>Linux (X11): Videoaufnahme mit PulseAudio-Systemton; Kamera und Mikrofon hängen von verfügbaren Geräten ab.</source>
+        <translation>Linux (X11): video recording with PulseAudio system sound; camera and microphone depend on the available devices.</translation>
     </message>
 </context>
 <context>
@@ -7023,16 +7066,8 @@ MP4: %4 × %5 px</translation>
 <context>
     <name>orvanthelix::windows::WindowsCaptureService</name>
     <message>
-        <source>Diese Windows-Aufnahmeart ist noch nicht verfügbar.</source>
-        <translation>This Windows capture mode is not available yet.</translation>
-    </message>
-    <message>
         <source>Das ausgewählte Fenster ist nicht mehr verfügbar.</source>
         <translation>The selected window is no longer available.</translation>
-    </message>
-    <message>
-        <source>Windows: Fenster, Bereiche und Farbpipette; Scrollaufnahme und Website-Erkennung bei eindeutig zugänglichen Fenstern.</source>
-        <translation>Windows: windows, areas and colour picker; scrolling capture and website detection for clearly accessible windows.</translation>
     </message>
     <message>
         <source>Eine Aufnahme läuft bereits.</source>
@@ -7082,6 +7117,14 @@ MP4: %4 × %5 px</translation>
         <source>Bitte für die manuelle Scrollaufnahme einen Bereich innerhalb eines Fensters wählen.</source>
         <translation>Please choose an area inside one window for the manual scrolling capture.</translation>
     </message>
+    <message>
+        <source>Diese Aufnahmeart ist noch nicht verfügbar.</source>
+        <translation>This capture mode is not available yet.</translation>
+    </message>
+    <message>
+        <source>Linux (X11): Fenster, Bereiche und Farbpipette; Scrollaufnahme und Website-Erkennung bei eindeutig zugänglichen Fenstern.</source>
+        <translation>Linux (X11): windows, areas and colour picker; scrolling capture and website detection for clearly accessible windows.</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::windows::WindowsGamingEnvironment</name>
@@ -7127,10 +7170,6 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>Gaming: begrenzte Videosegmente, PulseAudio-Systemton und getrennte Webcamspur. Geschützte oder exklusive GPU-Ausgaben können nicht mit x11grab aufgenommen werden.</source>
         <translation>Gaming: bounded video segments, PulseAudio system sound and a separate webcam track. Protected or exclusive GPU output cannot be recorded with x11grab.</translation>
-    </message>
-    <message>
-        <source>Die Blackbox benötigt Windows Graphics Capture.</source>
-        <translation>The blackbox needs Windows Graphics Capture.</translation>
     </message>
     <message>
         <source>Der gewählte Spielmonitor ist nicht mehr verfügbar.</source>
@@ -7255,6 +7294,10 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>Das aktive Fenster konnte nicht an den Videopuffer übergeben werden.</source>
         <translation>The active window could not be handed to the video buffer.</translation>
+    </message>
+    <message>
+        <source>Die Blackbox benötigt die isolierte Fensteraufnahme (X11 Composite).</source>
+        <translation>The blackbox needs the isolated window capture (X11 Composite).</translation>
     </message>
 </context>
 </TS>

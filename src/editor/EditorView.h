@@ -175,7 +175,9 @@ public:
     bool isColorPickActive() const;
 
     // The style of the next object and of the selected one: each call edits
-    // the selected object with one command, none when nothing changes.
+    // the selected object with one command, none when nothing changes. A
+    // value outside the limits the document accepts (AnnotationLimits.h)
+    // is refused and changes neither.
     void setArrowHead(int headStyle, bool doubleHeaded);
     void setBlockSize(int size);
     void setSequenceValue(int value);
@@ -216,6 +218,7 @@ public:
     void finishPendingDrag();
 
 public Q_SLOTS:
+    // Refused while a colour pick holds the display.
     void previewBackground(const BackgroundStyle& style);
     void endBackgroundPreview();
 

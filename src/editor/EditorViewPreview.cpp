@@ -102,7 +102,8 @@ void EditorView::previewBackground(const BackgroundStyle& style)
     if (!commitPendingEdits())
         return;
     const DocumentState& state = document.state();
-    if (renderHook || state.baseImage.isNull())
+    // A colour pick keeps its frozen picture until it ends.
+    if (renderHook || state.baseImage.isNull() || colorPick.isActive())
         return;
     const QSize contentSize = state.crop.isEmpty() ? state.baseImage.size() : state.crop.size();
     if (backgroundGeometry(contentSize, style).canvasSize.isEmpty())

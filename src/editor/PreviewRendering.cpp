@@ -1,5 +1,6 @@
 #include "editor/PreviewRendering.h"
 
+#include "document/AnnotationLimits.h"
 #include "document/AnnotationRenderer.h"
 #include "document/BackgroundGeometry.h"
 #include "document/BackgroundRenderer.h"
@@ -15,9 +16,6 @@
 
 namespace orvanthelix {
 namespace {
-
-constexpr int minBlockSize = 2;
-constexpr int maxBlockSize = 256;
 
 qsizetype indexOfObject(const QList<Annotation>& objects, const QString& id)
 {
@@ -65,7 +63,7 @@ void scaleObjects(QList<Annotation>& objects, const QTransform& transform, doubl
             point = transform.map(point);
         object.strokeWidth *= scale;
         object.fontSize = std::max(1.0, object.fontSize * scale);
-        object.blockSize = std::clamp(scaledLength(object.blockSize, scale), minBlockSize, maxBlockSize);
+        object.blockSize = std::clamp(scaledLength(object.blockSize, scale), kMinBlockSize, kMaxBlockSize);
     }
 }
 

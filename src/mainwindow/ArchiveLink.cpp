@@ -8,6 +8,7 @@
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/CaptureErrorBanner.h"
 #include "mainwindow/DocumentSession.h"
+#include "mainwindow/StatusDuration.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,8 +21,6 @@
 namespace orvanthelix {
 namespace {
 
-constexpr int kArchiveFailureStatusMs = 6000;
-constexpr int kNothingDeletedStatusMs = 6000;
 constexpr QLatin1StringView kProjectSuffix{".orvanthelix"};
 
 } // namespace
@@ -210,7 +209,7 @@ void ArchiveLink::handleArchiveFailed(const QString& id, int revision, const QSt
     // A capture that only went to the clipboard is not on screen.
     if (m_clipboardOnlyIds.remove(id))
         return m_host.showQuickStatus(message);
-    m_host.showStatus(message, kArchiveFailureStatusMs);
+    m_host.showStatus(message, kPassingStatusMs);
 
     if (id == m_entryId && revision == m_session.revision()) {
         m_saveFailed = true;
@@ -286,7 +285,7 @@ void ArchiveLink::performPendingDelete()
     if (m_document.state().id != m_pendingDeleteDocumentId || m_session.revision() != m_pendingDeleteRevision
         || id != m_entryId) {
         m_host.setBusy(false);
-        m_host.showStatus(tr("Das aktuelle Bild hat sich geändert. Es wurde nichts gelöscht."), kNothingDeletedStatusMs);
+        m_host.showStatus(tr("Das aktuelle Bild hat sich geändert. Es wurde nichts gelöscht."), kPassingStatusMs);
         return;
     }
 

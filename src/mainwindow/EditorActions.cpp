@@ -6,6 +6,7 @@
 
 #include "app/ActionIcon.h"
 #include "app/ProductInfo.h"
+#include "app/NotYetAvailable.h"
 #include "capture/CaptureRecords.h"
 #include "document/DocumentEnums.h"
 #include "editor/EditorView.h"
@@ -110,7 +111,6 @@ EditorActions::EditorActions(QMainWindow& window, bool withArchive)
     m_window.addToolBarBreak(Qt::TopToolBarArea);
     createToolsToolbar();
     fillActionLists();
-    lockUnoffered();
 }
 
 void EditorActions::createMenus(bool withArchive)
@@ -173,6 +173,7 @@ void EditorActions::createMenus(bool withArchive)
     editCaptureTagsAction = decorated(tr("Tags bearbeiten …"), "editCaptureTagsAction", ActionIcon::Tags);
     editCaptureTagsAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+T")));
     fileMenu->addAction(editCaptureTagsAction);
+    markNotYetAvailable(editCaptureTagsAction);
     recentFilesMenu = fileMenu->addMenu(tr("Zuletzt geöffnet"));
     decorateAction(recentFilesMenu->menuAction(), ActionIcon::RecentFiles);
     testCardAction = decorated(tr("Testbild"), nullptr, ActionIcon::TestCard);
@@ -538,10 +539,12 @@ void EditorActions::refresh(const ActionState& s)
     redoAction->setEnabled(s.free && s.canRedo);
 
     editCaptureTagsAction->setVisible(!s.archiveViewActive);
-    editCaptureTagsAction->setEnabled(s.imageInArchive && s.free && !s.archiveBusy);
+    editCaptureTagsAction->setEnabled(
+        s.imageInArchive && s.free && !s.archiveBusy && !isNotYetAvailable(editCaptureTagsAction));
+    // The tool tip adds the shortcut itself.
     editCaptureTagsAction->setProperty("toolHelp", s.tags.isEmpty()
-            ? tr("Bestehende Tags wählen oder neue erstellen (Strg+Umschalt+T)")
-            : tr("Tags: %1 — bearbeiten mit Strg+Umschalt+T").arg(s.tags.join(QStringLiteral(", "))));
+            ? tr("Bestehende Tags wählen oder neue erstellen")
+            : tr("Tags: %1").arg(s.tags.join(QStringLiteral(", "))));
 
     if (s.archiveViewActive) {
         for (QAction* action : std::as_const(imageDependentActions))
@@ -557,18 +560,12 @@ void EditorActions::refresh(const ActionState& s)
     insertClipboardImageAction->setEnabled(insertable && s.clipboardHasImage);
 }
 
-void EditorActions::lockUnoffered()
-{
-    for (QAction* action : std::as_const(unofferedActions))
-        action->setEnabled(false);
-}
-
 void EditorActions::setBusyLocked(bool locked)
 {
     captureDelayCombo->setEnabled(!locked);
     captureTargetCombo->setEnabled(!locked);
     for (QAction* action : std::as_const(busyLockedActions))
-        action->setEnabled(!locked);
+        action->setEnabled(!locked && !isNotYetAvailable(action));
 }
 
 } // namespace orvanthelix

@@ -54,8 +54,6 @@ public:
     EditorActions(QMainWindow& window, bool withArchive);
 
     void refresh(const ActionState& state);
-    // The commands this window does not offer yet are disabled again.
-    void lockUnoffered();
     // What setBusy locks and frees.
     void setBusyLocked(bool locked);
     // The video sections of the tools strip.
@@ -121,8 +119,6 @@ public:
     QList<QAction*> imageDependentActions;
     // Actions setBusy locks.
     QList<QAction*> busyLockedActions;
-    // Commands this window does not offer yet: always disabled.
-    QList<QAction*> unofferedActions;
 
 private:
     void createMenus(bool withArchive);

@@ -14,6 +14,7 @@
 #include "mainwindow/CaptureErrorBanner.h"
 #include "mainwindow/EditorActions.h"
 #include "mainwindow/EditorStatusBar.h"
+#include "mainwindow/StatusDuration.h"
 #include "mainwindow/WindowHeader.h"
 #include "ocr/OcrService.h"
 #include "services/DesktopIntegration.h"
@@ -155,7 +156,7 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     connect(m_editorView, &EditorView::toolChanged, m_properties, &ToolProperties::followCanvasTool);
     connect(&m_document, &Document::changed, this, &MainWindow::handleDocumentChanged);
     connect(&m_document, &Document::operationFailed, this, [this](const QString& message) {
-        statusBar()->showMessage(message, 6000);
+        statusBar()->showMessage(message, kPassingStatusMs);
         m_properties->refreshPropertiesPanel();
     });
     connect(m_document.undoStack(), &QUndoStack::cleanChanged, this, &MainWindow::refreshActions);
@@ -199,6 +200,15 @@ void MainWindow::connectFlows(CaptureArchive* archive)
     connectSettingsAndHelp();
     connect(m_session, &DocumentSession::recoveryWriteFinished, this, &MainWindow::scheduleQuitRetry);
     connect(m_capture, &CaptureFlow::captureUiActiveChanged, this, &MainWindow::captureUiActiveChanged);
+    // The capture hint gives way to every message and to the archive view,
+    // and says nothing between captures.
+    const auto followHint = [this] {
+        m_hintLabel->setVisible(
+            statusBar()->currentMessage().isEmpty() && m_capture->wantsHint() && !m_modes.archiveView);
+    };
+    connect(statusBar(), &QStatusBar::messageChanged, m_hintLabel, followHint);
+    connect(m_capture, &CaptureFlow::hintWantedChanged, m_hintLabel, followHint);
+    followHint();
     connect(m_actions->captureAction, &QAction::triggered, m_capture,
         [this] { m_capture->startSelectedCapture(CaptureFlow::Origin::Editor); });
     connect(m_actions->cancelAction, &QAction::triggered, m_capture, &CaptureFlow::cancelCapture);

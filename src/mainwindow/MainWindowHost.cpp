@@ -4,6 +4,7 @@
 
 #include "mainwindow/MainWindow.h"
 
+#include "app/NotYetAvailable.h"
 #include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
 #include "foundation/CompactJson.h"
@@ -63,7 +64,7 @@ void MainWindow::connectFileActions()
     connect(m_actions->testCardAction, &QAction::triggered, m_files, &DocumentFiles::showTestCard);
     connect(m_actions->quitAction, &QAction::triggered, this, &MainWindow::requestQuit);
     // Videos open in the video editor, which this window does not hold yet.
-    m_actions->unofferedActions.append(m_actions->openVideoAction);
+    markNotYetAvailable(m_actions->openVideoAction);
 }
 
 void MainWindow::reapplyZoom()

@@ -97,7 +97,7 @@ void MainWindow::setArchiveViewActive(bool active)
     m_actions->toolsToolbar->setVisible(!active);
     updateSidePanels();
     m_properties->autoClipboardCheck()->setVisible(!active && !m_modes.video);
-    m_hintLabel->setVisible(!active && statusBar()->currentMessage().isEmpty());
+    m_hintLabel->setVisible(!active && statusBar()->currentMessage().isEmpty() && m_capture->wantsHint());
     m_saveStatus->setVisible(!active);
     m_archiveBar->followArchiveView();
 

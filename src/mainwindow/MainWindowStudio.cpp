@@ -7,6 +7,7 @@
 
 #include "app/ActionIcon.h"
 #include "app/AlignFormLayout.h"
+#include "app/NotYetAvailable.h"
 #include "app/SettingsKeys.h"
 #include "archive/CaptureArchive.h"
 #include "archive/views/CaptureArchiveDialog.h"
@@ -133,9 +134,6 @@ void MainWindow::buildStudioLayout()
     // The toolbar lets its widgets go before they move into the options menu.
     m_actions->captureToolbar->clear();
     refillCaptureToolbar(buildCaptureOptionsMenu());
-    m_actions->captureTargetCombo->show();
-    m_actions->captureDelayCombo->show();
-    m_properties->hideDuringCaptureCheck()->show();
 
     buildHeaderCorners();
     delete oldCentral;
@@ -444,9 +442,6 @@ void MainWindow::buildStatusFooter()
     m_hintLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_hintLabel->setProperty("role", QStringLiteral("muted"));
     footer->addWidget(m_hintLabel, 1);
-    m_hintLabel->setVisible(footer->currentMessage().isEmpty());
-    connect(footer, &QStatusBar::messageChanged, m_hintLabel,
-        [this](const QString& message) { m_hintLabel->setVisible(message.isEmpty() && !m_modes.archiveView); });
     footer->addPermanentWidget(m_properties->autoClipboardCheck());
     footer->setTrailingWidget(m_properties->autoClipboardCheck());
 }

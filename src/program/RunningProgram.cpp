@@ -197,7 +197,7 @@ void RunningProgram::showAsAsked()
         QTimer::singleShot(kCaptureDelayMs, window, [window] { window->startSelectedCapture(); });
     if (m_options.smokeTest) {
         QTimer::singleShot(kSmokeTestDelayMs, QCoreApplication::instance(),
-            [window] { QCoreApplication::exit(smokeTestResult(*window)); });
+            [window] { QCoreApplication::exit(runSmokeTest(*window)); });
     }
 }
 

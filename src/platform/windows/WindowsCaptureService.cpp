@@ -27,7 +27,7 @@ constexpr qint64 kGameDisplayWaitMs = 1500;
 
 QString WindowsCaptureService::notAvailableText()
 {
-    return tr("Diese Windows-Aufnahmeart ist noch nicht verfügbar.");
+    return tr("Diese Aufnahmeart ist noch nicht verfügbar.");
 }
 
 QString WindowsCaptureService::windowUnavailableText()
@@ -171,7 +171,7 @@ CaptureCapabilities WindowsCaptureService::capabilities() const
     capabilities.region = availability;
     capabilities.colorPicker = availability;
     capabilities.selectionTools = availability;
-    capabilities.description = monitors ? tr("Windows: Fenster, Bereiche und Farbpipette; Scrollaufnahme und "
+    capabilities.description = monitors ? tr("Linux (X11): Fenster, Bereiche und Farbpipette; Scrollaufnahme und "
                                              "Website-Erkennung bei eindeutig zugänglichen Fenstern.")
                                         : error;
     return capabilities;
@@ -387,6 +387,7 @@ void WindowsCaptureService::finish(CaptureOutcome outcome)
     m_captureTime = QDateTime();
     m_progressDialog.reset();
     m_overlay.cancel();
+    m_overlay.stop(); // lets go of the frozen desktop (up to 256 MiB) now
     m_videoPanel.reset();
     // A take that was prepared but will never be started (the controls
     // failed before the countdown ended) would block the next one; its
