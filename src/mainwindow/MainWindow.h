@@ -82,7 +82,7 @@ class OcrService;
 // carries out itself), MainWindowHost.cpp (documents and its answers to the
 // flows), MainWindowClipboard.cpp (pasted and inserted images),
 // MainWindowRefresh.cpp (the refresh after each change), MainWindowModes.cpp
-// (workspace modes and side panels), MainWindowStudio.cpp and
+// (workspace modes, the archive view and side panels), MainWindowStudio.cpp and
 // MainWindowStudioHeader.cpp (the studio layout and the window state).
 class MainWindow : public QMainWindow, private AutomaticClipboard::Host, private DocumentSession::Host,
                    private ArchiveLink::Host, private DocumentFiles::Host,
@@ -241,7 +241,7 @@ private:
     void restoreEditorSettings();
     void saveWindowState() override;
 
-    // Workspace modes and side panels (MainWindowModes.cpp).
+    // Workspace modes, the archive view and side panels (MainWindowModes.cpp).
     void setBackgroundMode(bool on) override;
     void chooseBackgroundTool();
     void updateSidePanels() override;
