@@ -1418,6 +1418,25 @@
     </message>
 </context>
 <context>
+    <name>orvanthelix::AboutBox</name>
+    <message>
+        <source>Über Orvanthelix</source>
+        <translation>About Orvanthelix</translation>
+    </message>
+    <message>
+        <source>Screenshot- und Videoaufnahme mit Bildbearbeitung.</source>
+        <translation>Screenshot and video capture with image editing.</translation>
+    </message>
+    <message>
+        <source>Alle Rechte vorbehalten.</source>
+        <translation>All rights reserved.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::AnchoredScrollLoop</name>
     <message>
         <source>Scrollaufnahme wegen geändertem, verdecktem oder instabilem Inhalt abgebrochen.</source>
@@ -1538,6 +1557,37 @@ The image stays in the editor.</translation>
     <message>
         <source>Aufnahme aus dem Archiv gelöscht. Editor geleert.</source>
         <translation>Capture deleted from the archive. Editor cleared.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::ArchiveWorkingCopies</name>
+    <message>
+        <source>Höchstens %1 Aufnahmen können gleichzeitig geöffnet werden.</source>
+        <translation>At most %1 captures can be opened at once.</translation>
+    </message>
+    <message>
+        <source>Öffnen mit ist auf diesem System nicht verfügbar.</source>
+        <translation>Open with is not available on this system.</translation>
+    </message>
+    <message>
+        <source>Arbeitskopien konnten nicht angelegt werden.</source>
+        <translation>Working copies could not be created.</translation>
+    </message>
+    <message>
+        <source>Arbeitskopie konnte nicht erstellt werden.</source>
+        <translation>The working copy could not be created.</translation>
+    </message>
+    <message>
+        <source>Arbeitskopien geöffnet; Archivoriginale bleiben erhalten.</source>
+        <translation>Working copies opened; the archive originals are kept.</translation>
+    </message>
+    <message>
+        <source>Eine ausgewählte Datei ist nicht mehr verfügbar.</source>
+        <translation>A selected file is no longer available.</translation>
+    </message>
+    <message>
+        <source>Videokopie konnte nicht erstellt werden.</source>
+        <translation>The video copy could not be created.</translation>
     </message>
 </context>
 <context>
@@ -3459,6 +3509,10 @@ The previous image is kept. You can start the capture again.</translation>
     <message>
         <source>Tags: %1 — bearbeiten mit Strg+Umschalt+T</source>
         <translation>Tags: %1 — edit with Ctrl+Shift+T</translation>
+    </message>
+    <message>
+        <source>Die Webseite konnte nicht geöffnet werden.</source>
+        <translation>The web page could not be opened.</translation>
     </message>
 </context>
 <context>
@@ -5932,6 +5986,21 @@ Redaction covers completely; pixelation is a visual effect.</translation>
     </message>
 </context>
 <context>
+    <name>orvanthelix::UpdateFlow</name>
+    <message>
+        <source>Auf Updates prüfen</source>
+        <translation>Check for updates</translation>
+    </message>
+    <message>
+        <source>Beende zuerst die laufende Aufnahme oder den laufenden Vorgang.</source>
+        <translation>Finish the running recording or operation first.</translation>
+    </message>
+    <message>
+        <source>Der Installer konnte nicht gestartet werden.</source>
+        <translation>The installer could not be started.</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::VideoAudioTrack</name>
     <message>
         <source>Audiospur</source>
@@ -6993,6 +7062,26 @@ MP4: %4 × %5 px</translation>
         <source>Der Videoordner konnte nicht angelegt werden.</source>
         <translation>The video folder could not be created.</translation>
     </message>
+    <message>
+        <source>Scrollaufnahme läuft. Die Ausgangsposition wird anschließend wiederhergestellt.</source>
+        <translation>Scrolling capture in progress. The starting position will be restored afterwards.</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Der Scrollbereich ist nicht mehr verfügbar.</source>
+        <translation>The scrolling area is no longer available.</translation>
+    </message>
+    <message>
+        <source>Bitte Platz außerhalb des Scrollbereichs für die Abbruchsteuerung lassen.</source>
+        <translation>Please leave room outside the scrolling area for the cancel control.</translation>
+    </message>
+    <message>
+        <source>Bitte für die manuelle Scrollaufnahme einen Bereich innerhalb eines Fensters wählen.</source>
+        <translation>Please choose an area inside one window for the manual scrolling capture.</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::windows::WindowsGamingEnvironment</name>
@@ -7166,37 +7255,6 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>Das aktive Fenster konnte nicht an den Videopuffer übergeben werden.</source>
         <translation>The active window could not be handed to the video buffer.</translation>
-    </message>
-</context>
-<context>
-    <name>orvanthelix::ArchiveWorkingCopies</name>
-    <message>
-        <source>Höchstens %1 Aufnahmen können gleichzeitig geöffnet werden.</source>
-        <translation>At most %1 captures can be opened at once.</translation>
-    </message>
-    <message>
-        <source>Öffnen mit ist auf diesem System nicht verfügbar.</source>
-        <translation>Open with is not available on this system.</translation>
-    </message>
-    <message>
-        <source>Arbeitskopien konnten nicht angelegt werden.</source>
-        <translation>Working copies could not be created.</translation>
-    </message>
-    <message>
-        <source>Arbeitskopie konnte nicht erstellt werden.</source>
-        <translation>The working copy could not be created.</translation>
-    </message>
-    <message>
-        <source>Arbeitskopien geöffnet; Archivoriginale bleiben erhalten.</source>
-        <translation>Working copies opened; the archive originals are kept.</translation>
-    </message>
-    <message>
-        <source>Eine ausgewählte Datei ist nicht mehr verfügbar.</source>
-        <translation>A selected file is no longer available.</translation>
-    </message>
-    <message>
-        <source>Videokopie konnte nicht erstellt werden.</source>
-        <translation>The video copy could not be created.</translation>
     </message>
 </context>
 </TS>

@@ -125,6 +125,14 @@ void ArchiveLink::archiveImageIfAutomatic()
     m_host.refreshActions();
 }
 
+void ArchiveLink::setAutoArchiveImages(bool on)
+{
+    const bool switchedOn = on && !m_autoArchiveImages;
+    m_autoArchiveImages = on;
+    if (switchedOn)
+        archiveImageIfAutomatic();
+}
+
 QString ArchiveLink::archiveCapture(const QImage& image, const QString& application, const QString& website)
 {
     if (!m_archive || !m_autoArchiveImages)

@@ -92,6 +92,8 @@ public:
     void updateArchivedImage();
     // Files a shown image that is no entry yet, with automatic archiving on.
     void archiveImageIfAutomatic();
+    // The setting changed: switched on, the shown image is filed now.
+    void setAutoArchiveImages(bool on);
     // Files a new capture as revision 0 with automatic archiving on; its
     // entry id, or empty.
     QString archiveCapture(const QImage& image, const QString& application, const QString& website);

@@ -24,6 +24,8 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace orvanthelix {
 namespace {
 
@@ -362,6 +364,14 @@ void CaptureFlow::storeCaptureDelay(int index)
     m_controls.delay->setCurrentIndex(storedCaptureDelayIndex());
 }
 
+void CaptureFlow::followStoredCaptureDelay()
+{
+    bool ok = false;
+    const int stored = QSettings().value(settingKeys::captureDelayIndex).toInt(&ok);
+    const int index = ok ? std::clamp(stored, 0, int(m_controls.delay->count()) - 1) : 0;
+    const QSignalBlocker blocker(m_controls.delay);
+    m_controls.delay->setCurrentIndex(index);
+}
 
 void CaptureFlow::storeDelayChanges()
 {

@@ -112,6 +112,10 @@ public:
     void updateCaptureHints(const CaptureCapabilities& capabilities);
     // From now on the delay chosen is stored.
     void storeDelayChanges();
+    // The settings dialog stored the delay: "captureDelayIndex" limited to
+    // the entries, below the second one "Sofort". The stored number stays
+    // as it is.
+    void followStoredCaptureDelay();
     // The window goes: the service no longer reaches this flow and a pending
     // request is cancelled.
     void detach();

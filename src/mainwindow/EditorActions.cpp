@@ -5,6 +5,7 @@
 #include "mainwindow/EditorActions.h"
 
 #include "app/ActionIcon.h"
+#include "app/ProductInfo.h"
 #include "capture/CaptureRecords.h"
 #include "document/DocumentEnums.h"
 #include "editor/EditorView.h"
@@ -15,11 +16,13 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QKeySequence>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -27,6 +30,8 @@
 
 namespace orvanthelix {
 namespace {
+
+constexpr int kWebsiteFailureMs = 6000;
 
 // The platform's binding of a standard key, or the usual Linux key where the
 // platform binds none (Qt's generic X11 theme leaves SaveAs empty).
@@ -178,7 +183,6 @@ void EditorActions::createMenus(bool withArchive)
     settingsAction = decorated(tr("Einstellungen …"), "settingsAction", ActionIcon::Settings);
     settingsAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
     fileMenu->addAction(settingsAction);
-    unofferedActions.append(settingsAction);
     fileMenu->addSeparator();
     quitAction = decorated(tr("Beenden"), "quitApplicationAction", ActionIcon::Quit);
     quitAction->setShortcuts(standardShortcuts(QKeySequence::Quit, "Ctrl+Q"));
@@ -257,16 +261,29 @@ void EditorActions::createMenus(bool withArchive)
     // "Hilfe"
     QMenu* helpMenu = m_window.menuBar()->addMenu(tr("Hilfe"));
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
-    QAction* supportFaq = helpMenu->addAction(tr("Support FAQ"));
-    supportFaq->setObjectName(QStringLiteral("supportFaqAction"));
-    QAction* checkForUpdates = helpMenu->addAction(tr("Auf Updates prüfen"));
-    checkForUpdates->setObjectName(QStringLiteral("checkForUpdatesAction"));
+    supportFaqAction = addWebsiteAction(helpMenu, tr("Support FAQ"), QStringLiteral("supportFaqAction"),
+        QStringLiteral("support"));
+    checkForUpdatesAction = newAction(&m_window, tr("Auf Updates prüfen"), "checkForUpdatesAction");
+    helpMenu->addAction(checkForUpdatesAction);
     helpMenu->addSeparator();
-    QAction* about = helpMenu->addAction(tr("Über Orvanthelix"));
-    about->setObjectName(QStringLiteral("aboutOrvanthelixAction"));
-    about->setMenuRole(QAction::AboutRole);
-    unofferedActions.append({supportFaq, checkForUpdates, about});
+    aboutAction = newAction(&m_window, tr("Über Orvanthelix"), "aboutOrvanthelixAction");
+    aboutAction->setMenuRole(QAction::AboutRole);
+    helpMenu->addAction(aboutAction);
 
+}
+
+QAction* EditorActions::addWebsiteAction(
+    QMenu* menu, const QString& text, const QString& objectName, const QString& page)
+{
+    auto* action = new QAction(text, &m_window);
+    action->setObjectName(objectName);
+    action->setData(websiteUrl(page));
+    menu->addAction(action);
+    connect(action, &QAction::triggered, this, [this, action] {
+        if (!QDesktopServices::openUrl(action->data().toUrl()))
+            m_window.statusBar()->showMessage(tr("Die Webseite konnte nicht geöffnet werden."), kWebsiteFailureMs);
+    });
+    return action;
 }
 
 void EditorActions::createCaptureToolbar()

@@ -60,6 +60,9 @@ public:
     void setBusyLocked(bool locked);
     // The video sections of the tools strip.
     void createVideoToolActions();
+    // An action appended to menu that opens a page of the vendor's web site
+    // (its data is the address); a failure is told in the status bar.
+    QAction* addWebsiteAction(QMenu* menu, const QString& text, const QString& objectName, const QString& page);
 
     QAction* captureAction = nullptr;
     QAction* cancelAction = nullptr;
@@ -83,6 +86,9 @@ public:
     QAction* testCardAction = nullptr;
     QAction* removeCurrentImageAction = nullptr;
     QAction* settingsAction = nullptr;
+    QAction* supportFaqAction = nullptr;
+    QAction* checkForUpdatesAction = nullptr;
+    QAction* aboutAction = nullptr; // "Über Orvanthelix"
     QAction* quitAction = nullptr;
     QAction* undoAction = nullptr;
     QAction* redoAction = nullptr;

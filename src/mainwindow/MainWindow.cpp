@@ -187,6 +187,8 @@ void MainWindow::createFlows(CaptureArchive* archive, DesktopIntegration* deskto
         {m_captureService, *m_capture, *m_textRecognition, *m_files, *m_session, *m_clipboard}, this);
     m_pinning = new ImagePinning(*this, m_document, desktop, this);
     m_share = new ShareFlow(*this, *this, m_document, *m_clipboard, this);
+    m_settings = new SettingsFlow(*this, *this, archive, desktop, m_autostart, this);
+    m_updates = new UpdateFlow(*this, *this, m_captureService, *m_quit, this);
     m_workingCopies = new ArchiveWorkingCopies(*this, archive, desktop, *this, this);
 }
 
@@ -194,6 +196,7 @@ void MainWindow::connectFlows(CaptureArchive* archive)
 {
     connectFileActions();
     connectClipboard();
+    connectSettingsAndHelp();
     connect(m_session, &DocumentSession::recoveryWriteFinished, this, &MainWindow::scheduleQuitRetry);
     connect(m_capture, &CaptureFlow::captureUiActiveChanged, this, &MainWindow::captureUiActiveChanged);
     connect(m_actions->captureAction, &QAction::triggered, m_capture,

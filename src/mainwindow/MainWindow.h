@@ -11,9 +11,11 @@
 #include "mainwindow/ImagePinning.h"
 #include "mainwindow/MainWindowPrompts.h"
 #include "mainwindow/QuitFlow.h"
+#include "mainwindow/SettingsFlow.h"
 #include "mainwindow/ShareFlow.h"
 #include "mainwindow/TextRecognitionFlow.h"
 #include "mainwindow/ToolProperties.h"
+#include "mainwindow/UpdateFlow.h"
 #include "share/ShareMethod.h"
 
 #include <QMainWindow>
@@ -31,6 +33,7 @@ class QIODevice;
 class QJsonObject;
 class QLabel;
 class QMenu;
+class QNetworkAccessManager;
 class QStackedWidget;
 class QTimer;
 class QUndoStack;
@@ -49,6 +52,7 @@ class EditorActions;
 class EditorView;
 class EmailComposer;
 class OcrService;
+class ReplaySession;
 
 // The image editor window and the hub of the running program. Start-up builds
 // exactly one and keeps it until shut-down; the services handed in must
@@ -76,20 +80,25 @@ class OcrService;
 //   and the delete button under the canvas, and the workspace page's
 //   selection;
 // - ArchiveWorkingCopies: archive entries handed to another program as
-//   working copies.
+//   working copies;
+// - SettingsFlow: opening the settings dialog and its shortcut request;
+// - UpdateFlow: the update dialog and the quit its installer asks for.
 // The window's own facets: MainWindow.cpp (construction, teardown, busy
 // state, events, the public entries), MainWindowActions.cpp (the commands it
 // carries out itself), MainWindowHost.cpp (documents and its answers to the
 // flows), MainWindowClipboard.cpp (pasted and inserted images),
 // MainWindowRefresh.cpp (the refresh after each change), MainWindowModes.cpp
 // (workspace modes, the archive view and side panels), MainWindowStudio.cpp and
-// MainWindowStudioHeader.cpp (the studio layout and the window state).
+// MainWindowStudioHeader.cpp (the studio layout and the window state),
+// MainWindowSettings.cpp (applying the settings, the about box and the help
+// menu's commands).
 class MainWindow : public QMainWindow, private AutomaticClipboard::Host, private DocumentSession::Host,
                    private ArchiveLink::Host, private DocumentFiles::Host,
                    private CaptureFlow::Host, private QuitFlow::Host,
                    private ToolProperties::Host, private TextRecognitionFlow::Host,
                    private ImagePinning::Host, private ShareFlow::Host,
-                   private ArchiveBar::Host, private ArchiveWorkingCopies::Host {
+                   private ArchiveBar::Host, private ArchiveWorkingCopies::Host,
+                   private SettingsFlow::Host, private UpdateFlow::Host {
     Q_OBJECT
 
 public:
@@ -121,7 +130,7 @@ public:
     // While the capture panel is in use, closing the editor only hides it.
     void setCapturePanelOperational(bool operational);
     // What start-up's handlers ask before they act on the window.
-    bool isCaptureUiActive() const { return m_capture->isCaptureUiActive(); }
+    bool isCaptureUiActive() const override { return m_capture->isCaptureUiActive(); }
     bool isVideoMode() const override { return m_modes.video; }
     bool isGameCapture() const { return m_capture->isGameCapture(); }
     bool isConfirmingReplace() const override;
@@ -133,6 +142,13 @@ public:
     void setWindowDecoration(bool native, const QString& status);
     // Shows the notice above the canvas for 6 s.
     void showCaptureError(const QString& text);
+    // Gaming mode's session, for the settings' Blackbox page (may be null).
+    void setReplaySession(ReplaySession* replay);
+    // Brings the window in line with the stored settings, as the settings
+    // dialog left them; emits settingsChanged.
+    void applySettings() override;
+    // Where update dialogs made from now on ask (null: their own manager).
+    void setUpdateSource(QNetworkAccessManager* network, const UpdateSource& source);
 
     QString dataDirectory() const { return m_session->dataDirectory(); }
     Document& document() { return m_document; }
@@ -217,6 +233,10 @@ private:
     // The commands the window carries out itself (MainWindowActions.cpp).
     void connectActions();
 
+    // The settings, the about box and the help menu (MainWindowSettings.cpp).
+    void connectSettingsAndHelp();
+    void showAbout();
+
     // Refresh (MainWindowRefresh.cpp).
     void refreshActions() override;
     void refreshCanvasHeader(bool hasImage, const QString& name);
@@ -278,6 +298,8 @@ private:
     QString saveFileName(
         const QString& title, const QString& directory, const QString& filter, QString* selectedFilter) override;
     QColor chooseColor(const QString& title, const QColor& initial, bool showAlpha) override;
+    void inform(QMessageBox::Icon icon, const QString& title, const QString& text) override;
+    int runDialog(QDialog& dialog) override;
     // Every occurrence of path leaves the recent files.
     void forgetRecentFile(const QString& path) override;
     bool isEditingBlocked() const override { return m_busy && !m_capture->editorStaysVisible(); }
@@ -346,6 +368,8 @@ private:
     TextRecognitionFlow* m_textRecognition = nullptr;
     ImagePinning* m_pinning = nullptr;
     ShareFlow* m_share = nullptr;
+    SettingsFlow* m_settings = nullptr;
+    UpdateFlow* m_updates = nullptr;
     ArchiveBar* m_archiveBar = nullptr;
     ArchiveWorkingCopies* m_workingCopies = nullptr;
 

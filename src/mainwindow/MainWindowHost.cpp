@@ -124,6 +124,16 @@ QColor MainWindow::chooseColor(const QString& title, const QColor& initial, bool
     return m_prompts->chooseColor(this, title, initial, showAlpha);
 }
 
+void MainWindow::inform(QMessageBox::Icon icon, const QString& title, const QString& text)
+{
+    m_prompts->inform(this, icon, title, text);
+}
+
+int MainWindow::runDialog(QDialog& dialog)
+{
+    return m_prompts->runDialog(dialog);
+}
+
 void MainWindow::forgetRecentFile(const QString& path)
 {
     m_files->forgetRecentFile(path);

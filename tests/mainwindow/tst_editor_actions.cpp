@@ -182,10 +182,10 @@ void EditorActionsTest::statesFollowTheRecord()
     QCOMPARE(actions.shareAction->isEnabled(), expected.share);
     for (QAction* entry : actions.shareAction->menu()->actions())
         QCOMPARE(entry->isEnabled(), expected.share);
-    // The commands not offered yet stay disabled whatever the record says.
+    // The settings follow the busy lock alone.
     actions.setBusyLocked(false);
     actions.lockUnoffered();
-    QVERIFY(!actions.settingsAction->isEnabled());
+    QVERIFY(actions.settingsAction->isEnabled());
 }
 
 void EditorActionsTest::inventory_data()
@@ -444,11 +444,12 @@ void EditorActionsTest::commandsNotOfferedStayDisabled()
     QVERIFY(fixture.loadImage());
     fixture.window->setBusy(true);
     fixture.window->setBusy(false);
-    for (const char* name : {"settingsAction", "editCaptureTagsAction",
-             "supportFaqAction", "checkForUpdatesAction", "aboutOrvanthelixAction"}) {
+    // Videos are not opened by this window yet.
+    QVERIFY(!fixture.window->findChild<QAction*>(QStringLiteral("openVideoAction"))->isEnabled());
+    for (const char* name : {"settingsAction", "supportFaqAction", "checkForUpdatesAction", "aboutOrvanthelixAction"}) {
         auto* action = fixture.window->findChild<QAction*>(QLatin1StringView(name));
         QVERIFY2(action, name);
-        QVERIFY2(!action->isEnabled(), name);
+        QVERIFY2(action->isEnabled(), name);
     }
     QVERIFY(fixture.toolAction(EditorView::Crop)->isEnabled());
     QVERIFY(fixture.window->findChild<QAction*>(QStringLiteral("pinImageAction"))->isEnabled());

@@ -70,6 +70,11 @@ PrivatePulseAudio::PrivatePulseAudio()
 
 PrivatePulseAudio::~PrivatePulseAudio()
 {
+    stop();
+}
+
+void PrivatePulseAudio::stop()
+{
     if (m_server.state() == QProcess::NotRunning)
         return;
     const qint64 pid = m_server.processId();

@@ -31,6 +31,10 @@ public:
     // Loads one more null sink; false when pactl refused.
     bool addNullSink(const QString& name);
 
+    // Ends the server now, as a crash of the sound server would for its
+    // clients; the object ends it otherwise.
+    void stop();
+
 private:
     bool runPactl(const QStringList& arguments) const;
 

@@ -1,10 +1,9 @@
+#include "ExportJobRun.h"
 #include "support/BenchmarkRatios.h"
 
 #include "ocr/ExecutableLookup.h"
-#include "video/export/VideoExportJob.h"
 #include "video/recording/FfmpegSpellings.h"
 
-#include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -60,20 +59,10 @@ void BM_composedExportJob(benchmark::State& state)
     }
     const QString target = f.folder.filePath(QStringLiteral("export.mp4"));
     for (auto _ : state) {
-        VideoExportJob job;
-        QEventLoop loop;
-        QString failure;
-        QObject::connect(&job, &VideoExportJob::completed, &loop, &QEventLoop::quit);
-        QObject::connect(&job, &VideoExportJob::failed, &loop, [&](const QString& message) {
-            failure = message;
-            loop.quit();
+        const QString failure = bench::runExportJob([&](VideoExportJob& job) {
+            return job.start(f.source, target, f.segments, f.media, {}, VideoPresentation(), f.cursor,
+                VideoExportOptions(), {});
         });
-        if (!job.start(f.source, target, f.segments, f.media, {}, VideoPresentation(), f.cursor,
-                VideoExportOptions(), {})) {
-            state.SkipWithError("the export did not start");
-            return;
-        }
-        loop.exec();
         if (!failure.isEmpty()) {
             state.SkipWithError(qPrintable(failure));
             return;

@@ -5,16 +5,13 @@
 // DesktopFixture with the display ":99.0", or on the real one. Records what
 // the recorder emits, in order.
 
+#include "StandInTools.h"
 #include "support/DesktopFixture.h"
-#include "support/TestEnvironment.h"
 
 #include "platform/windows/VideoRecorder.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSignalSpy>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <memory>
@@ -22,59 +19,25 @@
 
 namespace orvanthelix::test {
 
-inline constexpr char kRecorderPulseSources[] = "Auto-detected sources for pulse:\n"
-                                                "* null.monitor [Monitor of Null Output] (audio)\n"
-                                                "  mic1 [USB-Mikrofon] (audio)\n";
 inline constexpr char kRecorderCameras[] = "Auto-detected sources for video4linux2,v4l2:\n"
                                            "* /dev/video0 [UVC Camera (046d:0825)] (none)\n";
 
-// The stand-in programs and their scenario folder; PATH and the scenario
-// variable point at them for as long as the object lives.
-class StandInRecorderTools {
+// The stand-in ffmpeg and ffprobe, which note every call.
+class StandInRecorderTools : public StandInTools {
 public:
     StandInRecorderTools()
-        : m_path(qgetenv("PATH"))
+        : StandInTools(QStringLiteral("fake-recorder-ffmpeg.sh"), "ORVANTHELIX_RECORDER_SCENARIO",
+              {QStringLiteral("ffmpeg"), QStringLiteral("ffprobe")})
     {
-        const QString script = sourceDir() + QStringLiteral("/tests/platform/windows/fake-recorder-ffmpeg.sh");
-        m_ready = m_programs.isValid() && m_scenario.isValid();
-        for (const QString& name : {QStringLiteral("ffmpeg"), QStringLiteral("ffprobe")})
-            m_ready = m_ready && QFile::copy(script, program(name))
-                && QFile::setPermissions(program(name), QFile::ReadOwner | QFile::ExeOwner);
-        m_ready = m_ready && write(QStringLiteral("pulse-sources"), kRecorderPulseSources)
-            && write(QStringLiteral("v4l2-sources"), kRecorderCameras);
-        qputenv("PATH", QFile::encodeName(m_programs.path()) + ':' + m_path);
-        qputenv("ORVANTHELIX_RECORDER_SCENARIO", QFile::encodeName(m_scenario.path()));
-    }
-    ~StandInRecorderTools()
-    {
-        qputenv("PATH", m_path);
-        qunsetenv("ORVANTHELIX_RECORDER_SCENARIO");
+        requireReady(write(QStringLiteral("pulse-sources"), kStandInPulseSources)
+            && write(QStringLiteral("v4l2-sources"), kRecorderCameras));
     }
 
-    bool isReady() const { return m_ready; }
-    QString program(const QString& name) const { return m_programs.filePath(name); }
-    QString scenarioFile(const QString& name) const { return m_scenario.filePath(name); }
-    bool write(const QString& name, const QByteArray& contents) const
-    {
-        QFile file(scenarioFile(name));
-        return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
-    }
-    QByteArray read(const QString& name) const
-    {
-        QFile file(scenarioFile(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
     // The calls of the stand-ins, "<program> <arguments>" each.
     QStringList calls() const
     {
         return QString::fromUtf8(read(QStringLiteral("calls"))).split(u'\n', Qt::SkipEmptyParts);
     }
-
-private:
-    QByteArray m_path;
-    QTemporaryDir m_programs;
-    QTemporaryDir m_scenario;
-    bool m_ready = true;
 };
 
 // The scripted desktop the recorder runs on. Each sleep of the pointer
@@ -135,11 +98,8 @@ inline std::unique_ptr<windows::VideoRecorder> probedRecorder(int timeoutMs = 20
     return recorder;
 }
 
-// One line of the live recording's showinfo filters, as ffmpeg 5.1 prints it.
-inline QByteArray showinfoConfigLine(const char* instance)
-{
-    return QByteArray("[") + instance + " @ 0x55d0c3a4e2c0] config in time_base: 1/1000000, frame_rate: 30/1\n";
-}
+// One frame line of the live recording's showinfo filters, as ffmpeg 5.1
+// prints it.
 inline QByteArray showinfoFrameLine(const char* instance, int n, qint64 pts)
 {
     return QByteArray("[") + instance + " @ 0x55d0c3a4e2c0] n:" + QByteArray::number(n).rightJustified(4, ' ')

@@ -1,5 +1,5 @@
 // The system-sound recorder against a real sound server: a private
-// PulseAudio with a null output per test run, a tone played into it by
+// PulseAudio with two null outputs, a tone played into the default one by
 // ffmpeg, and what happens when no server answers at all.
 
 #include "support/TestMain.h"
@@ -11,9 +11,9 @@
 #include "platform/windows/PulseMonitorSource.h"
 #include "platform/windows/SystemAudioDevices.h"
 #include "platform/windows/SystemAudioRecorder.h"
+#include "support/PrivatePulseAudio.h"
 
-#include <QDeadlineTimer>
-#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -28,13 +28,6 @@ namespace {
 
 constexpr int kReadyTimeoutMs = 5000;
 
-bool answers(const QString& pactl)
-{
-    QProcess info;
-    info.start(pactl, {QStringLiteral("info")});
-    return info.waitForFinished(1000) && info.exitStatus() == QProcess::NormalExit && info.exitCode() == 0;
-}
-
 void endProcess(QProcess& process)
 {
     if (process.state() == QProcess::NotRunning)
@@ -44,6 +37,12 @@ void endProcess(QProcess& process)
         process.kill();
         process.waitForFinished(2000);
     }
+}
+
+// The monitor of the server's default output, which the tone plays into.
+QString defaultMonitor()
+{
+    return QString::fromLatin1(test::PrivatePulseAudio::kFirstSink) + QStringLiteral(".monitor");
 }
 
 } // namespace
@@ -66,50 +65,27 @@ private:
     void playTone();
 
     QTemporaryDir m_folder;
-    QProcess m_server;
+    std::unique_ptr<test::PrivatePulseAudio> m_server;
     QProcess m_player;
-    QByteArray m_serverAddress;
     QString m_skipReason; // why there is no private server
 };
 
 void SystemAudioPulseTest::initTestCase()
 {
     QVERIFY(m_folder.isValid());
-    const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-    const QString pactl = QStandardPaths::findExecutable(QStringLiteral("pactl"));
-    if (pulseaudio.isEmpty() || pactl.isEmpty()) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty()) {
         m_skipReason = QStringLiteral("pulseaudio and pactl are not installed (pulseaudio, pulseaudio-utils)");
         return;
     }
-    // A server of its own: its own runtime folder and home, nothing loaded
-    // but a null output and the local socket.
-    const QString runtime = m_folder.filePath(QStringLiteral("runtime"));
-    const QString home = m_folder.filePath(QStringLiteral("home"));
-    QVERIFY(QDir().mkpath(runtime) && QDir().mkpath(home));
-    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("HOME"), home);
-    m_server.setProcessEnvironment(environment);
-    m_server.setStandardOutputFile(QProcess::nullDevice());
-    m_server.setStandardErrorFile(QProcess::nullDevice());
-    m_server.start(pulseaudio,
-        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-            QStringLiteral("-L"), QStringLiteral("module-null-sink"), QStringLiteral("-L"),
-            QStringLiteral("module-native-protocol-unix")});
-    QVERIFY(m_server.waitForStarted(kReadyTimeoutMs));
-    m_serverAddress = "unix:" + QFile::encodeName(runtime) + "/pulse/native";
-    qputenv("PULSE_SERVER", m_serverAddress);
-    const QDeadlineTimer ready(kReadyTimeoutMs);
-    while (!answers(pactl) && !ready.hasExpired() && m_server.state() == QProcess::Running)
-        QThread::msleep(50);
-    QVERIFY2(answers(pactl), "the private PulseAudio did not answer within 5 s");
+    m_server = std::make_unique<test::PrivatePulseAudio>();
+    QVERIFY2(m_server->isRunning(), qPrintable(m_server->error()));
 }
 
 void SystemAudioPulseTest::cleanupTestCase()
 {
     endProcess(m_player);
-    endProcess(m_server);
+    m_server.reset();
 }
 
 void SystemAudioPulseTest::playTone()
@@ -131,9 +107,10 @@ void SystemAudioPulseTest::listsTheNullOutputsMonitor()
     if (!m_skipReason.isEmpty())
         QSKIP(qPrintable(m_skipReason));
     const QList<QPair<QString, QString>> devices = windows::systemAudioDevices();
-    QCOMPARE(devices.size(), 1);
-    QCOMPARE(devices.at(0).first, QStringLiteral("null.monitor"));
+    QCOMPARE(devices.size(), 2);
+    QCOMPARE(devices.at(0).first, defaultMonitor());
     QCOMPARE(devices.at(0).second, QStringLiteral("Monitor of Null Output"));
+    QCOMPARE(devices.at(1).first, QString::fromLatin1(test::PrivatePulseAudio::kSecondSink) + QStringLiteral(".monitor"));
     QVERIFY(windows::systemAudioAvailable());
 }
 
@@ -176,7 +153,7 @@ void SystemAudioPulseTest::recordsAListedMonitorInChunks()
     playTone();
     os::SteadyClock clock;
     windows::SystemAudioRecorder recorder(std::make_unique<windows::PulseMonitorSource>(clock), clock);
-    QVERIFY(recorder.startSegments(m_folder.path(), QStringLiteral("null.monitor")));
+    QVERIFY(recorder.startSegments(m_folder.path(), defaultMonitor()));
     QList<windows::SystemAudioSegment> segments;
     QTRY_VERIFY_WITH_TIMEOUT((segments += recorder.takeSegments(), !segments.isEmpty()), 10000);
     QCOMPARE(recorder.stop(), QString());
@@ -195,7 +172,7 @@ void SystemAudioPulseTest::losesTheDeviceWithTheServer()
     windows::SystemAudioRecorder recorder(std::make_unique<windows::PulseMonitorSource>(clock), clock);
     QVERIFY(recorder.startFile(m_folder.filePath(QStringLiteral("cut.wav"))));
     endProcess(m_player);
-    endProcess(m_server);
+    m_server->stop();
     // ffmpeg ends, or hangs and stops delivering.
     QTRY_VERIFY_WITH_TIMEOUT(recorder.failed(), windows::PulseMonitorSource::kStallTimeoutMs + 5000);
     QCOMPARE(recorder.stop(), QStringLiteral("WASAPI device lost"));
@@ -213,7 +190,8 @@ void SystemAudioPulseTest::withoutAServerNothingStarts()
     QVERIFY(!recorder.startFile(m_folder.filePath(QStringLiteral("silent.wav"))));
     QCOMPARE(recorder.stop(), QStringLiteral("WASAPI loopback initialization failed"));
     QVERIFY(recorder.failed());
-    qputenv("PULSE_SERVER", m_serverAddress);
+    if (m_server)
+        qputenv("PULSE_SERVER", m_server->serverAddress().toLocal8Bit());
 }
 
 ORVANTHELIX_TEST_MAIN(SystemAudioPulseTest)

@@ -169,7 +169,7 @@ bool WindowsGamingRecorderTest::prepareOn(const GamingRecordingOptions& options)
 QByteArray WindowsGamingRecorderTest::framesFromNow() const
 {
     const qint64 now = m_desktop->wallClockUs();
-    return test::ringConfigLine("showinfo@cursor") + test::ringFrameLine("showinfo@cursor", now + 40000);
+    return test::showinfoConfigLine("showinfo@cursor") + test::ringFrameLine("showinfo@cursor", now + 40000);
 }
 
 bool WindowsGamingRecorderTest::startRecording(const QByteArray& extraStderr)
@@ -518,7 +518,7 @@ void WindowsGamingRecorderTest::ringEnds_data()
     QTest::addColumn<QString>("message"); // its start
 
     const qint64 now = os::kFakeWallClockOriginUs;
-    const QByteArray config = test::ringConfigLine("showinfo@cursor");
+    const QByteArray config = test::showinfoConfigLine("showinfo@cursor");
     QTest::addRow("ffmpeg ends while recording") << QByteArray("exit") << QByteArray("Conversion failed!\n")
                                                 << text("Die Gamingquelle wurde unerwartet beendet: ");
     QTest::addRow("ffmpeg fails") << QByteArray("fail") << QByteArray("Conversion failed!\n")

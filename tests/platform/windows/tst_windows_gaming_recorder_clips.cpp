@@ -115,7 +115,7 @@ bool WindowsGamingRecorderClipsTest::startRun(const QByteArray& laterStderr)
         return false;
     const qint64 now = m_desktop->wallClockUs();
     if (!m_tools->write(QStringLiteral("stderr"),
-            test::ringConfigLine("showinfo@cursor") + test::ringFrameLine("showinfo@cursor", now + 40000)
+            test::showinfoConfigLine("showinfo@cursor") + test::ringFrameLine("showinfo@cursor", now + 40000)
                 + test::ringFrameLine("showinfo@cursor", now + 1900000))
         || !m_tools->write(QStringLiteral("stdout"), "frame=3\nprogress=continue\n")
         || (!laterStderr.isEmpty() && !m_tools->write(QStringLiteral("later-stderr"), laterStderr)))
