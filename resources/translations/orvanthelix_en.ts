@@ -4709,10 +4709,6 @@ Esc  back to selection</translation>
         <source>Das vollständige Archiv öffnen und verwalten (Strg+L)</source>
         <translation>Open and manage the whole archive (Ctrl+L)</translation>
     </message>
-    <message>
-        <source>Vorschau der letzten Aufnahmen</source>
-        <translation>Preview of the latest captures</translation>
-    </message>
 </context>
 <context>
     <name>orvanthelix::ManualScrollComposer</name>

@@ -173,7 +173,6 @@ void EditorActions::createMenus(bool withArchive)
     editCaptureTagsAction = decorated(tr("Tags bearbeiten …"), "editCaptureTagsAction", ActionIcon::Tags);
     editCaptureTagsAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+T")));
     fileMenu->addAction(editCaptureTagsAction);
-    markNotYetAvailable(editCaptureTagsAction);
     recentFilesMenu = fileMenu->addMenu(tr("Zuletzt geöffnet"));
     decorateAction(recentFilesMenu->menuAction(), ActionIcon::RecentFiles);
     testCardAction = decorated(tr("Testbild"), nullptr, ActionIcon::TestCard);
@@ -539,8 +538,7 @@ void EditorActions::refresh(const ActionState& s)
     redoAction->setEnabled(s.free && s.canRedo);
 
     editCaptureTagsAction->setVisible(!s.archiveViewActive);
-    editCaptureTagsAction->setEnabled(
-        s.imageInArchive && s.free && !s.archiveBusy && !isNotYetAvailable(editCaptureTagsAction));
+    editCaptureTagsAction->setEnabled(s.imageInArchive && s.free && !s.archiveBusy);
     // The tool tip adds the shortcut itself.
     editCaptureTagsAction->setProperty("toolHelp", s.tags.isEmpty()
             ? tr("Bestehende Tags wählen oder neue erstellen")

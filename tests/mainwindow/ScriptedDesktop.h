@@ -20,12 +20,19 @@ public:
     WindowDecorationState windowDecoration(bool) const override { return {}; }
     void setDarkTitleBars(bool) override {}
     void refreshOriginStatus() override {}
+    // Offers end from the event loop, as the desktop's do; openWithError
+    // refuses at once, offerFailure ends the offers with that message.
     bool openWith(const QStringList& files, QWidget*, QString* error) override
     {
         offered.append(files);
-        if (error)
-            *error = openWithError;
-        return openWithError.isEmpty();
+        if (!openWithError.isEmpty()) {
+            if (error)
+                *error = openWithError;
+            return false;
+        }
+        QMetaObject::invokeMethod(
+            this, [this] { Q_EMIT openWithFinished(offerFailure.isEmpty(), offerFailure); }, Qt::QueuedConnection);
+        return true;
     }
     void activateWindow(QWidget* window, const QString&) override { activated.append(window); }
     bool minimizeInsteadOfHide(QWindow*) const override { return {}; }
@@ -60,7 +67,8 @@ public:
     void hand(const QString& command, const QString& path = QString()) { Q_EMIT activationRequested(command, path); }
 
     bool supportsPanel = true;
-    QString openWithError; // empty: every offer succeeds
+    QString openWithError; // empty: the offers start
+    QString offerFailure;  // empty: every offer succeeds
     QList<QStringList> offered;
     ActivationReply reply; // what every request of a second start gets
     QList<QStringList> sent;

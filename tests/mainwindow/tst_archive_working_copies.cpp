@@ -60,6 +60,7 @@ private Q_SLOTS:
     void imageAndVideoBecomeCopiesInOnePrivateFolder();
     void failuresLeaveNoFolder_data();
     void failuresLeaveNoFolder();
+    void aLaterFailedOfferKeepsTheCopies();
     void refusedBeforeCopying_data();
     void refusedBeforeCopying();
     void workspaceHandsCopiesToTheDesktop();
@@ -139,6 +140,10 @@ void ArchiveWorkingCopiesTest::imageAndVideoBecomeCopiesInOnePrivateFolder()
 {
     ScriptedDesktop desktop;
     flow(&desktop).open({m_imageId, m_videoId});
+    // The copies are made while the window is busy.
+    QCOMPARE(m_host.busyCalls, QList<bool> {true});
+    settle();
+    QCOMPARE(m_host.busyCalls, (QList<bool> {true, false}));
     QCOMPARE(m_host.statuses, QStringList {QStringLiteral("Arbeitskopien geöffnet; Archivoriginale bleiben erhalten.")});
     QCOMPARE(m_host.statusTimeouts, QList<int> {8000});
     QCOMPARE(desktop.offered.size(), 1);
@@ -197,7 +202,10 @@ void ArchiveWorkingCopiesTest::failuresLeaveNoFolder()
         desktop.openWithError = QStringLiteral("Auswahl abgebrochen.");
 
     flow(&desktop).open({m_imageId, m_videoId});
+    settle();
     QCOMPARE(m_host.statuses.size(), 1);
+    // Never left busy on the way out.
+    QVERIFY(!m_host.busy);
     // The reader's own message, whatever it is, but never an empty one.
     if (message.isEmpty())
         QVERIFY(!m_host.statuses.first().isEmpty());
@@ -205,6 +213,20 @@ void ArchiveWorkingCopiesTest::failuresLeaveNoFolder()
         QCOMPARE(m_host.statuses.first(), message);
     QCOMPARE(m_host.statusTimeouts, QList<int> {12000});
     QCOMPARE(desktop.offered.size(), offered ? 1 : 0);
+    QVERIFY(copyFolders(m_tmp->path()).isEmpty());
+}
+
+// An offer that fails after others were taken keeps the copies for them.
+void ArchiveWorkingCopiesTest::aLaterFailedOfferKeepsTheCopies()
+{
+    ScriptedDesktop desktop;
+    desktop.offerFailure = QStringLiteral("Kein Programm gewählt.");
+    flow(&desktop).open({m_imageId, m_videoId});
+    settle();
+    QCOMPARE(m_host.statuses, QStringList {desktop.offerFailure});
+    QCOMPARE(m_host.statusTimeouts, QList<int> {12000});
+    QCOMPARE(copyFolders(m_tmp->path()).size(), 1);
+    m_flow.reset();
     QVERIFY(copyFolders(m_tmp->path()).isEmpty());
 }
 
@@ -236,7 +258,9 @@ void ArchiveWorkingCopiesTest::refusedBeforeCopying()
     if (missingTmp)
         qputenv("TMPDIR", QFile::encodeName(m_tmp->filePath(QStringLiteral("gone"))));
     flow(withDesktop ? &desktop : nullptr).open(QStringList(count, m_imageId));
+    settle();
     QCOMPARE(m_host.statuses, QStringList {message});
+    QVERIFY(m_host.busyCalls.isEmpty());
     QCOMPARE(m_host.statusTimeouts, QList<int> {timeout});
     QVERIFY(desktop.offered.isEmpty());
     QVERIFY(QDir(m_tmp->path()).isEmpty());
@@ -260,6 +284,9 @@ void ArchiveWorkingCopiesTest::workspaceHandsCopiesToTheDesktop()
     ArchiveWindowFixture::selectRows(cards, 2);
     const QStringList ids = workspace->selectedIds();
     workspace->findChild<QToolButton*>(QStringLiteral("archiveOpenWith"))->click();
+    QVERIFY(window.isBusy());
+    settle();
+    QVERIFY(!window.isBusy());
 
     QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Arbeitskopien geöffnet; Archivoriginale bleiben erhalten."));
     const QList<QStringList> calls = openerCalls(m_openerLog);

@@ -447,7 +447,7 @@ void EditorActionsTest::commandsNotOfferedStayDisabled()
     fixture.window->setBusy(false);
     // Each command not offered yet says so instead of promising its
     // feature, through every refresh of its tips; the offered ones are on.
-    for (const char* name : {"editCaptureTagsAction", "openVideoAction"}) {
+    for (const char* name : {"openVideoAction"}) {
         auto* action = fixture.window->findChild<QAction*>(QLatin1StringView(name));
         QVERIFY2(action, name);
         QVERIFY2(!action->isEnabled(), name);
