@@ -4,6 +4,7 @@
 #include "video/editor/FrameTimeNormalizer.h"
 #include "video/editor/NoticeKind.h"
 #include "video/editor/PlaybackSegments.h"
+#include "video/editor/VideoExportSource.h"
 #include "video/editor/WebcamFrameCache.h"
 #include "video/export/VideoExportJob.h"
 #include "video/export/VideoMediaInfo.h"
@@ -34,6 +35,7 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QSlider;
+class QTemporaryDir;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
@@ -47,6 +49,7 @@ class PlaybackHoverOverlay;
 class VideoAudioTrack;
 class VideoEditorPrompts;
 class VideoEditorSplitter;
+class VideoExportDialog;
 class VideoFilmstrip;
 class VideoNoticeBar;
 class VideoOverlayTrack;
@@ -92,6 +95,19 @@ public:
     // Whether the recorded input holds mouse-button presses, key presses.
     bool hasClickEvents() const { return m_hasClickEvents; }
     bool hasKeyEvents() const { return m_hasKeyEvents; }
+
+    // Export. exportVideo asks the export dialog for options and the save
+    // dialog for a target, checks the target and starts the export job: true
+    // when an export was started. GIF is offered only when allowed.
+    bool exportVideo(bool allowGif);
+    // The recording and the edit as an export or a share needs them.
+    VideoExportSource exportSource() const;
+    // The edit state the host stores with the video, after the canvas and
+    // the tools panel have committed what they hold back.
+    QJsonObject editState();
+    // Restores a stored edit state of the open video; an empty object
+    // restores nothing. False, with a notice, when it does not fit.
+    bool restoreEditState(const QJsonObject& state);
 
     // Embedded: a plain child widget without tool bar, status bar and dock,
     // icon-only tools, the sidebar handed to the host and the host's keys
@@ -327,6 +343,18 @@ private:
     // Preferences (VideoEditorPreferences.cpp).
     void applyAudioOutputDevice();
     void applyAudioLaneVisibility();
+    void setAudioLaneVisible(bool visible);
+    void refreshAudioLaneVisibility();
+
+    // The export flow and its outcome (VideoEditorExport.cpp).
+    bool runExportFlow(bool allowGif);
+    bool rejectExportTarget(const QString& message);
+    void startGifPreview(const VideoGifOptions& options);
+    void endGifPreview();
+    void finishExport(const QString& path);
+    void exportFailed(const QString& message);
+    void exportCancelled();
+    void announceEditingBusy();
 
     // Clip fields (VideoEditorClipFields.cpp).
     void syncClipSpinBoxes();
@@ -491,6 +519,22 @@ private:
     // Frames of a released webcam player still on their way are dropped.
     qint64 m_webcamGeneration = 0;
 
+    // The export flow: what it exports while its dialogs ask, and the GIF
+    // preview of its export dialog.
+    struct ExportFlow {
+        VideoExportSource source;
+        QList<VideoOverlay> overlays;
+        VideoPresentation presentation;
+        VideoCursorTrack cursorTrack;
+    };
+    ExportFlow m_exportFlow;
+    QPointer<VideoExportDialog> m_exportDialog;
+    std::unique_ptr<VideoExportJob> m_gifPreviewJob;
+    std::unique_ptr<QTemporaryDir> m_gifPreviewDir;
+    bool m_exportIsGif = false;
+    // Set by the close question: the window closes when the export completes.
+    bool m_closeAfterExport = false;
+
     // State shared by the facets.
     bool m_loading = false;
     bool m_exportPreparing = false;
@@ -504,6 +548,7 @@ private:
     int m_pendingOverlayLane = -1;
     int m_timelineHeightPreference = 0; // 0: automatic
     bool m_audioTrackVisible = false;   // as stored
+    bool m_audioLanesShown = false;     // as last applied
 };
 
 } // namespace orvanthelix

@@ -102,11 +102,20 @@ void VideoEditor::closeEvent(QCloseEvent* event)
         }
         m_exportJob.cancel();
     }
-    if (!m_timeline.undoStack()->isClean()
-        && !m_prompts->discardUnexportedEdits(
+    if (!m_timeline.undoStack()->isClean()) {
+        switch (m_prompts->askUnexportedEdits(
             this, tr("Schnitte noch nicht exportiert"), tr("Die Schnitte wurden noch nicht als Video gespeichert."))) {
-        event->ignore();
-        return;
+        case VideoEditorPrompts::UnexportedEditsAnswer::Discard:
+            break;
+        case VideoEditorPrompts::UnexportedEditsAnswer::ExportMp4:
+            // The window closes once this export has completed.
+            m_closeAfterExport = exportVideo(false);
+            event->ignore();
+            return;
+        case VideoEditorPrompts::UnexportedEditsAnswer::Cancel:
+            event->ignore();
+            return;
+        }
     }
 
     m_probeTimer.stop();

@@ -221,6 +221,7 @@ void VideoEditor::applyLoadedVideo(
     m_playheadMs = 0;
     m_segmentIndex = 0;
     m_timeline.reset(info.durationMs, info.fps, buildSourceTracks(info));
+    refreshAudioLaneVisibility();
     m_toolsPanel->resetForVideo(info.size);
     m_toolsPanel->setWebcamSourceSize(info.webcamSize);
 

@@ -121,6 +121,7 @@ void VideoEditor::connectParts()
     connect(m_mediaDevices, &QMediaDevices::audioOutputsChanged, this, &VideoEditor::applyAudioOutputDevice);
     connect(m_volumeSlider, &QSlider::valueChanged, this,
         [this](int value) { m_audioOutput->setVolume(float(value) / 100.0f); });
+    connect(m_audioTrackToggle, &QToolButton::toggled, this, &VideoEditor::setAudioLaneVisible);
     connect(m_muteButton, &QPushButton::toggled, this, [this](bool muted) {
         m_audioOutput->setMuted(muted);
         showMuted(muted);
@@ -129,6 +130,10 @@ void VideoEditor::connectParts()
     // Export.
     connect(m_cancelExportButton, &QPushButton::clicked, this, [this] { m_exportJob.cancel(); });
     connect(&m_exportJob, &VideoExportJob::progress, this, [this](int percent) { m_exportProgress->setValue(percent); });
+    connect(&m_exportJob, &VideoExportJob::completed, this, &VideoEditor::finishExport);
+    connect(&m_exportJob, &VideoExportJob::failed, this, &VideoEditor::exportFailed);
+    connect(&m_exportJob, &VideoExportJob::cancelled, this, &VideoEditor::exportCancelled);
+    connect(m_exportAction, &QAction::triggered, this, [this] { exportVideo(true); });
 
     connect(m_noticeBar, &VideoNoticeBar::noticeCleared, this, &VideoEditor::errorNoticeCleared);
 }
