@@ -4,20 +4,24 @@
 #include "video/editor/FrameTimeNormalizer.h"
 #include "video/editor/NoticeKind.h"
 #include "video/editor/PlaybackSegments.h"
+#include "video/editor/TrackRowAction.h"
 #include "video/editor/VideoExportSource.h"
 #include "video/editor/WebcamFrameCache.h"
 #include "video/export/VideoExportJob.h"
 #include "video/export/VideoMediaInfo.h"
 #include "video/model/VideoTimeline.h"
+#include "video/widgets/MediaClipMovePreview.h"
 
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
 #include <QMap>
 #include <QMediaPlayer>
+#include <QPointF>
 #include <QPointer>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVideoFrame>
 
@@ -43,7 +47,9 @@ class QVideoSink;
 
 namespace orvanthelix {
 
+class CutMarkers;
 class EditorView;
+class TrackGutter;
 class LaneLayoutScheduler;
 class PlaybackHoverOverlay;
 class VideoAudioTrack;
@@ -180,6 +186,15 @@ public:
     QWidget* sidebar() const { return m_sidebar; }
     QAction* splitAction() const { return m_splitAction; }
     QAction* removeAction() const { return m_removeAction; }
+
+    // The clips marked across the media tracks (in the order they were
+    // marked), and the one whose properties the sidebar shows.
+    const QStringList& markedClipIds() const { return m_markedClipIds; }
+    const QString& selectedClipId() const { return m_selectedClipId; }
+    // Marks are there, a video is open and nothing blocks the edit.
+    bool canRemoveMarkedSegments() const;
+    void removeMarkedSegments();
+    void clearClipSelection();
 
 Q_SIGNALS:
     void videoOpened(QString path);
@@ -340,6 +355,42 @@ private:
     // planned playback shows no recording, else the decoded frame.
     QImage playbackFrameImage(const QVideoFrame& frame, qint64 timelineMs) const;
 
+    // The rows of the timeline pane (VideoEditorTimelineRows.cpp).
+    struct TimelineRow {
+        QString trackId;
+        QWidget* widget = nullptr;
+        int effectRow = -1;
+        int offset = 0;
+        int height = 0;
+        bool empty = false;
+        int kind = 0;
+        bool silent = false;
+    };
+    void arrangeTracks();
+    void buildTrackControls(const QList<TimelineRow>& rows);
+    void positionTrackControls();
+    void zoomTimelineAt(int steps, QPointF position);
+    void applyTimelineHeight();
+    void saveTimelineHeight();
+    QWidget* trackWidgetFor(const QString& trackId) const { return m_trackWidgets.value(trackId); }
+
+    // Between the rows: clip presses, the marks, the clip-move preview and
+    // the lane requests that become edits (VideoEditorClipSelection.cpp,
+    // VideoEditorTrackActions.cpp).
+    void pressMediaClip(const QString& clipId, Qt::KeyboardModifiers modifiers, qint64 position);
+    void syncClipSelection();
+    void selectMainSegment(int index);
+    void distributeClipMovePreview(const detail::MediaClipMovePreview& preview);
+    void moveClipFromLane(const QString& clipId, qint64 deltaMs);
+    void applyTrackAction(const TrackRowAction& action, int delta);
+    void applyLaneAction(const TrackRowAction& action, int delta);
+    void removeZoomSection(const QString& id);
+    void setZoomSectionTiming(const QString& id, qint64 inMs, qint64 outMs);
+    void trimSegmentRequested(int index, qint64 inMs, qint64 outMs);
+    // The media tracks the rows show: video tracks, then audio tracks while
+    // the audio rows are shown, each enabled and in timeline order.
+    QList<MediaTrack> shownTracks() const;
+
     // Preferences (VideoEditorPreferences.cpp).
     void applyAudioOutputDevice();
     void applyAudioLaneVisibility();
@@ -444,6 +495,18 @@ private:
 
     // Lane widgets by media track id, and the recorded-source switches by key.
     QHash<QString, QWidget*> m_trackWidgets;
+    // The rows' handle and button boxes by track id and lane index, built
+    // again only when the rows' signature changes.
+    QHash<QString, QWidget*> m_trackControls;
+    QStringList m_trackControlsSignature;
+    QWidget* m_videoLaneRow = nullptr; // the top row, pinned
+    CutMarkers* m_cutMarkers = nullptr;
+    TrackGutter* m_trackGutter = nullptr;
+    bool m_arranging = false;
+    // The clip selection across the media tracks.
+    QStringList m_markedClipIds;
+    QString m_anchorClipId;
+    QString m_selectedClipId;
     QHash<QString, QCheckBox*> m_sourceCheckBoxes;
 
     std::unique_ptr<VideoEditorPrompts> m_prompts;
