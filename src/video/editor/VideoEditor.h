@@ -34,6 +34,7 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QSlider;
+class QTemporaryDir;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
@@ -324,6 +325,13 @@ private:
     // planned playback shows no recording, else the decoded frame.
     QImage playbackFrameImage(const QVideoFrame& frame, qint64 timelineMs) const;
 
+    // Pictures of the recording for the filmstrip (VideoEditorThumbnails.cpp).
+    void startSourceThumbnails();
+    void runNextSourceThumbnail();
+    void finishSourceThumbnail(int exitCode, QProcess::ExitStatus status);
+    void stopSourceThumbnails();
+    qint64 sourceThumbnailTime(int index) const;
+
     // Preferences (VideoEditorPreferences.cpp).
     void applyAudioOutputDevice();
     void applyAudioLaneVisibility();
@@ -340,6 +348,9 @@ private:
     VideoExportJob m_exportJob{this};
     QProcess m_probeProcess{this};
     QProcess m_thumbnailProcess;
+    // One JPEG per picture; absent before the first picture of a recording.
+    std::unique_ptr<QTemporaryDir> m_thumbnailDirectory;
+    int m_thumbnailIndex = 0; // the run in progress or next; above 16 done
 
     // Timers, named so that tests can shorten them.
     QTimer m_presentationTimer{this};
