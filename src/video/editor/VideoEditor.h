@@ -391,6 +391,13 @@ private:
     // the audio rows are shown, each enabled and in timeline order.
     QList<MediaTrack> shownTracks() const;
 
+    // Pictures of the recording for the filmstrip (VideoEditorThumbnails.cpp).
+    void startSourceThumbnails();
+    void runNextSourceThumbnail();
+    void finishSourceThumbnail(int exitCode, QProcess::ExitStatus status);
+    void stopSourceThumbnails();
+    qint64 sourceThumbnailTime(int index) const;
+
     // Preferences (VideoEditorPreferences.cpp).
     void applyAudioOutputDevice();
     void applyAudioLaneVisibility();
@@ -419,6 +426,9 @@ private:
     VideoExportJob m_exportJob{this};
     QProcess m_probeProcess{this};
     QProcess m_thumbnailProcess;
+    // One JPEG per picture; absent before the first picture of a recording.
+    std::unique_ptr<QTemporaryDir> m_thumbnailDirectory;
+    int m_thumbnailIndex = 0; // the run in progress or next; above 16 done
 
     // Timers, named so that tests can shorten them.
     QTimer m_presentationTimer{this};

@@ -6,6 +6,8 @@
 #include "video/editor/VideoEditorPrompts.h"
 #include "video/editor/VideoNoticeBar.h"
 #include "video/tools/VideoToolsPanel.h"
+#include "video/widgets/VideoAudioTrack.h"
+#include "video/widgets/VideoFilmstrip.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -45,6 +47,7 @@ void VideoEditor::clear()
     if (m_exportJob.isRunning())
         m_exportJob.cancel();
 
+    stopSourceThumbnails();
     m_playbackTick.stop();
     m_player->stop();
     m_player->setSource(QUrl());
@@ -65,6 +68,8 @@ void VideoEditor::clear()
     m_segmentIndex = 0;
     m_awaitingSeekLanding = false;
 
+    m_filmstrip->clearThumbnails();
+    m_audioTrack->clear();
     m_timeline.clear();
     m_toolsPanel->resetForVideo(QSize());
     m_toolsPanel->setWebcamSourceSize(QSize());
@@ -122,6 +127,7 @@ void VideoEditor::closeEvent(QCloseEvent* event)
     // No wait here: a new open reaps it.
     if (m_probeProcess.state() != QProcess::NotRunning)
         m_probeProcess.kill();
+    stopSourceThumbnails();
     event->accept();
     // The abandoned load must not leave the host waiting for its end.
     if (std::exchange(m_loading, false))

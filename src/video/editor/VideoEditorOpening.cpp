@@ -12,6 +12,7 @@
 #include "video/model/CursorSidecar.h"
 #include "video/recording/RecordingMetadata.h"
 #include "video/tools/VideoToolsPanel.h"
+#include "video/widgets/VideoAudioTrack.h"
 #include "video/widgets/VideoFilmstrip.h"
 
 #include <QFileInfo>
@@ -182,6 +183,7 @@ void VideoEditor::applyLoadedVideo(
     m_noticeBar->clearNotice();
     cancelScrub(true);
     m_pausedAtSeek = false;
+    stopSourceThumbnails();
     m_loading = true;
 
     // Nothing of the previous video stays on screen or in the player.
@@ -192,6 +194,7 @@ void VideoEditor::applyLoadedVideo(
     forgetFrame();
     m_playbackSegments.clear();
     m_playbackSourcePath.clear();
+    m_filmstrip->clearThumbnails();
     m_pendingOverlayLane = -1;
 
     m_videoPath = m_pendingPath;
@@ -216,6 +219,7 @@ void VideoEditor::applyLoadedVideo(
                 break;
         }
     }
+    m_audioTrack->setPeakSource(m_videoPath, info.durationMs, info.hasAudio, 0);
     applyAudioLaneVisibility();
 
     m_playheadMs = 0;

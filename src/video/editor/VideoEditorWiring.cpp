@@ -95,6 +95,15 @@ void VideoEditor::connectParts()
     });
     connect(m_player, &QMediaPlayer::tracksChanged, this, &VideoEditor::followPlayerTracks);
 
+    // The pictures of the recording; what a run says on standard error is dropped.
+    m_thumbnailProcess.setProcessChannelMode(QProcess::SeparateChannels);
+    connect(&m_thumbnailProcess, &QProcess::readyReadStandardOutput, this,
+        [this] { m_thumbnailProcess.readAllStandardOutput(); });
+    connect(&m_thumbnailProcess, &QProcess::readyReadStandardError, this,
+        [this] { m_thumbnailProcess.readAllStandardError(); });
+    connect(&m_thumbnailProcess, &QProcess::finished, this, &VideoEditor::finishSourceThumbnail);
+    connect(&m_thumbnailWatchdog, &QTimer::timeout, &m_thumbnailProcess, &QProcess::kill);
+
     // Playback and the playhead.
     connect(m_player, &QMediaPlayer::positionChanged, this, &VideoEditor::advancePlayback);
     connect(&m_playbackTick, &QTimer::timeout, this, &VideoEditor::advancePlayback);
