@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/Document.h"
+#include "video/editor/ClipSelection.h"
 #include "video/editor/FrameTimeNormalizer.h"
 #include "video/editor/NoticeKind.h"
 #include "video/editor/PlaybackSegments.h"
@@ -189,8 +190,8 @@ public:
 
     // The clips marked across the media tracks (in the order they were
     // marked), and the one whose properties the sidebar shows.
-    const QStringList& markedClipIds() const { return m_markedClipIds; }
-    const QString& selectedClipId() const { return m_selectedClipId; }
+    const QStringList& markedClipIds() const { return m_clipSelection.marked; }
+    const QString& selectedClipId() const { return m_clipSelection.selected; }
     // Marks are there, a video is open and nothing blocks the edit.
     bool canRemoveMarkedSegments() const;
     void removeMarkedSegments();
@@ -379,7 +380,7 @@ private:
     // VideoEditorTrackActions.cpp).
     void pressMediaClip(const QString& clipId, Qt::KeyboardModifiers modifiers, qint64 position);
     void syncClipSelection();
-    void selectMainSegment(int index);
+    void selectSegmentClip(int index);
     void distributeClipMovePreview(const detail::MediaClipMovePreview& preview);
     void moveClipFromLane(const QString& clipId, qint64 deltaMs);
     void applyTrackAction(const TrackRowAction& action, int delta);
@@ -514,9 +515,7 @@ private:
     TrackGutter* m_trackGutter = nullptr;
     bool m_arranging = false;
     // The clip selection across the media tracks.
-    QStringList m_markedClipIds;
-    QString m_anchorClipId;
-    QString m_selectedClipId;
+    ClipSelection m_clipSelection;
     QHash<QString, QCheckBox*> m_sourceCheckBoxes;
 
     std::unique_ptr<VideoEditorPrompts> m_prompts;

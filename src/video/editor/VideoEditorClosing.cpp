@@ -70,6 +70,7 @@ void VideoEditor::clear()
 
     m_filmstrip->clearThumbnails();
     m_audioTrack->clear();
+    m_clipSelection.clear();
     m_timeline.clear();
     m_toolsPanel->resetForVideo(QSize());
     m_toolsPanel->setWebcamSourceSize(QSize());

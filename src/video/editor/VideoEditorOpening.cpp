@@ -235,6 +235,15 @@ void VideoEditor::applyLoadedVideo(
     if (!cursorError.isEmpty())
         reportFailure(cursorError, NoticeKind::ApplyVideo);
 
+    // The first clip of the main video starts out selected.
+    m_clipSelection.clear();
+    const QList<MediaTrack> tracks = m_timeline.mediaTracks();
+    for (const MediaTrack& track : tracks) {
+        if (track.id == kMainVideoTrackId && !track.clips.isEmpty()) {
+            m_clipSelection.marked = {track.clips.first().id};
+            m_clipSelection.anchor = m_clipSelection.selected = track.clips.first().id;
+        }
+    }
     m_filmstrip->setSelectedSegment(0);
 
     m_currentSourceFrame = QImage(info.size, QImage::Format_ARGB32);

@@ -9,6 +9,8 @@
 #include "video/editor/VideoEditorSplitter.h"
 #include "video/editor/VideoNoticeBar.h"
 #include "video/tools/VideoToolsPanel.h"
+#include "video/editor/VideoTimelineHandle.h"
+#include "video/widgets/VideoAudioTrack.h"
 #include "video/widgets/VideoFilmstrip.h"
 #include "video/widgets/VideoOverlayTrack.h"
 #include "video/widgets/VideoZoomTrack.h"
@@ -40,6 +42,15 @@ void VideoEditor::connectParts()
     connect(m_filmstripScroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &VideoEditor::pinVideoLane);
     connect(m_splitter, &QSplitter::splitterMoved, this, &VideoEditor::scheduleLaneLayout);
     connect(m_trackZoomSlider, &QSlider::valueChanged, this, &VideoEditor::relayoutTimeline);
+    connect(m_filmstripScroll->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+        &VideoEditor::positionTrackControls);
+    m_timelineHandle->onMoved = [this] { saveTimelineHeight(); };
+
+    // Lane requests that become edits.
+    connect(m_zoomTrack, &VideoZoomTrack::removeRequested, this, &VideoEditor::removeZoomSection);
+    connect(m_zoomTrack, &VideoZoomTrack::timingRequested, this, &VideoEditor::setZoomSectionTiming);
+    connect(m_filmstrip, &VideoFilmstrip::trimRequested, this, &VideoEditor::trimSegmentRequested);
+    connect(m_removeAction, &QAction::triggered, this, &VideoEditor::removeMarkedSegments);
 
     // Tools panel and the zoom and overlay lanes.
     connect(m_toolsPanel, &VideoToolsPanel::webcamSelectionChanged, this, [this] {
@@ -154,6 +165,17 @@ void VideoEditor::connectTrackWidget(QWidget* widget, const QString& trackId)
     if (auto* strip = qobject_cast<VideoFilmstrip*>(widget)) {
         connect(strip, &VideoFilmstrip::seekRequested, this, &VideoEditor::seekFromLane);
         connect(strip, &VideoFilmstrip::scrubbingChanged, this, &VideoEditor::setScrubbing);
+        connect(strip, &VideoFilmstrip::timelineZoomRequested, this, &VideoEditor::zoomTimelineAt);
+        connect(strip, &VideoFilmstrip::mediaPressed, this, &VideoEditor::pressMediaClip);
+        connect(strip, &VideoFilmstrip::clipMoveRequested, this, &VideoEditor::moveClipFromLane);
+        connect(strip, &VideoFilmstrip::clipMovePreviewChanged, this, &VideoEditor::distributeClipMovePreview);
+        if (strip == m_filmstrip)
+            connect(strip, &VideoFilmstrip::segmentSelectionRequested, this, &VideoEditor::selectSegmentClip);
+    } else if (auto* audio = qobject_cast<VideoAudioTrack*>(widget)) {
+        connect(audio, &VideoAudioTrack::clipPressed, this, &VideoEditor::pressMediaClip);
+        connect(audio, &VideoAudioTrack::clipMoveRequested, this, &VideoEditor::moveClipFromLane);
+        connect(audio, &VideoAudioTrack::clipMovePreviewChanged, this, &VideoEditor::distributeClipMovePreview);
+        connect(audio, &VideoAudioTrack::peaksReady, this, &VideoEditor::scheduleLaneLayout);
     }
 }
 

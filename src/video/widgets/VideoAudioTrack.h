@@ -2,6 +2,7 @@
 
 #include "video/model/MediaTrack.h"
 #include "video/widgets/AudioPeakTable.h"
+#include "video/widgets/MediaClipDrag.h"
 #include "video/widgets/MediaClipMovePreview.h"
 
 #include <QDateTime>
@@ -30,6 +31,8 @@ class VideoAudioTrack : public QWidget {
 
 public:
     static constexpr int kHeight = 60;
+    // How long the lane waits for its analysis to end when it is destroyed.
+    static constexpr int kPeakProcessEndWaitMs = 1000;
 
     explicit VideoAudioTrack(VideoTimeline* timeline, QWidget* parent = nullptr);
     ~VideoAudioTrack() override;
@@ -46,6 +49,16 @@ public:
     // timeline).
     void setPlayhead(qint64 timelineMs);
     qint64 playheadMs() const { return m_playheadMs; }
+
+    // The clips marked in the editor; it assigns them and repaints.
+    QStringList& selectedClipIds() { return m_selectedClipIds; }
+    // Shows another lane's clip drag; nothing when it is already shown.
+    void setClipMovePreview(const detail::MediaClipMovePreview& preview);
+    const QList<MediaClip>& previewClips() const { return m_previewClips; }
+    // The loudest peak (0..1) heard over timeline time [fromMs, toMs): the
+    // recording's sound through the kept segments without a track, else the
+    // clips' sources under their gain and edge fades.
+    float levelAt(qint64 fromMs, qint64 toMs, bool usePreview) const;
 
     // Starts, keeps or restarts the analysis of that audio stream of the
     // file over durationMs. An unchanged request (same file, size and time,
@@ -82,7 +95,27 @@ Q_SIGNALS:
     // The lane's own analysis failed; the message is also its tool tip.
     void analysisFailed(QString message);
 
+protected:
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    // The lane: time axis, preview and gestures (VideoAudioTrack.cpp).
+    qint64 duration() const;
+    double xForTime(qint64 timelineMs) const;
+    qint64 timeAtX(double x) const;
+    const MediaClip* clipAtX(double x) const;
+    void rebuildPreviewClips();
+    void publishClipMovePreview(const detail::MediaClipMovePreview& preview);
+    void updateClipDrag(double x, bool noSnap);
+    void cancelClipDrag();
+    QString restingToolTip() const;
+
     // The analysis (VideoAudioTrackPeaks.cpp).
     void setUpPeakDecoders(const QString& sourcePath, qint64 sourceDurationMs);
     void resetPeakSource();
@@ -102,6 +135,12 @@ private:
     bool m_trackEnabled = true;
     QList<MediaClip> m_clips;
     QList<VideoAudioTrack*> m_clipDecoders;
+    QStringList m_selectedClipIds;
+    MediaClipDrag m_clipDrag;
+    qint64 m_pressTimeMs = 0;
+    detail::MediaClipMovePreview m_displayedPreview;
+    QList<MediaClip> m_previewClips;        // empty: no preview touches the lane
+    QList<VideoAudioTrack*> m_previewDecoders; // per preview clip
 
     int m_peakStream = 0;
     QHash<QString, VideoAudioTrack*> m_peakDecoders; // by source key

@@ -92,6 +92,7 @@ void VideoAudioTrack::setPeakSource(const QString& path, qint64 durationMs, bool
 
 void VideoAudioTrack::resetPeakSource()
 {
+    cancelClipDrag();
     stopPeakAnalysis();
     m_peakSourcePath.clear();
     m_peakDurationMs = 0;
