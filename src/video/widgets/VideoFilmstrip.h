@@ -79,6 +79,12 @@ public:
     void resetClipDrag();
     // The clip that owns the cut exactly at that time, empty when none.
     QString clipIdAtCut(qint64 timelineMs) const;
+    // The ruler's ticks with their labels between two x positions.
+    struct RulerTick {
+        qint64 timeMs = 0;
+        QString text;
+    };
+    QList<RulerTick> rulerTicks(int fromX, int toX) const;
     // Where the ruler's first label begins; the editor aligns its track
     // boxes with it.
     int rulerLabelLeftInset() const;

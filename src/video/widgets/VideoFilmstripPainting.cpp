@@ -133,18 +133,24 @@ void VideoFilmstrip::paintEvent(QPaintEvent* event)
     }
 }
 
-void VideoFilmstrip::paintRuler(QPainter& painter, const QRect& area, const QColor& pen) const
+QList<VideoFilmstrip::RulerTick> VideoFilmstrip::rulerTicks(int fromX, int toX) const
 {
-    painter.setPen(pen);
     const qint64 step = rulerStepMs();
     const bool withMilliseconds = step < 1000;
     const qint64 length = duration();
-    for (qint64 t = timeAtX(area.left() - 80) / step * step; t <= length && xForTime(t) <= area.right() + 80;
-         t += step) {
-        const double x = xForTime(t);
+    QList<RulerTick> ticks;
+    for (qint64 t = timeAtX(fromX - 80) / step * step; t <= length && xForTime(t) <= toX + 80; t += step)
+        ticks.append({t, videoTimeText(t, withMilliseconds)});
+    return ticks;
+}
+
+void VideoFilmstrip::paintRuler(QPainter& painter, const QRect& area, const QColor& pen) const
+{
+    painter.setPen(pen);
+    for (const RulerTick& tick : rulerTicks(area.left(), area.right())) {
+        const double x = xForTime(tick.timeMs);
         painter.drawLine(QPointF(x, 26), QPointF(x, 33));
-        const QString text = videoTimeText(t, withMilliseconds);
-        painter.drawText(rulerLabelRect(t, text), Qt::AlignCenter, text);
+        painter.drawText(rulerLabelRect(tick.timeMs, tick.text), Qt::AlignCenter, tick.text);
     }
 }
 
