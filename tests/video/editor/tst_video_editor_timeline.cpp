@@ -89,6 +89,9 @@ private Q_SLOTS:
     void theOnlyEmptyMainTrackStays();
     void wheelZoomKeepsTheTimeUnderThePointer();
     void handleKeysChangeTheStoredHeight();
+    void storedPaneHeight_data();
+    void storedPaneHeight();
+    void laneRequestsBecomeEdits();
     void scrollingKeepsTheTopRow();
     void rowButtonsAndHandlesEdit();
     void audioMarksFollowTheAudioRows();
@@ -312,6 +315,66 @@ void VideoEditorTimelineTest::handleKeysChangeTheStoredHeight()
         QCOMPARE(pane() - before, press.change);
     }
     QCOMPARE(QSettings().value(settingKeys::videoTimelineHeight).toInt(), pane());
+}
+
+void VideoEditorTimelineTest::storedPaneHeight_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("automatic");
+    QTest::addRow("none") << QVariant() << true;
+    QTest::addRow("below 160") << QVariant(150) << true;
+    QTest::addRow("above 5000") << QVariant(6000) << true;
+    QTest::addRow("a height that fits") << QVariant(400) << false;
+}
+
+void VideoEditorTimelineTest::storedPaneHeight()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, automatic);
+    int natural = 0;
+    {
+        VideoEditor editor;
+        QVERIFY(open(editor, m_withSound));
+        natural = named<VideoEditorSplitter>(editor, "videoEditorSplitter")->sizes().at(1);
+    }
+    if (stored.isValid())
+        QSettings().setValue(settingKeys::videoTimelineHeight, stored);
+    VideoEditor editor;
+    editor.reloadPreferences();
+    QVERIFY(open(editor, m_withSound));
+    QCOMPARE(named<VideoEditorSplitter>(editor, "videoEditorSplitter")->sizes().at(1),
+        automatic ? natural : stored.toInt());
+}
+
+void VideoEditorTimelineTest::laneRequestsBecomeEdits()
+{
+    VideoEditor editor;
+    QVERIFY(open(editor, m_withSound));
+    VideoTimeline& timeline = editor.timeline();
+    VideoPresentation presentation = timeline.presentation();
+    VideoZoom zoom;
+    zoom.id = QStringLiteral("z");
+    zoom.inMs = 500;
+    zoom.outMs = 1500;
+    presentation.zooms = {zoom};
+    QVERIFY(timeline.setPresentation(presentation));
+    auto* zoomLane = named<VideoZoomTrack>(editor, "videoZoomTrack");
+    auto* strip = named<VideoFilmstrip>(editor, "videoFilmstrip");
+
+    Q_EMIT zoomLane->timingRequested(QStringLiteral("z"), 600, 1700);
+    QCOMPARE(timeline.undoStack()->undoText(), QStringLiteral("Zoom bearbeiten"));
+    QCOMPARE(timeline.presentation().zooms.first().inMs, 600);
+    Q_EMIT strip->trimRequested(0, 0, 2500);
+    QCOMPARE(timeline.undoStack()->undoText(), QStringLiteral("Clip kürzen"));
+    QCOMPARE(timeline.editedDurationMs(), 2500);
+    Q_EMIT zoomLane->removeRequested(QStringLiteral("z"));
+    QCOMPARE(timeline.undoStack()->undoText(), QStringLiteral("Zoom entfernen"));
+    QVERIFY(timeline.presentation().zooms.isEmpty());
+    // While the host is busy, no lane request edits.
+    const int steps = timeline.undoStack()->count();
+    editor.setHostBusy(true);
+    Q_EMIT strip->clipMoveRequested(timeline.mediaTracks().first().clips.first().id, 100);
+    QCOMPARE(timeline.undoStack()->count(), steps);
 }
 
 void VideoEditorTimelineTest::scrollingKeepsTheTopRow()
