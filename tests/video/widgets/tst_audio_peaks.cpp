@@ -1,7 +1,7 @@
 #include "support/FixtureVideo.h"
 #include "support/TestMain.h"
 
-#include "StandInFfmpeg.h"
+#include "support/StandInFfmpeg.h"
 
 #include "video/widgets/AudioPeakTable.h"
 #include "video/widgets/VideoAudioTrack.h"

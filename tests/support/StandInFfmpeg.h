@@ -19,7 +19,7 @@ public:
     bool install()
     {
         const QString real = locateExecutable(QStringLiteral("ffmpeg"));
-        m_folder = installStandInProgram(QStringLiteral("ffmpeg"), QStringLiteral("tests/video/widgets/stand-in-ffmpeg.sh"));
+        m_folder = installStandInProgram(QStringLiteral("ffmpeg"), QStringLiteral("tests/support/stand-in-ffmpeg.sh"));
         if (real.isEmpty() || m_folder.isEmpty())
             return false;
         qputenv("ORVANTHELIX_FAKE_FFMPEG", QFile::encodeName(m_folder));
