@@ -1299,6 +1299,58 @@
         <source>Die Datei ist nicht lesbar: %1</source>
         <translation>The file cannot be read: %1</translation>
     </message>
+    <message>
+        <source>Pfeil</source>
+        <translation>Arrow</translation>
+    </message>
+    <message>
+        <source>Linie</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Rechteck</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>Highlighter</translation>
+    </message>
+    <message>
+        <source>Schwärzung</source>
+        <translation>Redaction</translation>
+    </message>
+    <message>
+        <source>Verpixelung</source>
+        <translation>Pixelation</translation>
+    </message>
+    <message>
+        <source>Schritt</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <source>Blur (smooth)</source>
+        <translation>Blur (smooth)</translation>
+    </message>
+    <message>
+        <source>Spotlight</source>
+        <translation>Spotlight</translation>
+    </message>
+    <message>
+        <source>Einblendung</source>
+        <translation>Overlay</translation>
+    </message>
 </context>
 <context>
     <name>VideoPresentation</name>
@@ -5894,6 +5946,46 @@ Redaction covers completely; pixelation is a visual effect.</translation>
         <source>Audiospur</source>
         <translation>Audio track</translation>
     </message>
+    <message>
+        <source>Die Audioanalyse antwortet nicht mehr.</source>
+        <translation>The audio analysis stopped responding.</translation>
+    </message>
+    <message>
+        <source>Die Audioanalyse hat zu lange gedauert.</source>
+        <translation>The audio analysis took too long.</translation>
+    </message>
+    <message>
+        <source>Die Audioquelle ist nicht verfügbar.</source>
+        <translation>The audio source is not available.</translation>
+    </message>
+    <message>
+        <source>FFmpeg ist für die Audiospur nicht verfügbar.</source>
+        <translation>FFmpeg is not available for the audio track.</translation>
+    </message>
+    <message>
+        <source>Die Audioanalyse konnte nicht gestartet werden.</source>
+        <translation>The audio analysis could not be started.</translation>
+    </message>
+    <message>
+        <source>Audiospur wird geladen …</source>
+        <translation>Loading audio track …</translation>
+    </message>
+    <message>
+        <source>Die Antwort der Audioanalyse ist ungültig.</source>
+        <translation>The audio analysis gave an invalid answer.</translation>
+    </message>
+    <message>
+        <source>Die Audioquelle wurde während der Analyse geändert.</source>
+        <translation>The audio source changed during the analysis.</translation>
+    </message>
+    <message>
+        <source>Die Audiospur konnte nicht ausgewertet werden.</source>
+        <translation>The audio track could not be analysed.</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::VideoCapturePanel</name>
@@ -6532,6 +6624,14 @@ MP4: %4 × %5 px</translation>
         <source>Mausrad: Spur-Zoom ändern.</source>
         <translation>Mouse wheel: change the track zoom.</translation>
     </message>
+    <message>
+        <source>Clip %1 · %2</source>
+        <translation>Clip %1 · %2</translation>
+    </message>
+    <message>
+        <source>Klicken um Datei zuzufügen</source>
+        <translation>Click to add a file</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::VideoOverlayTrack</name>
@@ -6546,6 +6646,10 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>Ziehen rastet am Abspielkopf und an Zeitgrenzen ein. Alt: ohne Einrasten.</source>
         <translation>Dragging snaps to the playhead and to time boundaries. Alt: without snapping.</translation>
+    </message>
+    <message>
+        <source>Einblendungen</source>
+        <translation>Overlays</translation>
     </message>
 </context>
 <context>
@@ -6643,6 +6747,14 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>Ziehen rastet am Abspielkopf und an Zeitgrenzen ein. Alt: ohne Einrasten.</source>
         <translation>Dragging snaps to the playhead and to time boundaries. Alt: without snapping.</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Zoom · %1 %</source>
+        <translation>Zoom · %1 %</translation>
     </message>
 </context>
 <context>
