@@ -196,7 +196,8 @@ void BM_FirstArrangement(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FirstArrangement)->Unit(benchmark::kMillisecond)->Repetitions(5);
+// Each iteration opens the recording untimed: a few are enough.
+BENCHMARK(BM_FirstArrangement)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(5);
 
 void BM_UnchangedArrangement(benchmark::State& state)
 {
@@ -228,6 +229,6 @@ int main(int argc, char** argv)
         {{"16 audio lanes, visible part at track zoom 20 / at zoom 1 (goal <= 1.3)", "BM_AudioLanesAtZoom20/repeats:5",
              "BM_AudioLanesAtZoom1/repeats:5"},
             {"rows laid out again with their boxes kept / first arrangement (goal <= 0.3)",
-                "BM_UnchangedArrangement/repeats:5", "BM_FirstArrangement/repeats:5"}});
+                "BM_UnchangedArrangement/repeats:5", "BM_FirstArrangement/iterations:4/repeats:5"}});
     return 0;
 }
