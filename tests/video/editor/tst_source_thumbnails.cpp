@@ -165,8 +165,12 @@ void SourceThumbnailsTest::aKilledRunLetsTheSeriesGoOn()
 {
     QVERIFY(m_ffmpeg.setMode("hang-once"));
     VideoEditor editor;
-    namedTimer(editor, "videoThumbnailWatchdog")->setInterval(300);
+    QTimer* watchdog = namedTimer(editor, "videoThumbnailWatchdog");
+    watchdog->setInterval(300);
     QVERIFY(openAndShowFirstFrame(editor, m_recording));
+    // The runs after the killed one get their usual time, however loaded the machine.
+    QVERIFY(QTest::qWaitFor([&] { return m_ffmpeg.calls().size() >= 2; }, kMediaWaitMs));
+    watchdog->setInterval(15000);
     VideoFilmstrip* strip = filmstrip(editor);
     QVERIFY(allPicturesTaken(*strip, 16));
     QCOMPARE(strip->thumbnails().keys(), kTenSecondTimes.mid(1));
