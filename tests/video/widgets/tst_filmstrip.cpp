@@ -299,8 +299,8 @@ void FilmstripTest::crowdedCutHandlesAreSkipped()
     strip.resize(kLaneWidth, strip.height());
     // Handles at 208, 218 (10 px on: skipped) and 234 (26 px on: drawn).
     strip.setTrack(mediaTrack("v2", MediaTrackVideo,
-                       {mediaClip("c1", 0, 0, 2000), mediaClip("c2", 2000, 2000, 2100), mediaClip("c3", 2100, 2100, 2260),
-                           mediaClip("c4", 2260, 2260, 12000)}),
+                       {mediaClip("c1", 0, 0, 2000), mediaClip("c2", 2000, 2000, 2100),
+                           mediaClip("c3", 2100, 2100, 2260), mediaClip("c4", 2260, 2260, 12000)}),
         false, true);
     const QImage picture = strip.grab().toImage();
     const detail::VideoTimelinePalette colours = detail::videoTimelinePalette(strip.palette());
