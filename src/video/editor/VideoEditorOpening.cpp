@@ -231,6 +231,10 @@ void VideoEditor::applyLoadedVideo(
         reportFailure(cursorError, NoticeKind::ApplyVideo);
 
     m_filmstrip->setSelectedSegment(0);
+    m_selectedOverlayId.clear();
+    m_pendingOverlayLane = -1;
+    resetPresentationPreview(false);
+    rebuildOverlayDocument();
 
     m_currentSourceFrame = QImage(info.size, QImage::Format_ARGB32);
     m_currentSourceFrame.fill(QColor(0x10, 0x12, 0x18));
@@ -247,6 +251,7 @@ void VideoEditor::applyLoadedVideo(
                                       .arg(info.size.height())
                                       .arg(frameRateText(info.fps), info.hasAudio ? tr("mit Ton") : tr("ohne Ton")));
     updateControls();
+    refreshPropertiesPanel();
     relayoutTimeline();
 
     Q_EMIT editingBusyChanged(false);
