@@ -76,6 +76,9 @@ EditorView::InteractionGeometry VideoEditor::interactionGeometry()
 
 QRectF VideoEditor::webcamElementRect() const
 {
+    // Grabbed only while the Webcam section is open.
+    if (!isWebcamElementAvailable())
+        return QRectF();
     const VideoPresentation& presentation = shownPresentation();
     const qint64 t = displayedTimelineMs();
     if (!m_displayIsPreview || !m_displayWebcamShown || !isPlaybackWebcamVisibleAt(t)

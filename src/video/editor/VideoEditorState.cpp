@@ -30,7 +30,8 @@ bool VideoEditor::isBlocked() const
 
 bool VideoEditor::isPlaying() const
 {
-    return m_player->playbackState() == QMediaPlayer::PlayingState;
+    // The player goes first when the editor is destroyed.
+    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
 }
 
 void VideoEditor::onTimelineChanged()

@@ -171,8 +171,9 @@ void VideoEditor::connectCanvas()
 
     // Overlays: the canvas document, the overlay lane and the sidebar fields.
     connect(&m_overlayDocument, &Document::changed, this, &VideoEditor::applyOverlayDocumentEdit);
+    // Brought into view: the canvas selects only what it shows.
     connect(m_overlayTrack, &VideoOverlayTrack::overlaySelected, this,
-        [this](const QString& id) { selectOverlay(id, false); });
+        [this](const QString& id) { selectOverlay(id, true); });
     connect(m_overlayTrack, &VideoOverlayTrack::removeRequested, this,
         [this](const QString& id) { m_timeline.removeOverlay(id); });
     connect(m_overlayTrack, &VideoOverlayTrack::timingRequested, this, &VideoEditor::applyOverlayLaneTiming);
