@@ -75,6 +75,7 @@ void VideoEditor::updateControls()
              m_zoomTrack, m_annotationView})
         widget->setEnabled(ready);
     m_captureFrameAction->setEnabled(ready && hasCurrentFrame());
+    m_removeAction->setEnabled(canRemoveMarkedSegments());
     m_undoAction->setEnabled(ready && m_timeline.undoStack()->canUndo());
     m_redoAction->setEnabled(ready && m_timeline.undoStack()->canRedo());
 

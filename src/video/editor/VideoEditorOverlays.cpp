@@ -240,18 +240,7 @@ bool VideoEditor::deleteSelection()
     }
     if (!m_selectedOverlayId.isEmpty())
         return m_timeline.removeOverlay(m_selectedOverlayId);
-    return m_timeline.removeClips(m_markedClipIds);
-}
-
-bool VideoEditor::canRemoveMarkedSegments() const
-{
-    return !m_markedClipIds.isEmpty() && !m_videoPath.isEmpty() && !isBlocked();
-}
-
-void VideoEditor::clearClipSelection()
-{
-    m_markedClipIds.clear();
-    m_filmstrip->setSelectedSegment(-1);
+    return m_timeline.removeClips(markedClipIds());
 }
 
 void VideoEditor::setTool(int tool)

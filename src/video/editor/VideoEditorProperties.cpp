@@ -5,7 +5,7 @@
 
 #include "video/tools/VideoToolsPanel.h"
 #include "video/widgets/VideoFilmstrip.h"
-#include "video/widgets/VideoOverlayKindName.h"
+#include "video/widgets/VideoOverlayTrack.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QPromise>
+#include <QTest>
 
 #include <memory>
 #include <vector>
@@ -49,6 +50,21 @@ public:
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         return result;
+    }
+
+    // Releases every held run, newest inputs included, until the editor
+    // shows an exact preview of the playhead.
+    bool settle(const VideoEditor& editor, int timeoutMs)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                for (std::size_t i = 0; i < m_runs.size(); ++i) {
+                    if (!m_runs[i]->released)
+                        release(i);
+                }
+                return editor.isPreviewReady();
+            },
+            timeoutMs);
     }
 
     ~HeldPreviews()

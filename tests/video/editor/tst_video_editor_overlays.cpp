@@ -375,6 +375,8 @@ void VideoEditorOverlaysTest::systemSoundShowsTheAudioLane()
     auto* laneToggle = named<QToolButton>(editor, "videoAudioTrackToggle");
     QCheckBox* sound = sourceBox(editor, "systemAudio");
     QVERIFY(sound->isChecked());
+    // The user hides the lane that a recording with sound opens with.
+    laneToggle->click();
     QVERIFY(!laneToggle->isChecked());
 
     sound->click(); // off: the lane stays as it is

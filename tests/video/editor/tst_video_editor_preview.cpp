@@ -169,9 +169,7 @@ void VideoEditorPreviewTest::aDragShowsNoValueAfterANewerOne()
     QVERIFY(openAndShowFirstFrame(editor, m_recording));
     QVERIFY(editor.timeline().setPresentation(withBackground(editor.timeline().presentation(), 10)));
     QVERIFY(frameLanded(editor));
-    QVERIFY(waitForRuns(held, 1));
-    held.release(held.count() - 1);
-    QVERIFY(editor.isPreviewReady());
+    QVERIFY(held.settle(editor, kMediaWaitMs));
     QSignalSpy thumbnails(&editor, &VideoEditor::thumbnailReady);
     thumbnails.clear();
 
@@ -268,19 +266,19 @@ void VideoEditorPreviewTest::onlyABackgroundChangeReusesTheZoomFrame()
     auto* panel = named<VideoToolsPanel>(editor, "videoToolsPanel");
     QVERIFY(panel->isZoomSectionShown());
     QVERIFY(frameLanded(editor));
-    QVERIFY(waitForRuns(held, 1));
+    QVERIFY(held.settle(editor, kMediaWaitMs));
     QVERIFY(held.last().inputs.wantZoomFrame);
     QVERIFY(held.last().inputs.reusableZoomFrame.isNull());
-    const VideoPreviewResult first = held.release(held.count() - 1);
-    QVERIFY(!first.zoomFrame.isNull());
-    QCOMPARE(panel->zoomPreviewFrame().cacheKey(), first.zoomFrame.cacheKey());
+    const QImage zoomFrame = panel->zoomPreviewFrame();
+    QVERIFY(!zoomFrame.isNull());
+    QCOMPARE(panel->zoomPreviewFrameMs(), editor.displayTimeMs());
 
     // The zoom page draws without the background: the frame it has serves.
     panel->beginBackgroundGesture();
     const std::size_t before = held.count();
     dragBackgroundTo(*panel, editor.timeline(), 30);
     QVERIFY(waitForRuns(held, before + 1));
-    QCOMPARE(held.last().inputs.reusableZoomFrame.cacheKey(), first.zoomFrame.cacheKey());
+    QCOMPARE(held.last().inputs.reusableZoomFrame.cacheKey(), zoomFrame.cacheKey());
 
     // A zoom section changes it: rendered anew.
     held.release(held.count() - 1);
