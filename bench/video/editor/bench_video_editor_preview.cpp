@@ -94,10 +94,12 @@ struct MouseMoveScene {
     }
 };
 
+// Made and destroyed by main, while the application lives.
+MouseMoveScene* g_mouseMoveScene = nullptr;
+
 MouseMoveScene& mouseMoveScene()
 {
-    static MouseMoveScene scene;
-    return scene;
+    return *g_mouseMoveScene;
 }
 
 void BM_MouseMovesWithTheEditorsFilter(benchmark::State& state)
@@ -128,6 +130,8 @@ int main(int argc, char** argv)
     QTemporaryDir settings;
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    MouseMoveScene mouseMoves;
+    g_mouseMoveScene = &mouseMoves;
     bench::runBenchmarksWithRatios(argc, argv,
         {{"presentation preview / the frame renderer alone, 1920 x 1080 into 1200 x 800 (goal <= 1.1)",
              "BM_PresentationPreview/repeats:7", "BM_RenderVideoFrameAlone/repeats:7"},
