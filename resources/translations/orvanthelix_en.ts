@@ -6584,8 +6584,24 @@ MP4: %4 × %5 px</translation>
         <translation>The saved video edits could not be loaded: %1</translation>
     </message>
     <message>
+        <source>Videoobjekt bearbeiten</source>
+        <translation>Edit video object</translation>
+    </message>
+    <message>
+        <source>Zoom entfernen</source>
+        <translation>Remove zoom</translation>
+    </message>
+    <message>
+        <source>Zum Teilen eine Position innerhalb des Clips wählen.</source>
+        <translation>To split, choose a position inside the clip.</translation>
+    </message>
+    <message>
         <source>MP4 exportieren</source>
         <translation>Export MP4</translation>
+    </message>
+    <message>
+        <source>Einblendung · %1</source>
+        <translation>Overlay · %1</translation>
     </message>
     <message>
         <source>Spur nach oben oder unten ziehen</source>
@@ -6614,10 +6630,6 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>Spur hinzufügen</source>
         <translation>Add track</translation>
-    </message>
-    <message>
-        <source>Zoom entfernen</source>
-        <translation>Remove zoom</translation>
     </message>
     <message>
         <source>Zoom bearbeiten</source>
