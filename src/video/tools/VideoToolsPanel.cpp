@@ -125,8 +125,10 @@ void VideoToolsPanel::setBusy(bool busy)
 
 void VideoToolsPanel::resetForVideo(QSize sourceSize)
 {
-    if (auto* dialog = findChild<QColorDialog*>(QStringLiteral("videoWebcamBorderDialog")))
-        dialog->reject();
+    for (QColorDialog* dialog : findChildren<QColorDialog*>(QStringLiteral("videoWebcamBorderDialog"))) {
+        if (dialog->isVisible())
+            dialog->reject();
+    }
     m_requestedZoomLane = -1;
     m_sourceSize = m_canvasSize = sourceSize;
     m_webcamCanvasRect = QRectF();
