@@ -5995,7 +5995,7 @@ Redaction covers completely; pixelation is a visual effect.</translation>
     </message>
     <message>
         <source>Die Antwort der Audioanalyse ist ungültig.</source>
-        <translation>The answer of the audio analysis is invalid.</translation>
+        <translation>The audio analysis gave an invalid answer.</translation>
     </message>
     <message>
         <source>Die Audioquelle wurde während der Analyse geändert.</source>

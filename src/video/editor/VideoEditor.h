@@ -303,7 +303,7 @@ private:
     void followCanvasTool(EditorView::Tool tool);
 
     // Keys, presses and click-to-play across the window (VideoEditorInput.cpp).
-    bool handleEditorKey(QWidget* widget, QKeyEvent* event);
+    bool handleEditorKey(QKeyEvent* event);
     void handleWindowPress(QWidget* widget);
     void followCanvasViewport(QObject* watched, QEvent* event);
     void runClickAction(bool playingAtPress, qint64 pressLoadGeneration);
@@ -764,7 +764,6 @@ private:
     QString m_selectedOverlayId;
     bool m_applyingCanvasEdit = false;
     bool m_rebuildingOverlayDocument = false;
-    int m_canvasTool = 0;
     bool m_updatingOverlayFields = false;
 
     // The canvas viewport: hover button and click-to-play.

@@ -64,7 +64,7 @@ bool VideoEditor::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride:
         if (watched->isWidgetType() && isWidgetOfWindow(static_cast<QWidget*>(watched))
-            && handleEditorKey(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event)))
+            && handleEditorKey(static_cast<QKeyEvent*>(event)))
             return true;
         break;
     case QEvent::MouseButtonPress:
@@ -92,7 +92,7 @@ bool VideoEditor::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-bool VideoEditor::handleEditorKey(QWidget*, QKeyEvent* event)
+bool VideoEditor::handleEditorKey(QKeyEvent* event)
 {
     if (!isDeleteKey(event))
         return false;

@@ -71,6 +71,7 @@ bool VideoEditor::openVideo(const QString& path)
     // end must come before this load begins.
     endProcess(m_probeProcess);
     cancelScrub(true);
+    resetPresentationPreview(false);
     pause();
     ++m_loadGeneration;
     m_pendingPath = file.absoluteFilePath();

@@ -296,9 +296,9 @@ void VideoEditor::followCanvasSelection(const QString& id)
     Q_EMIT propertiesChanged();
 }
 
-void VideoEditor::followCanvasTool(EditorView::Tool tool)
+void VideoEditor::followCanvasTool(EditorView::Tool)
 {
-    m_canvasTool = tool;
+    // The canvas keeps the tool; what it allows is read from there.
     pause();
     closeToolSection();
     updatePlaybackHover();

@@ -80,6 +80,7 @@ void VideoEditor::arrangeTracks()
         m_cutMarkers->hide();
         lanes->addWidget(m_cutMarkers);
         m_trackGutter = new TrackGutter(m_timelineContents);
+        m_trackGutter->show();
     }
 
     const QList<MediaTrack> tracks = m_timeline.mediaTracks();

@@ -6,6 +6,7 @@
 
 #include "ocr/ExecutableLookup.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSet>
 
@@ -194,8 +195,10 @@ void VideoAudioTrack::stopPeakAnalysis()
         return;
     m_peakProcess.clear();
     disconnect(process, nullptr, this, nullptr);
-    // The process outlives this lane until it has ended, and never reaches it again.
-    process->setParent(nullptr);
+    // The process outlives this lane until it has ended, and never reaches it
+    // again; the application owns it meanwhile, so that one still running when
+    // the program ends is reaped with it.
+    process->setParent(QCoreApplication::instance());
     if (process->state() == QProcess::NotRunning) {
         process->deleteLater();
         return;

@@ -193,7 +193,7 @@ void VideoEditorPreviewTest::aDragShowsNoValueAfterANewerOne()
     QVERIFY(!editor.isPreviewReady());
     QCOMPARE(thumbnails.count(), 0);
 
-    // Released in the other order, the older value is not shown after the newer.
+    // A value that comes while one renders waits for it; the newest stays.
     dragBackgroundTo(*panel, editor.timeline(), 50);
     QVERIFY(waitForRuns(held, first + 3));
     dragBackgroundTo(*panel, editor.timeline(), 60);
@@ -409,9 +409,12 @@ void VideoEditorPreviewTest::noCaptureDuringAScrub()
     Q_EMIT filmstrip(editor)->scrubbingChanged(true);
     named<QAction>(editor, "videoCaptureFrame")->trigger();
     QCOMPARE(captured.count(), 0);
-    QVERIFY(!editor.prepareForCapture() || !editor.isPreviewReady());
-    Q_EMIT filmstrip(editor)->scrubbingChanged(false);
-    QVERIFY(frameLanded(editor));
+    QVERIFY(!editor.isPreviewReady());
+
+    // Before a screen capture the host ends the scrub; the display then comes
+    // back to the playhead, exact.
+    QVERIFY(editor.prepareForCapture());
+    QVERIFY(QTest::qWaitFor([&] { return editor.isPreviewReady(); }, kMediaWaitMs));
     named<QAction>(editor, "videoCaptureFrame")->trigger();
     QCOMPARE(captured.count(), 1);
 }
