@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace orvanthelix {
 
@@ -51,11 +52,16 @@ VideoToolsPanel::VideoToolsPanel(VideoTimeline& timeline, QWidget* parent)
     refreshPages(false);
 }
 
-// The background panel holds a reference to the private document, which is a
-// member: the panel goes first.
+// The children go after the members, so nothing they send on their way out
+// (the stack's page change, a list's row change) may reach this panel. The
+// background panel holds a reference to the private document, a member: it
+// goes first.
 VideoToolsPanel::~VideoToolsPanel()
 {
-    delete m_backgroundPanel;
+    disconnect(&m_timeline, nullptr, this, nullptr);
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
+    delete std::exchange(m_backgroundPanel, nullptr);
 }
 
 void VideoToolsPanel::commitPendingPresentation()
