@@ -1,3 +1,6 @@
+// The panel's frame: the page stack, the pending presentation and its
+// commit, the busy state, the reset for a new video and the shared rows.
+
 #include "video/tools/VideoToolsPanel.h"
 
 #include "editor/BackgroundPanel.h"

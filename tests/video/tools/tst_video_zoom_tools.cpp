@@ -92,6 +92,7 @@ private Q_SLOTS:
     void selectingASectionSeeksIntoIt();
     void wheelRunIsOneStepAndStopsAt500();
     void focusDragIsOneStepAndEndsWithThePlayhead();
+    void escapeAndDisablingDropLiveEdits();
     void followCursorNeedsCursorData();
     void scaleToAllNeedsTwoSections();
     void refusedTimesReturnToStoredValues();
@@ -434,6 +435,34 @@ void VideoZoomToolsTest::focusDragIsOneStepAndEndsWithThePlayhead()
     QCOMPARE(f.steps(), before + 1);
 }
 
+void VideoZoomToolsTest::escapeAndDisablingDropLiveEdits()
+{
+    ToolsPanelFixture f(QSize(1600, 1000));
+    f.commit([](VideoPresentation& p) { p.zooms = {section(QStringLiteral("z"), 0, 3000)}; });
+    f.panel->selectZoom(QStringLiteral("z"));
+    f.panel->setZoomPreviewFrame(grey(), 0);
+    auto* preview = f.find<VideoZoomPreview>(QStringLiteral("videoZoomPreview"));
+    preview->resize(278, 178);
+    const int before = f.steps();
+
+    QTest::mousePress(preview, Qt::LeftButton, {}, QPoint(139, 89));
+    QTest::mouseMove(preview, QPoint(180, 89));
+    QVERIFY(f.panel->hasPendingPresentation());
+    QTest::keyClick(preview, Qt::Key_Escape);
+    QVERIFY(!f.panel->hasPendingPresentation());
+    QTest::mouseRelease(preview, Qt::LeftButton, {}, QPoint(180, 89));
+    QCOMPARE(f.steps(), before);
+
+    // A wheel run that the host interrupts by disabling the panel is dropped.
+    Q_EMIT preview->scaleRequested(10, false);
+    QVERIFY(f.panel->hasPendingPresentation());
+    f.panel->setEnabled(false);
+    QVERIFY(!f.panel->hasPendingPresentation());
+    QVERIFY(!f.find<QTimer>(QStringLiteral("commitTimer"))->isActive());
+    QCOMPARE(f.steps(), before);
+    QCOMPARE(f.committed().zooms.at(0).scale, 1.5);
+}
+
 void VideoZoomToolsTest::followCursorNeedsCursorData()
 {
     ToolsPanelFixture f;
@@ -507,16 +536,24 @@ void VideoZoomToolsTest::unrelatedChangeKeepsListItems()
             section(QStringLiteral("c"), 4000, 5000)};
     });
     auto* list = f.find<QListWidget>(QStringLiteral("videoZooms"));
-    const QList<QListWidgetItem*> items{list->item(0), list->item(1), list->item(2)};
+    // A mark on each item shows whether it is still the same object (a new
+    // item could take a freed one's address).
+    constexpr int kMark = Qt::UserRole + 7;
+    for (int row = 0; row < list->count(); ++row)
+        list->item(row)->setData(kMark, row + 1);
+    const auto marks = [list] {
+        QList<int> found;
+        for (int row = 0; row < list->count(); ++row)
+            found.append(list->item(row)->data(kMark).toInt());
+        return found;
+    };
     f.commit([](VideoPresentation& p) { p.cursorScale = 2; });
-    QCOMPARE((QList<QListWidgetItem*>{list->item(0), list->item(1), list->item(2)}), items);
+    QCOMPARE(marks(), (QList<int>{1, 2, 3}));
     f.commit([](VideoPresentation& p) {
         p.zooms[1].scale = 3;
         p.zooms.removeLast();
     });
-    QCOMPARE(list->count(), 2);
-    QCOMPARE(list->item(0), items.at(0));
-    QCOMPARE(list->item(1), items.at(1));
+    QCOMPARE(marks(), (QList<int>{1, 2}));
     QCOMPARE(list->item(1)->text(), QStringLiteral("2.00–3.00 s · 300 %"));
 }
 
