@@ -30,6 +30,8 @@ QList<VideoZoom> manySections()
 // part is the panel's refresh alone (selectZoom runs it).
 void setQuietly(VideoTimeline& timeline, const VideoPresentation& presentation)
 {
+    if (timeline.presentation() == presentation)
+        return;
     const QSignalBlocker blocker(&timeline);
     if (!timeline.setPresentation(presentation))
         std::abort();
