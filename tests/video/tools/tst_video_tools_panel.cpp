@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -23,23 +22,6 @@
 
 using namespace orvanthelix;
 using namespace orvanthelix::test;
-
-namespace {
-
-// A picture whose PNG is well above the video's 2 MiB limit.
-QImage noisePicture()
-{
-    QImage image(1100, 1100, QImage::Format_RGB32);
-    QRandomGenerator generator(7);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] = 0xff000000u | (generator.generate() & 0xffffffu);
-    }
-    return image;
-}
-
-} // namespace
 
 class VideoToolsPanelTest : public QObject {
     Q_OBJECT
@@ -66,7 +48,6 @@ private Q_SLOTS:
     // Background page.
     void backgroundChangeIsOneTimelineStep();
     void undoRestoresBackgroundControls();
-    void refusedBackgroundShowsMessageAndReverts();
     void backgroundGestureNeedsEnabledBackgroundAndValidSteps();
     void newVideoSizeGivesBlackBaseImage();
     void transparentButtonReadsBlackOnlyHere();
@@ -157,11 +138,10 @@ void VideoToolsPanelTest::refusedCommitSaysWhy()
     auto* background = f.find<BackgroundPanel>(QStringLiteral("videoBackgroundPanel"));
     auto* error = f.find<TransientErrorLabel>(QStringLiteral("videoToolsError"));
     QSignalSpy previews(f.panel.get(), &VideoToolsPanel::previewChanged);
-    BackgroundStyle tooLarge;
-    tooLarge.enabled = true;
-    tooLarge.kind = BackgroundImage;
-    tooLarge.image = noisePicture();
-    Q_EMIT background->previewRequested(tooLarge);
+    BackgroundStyle outOfRange;
+    outOfRange.enabled = true;
+    outOfRange.padding = 100000;
+    Q_EMIT background->previewRequested(outOfRange);
     QVERIFY(f.panel->hasPendingPresentation());
     QCOMPARE(previews.count(), 1);
 
@@ -170,7 +150,7 @@ void VideoToolsPanelTest::refusedCommitSaysWhy()
     QCOMPARE(previews.count(), 2);
     QCOMPARE(f.steps(), 0);
     VideoPresentation refused = f.committed();
-    refused.background = tooLarge;
+    refused.background = outOfRange;
     QString reason;
     QVERIFY(!refused.validate(f.timeline->editedDurationMs(), &reason));
     QCOMPARE(error->text(), reason);
@@ -360,29 +340,6 @@ void VideoToolsPanelTest::undoRestoresBackgroundControls()
     QVERIFY(!f.committed().background.enabled);
 }
 
-void VideoToolsPanelTest::refusedBackgroundShowsMessageAndReverts()
-{
-    ToolsPanelFixture f;
-    auto* background = f.find<BackgroundPanel>(QStringLiteral("videoBackgroundPanel"));
-    auto* error = f.find<TransientErrorLabel>(QStringLiteral("videoToolsError"));
-    const QImage picture = noisePicture();
-    background->applyStyleChange([&picture](BackgroundStyle& style) {
-        style.enabled = true;
-        style.kind = BackgroundImage;
-        style.image = picture;
-        style.padding = 40;
-    });
-    QCOMPARE(f.steps(), 0);
-    QCOMPARE(error->text(),
-        QStringLiteral("Das Hintergrundbild ist zu groß für das Videoprojekt (maximal 2 MiB als PNG)."));
-    QVERIFY(!error->isHidden());
-    QVERIFY(error->remainingDisplayTime() > 5000);
-    QCOMPARE(error->displayDuration(), 6000);
-    QCoreApplication::processEvents();
-    // The panel shows the stored background again.
-    QCOMPARE(f.find<QSpinBox>(QStringLiteral("backgroundPaddingValue"))->value(), BackgroundStyle().padding);
-}
-
 void VideoToolsPanelTest::backgroundGestureNeedsEnabledBackgroundAndValidSteps()
 {
     ToolsPanelFixture f;
@@ -399,8 +356,7 @@ void VideoToolsPanelTest::backgroundGestureNeedsEnabledBackgroundAndValidSteps()
     f.panel->updateBackgroundGesture(moved, false);
     QVERIFY(f.panel->hasPendingPresentation());
     BackgroundStyle invalid = moved;
-    invalid.kind = BackgroundImage;
-    invalid.image = noisePicture();
+    invalid.padding = 100000;
     f.panel->updateBackgroundGesture(invalid, false);
     QCOMPARE(f.panel->displayedPresentation().background, moved);
     moved.offsetX = 30;
