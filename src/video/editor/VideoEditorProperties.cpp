@@ -34,6 +34,7 @@ void VideoEditor::refreshPropertiesPanel()
     m_sourceDetailsLabel->setVisible(noSection);
     m_overlayControls->setVisible(noSection && selected);
     m_clipGroup->setVisible(noSection && !selected && m_filmstrip->selectedSegment() >= 0);
+    syncClipSelection();
     m_trackZoomGroup->setVisible(noSection && !m_videoPath.isEmpty());
     m_sidebarHelpLabel->setVisible(noSection && !selected);
 
