@@ -134,7 +134,8 @@ void VideoToolsPanel::setBusy(bool busy)
 
 void VideoToolsPanel::resetForVideo(QSize sourceSize)
 {
-    for (QColorDialog* dialog : findChildren<QColorDialog*>(QStringLiteral("videoWebcamBorderDialog"))) {
+    // A colour chosen for the old video must not land on the new one.
+    for (QColorDialog* dialog : findChildren<QColorDialog*>()) {
         if (dialog->isVisible())
             dialog->reject();
     }

@@ -299,7 +299,11 @@ void VideoToolsPanelTest::ringFillDialogStartsTranslucent()
     QColor expected = defaultClickColors(ClickRing, 1).outline;
     expected.setAlpha(96);
     QCOMPARE(dialog->currentColor(), expected);
-    dialog->reject();
+    // A new video closes it without a colour.
+    QSignalSpy selected(dialog, &QColorDialog::colorSelected);
+    f.panel->resetForVideo(QSize(640, 360));
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(selected.count(), 0);
 }
 
 void VideoToolsPanelTest::backgroundChangeIsOneTimelineStep()
