@@ -6999,6 +6999,321 @@ MP4: %4 × %5 px</translation>
         <source>Videodarstellung bearbeiten</source>
         <translation>Edit video presentation</translation>
     </message>
+    <message>
+        <source>Schwarz</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>Transparente Bereiche erscheinen im MP4 schwarz.</source>
+        <translation>Transparent areas appear black in the MP4.</translation>
+    </message>
+    <message>
+        <source>Videohintergrund bearbeiten</source>
+        <translation>Edit video background</translation>
+    </message>
+    <message>
+        <source>Cursor</source>
+        <translation>Cursor</translation>
+    </message>
+    <message>
+        <source>Cursor anzeigen</source>
+        <translation>Show cursor</translation>
+    </message>
+    <message>
+        <source>Cursorform</source>
+        <translation>Cursor shape</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Dunkler Pfeil</source>
+        <translation>Dark arrow</translation>
+    </message>
+    <message>
+        <source>Handzeiger</source>
+        <translation>Hand pointer</translation>
+    </message>
+    <message>
+        <source>Fadenkreuz</source>
+        <translation>Crosshair</translation>
+    </message>
+    <message>
+        <source>Touch-Punkt</source>
+        <translation>Touch dot</translation>
+    </message>
+    <message>
+        <source>Cursorgröße</source>
+        <translation>Cursor size</translation>
+    </message>
+    <message>
+        <source>Mausklicks</source>
+        <translation>Mouse clicks</translation>
+    </message>
+    <message>
+        <source>Klickeffekt</source>
+        <translation>Click effect</translation>
+    </message>
+    <message>
+        <source>Ring</source>
+        <translation>Ring</translation>
+    </message>
+    <message>
+        <source>Doppelring</source>
+        <translation>Double ring</translation>
+    </message>
+    <message>
+        <source>Gefüllter Punkt</source>
+        <translation>Filled dot</translation>
+    </message>
+    <message>
+        <source>Ohne Effekt</source>
+        <translation>No effect</translation>
+    </message>
+    <message>
+        <source>Klickgröße</source>
+        <translation>Click size</translation>
+    </message>
+    <message>
+        <source>Dieses Video enthält keine aufgezeichneten Mausklicks.</source>
+        <translation>This video contains no recorded mouse clicks.</translation>
+    </message>
+    <message>
+        <source>Cursorform ändern</source>
+        <translation>Change cursor shape</translation>
+    </message>
+    <message>
+        <source>Klickeffekt ändern</source>
+        <translation>Change click effect</translation>
+    </message>
+    <message>
+        <source>Füllfarbe des Cursors</source>
+        <translation>Cursor fill colour</translation>
+    </message>
+    <message>
+        <source>Randfarbe des Cursors</source>
+        <translation>Cursor outline colour</translation>
+    </message>
+    <message>
+        <source>Füllfarbe des Mausklicks</source>
+        <translation>Mouse click fill colour</translation>
+    </message>
+    <message>
+        <source>Randfarbe des Mausklicks</source>
+        <translation>Mouse click outline colour</translation>
+    </message>
+    <message>
+        <source>Füllfarbe</source>
+        <translation>Fill colour</translation>
+    </message>
+    <message>
+        <source>Randfarbe</source>
+        <translation>Outline colour</translation>
+    </message>
+    <message>
+        <source>Farbe innerhalb des Rings oder Punkts.</source>
+        <translation>Colour inside the ring or dot.</translation>
+    </message>
+    <message>
+        <source>Farbe des Rings oder des Punktrands.</source>
+        <translation>Colour of the ring or of the dot&apos;s edge.</translation>
+    </message>
+    <message>
+        <source>Standardfarbe</source>
+        <translation>Default colour</translation>
+    </message>
+    <message>
+        <source>Farbe ändern</source>
+        <translation>Change colour</translation>
+    </message>
+    <message>
+        <source>Dieses Video enthält keine getrennten Cursordaten. Ein fest aufgenommener Zeiger kann nachträglich nicht verändert werden.</source>
+        <translation>This video contains no separate cursor data. A pointer recorded into the picture cannot be changed afterwards.</translation>
+    </message>
+    <message>
+        <source>Aufgezeichnete Cursorbilder behalten im Standardmodus ihre Farben. Andere Cursorformen sind einfärbbar.</source>
+        <translation>Recorded cursor images keep their colours in standard mode. Other cursor shapes can be coloured.</translation>
+    </message>
+    <message>
+        <source>Form, Größe und Sichtbarkeit des aufgezeichneten Zeigers sind bearbeitbar.</source>
+        <translation>The shape, size and visibility of the recorded pointer can be edited.</translation>
+    </message>
+    <message>
+        <source>Webcam</source>
+        <translation>Webcam</translation>
+    </message>
+    <message>
+        <source>Webcam anzeigen</source>
+        <translation>Show webcam</translation>
+    </message>
+    <message>
+        <source>Ausschnitt</source>
+        <translation>Shape</translation>
+    </message>
+    <message>
+        <source>Rechteck</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>Quadrat</source>
+        <translation>Square</translation>
+    </message>
+    <message>
+        <source>Kreis</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>Außenrahmen</source>
+        <translation>Outer border</translation>
+    </message>
+    <message>
+        <source>Farbe …</source>
+        <translation>Colour …</translation>
+    </message>
+    <message>
+        <source>Farbe des Webcamrahmens</source>
+        <translation>Webcam border colour</translation>
+    </message>
+    <message>
+        <source>Aus</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Breite des Webcamrahmens</source>
+        <translation>Webcam border width</translation>
+    </message>
+    <message>
+        <source>Breite des Außenrahmens in Videopixeln. 0 schaltet den Rahmen aus.</source>
+        <translation>Width of the outer border in video pixels. 0 switches the border off.</translation>
+    </message>
+    <message>
+        <source>Webcam im Vollbild</source>
+        <translation>Webcam full screen</translation>
+    </message>
+    <message>
+        <source>Die Webcam füllt das Videobild. Beim Ausschalten werden Position, Größe und Ausschnitt wiederhergestellt.</source>
+        <translation>The webcam fills the video picture. Switching it off restores position, size and crop.</translation>
+    </message>
+    <message>
+        <source>Größe</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Position zurücksetzen</source>
+        <translation>Reset position</translation>
+    </message>
+    <message>
+        <source>Horizontal zentrieren</source>
+        <translation>Centre horizontally</translation>
+    </message>
+    <message>
+        <source>Vertikal zentrieren</source>
+        <translation>Centre vertically</translation>
+    </message>
+    <message>
+        <source>Webcam bearbeiten</source>
+        <translation>Edit webcam</translation>
+    </message>
+    <message>
+        <source>Webcam über das Video und den Hintergrund verschieben oder an den Ecken vergrößern. Ein Ausschnitt schneidet die Kamera mittig zu.</source>
+        <translation>Move the webcam over the video and the background or enlarge it at its corners. A crop trims the camera around its middle.</translation>
+    </message>
+    <message>
+        <source>Dieses Video enthält keine getrennte Webcamspur. Eine bereits eingebrannte Webcam lässt sich nicht nachträglich verschieben.</source>
+        <translation>This video contains no separate webcam track. A webcam recorded into the picture cannot be moved afterwards.</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Zoom hinzufügen</source>
+        <translation>Add zoom</translation>
+    </message>
+    <message>
+        <source>Ab dem Abspielkopf einen Zoomabschnitt hinzufügen.</source>
+        <translation>Add a zoom section starting at the playhead.</translation>
+    </message>
+    <message>
+        <source>Entfernen</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Den ausgewählten Zoomabschnitt entfernen.</source>
+        <translation>Remove the selected zoom section.</translation>
+    </message>
+    <message>
+        <source>Zoomstufe</source>
+        <translation>Zoom level</translation>
+    </message>
+    <message>
+        <source>Zoomstufe auf alle anwenden</source>
+        <translation>Apply zoom level to all</translation>
+    </message>
+    <message>
+        <source>Nur die Vergrößerung auf alle Zoomabschnitte übertragen. Positionen, Zeiten und Modi bleiben erhalten.</source>
+        <translation>Copy only the magnification to all zoom sections. Positions, times and modes stay as they are.</translation>
+    </message>
+    <message>
+        <source>Zoommodus</source>
+        <translation>Zoom mode</translation>
+    </message>
+    <message>
+        <source>Cursor folgen</source>
+        <translation>Follow cursor</translation>
+    </message>
+    <message>
+        <source>Manuell</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Den Zoomausschnitt in der Vorschau selbst positionieren.</source>
+        <translation>Position the zoomed area yourself in the preview.</translation>
+    </message>
+    <message>
+        <source>Beginn</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Ende</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>Übergang</source>
+        <translation>Transition</translation>
+    </message>
+    <message>
+        <source>Den getrennt aufgezeichneten Cursor im Zoomausschnitt halten.</source>
+        <translation>Keep the separately recorded cursor inside the zoomed area.</translation>
+    </message>
+    <message>
+        <source>Dieses Video enthält keine getrennten Cursordaten. Wähle den Ausschnitt manuell.</source>
+        <translation>This video contains no separate cursor data. Choose the area manually.</translation>
+    </message>
+    <message>
+        <source>Zoom entfernen</source>
+        <translation>Remove zoom</translation>
+    </message>
+    <message>
+        <source>Zoom bearbeiten</source>
+        <translation>Edit zoom</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::VideoZoomPreview</name>
+    <message>
+        <source>Zoomausschnitt</source>
+        <translation>Zoomed area</translation>
+    </message>
+    <message>
+        <source>Den weißen Fokuspunkt ziehen oder die gewünschte Zoommitte anklicken. Das Mausrad ändert die Zoomstufe. Pfeiltasten verschieben den Fokus; Esc bricht das Ziehen ab.</source>
+        <translation>Drag the white focus point or click the desired zoom centre. The mouse wheel changes the zoom level. Arrow keys move the focus; Esc cancels the drag.</translation>
+    </message>
+    <message>
+        <source>Videovorschau wird geladen …</source>
+        <translation>Loading video preview …</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::VideoZoomTrack</name>
