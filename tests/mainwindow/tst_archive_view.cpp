@@ -87,8 +87,10 @@ void ArchiveViewTest::archiveViewHidesTheEditorsWidgets()
     ArchiveWindowFixture fixture(3);
     QVERIFY(fixture.window->show());
     fixture.main().statusBar()->clearMessage();
+    // The capture hint ("statusLabel") shows only while a capture wants it;
+    // it stays hidden in the archive view all the same.
     const QList<QWidget*> editorOnly {fixture.child("toolsToolbar"), fixture.child("propertiesDock"),
-        fixture.child("autoClipboard"), fixture.child("statusLabel"), fixture.child("saveStatus"), fixture.strip()};
+        fixture.child("autoClipboard"), fixture.child("saveStatus"), fixture.strip()};
     for (QWidget* widget : editorOnly)
         QVERIFY2(widget->isVisible(), qPrintable(widget->objectName()));
     QWidget* filters = fixture.child("archiveFilters");
@@ -98,6 +100,7 @@ void ArchiveViewTest::archiveViewHidesTheEditorsWidgets()
     archiveAction(fixture)->trigger();
     for (QWidget* widget : editorOnly)
         QVERIFY2(widget->isHidden(), qPrintable(widget->objectName()));
+    QVERIFY(fixture.child("statusLabel")->isHidden());
     QVERIFY(filters->isVisible());
     QVERIFY(fixture.button("archiveButton")->isChecked());
     QVERIFY(!fixture.button("archiveButton")->isEnabled());
@@ -278,8 +281,8 @@ void ArchiveViewTest::tagsOfTheShownCapture()
     fixture.main().loadImage(fixture.archive->filePath(shown));
     settle();
     QVERIFY(tags->isEnabled());
-    QCOMPARE(tags->property("toolHelp").toString(),
-        QStringLiteral("Bestehende Tags wählen oder neue erstellen (Strg+Umschalt+T)"));
+    // The tool tip adds the shortcut to this help.
+    QCOMPARE(tags->property("toolHelp").toString(), QStringLiteral("Bestehende Tags wählen oder neue erstellen"));
     fixture.main().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&fixture.main()));
     QTimer::singleShot(0, [&asked] {

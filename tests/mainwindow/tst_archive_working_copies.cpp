@@ -288,7 +288,8 @@ void ArchiveWorkingCopiesTest::workspaceHandsCopiesToTheDesktop()
     settle();
     QVERIFY(!window.isBusy());
 
-    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Arbeitskopien geöffnet; Archivoriginale bleiben erhalten."));
+    // The desktop's offers end from the event loop.
+    QTRY_COMPARE(window.statusBar()->currentMessage(), QStringLiteral("Arbeitskopien geöffnet; Archivoriginale bleiben erhalten."));
     const QList<QStringList> calls = openerCalls(m_openerLog);
     QCOMPARE(calls.size(), 2);
     for (int i = 0; i < 2; ++i) {

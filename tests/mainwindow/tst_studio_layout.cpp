@@ -412,7 +412,7 @@ void StudioLayoutTest::archiveBar()
         QVERIFY(!button->isEnabled());
         QVERIFY(!button->isCheckable());
         QCOMPARE(button->text(), QStringLiteral("Archiv ▾"));
-        QCOMPARE(button->toolTip(), QStringLiteral("Vorschau der letzten Aufnahmen (noch nicht verfügbar)"));
+        QCOMPARE(button->toolTip(), QStringLiteral("Vorschau der letzten Aufnahmen ein- oder ausklappen"));
         // It looks disabled: the look gives it the muted text of every
         // disabled button of the window.
         for (const bool dark : {false, true}) {
