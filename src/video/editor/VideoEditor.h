@@ -4,6 +4,7 @@
 #include "video/editor/FrameTimeNormalizer.h"
 #include "video/editor/NoticeKind.h"
 #include "video/editor/PlaybackSegments.h"
+#include "video/editor/TrackRenderJob.h"
 #include "video/editor/WebcamFrameCache.h"
 #include "video/export/VideoExportJob.h"
 #include "video/export/VideoMediaInfo.h"
@@ -308,9 +309,22 @@ private:
     // covers it and the presentation shows the webcam.
     bool showsWebcamAt(qint64 timelineMs) const;
     bool isWebcamTrackActive() const;
+    // Re-plans how the edit plays; true when anything about it changed
+    // (VideoEditorPlaybackMix.cpp).
     bool updatePlaybackMix();
     void applyPlaybackAudio();
     void followPlayerTracks();
+    // Renders of the media tracks for playback (VideoEditorTrackRenders.cpp).
+    void scheduleTrackRender(TrackRenderJob& job, QList<MediaTrack> tracks, qint64 durationMs);
+    void startTrackRender(TrackRenderJob& job);
+    void finishTrackRender(
+        TrackRenderJob& job, QProcess* process, quint64 generation, int exitCode, QProcess::ExitStatus status);
+    void cancelTrackRender(TrackRenderJob& job);
+    void cancelTrackRenders();
+    // The audio-mix player (VideoEditorPreviewAudio.cpp).
+    void playPreviewAudio(const QString& path);
+    void stopPreviewAudio();
+    void syncPreviewAudio(bool force);
     // The segments playback walks through, and the time mapping over them.
     PlaybackSegmentMap playbackSegmentMap() const { return {m_playbackSegments, m_timeline}; }
     int playbackSegmentCount() const;
@@ -356,6 +370,8 @@ private:
     QAudioOutput* m_audioOutput = nullptr;
     QVideoSink* m_videoSink = nullptr;
     QMediaDevices* m_mediaDevices = nullptr;
+    // Plays a rendered sound mix; made on first use.
+    QMediaPlayer* m_previewAudioPlayer = nullptr;
 
     // Parts.
     LaneLayoutScheduler* m_laneLayout = nullptr;
@@ -442,6 +458,8 @@ private:
     QList<PlaybackSegment> m_playbackSegments;
     // The recorded audio stream the main player plays itself; -1 silent.
     int m_activeAudioStream = -1;
+    TrackRenderJob m_videoRender{true, this, "videoPictureRenderDelay"};
+    TrackRenderJob m_audioRender{false, this, "videoAudioMixDelay"};
     qint64 m_playheadMs = 0;
     int m_segmentIndex = 0;
     qint64 m_requestedSourceMs = 0;

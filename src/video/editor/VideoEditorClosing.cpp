@@ -49,6 +49,8 @@ void VideoEditor::clear()
     m_player->stop();
     m_player->setSource(QUrl());
     releaseWebcamPlayer();
+    cancelTrackRenders();
+    m_activeAudioStream = -1;
 
     m_videoPath.clear();
     m_pendingPath.clear();

@@ -94,6 +94,8 @@ void VideoEditor::connectParts()
             stopProbeAtLimit(tr("Die Videoprüfung hat zu lange gedauert."));
     });
     connect(m_player, &QMediaPlayer::tracksChanged, this, &VideoEditor::followPlayerTracks);
+    connect(m_videoRender.delay, &QTimer::timeout, this, [this] { startTrackRender(m_videoRender); });
+    connect(m_audioRender.delay, &QTimer::timeout, this, [this] { startTrackRender(m_audioRender); });
 
     // Playback and the playhead.
     connect(m_player, &QMediaPlayer::positionChanged, this, &VideoEditor::advancePlayback);
