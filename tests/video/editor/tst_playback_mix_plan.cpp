@@ -4,12 +4,10 @@
 
 #include "support/TestMain.h"
 
-#include "video/editor/PlaybackMixPlan.h"
-#include "video/model/MediaTrackJson.h"
-#include "video/model/VideoEditState.h"
-#include "video/model/VideoTimeline.h"
+#include "EditedTracks.h"
 
-#include <QJsonArray>
+#include "video/editor/PlaybackMixPlan.h"
+#include "video/model/VideoTimeline.h"
 
 using namespace orvanthelix;
 
@@ -21,20 +19,12 @@ using Tracks = QList<MediaTrack>;
 MediaClip clip(const QString& id, qint64 startMs, qint64 inMs, qint64 outMs, int stream = 0,
     const QString& path = QString(), double gain = 1.0)
 {
-    MediaClip clip;
-    clip.id = id;
-    clip.path = path;
-    clip.stream = stream;
-    clip.startMs = startMs;
-    clip.inMs = inMs;
-    clip.outMs = outMs;
-    clip.gain = gain;
-    return clip;
+    return test::mediaClip(id, startMs, inMs, outMs, stream, path, gain);
 }
 
 MediaTrack track(const QString& id, int kind, QList<MediaClip> clips, bool enabled = true)
 {
-    return MediaTrack{id, id, kind, enabled, std::move(clips)};
+    return test::mediaTrack(id, kind, std::move(clips), enabled);
 }
 
 MediaTrack mainVideo(QList<MediaClip> clips)
@@ -78,18 +68,7 @@ bool setUp(VideoTimeline& timeline, int sounds, const std::optional<Tracks>& edi
 {
     if (!timeline.reset(3000, 30, sourceTracks(sounds)))
         return false;
-    if (!edited)
-        return true;
-    QJsonObject state = timeline.toJson();
-    state.insert(videoEditState::VersionKey, 3);
-    state.insert(videoEditState::SegmentsKey, QJsonArray{QJsonArray{0, lengthMs}});
-    state.insert(videoEditState::MediaTracksKey, mediaTracksToJson(*edited));
-    QString error;
-    if (!timeline.restore(state, &error)) {
-        qWarning() << error;
-        return false;
-    }
-    return true;
+    return !edited || test::restoreTracks(timeline, *edited, lengthMs);
 }
 
 } // namespace
