@@ -321,6 +321,11 @@ private:
         TrackRenderJob& job, QProcess* process, quint64 generation, int exitCode, QProcess::ExitStatus status);
     void cancelTrackRender(TrackRenderJob& job);
     void cancelTrackRenders();
+    // Inserting a media file into a track (VideoEditorMediaInsert.cpp).
+    struct MediaProbeRequest;
+    static constexpr int kMediaProbeLimitMs = 15000;
+    void promptInsertMedia(const QString& trackId, qint64 atMs);
+    void finishMediaProbe(MediaProbeRequest& request, int exitCode, QProcess::ExitStatus status);
     // The audio-mix player (VideoEditorPreviewAudio.cpp).
     void playPreviewAudio(const QString& path);
     void stopPreviewAudio();

@@ -9,6 +9,7 @@
 #include "video/editor/VideoEditorSplitter.h"
 #include "video/editor/VideoNoticeBar.h"
 #include "video/tools/VideoToolsPanel.h"
+#include "video/widgets/VideoAudioTrack.h"
 #include "video/widgets/VideoFilmstrip.h"
 #include "video/widgets/VideoOverlayTrack.h"
 #include "video/widgets/VideoZoomTrack.h"
@@ -139,9 +140,13 @@ void VideoEditor::connectTrackWidget(QWidget* widget, const QString& trackId)
 {
     // The event filter tells lanes by this property.
     widget->setProperty("mediaTrackId", trackId);
+    const auto insertInto = [this, trackId](qlonglong atMs) { promptInsertMedia(trackId, atMs); };
     if (auto* strip = qobject_cast<VideoFilmstrip*>(widget)) {
         connect(strip, &VideoFilmstrip::seekRequested, this, &VideoEditor::seekFromLane);
         connect(strip, &VideoFilmstrip::scrubbingChanged, this, &VideoEditor::setScrubbing);
+        connect(strip, &VideoFilmstrip::importRequested, this, insertInto);
+    } else if (auto* audio = qobject_cast<VideoAudioTrack*>(widget)) {
+        connect(audio, &VideoAudioTrack::importRequested, this, insertInto);
     }
 }
 

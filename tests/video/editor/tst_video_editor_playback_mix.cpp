@@ -5,14 +5,13 @@
 #include "support/TestMain.h"
 
 #include "EditedTracks.h"
+#include "EditorTestDoubles.h"
 #include "PlaybackFixture.h"
 #include "support/FixtureVideo.h"
 
-#include "ocr/ExecutableLookup.h"
 #include "video/editor/VideoNoticeBar.h"
 
 #include <QAudioOutput>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaMetaData> // videoTracks() lists them
@@ -24,65 +23,6 @@ using namespace orvanthelix;
 using namespace orvanthelix::test;
 
 namespace {
-
-// An ffmpeg first on PATH that notes every run in a log (what it renders,
-// the picture or the sound, and its output), waits while a hold file
-// exists, and then runs Debian's ffmpeg, fails or writes nothing, as the
-// mode file says.
-class LoggingFfmpeg {
-public:
-    LoggingFfmpeg()
-        : m_path(qgetenv("PATH"))
-    {
-        const QString script = QStringLiteral(
-            "#!/bin/sh\n"
-            "for last; do :; done\n"
-            "case \"$*\" in *pcm_s16le*) kind=sound ;; *) kind=picture ;; esac\n"
-            "echo \"$kind $last\" >> '%1'\n"
-            "while [ -f '%2' ]; do sleep 0.02; done\n"
-            "mode=$(cat '%3' 2>/dev/null)\n"
-            "case \"$mode\" in\n"
-            "  empty) exit 0 ;;\n"
-            "  fail) echo 'Invalid data found when processing input' >&2; exit 1 ;;\n"
-            "esac\n"
-            "exec '%4' \"$@\"\n")
-                                   .arg(logFile(), holdFile(), modeFile(), locateExecutable(QStringLiteral("ffmpeg")));
-        QFile file(m_folder.filePath(QStringLiteral("ffmpeg")));
-        m_ready = m_folder.isValid() && file.open(QIODevice::WriteOnly) && file.write(script.toUtf8()) > 0
-            && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("PATH", QFile::encodeName(m_folder.path()) + ':' + m_path);
-    }
-    ~LoggingFfmpeg() { qputenv("PATH", m_path); }
-
-    bool isReady() const { return m_ready; }
-    QString logFile() const { return m_folder.filePath(QStringLiteral("runs")); }
-    QString holdFile() const { return m_folder.filePath(QStringLiteral("hold")); }
-    QString modeFile() const { return m_folder.filePath(QStringLiteral("mode")); }
-    // The outputs of the runs of that kind ("picture", "sound") so far, in order.
-    QStringList runs(const QString& kind = QStringLiteral("picture")) const
-    {
-        QFile file(logFile());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        QStringList outputs;
-        const QString prefix = kind + u' ';
-        for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
-            if (line.startsWith(prefix))
-                outputs << line.mid(prefix.size());
-        }
-        return outputs;
-    }
-    bool write(const QString& path, const QByteArray& contents) const
-    {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
-    }
-
-private:
-    QByteArray m_path;
-    QTemporaryDir m_folder;
-    bool m_ready = false;
-};
 
 QMediaPlayer* previewAudio(const VideoEditor& editor)
 {
@@ -129,6 +69,7 @@ private:
     QString m_twoSounds;
     QString m_webcam; // with a 160 × 120 camera and one sound
     QString m_silentWebcam; // the same without sound: no mix to render
+    LoggingFfmpeg m_ffmpeg;
 };
 
 void VideoEditorPlaybackMixTest::initTestCase()
@@ -145,11 +86,14 @@ void VideoEditorPlaybackMixTest::initTestCase()
     spec.sounds.clear();
     m_silentWebcam = makeFixtureVideo(m_folder.filePath(QStringLiteral("silent-webcam.mp4")), spec);
     QVERIFY(!m_oneSound.isEmpty() && !m_twoSounds.isEmpty() && !m_webcam.isEmpty() && !m_silentWebcam.isEmpty());
+    // From here on every ffmpeg run of the editor is noted.
+    QVERIFY(m_ffmpeg.install());
 }
 
 void VideoEditorPlaybackMixTest::init()
 {
     clearSettings();
+    QVERIFY(m_ffmpeg.reset());
 }
 
 void VideoEditorPlaybackMixTest::oneSoundPlaysFromTheRecording()
@@ -227,41 +171,37 @@ void VideoEditorPlaybackMixTest::aCameraOutOfStepPlaysARender()
 
 void VideoEditorPlaybackMixTest::aBurstOfEditsStartsOneRender()
 {
-    LoggingFfmpeg ffmpeg;
-    QVERIFY(ffmpeg.isReady());
     VideoEditor editor;
     QVERIFY(showEditor(editor));
     QVERIFY(openAndShowFirstFrame(editor, m_webcam));
-    const qsizetype before = ffmpeg.runs().size();
+    const qsizetype before = m_ffmpeg.runs().size();
     QVERIFY(restoreTracks(editor.timeline(), webcamOutOfStep(editor, 500), 3000));
     QVERIFY(restoreTracks(editor.timeline(), webcamOutOfStep(editor, 400), 3000));
     QTRY_VERIFY_WITH_TIMEOUT(playsRender(mainPlayer(editor)), kMediaWaitMs);
-    QCOMPARE(ffmpeg.runs().size(), before + 1);
+    QCOMPARE(m_ffmpeg.runs().size(), before + 1);
 }
 
 void VideoEditorPlaybackMixTest::anEditDuringARenderSupersedesIt()
 {
-    LoggingFfmpeg ffmpeg;
-    QVERIFY(ffmpeg.isReady());
     VideoEditor editor;
     QVERIFY(showEditor(editor));
     QVERIFY(openAndShowFirstFrame(editor, m_webcam));
-    QVERIFY(ffmpeg.write(ffmpeg.holdFile(), "hold"));
-    const qsizetype before = ffmpeg.runs().size();
+    QVERIFY(m_ffmpeg.hold(true));
+    const qsizetype before = m_ffmpeg.runs().size();
     QVERIFY(restoreTracks(editor.timeline(), webcamOutOfStep(editor, 500), 3000));
-    QTRY_COMPARE_WITH_TIMEOUT(ffmpeg.runs().size(), before + 1, kMediaWaitMs);
-    const QString firstFolder = QFileInfo(ffmpeg.runs().constLast()).path();
+    QTRY_COMPARE_WITH_TIMEOUT(m_ffmpeg.runs().size(), before + 1, kMediaWaitMs);
+    const QString firstFolder = QFileInfo(m_ffmpeg.runs().constLast()).path();
     QVERIFY(QFileInfo::exists(firstFolder));
 
     QVERIFY(restoreTracks(editor.timeline(), webcamOutOfStep(editor, 400), 3000));
     // Killed, the first run keeps its folder until it has ended.
     QVERIFY(QFileInfo::exists(firstFolder));
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(firstFolder), kMediaWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(ffmpeg.runs().size(), before + 2, kMediaWaitMs);
-    QVERIFY(QFileInfo(ffmpeg.runs().constLast()).path() != firstFolder);
-    QVERIFY(QFile::remove(ffmpeg.holdFile()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_ffmpeg.runs().size(), before + 2, kMediaWaitMs);
+    QVERIFY(QFileInfo(m_ffmpeg.runs().constLast()).path() != firstFolder);
+    QVERIFY(m_ffmpeg.hold(false));
     QTRY_VERIFY_WITH_TIMEOUT(playsRender(mainPlayer(editor)), kMediaWaitMs);
-    QCOMPARE(mainPlayer(editor)->source().toLocalFile(), ffmpeg.runs().constLast());
+    QCOMPARE(mainPlayer(editor)->source().toLocalFile(), m_ffmpeg.runs().constLast());
 }
 
 void VideoEditorPlaybackMixTest::failedRendersAreReported_data()
@@ -285,12 +225,10 @@ void VideoEditorPlaybackMixTest::failedRendersAreReported()
     QFETCH(bool, picture);
     QFETCH(QString, message);
 
-    LoggingFfmpeg ffmpeg;
-    QVERIFY(ffmpeg.isReady());
     VideoEditor editor;
     QVERIFY(showEditor(editor));
     QVERIFY(openAndShowFirstFrame(editor, picture ? m_silentWebcam : m_oneSound));
-    QVERIFY(ffmpeg.write(ffmpeg.modeFile(), mode));
+    QVERIFY(m_ffmpeg.setMode(mode));
     QSignalSpy failed(&editor, &VideoEditor::operationFailed);
     if (picture) {
         QVERIFY(restoreTracks(editor.timeline(), webcamOutOfStep(editor, 500), 3000));
@@ -304,7 +242,8 @@ void VideoEditorPlaybackMixTest::failedRendersAreReported()
     auto* notice = named<VideoNoticeBar>(editor, "videoNotice");
     QVERIFY(notice);
     QCOMPARE(notice->kind(), picture ? NoticeKind::PlaybackMix : NoticeKind::MixedAudio);
-    const QString output = ffmpeg.runs(picture ? QStringLiteral("picture") : QStringLiteral("sound")).constLast();
+    const QString output =
+        m_ffmpeg.runs(picture ? QStringLiteral("picture") : QStringLiteral("sound")).constLast();
     QVERIFY(!QFileInfo::exists(output));
     QVERIFY(!QFileInfo::exists(output + QStringLiteral(".filters")));
     if (picture)
