@@ -104,12 +104,17 @@ QList<PlaybackSegment> buildPlaybackMap(const QList<MediaTrack>& tracks, const V
 
 PlaybackMixPlan planPlaybackMix(const VideoTimeline& timeline, const VideoMediaInfo& info)
 {
+    return planPlaybackMix(
+        timeline.mediaTracks(), timeline.editedTracks().has_value(), timeline.editedDurationMs(), info);
+}
+
+PlaybackMixPlan planPlaybackMix(
+    const QList<MediaTrack>& tracks, bool edited, qint64 durationMs, const VideoMediaInfo& info)
+{
     PlaybackMixPlan plan;
-    const QList<MediaTrack> tracks = timeline.mediaTracks();
-    plan.durationMs = timeline.editedDurationMs();
-    const bool edited = timeline.editedTracks().has_value();
+    plan.durationMs = durationMs;
     if (edited) {
-        plan.editedTracks = *timeline.editedTracks();
+        plan.editedTracks = tracks;
         plan.segments = buildPlaybackMap(tracks, info, plan.durationMs);
         plan.needsVideoRender = plan.segments.isEmpty();
     }

@@ -43,6 +43,10 @@ struct PlaybackMixPlan {
 };
 
 PlaybackMixPlan planPlaybackMix(const VideoTimeline& timeline, const VideoMediaInfo& info);
+// The same for the effective tracks of an edit over durationMs, edited when
+// the timeline holds edited tracks (then they are these).
+PlaybackMixPlan planPlaybackMix(
+    const QList<MediaTrack>& tracks, bool edited, qint64 durationMs, const VideoMediaInfo& info);
 
 // Where the audio-mix player, at mixPositionMs of a mix mixDurationMs long,
 // is to be sought for the playhead: always when forced, else only when it

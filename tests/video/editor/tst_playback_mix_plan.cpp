@@ -4,7 +4,7 @@
 
 #include "support/TestMain.h"
 
-#include "EditedTracks.h"
+#include "support/EditedTracks.h"
 
 #include "video/editor/PlaybackMixPlan.h"
 #include "video/model/VideoTimeline.h"

@@ -4,7 +4,7 @@
 
 #include "support/TestMain.h"
 
-#include "EditedTracks.h"
+#include "support/EditedTracks.h"
 #include "EditorTestDoubles.h"
 #include "PlaybackFixture.h"
 #include "support/FixtureVideo.h"
