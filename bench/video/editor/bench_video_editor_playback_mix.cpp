@@ -164,27 +164,33 @@ void BM_EditToPlayableRender(benchmark::State& state)
 }
 BENCHMARK(BM_EditToPlayableRender)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
 
+// The render the editor starts for the first edit: the recording's facts
+// as the editor probed them and the picture tracks it plans to render.
+struct RenderInputs {
+    VideoMediaInfo info;
+    QList<MediaTrack> videoTracks;
+};
+
+RenderInputs editorRenderInputs()
+{
+    VideoEditor editor;
+    if (!editor.openVideo(recording())
+        || !spinUntil([&] { return !editor.isEditingBusy() && editor.hasCurrentFrame(); }))
+        return {};
+    if (!test::restoreTracks(editor.timeline(), cameraAhead(editor.timeline().mediaTracks(), 40), 60000))
+        return {};
+    return {editor.mediaInfo(), planPlaybackMix(editor.timeline(), editor.mediaInfo()).videoTracks};
+}
+
 void BM_FfmpegDirect(benchmark::State& state)
 {
+    static const RenderInputs inputs = editorRenderInputs();
     QTemporaryDir work;
-    VideoTimeline timeline;
-    // The same tracks as the editor's, through a plain timeline.
-    VideoMediaInfo info;
-    info.durationMs = 60000;
-    info.fps = 30;
-    info.size = QSize(1280, 720);
-    info.webcamStreamIndex = 1;
-    info.webcamVideoOrdinal = 1;
-    info.webcamSize = QSize(320, 180);
-    info.webcamDurationMs = 60000;
-    const QList<MediaTrack> tracks{
-        test::mediaTrack(QString(kMainVideoTrackId), MediaTrackVideo, {test::mediaClip("v", 0, 0, 60000)}),
-        test::mediaTrack(QString(kWebcamTrackId), MediaTrackVideo, {test::mediaClip("w", 0, 40, 60000, 1)})};
     const QString output = work.filePath(QStringLiteral("preview.mkv"));
     const QStringList arguments = filterGraphScriptArguments(
-        trackPreviewMixArguments(recording(), canonicalMixTracks(tracks), info, 60000, output),
+        trackPreviewMixArguments(recording(), inputs.videoTracks, inputs.info, 60000, output),
         output + QStringLiteral(".filters"));
-    if (arguments.isEmpty()) {
+    if (inputs.videoTracks.isEmpty() || arguments.isEmpty()) {
         state.SkipWithError("no arguments");
         return;
     }

@@ -12,6 +12,7 @@
 #include <QMediaPlayer>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -107,7 +108,7 @@ VideoEditor::~VideoEditor()
         timer->stop();
     m_loading = false;
     endProcess(m_probeProcess);
-    endProcess(m_thumbnailProcess);
+    stopSourceThumbnails();
     releaseWebcamPlayer();
 
     delete takeCentralWidget();

@@ -1,23 +1,29 @@
 #pragma once
 
 #include "document/Document.h"
+#include "video/editor/ClipSelection.h"
 #include "video/editor/FrameTimeNormalizer.h"
 #include "video/editor/NoticeKind.h"
 #include "video/editor/PlaybackSegments.h"
 #include "video/editor/TrackRenderJob.h"
+#include "video/editor/TrackRowAction.h"
+#include "video/editor/VideoExportSource.h"
 #include "video/editor/WebcamFrameCache.h"
 #include "video/export/VideoExportJob.h"
 #include "video/export/VideoMediaInfo.h"
 #include "video/model/VideoTimeline.h"
+#include "video/widgets/MediaClipMovePreview.h"
 
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
 #include <QMap>
 #include <QMediaPlayer>
+#include <QPointF>
 #include <QPointer>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVideoFrame>
 
@@ -35,6 +41,7 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QSlider;
+class QTemporaryDir;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
@@ -42,12 +49,15 @@ class QVideoSink;
 
 namespace orvanthelix {
 
+class CutMarkers;
 class EditorView;
+class TrackGutter;
 class LaneLayoutScheduler;
 class PlaybackHoverOverlay;
 class VideoAudioTrack;
 class VideoEditorPrompts;
 class VideoEditorSplitter;
+class VideoExportDialog;
 class VideoFilmstrip;
 class VideoNoticeBar;
 class VideoOverlayTrack;
@@ -93,6 +103,19 @@ public:
     // Whether the recorded input holds mouse-button presses, key presses.
     bool hasClickEvents() const { return m_hasClickEvents; }
     bool hasKeyEvents() const { return m_hasKeyEvents; }
+
+    // Export. exportVideo asks the export dialog for options and the save
+    // dialog for a target, checks the target and starts the export job: true
+    // when an export was started. GIF is offered only when allowed.
+    bool exportVideo(bool allowGif);
+    // The recording and the edit as an export or a share needs them.
+    VideoExportSource exportSource() const;
+    // The edit state the host stores with the video, after the canvas and
+    // the tools panel have committed what they hold back.
+    QJsonObject editState();
+    // Restores a stored edit state of the open video; an empty object
+    // restores nothing. False, with a notice, when it does not fit.
+    bool restoreEditState(const QJsonObject& state);
 
     // Embedded: a plain child widget without tool bar, status bar and dock,
     // icon-only tools, the sidebar handed to the host and the host's keys
@@ -165,6 +188,15 @@ public:
     QWidget* sidebar() const { return m_sidebar; }
     QAction* splitAction() const { return m_splitAction; }
     QAction* removeAction() const { return m_removeAction; }
+
+    // The clips marked across the media tracks (in the order they were
+    // marked), and the one whose properties the sidebar shows.
+    const QStringList& markedClipIds() const { return m_clipSelection.marked; }
+    const QString& selectedClipId() const { return m_clipSelection.selected; }
+    // Marks are there, a video is open and nothing blocks the edit.
+    bool canRemoveMarkedSegments() const;
+    void removeMarkedSegments();
+    void clearClipSelection();
 
 Q_SIGNALS:
     void videoOpened(QString path);
@@ -343,9 +375,64 @@ private:
     // planned playback shows no recording, else the decoded frame.
     QImage playbackFrameImage(const QVideoFrame& frame, qint64 timelineMs) const;
 
+    // The rows of the timeline pane (VideoEditorTimelineRows.cpp).
+    struct TimelineRow {
+        QString trackId;
+        QWidget* widget = nullptr;
+        int effectRow = -1;
+        int offset = 0;
+        int height = 0;
+        bool empty = false;
+        int kind = 0;
+        bool silent = false;
+    };
+    void arrangeTracks();
+    void buildTrackControls(const QList<TimelineRow>& rows);
+    void positionTrackControls();
+    void zoomTimelineAt(int steps, QPointF position);
+    void applyTimelineHeight();
+    void saveTimelineHeight();
+    QWidget* trackWidgetFor(const QString& trackId) const { return m_trackWidgets.value(trackId); }
+
+    // Between the rows: clip presses, the marks, the clip-move preview and
+    // the lane requests that become edits (VideoEditorClipSelection.cpp,
+    // VideoEditorTrackActions.cpp).
+    void pressMediaClip(const QString& clipId, Qt::KeyboardModifiers modifiers, qint64 position);
+    void syncClipSelection();
+    void selectSegmentClip(int index);
+    void distributeClipMovePreview(const detail::MediaClipMovePreview& preview);
+    void moveClipFromLane(const QString& clipId, qint64 deltaMs);
+    void applyTrackAction(const TrackRowAction& action, int delta);
+    void applyLaneAction(const TrackRowAction& action, int delta);
+    void removeZoomSection(const QString& id);
+    void setZoomSectionTiming(const QString& id, qint64 inMs, qint64 outMs);
+    void trimSegmentRequested(int index, qint64 inMs, qint64 outMs);
+    // The media tracks the rows show: video tracks, then audio tracks while
+    // the audio rows are shown, each enabled and in timeline order.
+    QList<MediaTrack> shownTracks() const;
+
+    // Pictures of the recording for the filmstrip (VideoEditorThumbnails.cpp).
+    void startSourceThumbnails();
+    void runNextSourceThumbnail();
+    void finishSourceThumbnail(int exitCode, QProcess::ExitStatus status);
+    void stopSourceThumbnails();
+    qint64 sourceThumbnailTime(int index) const;
+
     // Preferences (VideoEditorPreferences.cpp).
     void applyAudioOutputDevice();
     void applyAudioLaneVisibility();
+    void setAudioLaneVisible(bool visible);
+    void refreshAudioLaneVisibility();
+
+    // The export flow and its outcome (VideoEditorExport.cpp).
+    bool runExportFlow(bool allowGif);
+    bool rejectExportTarget(const QString& message);
+    void startGifPreview(const VideoGifOptions& options);
+    void endGifPreview();
+    void finishExport(const QString& path);
+    void exportFailed(const QString& message);
+    void exportCancelled();
+    void announceEditingBusy();
 
     // Clip fields (VideoEditorClipFields.cpp).
     void syncClipSpinBoxes();
@@ -359,6 +446,9 @@ private:
     VideoExportJob m_exportJob{this};
     QProcess m_probeProcess{this};
     QProcess m_thumbnailProcess;
+    // One JPEG per picture; absent before the first picture of a recording.
+    std::unique_ptr<QTemporaryDir> m_thumbnailDirectory;
+    int m_thumbnailIndex = 0; // the run in progress or next; above 16 done
 
     // Timers, named so that tests can shorten them.
     QTimer m_presentationTimer{this};
@@ -437,6 +527,16 @@ private:
 
     // Lane widgets by media track id, and the recorded-source switches by key.
     QHash<QString, QWidget*> m_trackWidgets;
+    // The rows' handle and button boxes by track id and lane index, built
+    // again only when the rows' signature changes.
+    QHash<QString, QWidget*> m_trackControls;
+    QStringList m_trackControlsSignature;
+    QWidget* m_videoLaneRow = nullptr; // the top row, pinned
+    CutMarkers* m_cutMarkers = nullptr;
+    TrackGutter* m_trackGutter = nullptr;
+    bool m_arranging = false;
+    // The clip selection across the media tracks.
+    ClipSelection m_clipSelection;
     QHash<QString, QCheckBox*> m_sourceCheckBoxes;
 
     std::unique_ptr<VideoEditorPrompts> m_prompts;
@@ -514,6 +614,22 @@ private:
     // Frames of a released webcam player still on their way are dropped.
     qint64 m_webcamGeneration = 0;
 
+    // The export flow: what it exports while its dialogs ask, and the GIF
+    // preview of its export dialog.
+    struct ExportFlow {
+        VideoExportSource source;
+        QList<VideoOverlay> overlays;
+        VideoPresentation presentation;
+        VideoCursorTrack cursorTrack;
+    };
+    ExportFlow m_exportFlow;
+    QPointer<VideoExportDialog> m_exportDialog;
+    std::unique_ptr<VideoExportJob> m_gifPreviewJob;
+    std::unique_ptr<QTemporaryDir> m_gifPreviewDir;
+    bool m_exportIsGif = false;
+    // Set by the close question: the window closes when the export completes.
+    bool m_closeAfterExport = false;
+
     // State shared by the facets.
     bool m_loading = false;
     bool m_exportPreparing = false;
@@ -527,6 +643,7 @@ private:
     int m_pendingOverlayLane = -1;
     int m_timelineHeightPreference = 0; // 0: automatic
     bool m_audioTrackVisible = false;   // as stored
+    bool m_audioLanesShown = false;     // as last applied
 };
 
 } // namespace orvanthelix

@@ -69,7 +69,14 @@ void VideoEditor::updateControls()
     for (QWidget* widget : std::initializer_list<QWidget*>{m_clipInSpin, m_clipOutSpin, m_filmstrip, m_overlayTrack,
              m_zoomTrack, m_annotationView})
         widget->setEnabled(ready);
+    // The other rows follow the busy state only; their boxes the blocked one.
+    for (QWidget* widget : std::as_const(m_trackWidgets)) {
+        if (widget != m_filmstrip)
+            widget->setEnabled(!isEditingBusy());
+    }
+    positionTrackControls();
     m_captureFrameAction->setEnabled(ready && hasCurrentFrame());
+    m_removeAction->setEnabled(canRemoveMarkedSegments());
     m_undoAction->setEnabled(ready && m_timeline.undoStack()->canUndo());
     m_redoAction->setEnabled(ready && m_timeline.undoStack()->canRedo());
 

@@ -12,6 +12,7 @@
 #include "video/model/CursorSidecar.h"
 #include "video/recording/RecordingMetadata.h"
 #include "video/tools/VideoToolsPanel.h"
+#include "video/widgets/VideoAudioTrack.h"
 #include "video/widgets/VideoFilmstrip.h"
 
 #include <QFileInfo>
@@ -182,6 +183,7 @@ void VideoEditor::applyLoadedVideo(
     m_noticeBar->clearNotice();
     cancelScrub(true);
     m_pausedAtSeek = false;
+    stopSourceThumbnails();
     m_loading = true;
 
     // Nothing of the previous video stays on screen or in the player.
@@ -194,6 +196,7 @@ void VideoEditor::applyLoadedVideo(
     forgetFrame();
     m_playbackSegments.clear();
     m_playbackSourcePath.clear();
+    m_filmstrip->clearThumbnails();
     m_pendingOverlayLane = -1;
 
     m_videoPath = m_pendingPath;
@@ -218,11 +221,13 @@ void VideoEditor::applyLoadedVideo(
                 break;
         }
     }
+    m_audioTrack->setPeakSource(m_videoPath, info.durationMs, info.hasAudio, 0);
     applyAudioLaneVisibility();
 
     m_playheadMs = 0;
     m_segmentIndex = 0;
     m_timeline.reset(info.durationMs, info.fps, buildSourceTracks(info));
+    refreshAudioLaneVisibility();
     m_toolsPanel->resetForVideo(info.size);
     m_toolsPanel->setWebcamSourceSize(info.webcamSize);
 
@@ -232,6 +237,15 @@ void VideoEditor::applyLoadedVideo(
     if (!cursorError.isEmpty())
         reportFailure(cursorError, NoticeKind::ApplyVideo);
 
+    // The first clip of the main video starts out selected.
+    m_clipSelection.clear();
+    const QList<MediaTrack> tracks = m_timeline.mediaTracks();
+    for (const MediaTrack& track : tracks) {
+        if (track.id == kMainVideoTrackId && !track.clips.isEmpty()) {
+            m_clipSelection.marked = {track.clips.first().id};
+            m_clipSelection.anchor = m_clipSelection.selected = track.clips.first().id;
+        }
+    }
     m_filmstrip->setSelectedSegment(0);
 
     m_currentSourceFrame = QImage(info.size, QImage::Format_ARGB32);

@@ -63,6 +63,9 @@ void VideoEditor::setScrubbing(bool active)
 
 void VideoEditor::cancelScrub(bool alsoFilmstrip)
 {
+    // The pictures that waited for the scrub go on once this turn is over.
+    if (m_scrubDragActive || m_seekPending)
+        QTimer::singleShot(0, this, &VideoEditor::runNextSourceThumbnail);
     ++m_scrubToken;
     m_scrubDragActive = false;
     m_seekPending = false;
@@ -134,6 +137,7 @@ void VideoEditor::runScrubSeek()
         }
         m_annotationView->refresh();
         updateControls();
+        runNextSourceThumbnail();
         return;
     }
 

@@ -56,6 +56,7 @@ void VideoEditor::setHostBusy(bool busy)
         m_annotationView->finishPendingDrag();
     m_hostBusy = busy;
     m_timelineHandle->setLocked(busy || isEditingBusy());
+    positionTrackControls();
     m_toolsPanel->setBusy(busy);
     if (!busy && !isPlaying()) {
         m_annotationView->setPresentationElementInteractive(true);

@@ -9,6 +9,7 @@
 #include "video/editor/VideoEditorSplitter.h"
 #include "video/editor/VideoNoticeBar.h"
 #include "video/tools/VideoToolsPanel.h"
+#include "video/editor/VideoTimelineHandle.h"
 #include "video/widgets/VideoAudioTrack.h"
 #include "video/widgets/VideoFilmstrip.h"
 #include "video/widgets/VideoOverlayTrack.h"
@@ -41,6 +42,15 @@ void VideoEditor::connectParts()
     connect(m_filmstripScroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &VideoEditor::pinVideoLane);
     connect(m_splitter, &QSplitter::splitterMoved, this, &VideoEditor::scheduleLaneLayout);
     connect(m_trackZoomSlider, &QSlider::valueChanged, this, &VideoEditor::relayoutTimeline);
+    connect(m_filmstripScroll->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+        &VideoEditor::positionTrackControls);
+    m_timelineHandle->onMoved = [this] { saveTimelineHeight(); };
+
+    // Lane requests that become edits.
+    connect(m_zoomTrack, &VideoZoomTrack::removeRequested, this, &VideoEditor::removeZoomSection);
+    connect(m_zoomTrack, &VideoZoomTrack::timingRequested, this, &VideoEditor::setZoomSectionTiming);
+    connect(m_filmstrip, &VideoFilmstrip::trimRequested, this, &VideoEditor::trimSegmentRequested);
+    connect(m_removeAction, &QAction::triggered, this, &VideoEditor::removeMarkedSegments);
 
     // Tools panel and the zoom and overlay lanes.
     connect(m_toolsPanel, &VideoToolsPanel::webcamSelectionChanged, this, [this] {
@@ -98,6 +108,15 @@ void VideoEditor::connectParts()
     connect(m_videoRender.delay, &QTimer::timeout, this, [this] { startTrackRender(m_videoRender); });
     connect(m_audioRender.delay, &QTimer::timeout, this, [this] { startTrackRender(m_audioRender); });
 
+    // The pictures of the recording; what a run says on standard error is dropped.
+    m_thumbnailProcess.setProcessChannelMode(QProcess::SeparateChannels);
+    connect(&m_thumbnailProcess, &QProcess::readyReadStandardOutput, this,
+        [this] { m_thumbnailProcess.readAllStandardOutput(); });
+    connect(&m_thumbnailProcess, &QProcess::readyReadStandardError, this,
+        [this] { m_thumbnailProcess.readAllStandardError(); });
+    connect(&m_thumbnailProcess, &QProcess::finished, this, &VideoEditor::finishSourceThumbnail);
+    connect(&m_thumbnailWatchdog, &QTimer::timeout, &m_thumbnailProcess, &QProcess::kill);
+
     // Playback and the playhead.
     connect(m_player, &QMediaPlayer::positionChanged, this, &VideoEditor::advancePlayback);
     connect(&m_playbackTick, &QTimer::timeout, this, &VideoEditor::advancePlayback);
@@ -124,6 +143,7 @@ void VideoEditor::connectParts()
     connect(m_mediaDevices, &QMediaDevices::audioOutputsChanged, this, &VideoEditor::applyAudioOutputDevice);
     connect(m_volumeSlider, &QSlider::valueChanged, this,
         [this](int value) { m_audioOutput->setVolume(float(value) / 100.0f); });
+    connect(m_audioTrackToggle, &QToolButton::toggled, this, &VideoEditor::setAudioLaneVisible);
     connect(m_muteButton, &QPushButton::toggled, this, [this](bool muted) {
         m_audioOutput->setMuted(muted);
         showMuted(muted);
@@ -132,6 +152,10 @@ void VideoEditor::connectParts()
     // Export.
     connect(m_cancelExportButton, &QPushButton::clicked, this, [this] { m_exportJob.cancel(); });
     connect(&m_exportJob, &VideoExportJob::progress, this, [this](int percent) { m_exportProgress->setValue(percent); });
+    connect(&m_exportJob, &VideoExportJob::completed, this, &VideoEditor::finishExport);
+    connect(&m_exportJob, &VideoExportJob::failed, this, &VideoEditor::exportFailed);
+    connect(&m_exportJob, &VideoExportJob::cancelled, this, &VideoEditor::exportCancelled);
+    connect(m_exportAction, &QAction::triggered, this, [this] { exportVideo(true); });
 
     connect(m_noticeBar, &VideoNoticeBar::noticeCleared, this, &VideoEditor::errorNoticeCleared);
 }
@@ -145,7 +169,17 @@ void VideoEditor::connectTrackWidget(QWidget* widget, const QString& trackId)
         connect(strip, &VideoFilmstrip::seekRequested, this, &VideoEditor::seekFromLane);
         connect(strip, &VideoFilmstrip::scrubbingChanged, this, &VideoEditor::setScrubbing);
         connect(strip, &VideoFilmstrip::importRequested, this, insertInto);
+        connect(strip, &VideoFilmstrip::timelineZoomRequested, this, &VideoEditor::zoomTimelineAt);
+        connect(strip, &VideoFilmstrip::mediaPressed, this, &VideoEditor::pressMediaClip);
+        connect(strip, &VideoFilmstrip::clipMoveRequested, this, &VideoEditor::moveClipFromLane);
+        connect(strip, &VideoFilmstrip::clipMovePreviewChanged, this, &VideoEditor::distributeClipMovePreview);
+        if (strip == m_filmstrip)
+            connect(strip, &VideoFilmstrip::segmentSelectionRequested, this, &VideoEditor::selectSegmentClip);
     } else if (auto* audio = qobject_cast<VideoAudioTrack*>(widget)) {
+        connect(audio, &VideoAudioTrack::clipPressed, this, &VideoEditor::pressMediaClip);
+        connect(audio, &VideoAudioTrack::clipMoveRequested, this, &VideoEditor::moveClipFromLane);
+        connect(audio, &VideoAudioTrack::clipMovePreviewChanged, this, &VideoEditor::distributeClipMovePreview);
+        connect(audio, &VideoAudioTrack::peaksReady, this, &VideoEditor::scheduleLaneLayout);
         connect(audio, &VideoAudioTrack::importRequested, this, insertInto);
     }
 }

@@ -4,7 +4,8 @@
 
 #include "support/TestMain.h"
 
-#include "EditorTestDoubles.h"
+#include "AnsweringPrompts.h"
+#include "StandInPrograms.h"
 #include "PlaybackFixture.h"
 #include "support/FixtureVideo.h"
 

@@ -4,7 +4,8 @@
 
 #include "support/TestMain.h"
 
-#include "EditorTestDoubles.h"
+#include "AnsweringPrompts.h"
+#include "StandInPrograms.h"
 #include "VideoEditorFixture.h"
 #include "editor/CanvasDriver.h"
 #include "support/FixtureVideo.h"
@@ -191,10 +192,7 @@ private:
 
 AnsweringPrompts* VideoEditorOpeningTest::answering(VideoEditor& editor)
 {
-    auto prompts = std::make_unique<AnsweringPrompts>();
-    AnsweringPrompts* raw = prompts.get();
-    editor.setPrompts(std::move(prompts));
-    return raw;
+    return answerPrompts(editor);
 }
 
 bool VideoEditorOpeningTest::open(VideoEditor& editor, const QString& path)
@@ -693,7 +691,8 @@ void VideoEditorOpeningTest::closingAsksAboutUnexportedEdits()
     QFETCH(QStringList, asked);
     VideoEditor editor;
     AnsweringPrompts* prompts = answering(editor);
-    prompts->discard = discard;
+    prompts->unexported = discard ? VideoEditorPrompts::UnexportedEditsAnswer::Discard
+                                   : VideoEditorPrompts::UnexportedEditsAnswer::Cancel;
     QVERIFY(showEditor(editor));
     QVERIFY(open(editor, m_recording));
     if (edit)

@@ -5,7 +5,7 @@
 #include "support/TestMain.h"
 
 #include "support/EditedTracks.h"
-#include "EditorTestDoubles.h"
+#include "StandInPrograms.h"
 #include "PlaybackFixture.h"
 #include "support/FixtureVideo.h"
 

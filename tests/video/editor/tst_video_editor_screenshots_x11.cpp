@@ -1,18 +1,26 @@
-// The empty editor on a real X server with a window manager, in the light
-// and the dark theme, kept as screenshots/video-editor-*.png in the test's
-// folder (or ORVANTHELIX_SCREENSHOT_DIR) for a human look.
+// The editor on a real X server with a window manager, kept as
+// screenshots/video-editor-*.png in the test's folder (or
+// ORVANTHELIX_SCREENSHOT_DIR) for a human look: empty in the light and the
+// dark theme, and with a timeline of two video and two audio rows, a zoom
+// and an overlay lane.
 
 #include "support/LookGrab.h"
 #include "support/TestMain.h"
 
+#include "AnsweringPrompts.h"
 #include "VideoEditorFixture.h"
+#include "VideoModelFixtures.h"
+#include "support/FixtureVideo.h"
 
 #include "app/Theme.h"
 #include "editor/EditorView.h"
+#include "video/widgets/VideoAudioTrack.h"
+#include "video/widgets/VideoFilmstrip.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QWindow>
 
 using namespace orvanthelix;
@@ -50,6 +58,7 @@ private Q_SLOTS:
 
     void emptyEditor_data();
     void emptyEditor();
+    void timelineWithLanes();
 };
 
 void VideoEditorScreenshotsTest::emptyEditor_data()
@@ -85,6 +94,58 @@ void VideoEditorScreenshotsTest::emptyEditor()
     // The transport row shows its painted buttons in the text colour.
     const QRect transport = areaOf(named<QWidget>(editor, "videoTransport"), &editor, ratio);
     QVERIFY(countColor(shot, transport, editor.palette().color(QPalette::ButtonText), 40) > 50);
+}
+
+void VideoEditorScreenshotsTest::timelineWithLanes()
+{
+    applyTheme(false);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    FixtureVideoSpec spec;
+    spec.sounds = {{kFixtureSystemAudio, false}, {kFixtureMicrophone, false}};
+    spec.recordingOptions = fixtureRecordingOptions();
+    const QString recording = makeFixtureVideo(folder.filePath(QStringLiteral("lanes.mp4")), spec);
+    QVERIFY(!recording.isEmpty());
+
+    VideoEditor editor;
+    answerPrompts(editor);
+    editor.resize(1280, 900);
+    editor.move(0, 0);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(editor.openVideo(recording));
+    QVERIFY(QTest::qWaitFor([&] { return !editor.isEditingBusy(); }, 30000));
+    VideoTimeline& timeline = editor.timeline();
+    QVERIFY(timeline.splitAt(1500));
+    QVERIFY(timeline.addTrackAfter(QStringLiteral("video-0")));
+    VideoPresentation presentation = timeline.presentation();
+    presentation.zooms = {zoomSection(QStringLiteral("zoom"), 500, 2000)};
+    QVERIFY(timeline.setPresentation(presentation));
+    QVERIFY(timeline.setOverlays(
+        {videoOverlay(filledRectangle(QStringLiteral("box"), QRectF(20, 20, 80, 60)), 1000, 2500)}));
+    // Both sound streams are analysed before the look is taken.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            int analysed = 0;
+            for (VideoAudioTrack* lane : editor.findChildren<VideoAudioTrack*>(QStringLiteral("videoAudioTrack")))
+                analysed += lane->isVisible() && !lane->isAnalysing();
+            return analysed == 2;
+        },
+        30000));
+    QTest::qWait(400);
+
+    const QImage shot = editor.screen()->grabWindow(editor.winId()).toImage();
+    QVERIFY(!keepScreenshot(shot, QStringLiteral("video-editor-timeline.png")).isEmpty());
+    const qreal ratio = editor.devicePixelRatio();
+    int strips = 0;
+    for (VideoFilmstrip* strip : editor.findChildren<VideoFilmstrip*>())
+        strips += strip->isVisible();
+    QCOMPARE(strips, 2);
+    for (const char* lane : {"videoZoomTrack", "videoOverlayTrack", "videoCutMarkerRow", "videoTrackGutter"})
+        QVERIFY2(named<QWidget>(editor, lane)->isVisible(), lane);
+    // The waveforms of the sine streams show in the highlight colour.
+    const QRect rows = areaOf(named<QWidget>(editor, "videoFilmstripScroll"), &editor, ratio);
+    QVERIFY(countColor(shot, rows, editor.palette().color(QPalette::Highlight), 20) > 500);
 }
 
 ORVANTHELIX_TEST_MAIN(VideoEditorScreenshotsTest)

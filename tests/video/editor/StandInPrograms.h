@@ -3,47 +3,13 @@
 #include "support/TestEnvironment.h"
 
 #include "ocr/ExecutableLookup.h"
-#include "video/editor/VideoEditorPrompts.h"
 
 #include <QFile>
 #include <QStringList>
 
-// What the video editor's tests put in place of the user and of ffprobe.
+// What the video editor's tests put in place of ffprobe and ffmpeg.
 
 namespace orvanthelix::test {
-
-// The answers a test gives, and the questions it was asked.
-class AnsweringPrompts final : public VideoEditorPrompts {
-public:
-    QString openFileName(QWidget*, const QString& caption, const QString& filter) override
-    {
-        asked << caption + QLatin1Char('|') + filter;
-        return file;
-    }
-    QMessageBox::StandardButton question(QWidget*, const QString& title, const QString& text,
-        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) override
-    {
-        asked << title;
-        lastText = text;
-        lastButtons = buttons;
-        lastDefault = defaultButton;
-        return questionAnswer;
-    }
-    bool discardUnexportedEdits(QWidget*, const QString& title, const QString& text) override
-    {
-        asked << title;
-        lastText = text;
-        return discard;
-    }
-
-    QString file;
-    QMessageBox::StandardButton questionAnswer = QMessageBox::Cancel;
-    bool discard = false;
-    QStringList asked;
-    QString lastText;
-    QMessageBox::StandardButtons lastButtons;
-    QMessageBox::StandardButton lastDefault = QMessageBox::NoButton;
-};
 
 // The stand-in ffprobe, first on PATH once installed; the mode "real" runs
 // the real one.
