@@ -121,8 +121,12 @@ void VideoEditorMediaInsertTest::aVideoWithCoverAndTwoSoundsGoesIn()
     VideoEditor editor;
     QVERIFY(openWith(editor, m_clip));
     QSignalSpy failed(&editor, &VideoEditor::operationFailed);
+    // The recorded sound shows its lane; the user hides it.
     auto* audioToggle = named<QToolButton>(editor, "videoAudioTrackToggle");
-    QVERIFY(audioToggle && !audioToggle->isChecked());
+    QVERIFY(audioToggle);
+    if (audioToggle->isChecked())
+        audioToggle->click();
+    QVERIFY(!audioToggle->isChecked());
 
     // Over the recording there is no room; at its end there is.
     insertIntoMainTrack(editor, 1000);
