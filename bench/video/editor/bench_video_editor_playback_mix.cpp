@@ -142,17 +142,27 @@ QList<MediaTrack> cameraAhead(const QList<MediaTrack>& tracks, qint64 shiftMs)
     return shifted;
 }
 
+// One embedded editor with the recording open, for every repetition.
+VideoEditor* openedEditor()
+{
+    static VideoEditor* editor = [] {
+        auto* opened = new VideoEditor;
+        opened->setEmbedded(true);
+        if (!opened->openVideo(recording())
+            || !spinUntil([&] { return !opened->isEditingBusy() && opened->hasCurrentFrame(); }))
+            std::abort();
+        opened->findChild<QTimer*>(QStringLiteral("videoPictureRenderDelay"))->setInterval(0);
+        return opened;
+    }();
+    return editor;
+}
+
 void BM_EditToPlayableRender(benchmark::State& state)
 {
-    VideoEditor editor;
-    if (!editor.openVideo(recording()) || !spinUntil([&] { return !editor.isEditingBusy() && editor.hasCurrentFrame(); })) {
-        state.SkipWithError("the recording did not open");
-        return;
-    }
-    editor.findChild<QTimer*>(QStringLiteral("videoPictureRenderDelay"))->setInterval(0);
-    const QList<MediaTrack> source = editor.timeline().mediaTracks();
+    VideoEditor& editor = *openedEditor();
+    const QList<MediaTrack> source = editor.timeline().sourceTracks();
     QMediaPlayer* player = mainPlayerOf(editor);
-    qint64 shift = 0;
+    static qint64 shift = 0;
     for (auto _ : state) {
         shift += 40;
         if (!test::restoreTracks(editor.timeline(), cameraAhead(source, shift), 60000)
@@ -164,33 +174,18 @@ void BM_EditToPlayableRender(benchmark::State& state)
 }
 BENCHMARK(BM_EditToPlayableRender)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
 
-// The render the editor starts for the first edit: the recording's facts
-// as the editor probed them and the picture tracks it plans to render.
-struct RenderInputs {
-    VideoMediaInfo info;
-    QList<MediaTrack> videoTracks;
-};
-
-RenderInputs editorRenderInputs()
-{
-    VideoEditor editor;
-    if (!editor.openVideo(recording())
-        || !spinUntil([&] { return !editor.isEditingBusy() && editor.hasCurrentFrame(); }))
-        return {};
-    if (!test::restoreTracks(editor.timeline(), cameraAhead(editor.timeline().mediaTracks(), 40), 60000))
-        return {};
-    return {editor.mediaInfo(), planPlaybackMix(editor.timeline(), editor.mediaInfo()).videoTracks};
-}
-
+// ffmpeg on the arguments the editor builds for the same kind of edit.
 void BM_FfmpegDirect(benchmark::State& state)
 {
-    static const RenderInputs inputs = editorRenderInputs();
+    VideoEditor& editor = *openedEditor();
+    const QList<MediaTrack> tracks = cameraAhead(editor.timeline().sourceTracks(), 40);
+    const QList<MediaTrack> videoTracks = planPlaybackMix(tracks, true, 60000, editor.mediaInfo()).videoTracks;
     QTemporaryDir work;
     const QString output = work.filePath(QStringLiteral("preview.mkv"));
     const QStringList arguments = filterGraphScriptArguments(
-        trackPreviewMixArguments(recording(), inputs.videoTracks, inputs.info, 60000, output),
+        trackPreviewMixArguments(recording(), videoTracks, editor.mediaInfo(), 60000, output),
         output + QStringLiteral(".filters"));
-    if (inputs.videoTracks.isEmpty() || arguments.isEmpty()) {
+    if (videoTracks.isEmpty() || arguments.isEmpty()) {
         state.SkipWithError("no arguments");
         return;
     }

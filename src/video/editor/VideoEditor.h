@@ -22,6 +22,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QProcess>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -358,6 +359,11 @@ private:
     static constexpr int kMediaProbeLimitMs = 15000;
     void promptInsertMedia(const QString& trackId, qint64 atMs);
     void finishMediaProbe(MediaProbeRequest& request, int exitCode, QProcess::ExitStatus status);
+    // Pictures of inserted and camera clips (VideoEditorClipThumbnails.cpp).
+    static constexpr int kMaxClipThumbnailRuns = 2;
+    static constexpr int kClipThumbnailLimitMs = 15000;
+    static QStringList clipThumbnailArguments(const QString& file, const MediaClip& clip);
+    void requestClipThumbnail(VideoFilmstrip* lane, const MediaClip& clip);
     // The audio-mix player (VideoEditorPreviewAudio.cpp).
     void playPreviewAudio(const QString& path);
     void stopPreviewAudio();
@@ -563,6 +569,9 @@ private:
     QList<PlaybackSegment> m_playbackSegments;
     // The recorded audio stream the main player plays itself; -1 silent.
     int m_activeAudioStream = -1;
+    // Clip pictures by file and stream ("<path>\n<stream>"); null: failed.
+    QHash<QString, QImage> m_clipThumbnails;
+    QSet<QString> m_pendingClipThumbnails;
     TrackRenderJob m_videoRender{true, this, "videoPictureRenderDelay"};
     TrackRenderJob m_audioRender{false, this, "videoAudioMixDelay"};
     qint64 m_playheadMs = 0;

@@ -5,7 +5,7 @@
 #include "support/TestMain.h"
 
 #include "AnsweringPrompts.h"
-#include "StandInPrograms.h"
+#include "FakeFfprobe.h"
 #include "PlaybackFixture.h"
 #include "support/FixtureVideo.h"
 

@@ -5,7 +5,7 @@
 #include "support/TestMain.h"
 
 #include "AnsweringPrompts.h"
-#include "StandInPrograms.h"
+#include "FakeFfprobe.h"
 #include "VideoEditorFixture.h"
 #include "editor/CanvasDriver.h"
 #include "support/FixtureVideo.h"

@@ -5,9 +5,9 @@
 #include "support/TestMain.h"
 
 #include "support/EditedTracks.h"
-#include "StandInPrograms.h"
 #include "PlaybackFixture.h"
 #include "support/FixtureVideo.h"
+#include "support/StandInFfmpeg.h"
 
 #include "video/editor/VideoNoticeBar.h"
 
@@ -23,6 +23,27 @@ using namespace orvanthelix;
 using namespace orvanthelix::test;
 
 namespace {
+
+// The outputs of the playback renders ffmpeg was started for, in order:
+// of the picture, or of the sound (the runs that write PCM).
+QStringList renders(const StandInFfmpeg& ffmpeg, bool sound = false)
+{
+    QStringList outputs;
+    for (const QStringList& call : ffmpeg.calls()) {
+        if (call.isEmpty() || !call.constLast().endsWith(QLatin1String("/preview.mkv")))
+            continue;
+        if (call.contains(QLatin1String("pcm_s16le")) == sound)
+            outputs << call.constLast();
+    }
+    return outputs;
+}
+
+bool answerAs(StandInFfmpeg& ffmpeg, const QByteArray& mode)
+{
+    if (mode == "empty")
+        return ffmpeg.answer({});
+    return ffmpeg.answer({}, "Invalid data found when processing input\n", 1);
+}
 
 QMediaPlayer* previewAudio(const VideoEditor& editor)
 {
@@ -69,7 +90,7 @@ private:
     QString m_twoSounds;
     QString m_webcam; // with a 160 × 120 camera and one sound
     QString m_silentWebcam; // the same without sound: no mix to render
-    LoggingFfmpeg m_ffmpeg;
+    StandInFfmpeg m_ffmpeg;
 };
 
 void VideoEditorPlaybackMixTest::initTestCase()
@@ -93,7 +114,8 @@ void VideoEditorPlaybackMixTest::initTestCase()
 void VideoEditorPlaybackMixTest::init()
 {
     clearSettings();
-    QVERIFY(m_ffmpeg.reset());
+    m_ffmpeg.resetCalls();
+    QVERIFY(m_ffmpeg.hold(false) && m_ffmpeg.setMode("real"));
 }
 
 void VideoEditorPlaybackMixTest::oneSoundPlaysFromTheRecording()
@@ -174,11 +196,11 @@ void VideoEditorPlaybackMixTest::aBurstOfEditsStartsOneRender()
     VideoEditor editor;
     QVERIFY(showEditor(editor));
     QVERIFY(openAndShowFirstFrame(editor, m_webcam));
-    const qsizetype before = m_ffmpeg.runs().size();
+    const qsizetype before = renders(m_ffmpeg).size();
     QVERIFY(restoreTracks(editor.timeline(), webcamOutOfStep(editor, 500), 3000));
     QVERIFY(restoreTracks(editor.timeline(), webcamOutOfStep(editor, 400), 3000));
     QTRY_VERIFY_WITH_TIMEOUT(playsRender(mainPlayer(editor)), kMediaWaitMs);
-    QCOMPARE(m_ffmpeg.runs().size(), before + 1);
+    QCOMPARE(renders(m_ffmpeg).size(), before + 1);
 }
 
 void VideoEditorPlaybackMixTest::anEditDuringARenderSupersedesIt()
@@ -187,21 +209,21 @@ void VideoEditorPlaybackMixTest::anEditDuringARenderSupersedesIt()
     QVERIFY(showEditor(editor));
     QVERIFY(openAndShowFirstFrame(editor, m_webcam));
     QVERIFY(m_ffmpeg.hold(true));
-    const qsizetype before = m_ffmpeg.runs().size();
+    const qsizetype before = renders(m_ffmpeg).size();
     QVERIFY(restoreTracks(editor.timeline(), webcamOutOfStep(editor, 500), 3000));
-    QTRY_COMPARE_WITH_TIMEOUT(m_ffmpeg.runs().size(), before + 1, kMediaWaitMs);
-    const QString firstFolder = QFileInfo(m_ffmpeg.runs().constLast()).path();
+    QTRY_COMPARE_WITH_TIMEOUT(renders(m_ffmpeg).size(), before + 1, kMediaWaitMs);
+    const QString firstFolder = QFileInfo(renders(m_ffmpeg).constLast()).path();
     QVERIFY(QFileInfo::exists(firstFolder));
 
     QVERIFY(restoreTracks(editor.timeline(), webcamOutOfStep(editor, 400), 3000));
     // Killed, the first run keeps its folder until it has ended.
     QVERIFY(QFileInfo::exists(firstFolder));
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(firstFolder), kMediaWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(m_ffmpeg.runs().size(), before + 2, kMediaWaitMs);
-    QVERIFY(QFileInfo(m_ffmpeg.runs().constLast()).path() != firstFolder);
+    QTRY_COMPARE_WITH_TIMEOUT(renders(m_ffmpeg).size(), before + 2, kMediaWaitMs);
+    QVERIFY(QFileInfo(renders(m_ffmpeg).constLast()).path() != firstFolder);
     QVERIFY(m_ffmpeg.hold(false));
     QTRY_VERIFY_WITH_TIMEOUT(playsRender(mainPlayer(editor)), kMediaWaitMs);
-    QCOMPARE(mainPlayer(editor)->source().toLocalFile(), m_ffmpeg.runs().constLast());
+    QCOMPARE(mainPlayer(editor)->source().toLocalFile(), renders(m_ffmpeg).constLast());
 }
 
 void VideoEditorPlaybackMixTest::failedRendersAreReported_data()
@@ -228,7 +250,7 @@ void VideoEditorPlaybackMixTest::failedRendersAreReported()
     VideoEditor editor;
     QVERIFY(showEditor(editor));
     QVERIFY(openAndShowFirstFrame(editor, picture ? m_silentWebcam : m_oneSound));
-    QVERIFY(m_ffmpeg.setMode(mode));
+    QVERIFY(answerAs(m_ffmpeg, mode));
     QSignalSpy failed(&editor, &VideoEditor::operationFailed);
     if (picture) {
         QVERIFY(restoreTracks(editor.timeline(), webcamOutOfStep(editor, 500), 3000));
@@ -243,7 +265,7 @@ void VideoEditorPlaybackMixTest::failedRendersAreReported()
     QVERIFY(notice);
     QCOMPARE(notice->kind(), picture ? NoticeKind::PlaybackMix : NoticeKind::MixedAudio);
     const QString output =
-        m_ffmpeg.runs(picture ? QStringLiteral("picture") : QStringLiteral("sound")).constLast();
+        renders(m_ffmpeg, !picture).constLast();
     QVERIFY(!QFileInfo::exists(output));
     QVERIFY(!QFileInfo::exists(output + QStringLiteral(".filters")));
     if (picture)
