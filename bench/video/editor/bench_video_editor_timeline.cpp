@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -52,28 +53,20 @@ const QString& soundFile()
     return path;
 }
 
-// The recording's video and sixteen audio tracks of six clips each, cut
-// from the sound file.
-QList<MediaTrack> editTracks()
+// Sixteen audio tracks of six clips each from the sound file, 8 s long with
+// 2 s between them, added to the timeline's recording as edits of tracks.
+bool editInTrackMode(VideoTimeline& timeline)
 {
-    MediaClip video;
-    video.id = QStringLiteral("video-0:0");
-    video.outMs = kDurationMs;
-    QList<MediaTrack> tracks{{QStringLiteral("video-0"), QStringLiteral("Video"), MediaTrackVideo, true, {video}}};
     for (int lane = 0; lane < kLanes; ++lane) {
-        MediaTrack track{QStringLiteral("audio-%1").arg(lane), QStringLiteral("Audio"), MediaTrackAudio, true, {}};
+        if (!timeline.addTrack(MediaTrackAudio))
+            return false;
+        const QString trackId = timeline.mediaTracks().last().id;
         for (int part = 0; part < 6; ++part) {
-            MediaClip clip;
-            clip.id = QStringLiteral("a%1-%2").arg(lane).arg(part);
-            clip.path = soundFile();
-            clip.startMs = part * 10000;
-            clip.inMs = part * 9000;
-            clip.outMs = clip.inMs + 9000;
-            track.clips.append(clip);
+            if (!timeline.insertMediaFile(trackId, soundFile(), part * 10000, {MediaFileStream{0, 0, 8000}}))
+                return false;
         }
-        tracks.append(track);
     }
-    return tracks;
+    return true;
 }
 
 struct AudioLanes {
@@ -85,10 +78,12 @@ struct AudioLanes {
 std::unique_ptr<AudioLanes> analysedLanes(int width)
 {
     auto lanes = std::make_unique<AudioLanes>();
-    if (!lanes->timeline.reset(kDurationMs, 30, editTracks()))
+    if (!lanes->timeline.reset(kDurationMs, 30, {}) || !editInTrackMode(lanes->timeline)) {
+        std::fprintf(stderr, "the edit was refused; sound file: %s\n", qPrintable(soundFile()));
         return nullptr;
+    }
     const QList<MediaTrack> tracks = lanes->timeline.mediaTracks();
-    for (int i = 1; i <= kLanes; ++i) {
+    for (int i = int(tracks.size()) - kLanes; i < tracks.size(); ++i) {
         auto lane = std::make_unique<VideoAudioTrack>(&lanes->timeline);
         lane->resize(width, VideoAudioTrack::kHeight);
         lane->setTrack(tracks.at(i), QString(), 0);
@@ -104,8 +99,13 @@ std::unique_ptr<AudioLanes> analysedLanes(int width)
             }
             return true;
         },
-        120000);
-    return analysed ? std::move(lanes) : nullptr;
+        60000);
+    if (!analysed) {
+        const VideoAudioTrack* decoder = lanes->lanes.front()->clipDecoders().value(0);
+        std::fprintf(stderr, "analysis: %s\n", decoder ? qPrintable(decoder->analysisError()) : "no decoder");
+        return nullptr;
+    }
+    return lanes;
 }
 
 // Paints what a viewport of kViewportWidth shows of every lane, from x on.
@@ -171,8 +171,7 @@ std::unique_ptr<VideoEditor> editorWithEdit()
         || !QTest::qWaitFor([&] { return !editor->isEditingBusy(); }, 30000) || editor->videoPath().isEmpty())
         return nullptr;
     const QSignalBlocker quiet(&editor->timeline());
-    editor->timeline().reset(kDurationMs, 30, editTracks());
-    return editor;
+    return editInTrackMode(editor->timeline()) ? std::move(editor) : nullptr;
 }
 
 QSlider* zoomSlider(VideoEditor& editor)
@@ -197,7 +196,8 @@ void BM_FirstArrangement(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FirstArrangement)->Unit(benchmark::kMillisecond)->Repetitions(5);
+// Each iteration opens the recording untimed: a few are enough.
+BENCHMARK(BM_FirstArrangement)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(5);
 
 void BM_UnchangedArrangement(benchmark::State& state)
 {
@@ -229,6 +229,6 @@ int main(int argc, char** argv)
         {{"16 audio lanes, visible part at track zoom 20 / at zoom 1 (goal <= 1.3)", "BM_AudioLanesAtZoom20/repeats:5",
              "BM_AudioLanesAtZoom1/repeats:5"},
             {"rows laid out again with their boxes kept / first arrangement (goal <= 0.3)",
-                "BM_UnchangedArrangement/repeats:5", "BM_FirstArrangement/repeats:5"}});
+                "BM_UnchangedArrangement/repeats:5", "BM_FirstArrangement/iterations:4/repeats:5"}});
     return 0;
 }

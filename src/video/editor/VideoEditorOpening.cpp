@@ -246,7 +246,7 @@ void VideoEditor::applyLoadedVideo(
             m_clipSelection.anchor = m_clipSelection.selected = track.clips.first().id;
         }
     }
-    m_filmstrip->setSelectedSegment(0);
+    m_filmstrip->setSelectedSegmentAndNotify(0);
 
     m_currentSourceFrame = QImage(info.size, QImage::Format_ARGB32);
     m_currentSourceFrame.fill(QColor(0x10, 0x12, 0x18));

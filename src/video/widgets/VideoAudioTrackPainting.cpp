@@ -84,16 +84,27 @@ void VideoAudioTrack::paintEvent(QPaintEvent* event)
     const int w = width();
     const int h = height();
     const int middle = h / 2;
+    // At a high track zoom the lane is far wider than what is shown: shapes
+    // are cut to the dirty band (with room for their rounded ends), so that
+    // no stroke is built for the parts no one sees.
+    const QRect dirty = event->rect();
+    const QRect band = dirty.adjusted(-8, 0, 8, 0);
+    const auto visiblePart = [&band](const QRectF& shape) {
+        return QRectF(std::max(shape.left(), double(band.left())), shape.top(),
+            std::min(shape.right(), double(band.right())) - std::max(shape.left(), double(band.left())),
+            shape.height());
+    };
     QPainter painter(this);
-    painter.fillRect(rect(), workspaceBackground(palette()));
+    painter.fillRect(dirty, workspaceBackground(palette()));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colours.base);
     // Beside the gutter the body meets its tab without rounded left corners.
-    painter.drawRoundedRect(property("videoTrackWithGutter").toBool() ? rect().adjusted(-5, 0, 0, 0) : rect(), 5, 5);
+    const QRect body = property("videoTrackWithGutter").toBool() ? rect().adjusted(-5, 0, 0, 0) : rect();
+    painter.drawRoundedRect(visiblePart(body), 5, 5);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(colours.sunken);
-    painter.drawLine(16, middle, std::max(w - 16, 16), middle);
+    painter.drawLine(std::max(16, band.left()), middle, std::min(std::max(w - 16, 16), band.right()), middle);
 
     const QList<MediaClip>& shown = m_previewClips.isEmpty() ? m_clips : m_previewClips;
     if (!m_trackId.isEmpty()) {
@@ -106,11 +117,14 @@ void VideoAudioTrack::paintEvent(QPaintEvent* event)
         for (const MediaClip& clip : shown) {
             const double left = xForTime(clip.startMs) + 1;
             const double right = xForTime(clip.endMs()) - 1;
+            const QRectF outline(left, 1, std::max(right - left, 1.0), h - 2);
+            if (outline.right() < band.left() || outline.left() > band.right())
+                continue;
             const bool selected = m_selectedClipIds.contains(clip.id);
             QPen pen(selected ? palette().color(QPalette::Highlight) : colours.raised, selected ? 2 : 1, Qt::SolidLine,
                 Qt::SquareCap, Qt::BevelJoin);
             painter.setPen(pen);
-            painter.drawRoundedRect(QRectF(left, 1, std::max(right - left, 1.0), h - 2), 4, 4);
+            painter.drawRoundedRect(visiblePart(outline), 4, 4);
         }
         painter.setRenderHint(QPainter::Antialiasing, false);
     }

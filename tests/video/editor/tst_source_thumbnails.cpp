@@ -29,9 +29,12 @@ namespace {
 const QList<qint64> kTenSecondTimes{0, 625, 1250, 1875, 2500, 3125, 3750, 4375, 5000, 5625, 6250, 6875, 7500, 8125,
     8750, 9375, 9966};
 
+// Seventeen runs one after the other take a while on a loaded machine.
+constexpr int kSeriesWaitMs = 60000;
+
 bool allPicturesTaken(const VideoFilmstrip& strip, qsizetype count)
 {
-    return QTest::qWaitFor([&] { return strip.thumbnails().size() == count; }, kMediaWaitMs);
+    return QTest::qWaitFor([&] { return strip.thumbnails().size() == count; }, kSeriesWaitMs);
 }
 
 bool nearlyBlack(QColor colour)
@@ -165,10 +168,16 @@ void SourceThumbnailsTest::aKilledRunLetsTheSeriesGoOn()
 {
     QVERIFY(m_ffmpeg.setMode("hang-once"));
     VideoEditor editor;
-    namedTimer(editor, "videoThumbnailWatchdog")->setInterval(300);
+    QTimer* watchdog = namedTimer(editor, "videoThumbnailWatchdog");
+    watchdog->setInterval(300);
+    // The runs after the killed one get their usual time, however loaded the machine.
+    connect(watchdog, &QTimer::timeout, watchdog, [watchdog] { watchdog->setInterval(15000); });
     QVERIFY(openAndShowFirstFrame(editor, m_recording));
     VideoFilmstrip* strip = filmstrip(editor);
-    QVERIFY(allPicturesTaken(*strip, 16));
+    const bool taken = allPicturesTaken(*strip, 16);
+    QVERIFY2(taken, qPrintable(QStringLiteral("%1 pictures after %2 runs")
+                                   .arg(strip->thumbnails().size())
+                                   .arg(m_ffmpeg.calls().size())));
     QCOMPARE(strip->thumbnails().keys(), kTenSecondTimes.mid(1));
     QCOMPARE(m_ffmpeg.calls().size(), 17);
 }

@@ -132,30 +132,38 @@ void FilmstripTest::scrubSnapsOnlyWhenMovedWithoutAlt()
 
 void FilmstripTest::trimKeepsAFrameAndStaysBetweenNeighbours_data()
 {
+    QTest::addColumn<qint64>("segmentEndMs");
     QTest::addColumn<qint64>("pressMs");
     QTest::addColumn<double>("moveBy");
     QTest::addColumn<qint64>("startMs");
     QTest::addColumn<qint64>("endMs");
 
-    // Segment 1 is [3000, 6000) between neighbours that touch it; with Alt.
-    QTest::newRow("start edge past the end keeps one frame") << qint64(3000) << 600.0 << qint64(5967)
-                                                             << qint64(6000);
-    QTest::newRow("end edge past the start keeps one frame") << qint64(6000) << -600.0 << qint64(3000)
-                                                             << qint64(3033);
-    QTest::newRow("start edge stops at the neighbour") << qint64(3000) << -100.0 << qint64(-1) << qint64(-1);
-    QTest::newRow("end edge stops at the neighbour") << qint64(6000) << 100.0 << qint64(-1) << qint64(-1);
-    QTest::newRow("inner move snaps to frames") << qint64(3000) << 10.4 << qint64(3100) << qint64(6000);
+    // Segment 1 starts at 3000 ms between neighbours that touch it; with Alt.
+    QTest::newRow("start edge past the end keeps one frame")
+        << qint64(6000) << qint64(3000) << 600.0 << qint64(5967) << qint64(6000);
+    QTest::newRow("end edge past the start keeps one frame")
+        << qint64(6000) << qint64(6000) << -600.0 << qint64(3000) << qint64(3033);
+    QTest::newRow("start edge stops at the neighbour")
+        << qint64(6000) << qint64(3000) << -100.0 << qint64(-1) << qint64(-1);
+    QTest::newRow("end edge stops at the neighbour")
+        << qint64(6000) << qint64(6000) << 100.0 << qint64(-1) << qint64(-1);
+    QTest::newRow("the edge moves in whole frames")
+        << qint64(6000) << qint64(3000) << 10.4 << qint64(3100) << qint64(6000);
+    // 10 px wide: its middle is as near to one edge as to the other.
+    QTest::newRow("equally near both edges: the start edge")
+        << qint64(3100) << qint64(3050) << 20.0 << qint64(3067) << qint64(3100);
 }
 
 void FilmstripTest::trimKeepsAFrameAndStaysBetweenNeighbours()
 {
+    QFETCH(qint64, segmentEndMs);
     QFETCH(qint64, pressMs);
     QFETCH(double, moveBy);
     QFETCH(qint64, startMs);
     QFETCH(qint64, endMs);
     auto timeline = loadedTimeline();
     QVERIFY(timeline->splitAt(3000));
-    QVERIFY(timeline->splitAt(6000));
+    QVERIFY(timeline->splitAt(segmentEndMs));
     VideoFilmstrip strip(*timeline);
     strip.resize(kLaneWidth, strip.height());
     strip.setSelectedSegment(1);
@@ -291,8 +299,8 @@ void FilmstripTest::crowdedCutHandlesAreSkipped()
     strip.resize(kLaneWidth, strip.height());
     // Handles at 208, 218 (10 px on: skipped) and 234 (26 px on: drawn).
     strip.setTrack(mediaTrack("v2", MediaTrackVideo,
-                       {mediaClip("c1", 0, 0, 2000), mediaClip("c2", 2000, 2000, 2100), mediaClip("c3", 2100, 2100, 2260),
-                           mediaClip("c4", 2260, 2260, 12000)}),
+                       {mediaClip("c1", 0, 0, 2000), mediaClip("c2", 2000, 2000, 2100),
+                           mediaClip("c3", 2100, 2100, 2260), mediaClip("c4", 2260, 2260, 12000)}),
         false, true);
     const QImage picture = strip.grab().toImage();
     const detail::VideoTimelinePalette colours = detail::videoTimelinePalette(strip.palette());

@@ -298,7 +298,8 @@ void ItemLanesTest::dragEndingWhereItBegan_data()
     addTwinRows("no edge near", [](QTestData& row) { row << qint64(8000) << false << qint64(-1); });
     addTwinRows("the playhead within 8 px snaps", [](QTestData& row) { row << qint64(2950) << false << qint64(2950); });
     addTwinRows("with Alt nothing snaps", [](QTestData& row) { row << qint64(2950) << true << qint64(-1); });
-    addTwinRows("the playhead 9 px off does not snap", [](QTestData& row) { row << qint64(2910) << false << qint64(-1); });
+    addTwinRows("the playhead 9 px off does not snap",
+        [](QTestData& row) { row << qint64(2910) << false << qint64(-1); });
 }
 
 void ItemLanesTest::dragEndingWhereItBegan()
