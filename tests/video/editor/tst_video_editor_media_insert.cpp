@@ -7,7 +7,9 @@
 #include "AnsweringPrompts.h"
 #include "FakeFfprobe.h"
 #include "PlaybackFixture.h"
+#include "support/EditedTracks.h"
 #include "support/FixtureVideo.h"
+#include "support/StandInFfmpeg.h"
 
 #include "ocr/ExecutableLookup.h"
 #include "video/editor/MediaInsertProbe.h"
@@ -63,6 +65,7 @@ private Q_SLOTS:
     void aLateAnswerChangesNothing();
     void answersUpToTheLimit_data();
     void answersUpToTheLimit();
+    void clipPicturesTwoAtATime();
 
 private:
     // An editor showing the 3 s recording, whose file dialog picks file.
@@ -73,7 +76,9 @@ private:
     QString m_recording;
     QString m_clip;  // 1 s: a picture, a cover and two sounds
     QString m_sound; // 1 s WAV
+    QStringList m_pictures; // three 1 s videos without sound
     FakeFfprobe m_ffprobe;
+    StandInFfmpeg m_ffmpeg;
     AnsweringPrompts* m_prompts = nullptr;
 };
 
@@ -93,13 +98,21 @@ void VideoEditorMediaInsertTest::initTestCase()
         "-map", "2:a", "-c:v:0", "libx264", "-c:v:1", "png", "-disposition:v:1", "attached_pic", "-c:a", "aac",
         m_clip}));
     QVERIFY(runFfmpeg({"-f", "lavfi", "-i", "sine=d=1", m_sound}));
+    for (const char* color : {"red", "green", "blue"}) {
+        m_pictures << m_folder.filePath(QStringLiteral("%1.mp4").arg(QLatin1String(color)));
+        QVERIFY(runFfmpeg({"-f", "lavfi", "-i", QStringLiteral("color=%1:size=160x90:rate=30:duration=1").arg(
+            QLatin1String(color)), "-c:v", "libx264", m_pictures.constLast()}));
+    }
     QVERIFY(m_ffprobe.install());
+    QVERIFY(m_ffmpeg.install());
 }
 
 void VideoEditorMediaInsertTest::init()
 {
     clearSettings();
     QVERIFY(m_ffprobe.answer("real"));
+    m_ffmpeg.resetCalls();
+    QVERIFY(m_ffmpeg.hold(false) && m_ffmpeg.setMode("real"));
 }
 
 bool VideoEditorMediaInsertTest::openWith(VideoEditor& editor, const QString& file)
@@ -245,6 +258,67 @@ void VideoEditorMediaInsertTest::answersUpToTheLimit()
         QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("Die Datei enthält keine lesbare Spur dieses Typs."));
         QVERIFY(!editor.timeline().editedTracks());
     }
+}
+
+// The picture runs of one file so far.
+qsizetype pictureRunsOf(const StandInFfmpeg& ffmpeg, const QString& file)
+{
+    qsizetype runs = 0;
+    for (const QStringList& call : ffmpeg.calls()) {
+        if (call.contains(QLatin1String("image2pipe")) && call.contains(file))
+            ++runs;
+    }
+    return runs;
+}
+
+void VideoEditorMediaInsertTest::clipPicturesTwoAtATime()
+{
+    VideoEditor editor;
+    QVERIFY(openWith(editor, m_clip));
+    // Three inserted pictures and a sound that gives no picture, on a row of
+    // their own.
+    QList<MediaTrack> tracks = editor.timeline().mediaTracks();
+    QList<MediaClip> clips;
+    for (int i = 0; i < 3; ++i)
+        clips << mediaClip(QStringLiteral("p%1").arg(i), i * 1000, 0, 1000, 0, m_pictures.at(i));
+    clips << mediaClip(QStringLiteral("s"), 3000, 0, 1000, 0, m_sound);
+    tracks.insert(1, mediaTrack(QStringLiteral("pictures"), MediaTrackVideo, clips));
+    QVERIFY(m_ffmpeg.hold(true));
+    m_ffmpeg.resetCalls();
+    QVERIFY(restoreTracks(editor.timeline(), tracks, 4000));
+
+    VideoFilmstrip* lane = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((lane = [&]() -> VideoFilmstrip* {
+        for (auto* strip : editor.findChildren<VideoFilmstrip*>()) {
+            if (strip->property("mediaTrackId").toString() == QLatin1String("pictures"))
+                return strip;
+        }
+        return nullptr;
+    }()) != nullptr, kMediaWaitMs);
+    // Two run; the others wait for a later layout.
+    QTRY_COMPARE_WITH_TIMEOUT(pictureRunsOf(m_ffmpeg, m_pictures.at(0)) + pictureRunsOf(m_ffmpeg, m_pictures.at(1)),
+        qsizetype(2), kMediaWaitMs);
+    QTest::qWait(200);
+    QCOMPARE(pictureRunsOf(m_ffmpeg, m_pictures.at(2)) + pictureRunsOf(m_ffmpeg, m_sound), qsizetype(0));
+    QStringList first;
+    for (const QStringList& call : m_ffmpeg.calls()) {
+        if (call.contains(QLatin1String("image2pipe")) && call.contains(m_pictures.at(0)))
+            first = call;
+    }
+    QCOMPARE(first.size(), 26);
+    QCOMPARE(first.at(first.indexOf(QStringLiteral("-protocol_whitelist")) + 1), QStringLiteral("file"));
+
+    QVERIFY(m_ffmpeg.hold(false));
+    QTRY_VERIFY_WITH_TIMEOUT(lane->clipThumbnails().size() == 4, kMediaWaitMs);
+    for (const QString& picture : std::as_const(m_pictures))
+        QVERIFY2(!lane->clipThumbnails().value(picture).isNull(), qPrintable(picture));
+    // The sound gave no picture; that is kept, not asked again.
+    QVERIFY(lane->clipThumbnails().value(m_sound).isNull());
+    QVERIFY(editor.timeline().setTrackEnabled(QStringLiteral("pictures"), false));
+    QVERIFY(editor.timeline().setTrackEnabled(QStringLiteral("pictures"), true));
+    QTest::qWait(200);
+    for (const QString& file : m_pictures + QStringList{m_sound})
+        QCOMPARE(pictureRunsOf(m_ffmpeg, file), qsizetype(1));
 }
 
 ORVANTHELIX_TEST_MAIN(VideoEditorMediaInsertTest)
