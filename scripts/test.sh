@@ -17,6 +17,6 @@ cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-export LSAN_OPTIONS="suppressions=$here/tests/support/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="suppressions=$here/tests/support/lsan.supp:print_suppressions=1"
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" "$@"

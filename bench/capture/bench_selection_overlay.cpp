@@ -281,6 +281,8 @@ int main(int argc, char** argv)
     if (!bench::useOffscreenScreens(kScreens, dir.path()))
         return 1;
     QApplication app(argc, argv);
+    if (!bench::hasScreensCovering(kDesktop))
+        return 1;
     bench::runBenchmarksWithRatios(argc, argv, {
         {"pointer move, 1024 regions / none (goal <= 2)", "BM_PointerMove/regions:1/real_time",
          "BM_PointerMove/regions:0/real_time"},

@@ -7,6 +7,7 @@
 
 #include "document/Document.h"
 #include "document/DocumentRenderer.h"
+#include "editor/CanvasPicture.h"
 #include "editor/EditorView.h"
 
 #include <QApplication>
@@ -99,6 +100,17 @@ void BM_renderDocument(benchmark::State& state)
 }
 BENCHMARK(BM_renderDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What the pool adds to a render before the picture goes on screen: the
+// composite reduced to the zoom of a 1600 x 900 view.
+void BM_prepareForScreen(benchmark::State& state)
+{
+    const QImage composite = renderDocument(bench::annotatedCapture(documentSize, 200), nullptr);
+    const double scale = 1600.0 / composite.width();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(preparedPicture(composite, scale));
+}
+BENCHMARK(BM_prepareForScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_refreshWithRenderHook(benchmark::State& state)
 {
     Canvas canvas(videoOverlayDocument());
@@ -127,6 +139,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     orvanthelix::bench::runBenchmarksWithRatios(argc, argv, {
         {"colour pick start / renderDocument (4K, 200 objects)", "BM_startColorPick/real_time",
+            "BM_renderDocument/real_time"},
+        {"reduced for the screen / renderDocument (4K, 200 objects)", "BM_prepareForScreen/real_time",
             "BM_renderDocument/real_time"},
         {"refresh with a render hook / the hook alone (720p)", "BM_refreshWithRenderHook/real_time",
             "BM_renderHookAlone/real_time"},

@@ -1,5 +1,5 @@
-// The cost of one mouse move over the canvas: the hit test of every object
-// plus the hover update, on a 4K document.
+// The cost of one mouse move over the canvas: the hit test of every object,
+// the hover update and the repaint it causes, on a 4K document.
 
 #include "support/BenchmarkRatios.h"
 
@@ -8,11 +8,12 @@
 #include "document/Document.h"
 #include "editor/AnnotationHitTester.h"
 #include "editor/EditorView.h"
-#include "MixedObjects.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QRandomGenerator>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -41,6 +42,16 @@ struct Canvas {
         view.resize(1600, 900);
         view.show();
         view.fitToWindow();
+        view.viewport()->installEventFilter(&paints);
+        // Nothing is painted before the window is exposed, and the picture
+        // comes from the pool.
+        QElapsedTimer clock;
+        clock.start();
+        while ((!view.windowHandle() || !view.windowHandle()->isExposed() || view.isDocumentDisplayPending())
+            && clock.elapsed() < 120'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ready = loaded && view.windowHandle() && view.windowHandle()->isExposed() && !view.isDocumentDisplayPending();
+        QCoreApplication::processEvents();
         QRandomGenerator random(11);
         for (int i = 0; i < 512; ++i)
             positions << QPoint(random.bounded(1600), random.bounded(900));
@@ -53,22 +64,40 @@ struct Canvas {
         QApplication::sendEvent(view.viewport(), &move);
     }
 
+    // Counts the paint events of the viewport.
+    struct PaintCounter : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++count;
+            return false;
+        }
+        int count = 0;
+    };
+
     Document document;
     EditorView view;
+    PaintCounter paints;
     QList<QPoint> positions;
     bool loaded = false;
+    bool ready = false;
 };
 
+// A move and the repaint it causes: the loop runs until the paint is done.
 void BM_hoverMove(benchmark::State& state)
 {
     Canvas canvas(int(state.range(0)));
-    if (!canvas.loaded)
-        state.SkipWithError("the document was refused");
+    if (!canvas.ready)
+        return state.SkipWithError("the document was refused or its picture did not come");
     qsizetype next = 0;
+    const int paintsBefore = canvas.paints.count;
     for (auto _ : state) {
         canvas.moveTo(canvas.positions.at(next));
+        QCoreApplication::processEvents();
         next = (next + 1) % canvas.positions.size();
     }
+    state.counters["repaints"] =
+        benchmark::Counter(canvas.paints.count - paintsBefore, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_hoverMove)->ArgName("objects")->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

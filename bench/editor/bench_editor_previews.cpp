@@ -1,5 +1,6 @@
 // The cost of the live object preview on a 4K document with 200 objects: the
-// pool's render over the cached base against the whole reduced composite,
+// first preview of a drag and the pool's render over the cached base against
+// the whole reduced composite,
 // and what the user-interface thread spends per preview (the request on a
 // pointer move and taking the result back) against one full-size render.
 
@@ -76,6 +77,19 @@ void BM_previewOverCachedBase(benchmark::State& state)
     }
 }
 BENCHMARK(BM_previewOverCachedBase)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first preview of a drag, which builds the base below the dragged object.
+void BM_firstPreview(benchmark::State& state)
+{
+    DocumentState document = benchDocument();
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        document.annotations.last().bounds = draggedBox.translated(flip ? 12 : 0, 0);
+        benchmark::DoNotOptimize(renderAnnotationPreview(document, QStringLiteral("dragged"), QImage()));
+    }
+}
+BENCHMARK(BM_firstPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A canvas in the middle of a move of the topmost object.
 struct DraggingCanvas {
@@ -163,6 +177,8 @@ int main(int argc, char** argv)
     bench::runBenchmarksWithRatios(argc, argv, {
         {"preview over the cached base / full preview (goal <= 0.2)", "BM_previewOverCachedBase/real_time",
             "BM_previewFullPath/real_time"},
+        {"first preview of a drag over the canvas / renderDocument", "BM_firstPreview/real_time",
+            "BM_renderDocument/real_time"},
         {"user-interface thread per preview / renderDocument (goal <= 0.1)",
             "BM_previewOnUserInterfaceThread/real_time", "BM_renderDocument/real_time"},
     });

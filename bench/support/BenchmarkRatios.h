@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
 
 #include <algorithm>
 #include <cstdio>
@@ -178,6 +180,22 @@ inline bool useOffscreenScreens(const char* screensJson, const QString& folder)
     std::fclose(file);
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
     return true;
+}
+
+// Whether the application's screens cover desktop exactly, as a benchmark
+// laid out for them needs; says why not on standard error. A platform the
+// caller chose may give other screens, which would measure something else.
+inline bool hasScreensCovering(const QRect& desktop)
+{
+    QRect covered;
+    for (const QScreen* screen : QGuiApplication::screens())
+        covered |= screen->geometry();
+    if (covered == desktop && QGuiApplication::screens().size() > 1)
+        return true;
+    std::fprintf(stderr, "this benchmark needs screens covering %dx%d at (%d,%d); the platform gives %d covering %dx%d\n",
+        desktop.width(), desktop.height(), desktop.x(), desktop.y(), int(QGuiApplication::screens().size()),
+        covered.width(), covered.height());
+    return false;
 }
 
 // Runs the benchmarks the command line selects with the given reporter, then

@@ -608,10 +608,6 @@
         <translation>The finished image could not be prepared for text recognition.</translation>
     </message>
     <message>
-        <source>Die isolierte Windows-Fensteraufnahme konnte nicht gestartet werden.</source>
-        <translation>The isolated Windows window capture could not be started.</translation>
-    </message>
-    <message>
         <source>Das isolierte Fensterbild ist nicht mehr stabil verfügbar.</source>
         <translation>The isolated window image is no longer reliably available.</translation>
     </message>
@@ -1300,6 +1296,14 @@
         <translation>The file cannot be read: %1</translation>
     </message>
     <message>
+        <source>Die isolierte Fensteraufnahme konnte nicht gestartet werden.</source>
+        <translation>The isolated window capture could not be started.</translation>
+    </message>
+    <message>
+        <source>(noch nicht verfügbar)</source>
+        <translation>(not available yet)</translation>
+    </message>
+    <message>
         <source>Pfeil</source>
         <translation>Arrow</translation>
     </message>
@@ -1353,6 +1357,41 @@
     </message>
 </context>
 <context>
+    <name>SmokeTest</name>
+    <message>
+        <source>Smoke-Test: Der Editor zeigt kein Bild.</source>
+        <translation>Smoke test: the editor shows no image.</translation>
+    </message>
+    <message>
+        <source>Smoke-Test: Das Bild ist %1 × %2 Pixel groß statt 800 × 500.</source>
+        <translation>Smoke test: the image is %1 × %2 pixels instead of 800 × 500.</translation>
+    </message>
+    <message>
+        <source>Smoke-Test: Das Editorfenster ließ sich nicht abbilden.</source>
+        <translation>Smoke test: the editor window could not be grabbed.</translation>
+    </message>
+    <message>
+        <source>Smoke-Test: Das Projekt konnte nicht geschrieben werden: %1</source>
+        <translation>Smoke test: the project could not be written: %1</translation>
+    </message>
+    <message>
+        <source>Smoke-Test: Das Projekt konnte nicht gelesen werden: %1</source>
+        <translation>Smoke test: the project could not be read: %1</translation>
+    </message>
+    <message>
+        <source>Smoke-Test: Der PNG-Export ist fehlgeschlagen: %1</source>
+        <translation>Smoke test: the PNG export failed: %1</translation>
+    </message>
+    <message>
+        <source>Smoke-Test: Das exportierte Bild ist nicht 800 × 500 Pixel groß.</source>
+        <translation>Smoke test: the exported image is not 800 × 500 pixels.</translation>
+    </message>
+    <message>
+        <source>Smoke-Test: Der temporäre Ordner konnte nicht angelegt werden.</source>
+        <translation>Smoke test: the temporary folder could not be created.</translation>
+    </message>
+</context>
+<context>
     <name>VideoPresentation</name>
     <message>
         <source>Ungültige Videodarstellung oder Cursorgröße.</source>
@@ -1381,16 +1420,8 @@
 <context>
     <name>WindowsPlatform</name>
     <message>
-        <source>Die Windows-Monitorgeometrie ist nicht eindeutig verfügbar.</source>
-        <translation>The Windows monitor geometry cannot be determined unambiguously.</translation>
-    </message>
-    <message>
         <source>Die Aufnahmefläche konnte nicht eingabetransparent dargestellt werden.</source>
         <translation>The capture surface could not be shown as transparent to input.</translation>
-    </message>
-    <message>
-        <source>Die Windows-Aufnahmefläche ist nicht verfügbar.</source>
-        <translation>The Windows capture surface is not available.</translation>
     </message>
     <message>
         <source>Die transparente Aufnahmefläche ist nicht verfügbar.</source>
@@ -1409,32 +1440,12 @@
         <translation>Not enough memory is available for the desktop capture.</translation>
     </message>
     <message>
-        <source>Windows konnte die sichtbaren Bildschirmpixel nicht lesen.</source>
-        <translation>Windows could not read the visible screen pixels.</translation>
-    </message>
-    <message>
-        <source>Der benutzerbezogene Windows-Autostart konnte nicht gespeichert werden.</source>
-        <translation>The per-user Windows autostart could not be saved.</translation>
-    </message>
-    <message>
-        <source>Windows erkennt die zugeordnete Anwendung. Website-Erkennung ist noch nicht verfügbar; Website-Angaben bleiben leer.</source>
-        <translation>Windows detects the associated application. Website detection is not available yet; website details stay empty.</translation>
-    </message>
-    <message>
-        <source>Die Windows-Anwendungsauswahl wurde abgebrochen oder konnte nicht geöffnet werden.</source>
-        <translation>The Windows application chooser was cancelled or could not be opened.</translation>
-    </message>
-    <message>
         <source>Der Monitor für das Aufnahmepanel ist nicht verfügbar.</source>
         <translation>The monitor for the capture panel is not available.</translation>
     </message>
     <message>
         <source>Ein Tastenkürzel ist ungültig oder bereits belegt. Es wurden keine fremden Kürzel geändert.</source>
         <translation>A shortcut is invalid or already in use. No other program&apos;s shortcuts were changed.</translation>
-    </message>
-    <message>
-        <source>Globale Windows-Tastenkürzel</source>
-        <translation>Global Windows shortcuts</translation>
     </message>
     <message>
         <source>Der vorhandene Orvanthelix-Autostarteintrag verweist auf einen anderen Programmstand.</source>
@@ -1449,16 +1460,8 @@
         <translation>Show editor / cancel capture</translation>
     </message>
     <message>
-        <source>Globale Windows-Tastenkürzel sind aktiv.</source>
-        <translation>Global Windows shortcuts are active.</translation>
-    </message>
-    <message>
         <source>Die neuen Kürzel sind nicht verfügbar. Die bisherigen Kürzel wurden nach Möglichkeit wiederhergestellt.</source>
         <translation>The new shortcuts are not available. The previous shortcuts were restored where possible.</translation>
-    </message>
-    <message>
-        <source>Kein eindeutiger zugänglicher Windows-Scrollbereich verfügbar.</source>
-        <translation>No unique accessible scrolling area is available.</translation>
     </message>
     <message>
         <source>Firefox stellt die vorherige Scrollposition gerundet wieder her; eine Abweichung von bis zu %1 Bildpunkten ist möglich.</source>
@@ -1467,6 +1470,61 @@
     <message>
         <source>Das angeheftete Fenster kann auf diesem Desktop nicht im Vordergrund gehalten werden.</source>
         <translation>This desktop cannot keep the pinned window in the foreground.</translation>
+    </message>
+    <message>
+        <source>Die Monitorgeometrie ist nicht eindeutig verfügbar.</source>
+        <translation>The monitor geometry cannot be determined unambiguously.</translation>
+    </message>
+    <message>
+        <source>Die Aufnahmefläche ist nicht verfügbar.</source>
+        <translation>The capture surface is not available.</translation>
+    </message>
+    <message>
+        <source>Die sichtbaren Bildschirmpixel konnten nicht gelesen werden.</source>
+        <translation>The visible screen pixels could not be read.</translation>
+    </message>
+    <message>
+        <source>Der benutzerbezogene Autostart konnte nicht gespeichert werden.</source>
+        <translation>The per-user autostart could not be saved.</translation>
+    </message>
+    <message>
+        <source>Die zugeordnete Anwendung wird erkannt. Website-Erkennung ist noch nicht verfügbar; Website-Angaben bleiben leer.</source>
+        <translation>The associated application is detected. Website detection is not available yet; website details stay empty.</translation>
+    </message>
+    <message>
+        <source>Die Anwendungsauswahl wurde abgebrochen oder konnte nicht geöffnet werden.</source>
+        <translation>The application chooser was cancelled or could not be opened.</translation>
+    </message>
+    <message>
+        <source>Globale Tastenkürzel</source>
+        <translation>Global shortcuts</translation>
+    </message>
+    <message>
+        <source>Globale Tastenkürzel sind aktiv.</source>
+        <translation>Global shortcuts are active.</translation>
+    </message>
+    <message>
+        <source>Kein eindeutiger zugänglicher Scrollbereich verfügbar.</source>
+        <translation>No unique accessible scrolling area is available.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::AboutBox</name>
+    <message>
+        <source>Über Orvanthelix</source>
+        <translation>About Orvanthelix</translation>
+    </message>
+    <message>
+        <source>Screenshot- und Videoaufnahme mit Bildbearbeitung.</source>
+        <translation>Screenshot and video capture with image editing.</translation>
+    </message>
+    <message>
+        <source>Alle Rechte vorbehalten.</source>
+        <translation>All rights reserved.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -1498,6 +1556,41 @@
     <message>
         <source>Die ursprüngliche Scrollposition konnte nicht bestätigt wiederhergestellt werden.</source>
         <translation>The original scroll position could not be restored with certainty.</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::ArchiveBar</name>
+    <message>
+        <source>Archiv ▴</source>
+        <translation>Archive ▴</translation>
+    </message>
+    <message>
+        <source>Archiv ▾</source>
+        <translation>Archive ▾</translation>
+    </message>
+    <message>
+        <source>Archiv: %1</source>
+        <translation>Archive: %1</translation>
+    </message>
+    <message>
+        <source> · %1 ausgewählt · %2</source>
+        <translation> · %1 selected · %2</translation>
+    </message>
+    <message>
+        <source>Ausgewählte Archivaufnahmen löschen (Entf)</source>
+        <translation>Delete selected archive captures (Del)</translation>
+    </message>
+    <message>
+        <source>%1 ausgewählte Archivaufnahmen löschen (Entf)</source>
+        <translation>Delete %1 selected archive captures (Del)</translation>
+    </message>
+    <message>
+        <source>Zurück zum Editor</source>
+        <translation>Back to the editor</translation>
+    </message>
+    <message>
+        <source>Alle Aufnahmen …</source>
+        <translation>All captures …</translation>
     </message>
 </context>
 <context>
@@ -1556,9 +1649,36 @@ The image stays in the editor.</translation>
         <source>Aufnahme aus dem Archiv gelöscht. Editor geleert.</source>
         <translation>Capture deleted from the archive. Editor cleared.</translation>
     </message>
+</context>
+<context>
+    <name>orvanthelix::ArchiveWorkingCopies</name>
     <message>
-        <source>Archiv: %1</source>
-        <translation>Archive: %1</translation>
+        <source>Höchstens %1 Aufnahmen können gleichzeitig geöffnet werden.</source>
+        <translation>At most %1 captures can be opened at once.</translation>
+    </message>
+    <message>
+        <source>Öffnen mit ist auf diesem System nicht verfügbar.</source>
+        <translation>Open with is not available on this system.</translation>
+    </message>
+    <message>
+        <source>Arbeitskopien konnten nicht angelegt werden.</source>
+        <translation>Working copies could not be created.</translation>
+    </message>
+    <message>
+        <source>Arbeitskopie konnte nicht erstellt werden.</source>
+        <translation>The working copy could not be created.</translation>
+    </message>
+    <message>
+        <source>Arbeitskopien geöffnet; Archivoriginale bleiben erhalten.</source>
+        <translation>Working copies opened; the archive originals are kept.</translation>
+    </message>
+    <message>
+        <source>Eine ausgewählte Datei ist nicht mehr verfügbar.</source>
+        <translation>A selected file is no longer available.</translation>
+    </message>
+    <message>
+        <source>Videokopie konnte nicht erstellt werden.</source>
+        <translation>The video copy could not be created.</translation>
     </message>
 </context>
 <context>
@@ -3102,6 +3222,10 @@ The previous image is kept. You can start the capture again.</translation>
         <source>Bild gespeichert.</source>
         <translation>Image saved.</translation>
     </message>
+    <message>
+        <source>Videos können in dieser Version noch nicht geöffnet werden.</source>
+        <translation>Videos cannot be opened in this version yet.</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::DocumentSession</name>
@@ -3477,12 +3601,16 @@ The previous image is kept. You can start the capture again.</translation>
         <translation>Recognising text …</translation>
     </message>
     <message>
-        <source>Bestehende Tags wählen oder neue erstellen (Strg+Umschalt+T)</source>
-        <translation>Choose existing tags or create new ones (Ctrl+Shift+T)</translation>
+        <source>Die Webseite konnte nicht geöffnet werden.</source>
+        <translation>The web page could not be opened.</translation>
     </message>
     <message>
-        <source>Tags: %1 — bearbeiten mit Strg+Umschalt+T</source>
-        <translation>Tags: %1 — edit with Ctrl+Shift+T</translation>
+        <source>Bestehende Tags wählen oder neue erstellen</source>
+        <translation>Choose existing tags or create new ones</translation>
+    </message>
+    <message>
+        <source>Tags: %1</source>
+        <translation>Tags: %1</translation>
     </message>
 </context>
 <context>
@@ -4473,6 +4601,10 @@ Please add it as an attachment in the mail program or webmail.</translation>
         <translation>Archive ▾</translation>
     </message>
     <message>
+        <source>Ausgewählte Archivaufnahmen löschen (Entf)</source>
+        <translation>Delete selected archive captures (Del)</translation>
+    </message>
+    <message>
         <source>Vorschau der letzten Aufnahmen ein- oder ausklappen</source>
         <translation>Show or hide the preview of the latest captures</translation>
     </message>
@@ -4631,6 +4763,10 @@ Esc  back to selection</translation>
     <message>
         <source>Abdunkelung der Umgebung in Prozent (0–100).</source>
         <translation>Darkening of the surroundings in percent (0–100).</translation>
+    </message>
+    <message>
+        <source>Das vollständige Archiv öffnen und verwalten (Strg+L)</source>
+        <translation>Open and manage the whole archive (Ctrl+L)</translation>
     </message>
 </context>
 <context>
@@ -4959,20 +5095,20 @@ Esc  back to selection</translation>
 <context>
     <name>orvanthelix::RecordingDeviceProbe</name>
     <message>
-        <source>FFmpeg mit x11grab und libx264 ist für die Windows-Videoaufnahme erforderlich.</source>
-        <translation>FFmpeg with x11grab and libx264 is required for Windows video recording.</translation>
-    </message>
-    <message>
-        <source>Windows-Videoaufnahme mit PulseAudio-Systemton; Kamera und Mikrofon hängen von verfügbaren Geräten ab.</source>
-        <translation>Windows video recording with PulseAudio system sound; camera and microphone depend on the available devices.</translation>
-    </message>
-    <message>
         <source>Kürzel werden in erkannten Bedienelementen im Aufnahmebereich angezeigt. Passworteingaben, Eingabemethoden und nicht erkennbare Felder werden übersprungen.</source>
         <translation>Shortcuts are shown in recognised controls inside the recording area. Password entries, input methods and unrecognisable fields are skipped.</translation>
     </message>
     <message>
         <source>Standard-Ausgabegerät (PulseAudio)</source>
         <translation>Default output device (PulseAudio)</translation>
+    </message>
+    <message>
+        <source>FFmpeg mit x11grab und libx264 ist für die Videoaufnahme erforderlich.</source>
+        <translation>FFmpeg with x11grab and libx264 is required for video recording.</translation>
+    </message>
+    <message>
+        <source>Linux (X11): Videoaufnahme mit PulseAudio-Systemton; Kamera und Mikrofon hängen von verfügbaren Geräten ab.</source>
+        <translation>Linux (X11): video recording with PulseAudio system sound; camera and microphone depend on the available devices.</translation>
     </message>
 </context>
 <context>
@@ -5948,6 +6084,21 @@ Redaction covers completely; pixelation is a visual effect.</translation>
     </message>
 </context>
 <context>
+    <name>orvanthelix::UpdateFlow</name>
+    <message>
+        <source>Auf Updates prüfen</source>
+        <translation>Check for updates</translation>
+    </message>
+    <message>
+        <source>Beende zuerst die laufende Aufnahme oder den laufenden Vorgang.</source>
+        <translation>Finish the running recording or operation first.</translation>
+    </message>
+    <message>
+        <source>Der Installer konnte nicht gestartet werden.</source>
+        <translation>The installer could not be started.</translation>
+    </message>
+</context>
+<context>
     <name>orvanthelix::VideoAudioTrack</name>
     <message>
         <source>Audiospur</source>
@@ -6433,8 +6584,24 @@ MP4: %4 × %5 px</translation>
         <translation>The saved video edits could not be loaded: %1</translation>
     </message>
     <message>
+        <source>Videoobjekt bearbeiten</source>
+        <translation>Edit video object</translation>
+    </message>
+    <message>
+        <source>Zoom entfernen</source>
+        <translation>Remove zoom</translation>
+    </message>
+    <message>
+        <source>Zum Teilen eine Position innerhalb des Clips wählen.</source>
+        <translation>To split, choose a position inside the clip.</translation>
+    </message>
+    <message>
         <source>MP4 exportieren</source>
         <translation>Export MP4</translation>
+    </message>
+    <message>
+        <source>Einblendung · %1</source>
+        <translation>Overlay · %1</translation>
     </message>
     <message>
         <source>Spur nach oben oder unten ziehen</source>
@@ -6463,10 +6630,6 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>Spur hinzufügen</source>
         <translation>Add track</translation>
-    </message>
-    <message>
-        <source>Zoom entfernen</source>
-        <translation>Remove zoom</translation>
     </message>
     <message>
         <source>Zoom bearbeiten</source>
@@ -6836,6 +6999,321 @@ MP4: %4 × %5 px</translation>
         <source>Videodarstellung bearbeiten</source>
         <translation>Edit video presentation</translation>
     </message>
+    <message>
+        <source>Schwarz</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>Transparente Bereiche erscheinen im MP4 schwarz.</source>
+        <translation>Transparent areas appear black in the MP4.</translation>
+    </message>
+    <message>
+        <source>Videohintergrund bearbeiten</source>
+        <translation>Edit video background</translation>
+    </message>
+    <message>
+        <source>Cursor</source>
+        <translation>Cursor</translation>
+    </message>
+    <message>
+        <source>Cursor anzeigen</source>
+        <translation>Show cursor</translation>
+    </message>
+    <message>
+        <source>Cursorform</source>
+        <translation>Cursor shape</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Dunkler Pfeil</source>
+        <translation>Dark arrow</translation>
+    </message>
+    <message>
+        <source>Handzeiger</source>
+        <translation>Hand pointer</translation>
+    </message>
+    <message>
+        <source>Fadenkreuz</source>
+        <translation>Crosshair</translation>
+    </message>
+    <message>
+        <source>Touch-Punkt</source>
+        <translation>Touch dot</translation>
+    </message>
+    <message>
+        <source>Cursorgröße</source>
+        <translation>Cursor size</translation>
+    </message>
+    <message>
+        <source>Mausklicks</source>
+        <translation>Mouse clicks</translation>
+    </message>
+    <message>
+        <source>Klickeffekt</source>
+        <translation>Click effect</translation>
+    </message>
+    <message>
+        <source>Ring</source>
+        <translation>Ring</translation>
+    </message>
+    <message>
+        <source>Doppelring</source>
+        <translation>Double ring</translation>
+    </message>
+    <message>
+        <source>Gefüllter Punkt</source>
+        <translation>Filled dot</translation>
+    </message>
+    <message>
+        <source>Ohne Effekt</source>
+        <translation>No effect</translation>
+    </message>
+    <message>
+        <source>Klickgröße</source>
+        <translation>Click size</translation>
+    </message>
+    <message>
+        <source>Dieses Video enthält keine aufgezeichneten Mausklicks.</source>
+        <translation>This video contains no recorded mouse clicks.</translation>
+    </message>
+    <message>
+        <source>Cursorform ändern</source>
+        <translation>Change cursor shape</translation>
+    </message>
+    <message>
+        <source>Klickeffekt ändern</source>
+        <translation>Change click effect</translation>
+    </message>
+    <message>
+        <source>Füllfarbe des Cursors</source>
+        <translation>Cursor fill colour</translation>
+    </message>
+    <message>
+        <source>Randfarbe des Cursors</source>
+        <translation>Cursor outline colour</translation>
+    </message>
+    <message>
+        <source>Füllfarbe des Mausklicks</source>
+        <translation>Mouse click fill colour</translation>
+    </message>
+    <message>
+        <source>Randfarbe des Mausklicks</source>
+        <translation>Mouse click outline colour</translation>
+    </message>
+    <message>
+        <source>Füllfarbe</source>
+        <translation>Fill colour</translation>
+    </message>
+    <message>
+        <source>Randfarbe</source>
+        <translation>Outline colour</translation>
+    </message>
+    <message>
+        <source>Farbe innerhalb des Rings oder Punkts.</source>
+        <translation>Colour inside the ring or dot.</translation>
+    </message>
+    <message>
+        <source>Farbe des Rings oder des Punktrands.</source>
+        <translation>Colour of the ring or of the dot&apos;s edge.</translation>
+    </message>
+    <message>
+        <source>Standardfarbe</source>
+        <translation>Default colour</translation>
+    </message>
+    <message>
+        <source>Farbe ändern</source>
+        <translation>Change colour</translation>
+    </message>
+    <message>
+        <source>Dieses Video enthält keine getrennten Cursordaten. Ein fest aufgenommener Zeiger kann nachträglich nicht verändert werden.</source>
+        <translation>This video contains no separate cursor data. A pointer recorded into the picture cannot be changed afterwards.</translation>
+    </message>
+    <message>
+        <source>Aufgezeichnete Cursorbilder behalten im Standardmodus ihre Farben. Andere Cursorformen sind einfärbbar.</source>
+        <translation>Recorded cursor images keep their colours in standard mode. Other cursor shapes can be coloured.</translation>
+    </message>
+    <message>
+        <source>Form, Größe und Sichtbarkeit des aufgezeichneten Zeigers sind bearbeitbar.</source>
+        <translation>The shape, size and visibility of the recorded pointer can be edited.</translation>
+    </message>
+    <message>
+        <source>Webcam</source>
+        <translation>Webcam</translation>
+    </message>
+    <message>
+        <source>Webcam anzeigen</source>
+        <translation>Show webcam</translation>
+    </message>
+    <message>
+        <source>Ausschnitt</source>
+        <translation>Shape</translation>
+    </message>
+    <message>
+        <source>Rechteck</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>Quadrat</source>
+        <translation>Square</translation>
+    </message>
+    <message>
+        <source>Kreis</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>Außenrahmen</source>
+        <translation>Outer border</translation>
+    </message>
+    <message>
+        <source>Farbe …</source>
+        <translation>Colour …</translation>
+    </message>
+    <message>
+        <source>Farbe des Webcamrahmens</source>
+        <translation>Webcam border colour</translation>
+    </message>
+    <message>
+        <source>Aus</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Breite des Webcamrahmens</source>
+        <translation>Webcam border width</translation>
+    </message>
+    <message>
+        <source>Breite des Außenrahmens in Videopixeln. 0 schaltet den Rahmen aus.</source>
+        <translation>Width of the outer border in video pixels. 0 switches the border off.</translation>
+    </message>
+    <message>
+        <source>Webcam im Vollbild</source>
+        <translation>Webcam full screen</translation>
+    </message>
+    <message>
+        <source>Die Webcam füllt das Videobild. Beim Ausschalten werden Position, Größe und Ausschnitt wiederhergestellt.</source>
+        <translation>The webcam fills the video picture. Switching it off restores position, size and crop.</translation>
+    </message>
+    <message>
+        <source>Größe</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Position zurücksetzen</source>
+        <translation>Reset position</translation>
+    </message>
+    <message>
+        <source>Horizontal zentrieren</source>
+        <translation>Centre horizontally</translation>
+    </message>
+    <message>
+        <source>Vertikal zentrieren</source>
+        <translation>Centre vertically</translation>
+    </message>
+    <message>
+        <source>Webcam bearbeiten</source>
+        <translation>Edit webcam</translation>
+    </message>
+    <message>
+        <source>Webcam über das Video und den Hintergrund verschieben oder an den Ecken vergrößern. Ein Ausschnitt schneidet die Kamera mittig zu.</source>
+        <translation>Move the webcam over the video and the background or enlarge it at its corners. A crop trims the camera around its middle.</translation>
+    </message>
+    <message>
+        <source>Dieses Video enthält keine getrennte Webcamspur. Eine bereits eingebrannte Webcam lässt sich nicht nachträglich verschieben.</source>
+        <translation>This video contains no separate webcam track. A webcam recorded into the picture cannot be moved afterwards.</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Zoom hinzufügen</source>
+        <translation>Add zoom</translation>
+    </message>
+    <message>
+        <source>Ab dem Abspielkopf einen Zoomabschnitt hinzufügen.</source>
+        <translation>Add a zoom section starting at the playhead.</translation>
+    </message>
+    <message>
+        <source>Entfernen</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Den ausgewählten Zoomabschnitt entfernen.</source>
+        <translation>Remove the selected zoom section.</translation>
+    </message>
+    <message>
+        <source>Zoomstufe</source>
+        <translation>Zoom level</translation>
+    </message>
+    <message>
+        <source>Zoomstufe auf alle anwenden</source>
+        <translation>Apply zoom level to all</translation>
+    </message>
+    <message>
+        <source>Nur die Vergrößerung auf alle Zoomabschnitte übertragen. Positionen, Zeiten und Modi bleiben erhalten.</source>
+        <translation>Copy only the magnification to all zoom sections. Positions, times and modes stay as they are.</translation>
+    </message>
+    <message>
+        <source>Zoommodus</source>
+        <translation>Zoom mode</translation>
+    </message>
+    <message>
+        <source>Cursor folgen</source>
+        <translation>Follow cursor</translation>
+    </message>
+    <message>
+        <source>Manuell</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Den Zoomausschnitt in der Vorschau selbst positionieren.</source>
+        <translation>Position the zoomed area yourself in the preview.</translation>
+    </message>
+    <message>
+        <source>Beginn</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Ende</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>Übergang</source>
+        <translation>Transition</translation>
+    </message>
+    <message>
+        <source>Den getrennt aufgezeichneten Cursor im Zoomausschnitt halten.</source>
+        <translation>Keep the separately recorded cursor inside the zoomed area.</translation>
+    </message>
+    <message>
+        <source>Dieses Video enthält keine getrennten Cursordaten. Wähle den Ausschnitt manuell.</source>
+        <translation>This video contains no separate cursor data. Choose the area manually.</translation>
+    </message>
+    <message>
+        <source>Zoom entfernen</source>
+        <translation>Remove zoom</translation>
+    </message>
+    <message>
+        <source>Zoom bearbeiten</source>
+        <translation>Edit zoom</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::VideoZoomPreview</name>
+    <message>
+        <source>Zoomausschnitt</source>
+        <translation>Zoomed area</translation>
+    </message>
+    <message>
+        <source>Den weißen Fokuspunkt ziehen oder die gewünschte Zoommitte anklicken. Das Mausrad ändert die Zoomstufe. Pfeiltasten verschieben den Fokus; Esc bricht das Ziehen ab.</source>
+        <translation>Drag the white focus point or click the desired zoom centre. The mouse wheel changes the zoom level. Arrow keys move the focus; Esc cancels the drag.</translation>
+    </message>
+    <message>
+        <source>Videovorschau wird geladen …</source>
+        <translation>Loading video preview …</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::VideoZoomTrack</name>
@@ -7126,16 +7604,8 @@ MP4: %4 × %5 px</translation>
 <context>
     <name>orvanthelix::windows::WindowsCaptureService</name>
     <message>
-        <source>Diese Windows-Aufnahmeart ist noch nicht verfügbar.</source>
-        <translation>This Windows capture mode is not available yet.</translation>
-    </message>
-    <message>
         <source>Das ausgewählte Fenster ist nicht mehr verfügbar.</source>
         <translation>The selected window is no longer available.</translation>
-    </message>
-    <message>
-        <source>Windows: Fenster, Bereiche und Farbpipette; Scrollaufnahme und Website-Erkennung bei eindeutig zugänglichen Fenstern.</source>
-        <translation>Windows: windows, areas and colour picker; scrolling capture and website detection for clearly accessible windows.</translation>
     </message>
     <message>
         <source>Eine Aufnahme läuft bereits.</source>
@@ -7164,6 +7634,34 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>Der Videoordner konnte nicht angelegt werden.</source>
         <translation>The video folder could not be created.</translation>
+    </message>
+    <message>
+        <source>Scrollaufnahme läuft. Die Ausgangsposition wird anschließend wiederhergestellt.</source>
+        <translation>Scrolling capture in progress. The starting position will be restored afterwards.</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Der Scrollbereich ist nicht mehr verfügbar.</source>
+        <translation>The scrolling area is no longer available.</translation>
+    </message>
+    <message>
+        <source>Bitte Platz außerhalb des Scrollbereichs für die Abbruchsteuerung lassen.</source>
+        <translation>Please leave room outside the scrolling area for the cancel control.</translation>
+    </message>
+    <message>
+        <source>Bitte für die manuelle Scrollaufnahme einen Bereich innerhalb eines Fensters wählen.</source>
+        <translation>Please choose an area inside one window for the manual scrolling capture.</translation>
+    </message>
+    <message>
+        <source>Diese Aufnahmeart ist noch nicht verfügbar.</source>
+        <translation>This capture mode is not available yet.</translation>
+    </message>
+    <message>
+        <source>Linux (X11): Fenster, Bereiche und Farbpipette; Scrollaufnahme und Website-Erkennung bei eindeutig zugänglichen Fenstern.</source>
+        <translation>Linux (X11): windows, areas and colour picker; scrolling capture and website detection for clearly accessible windows.</translation>
     </message>
 </context>
 <context>
@@ -7210,10 +7708,6 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>Gaming: begrenzte Videosegmente, PulseAudio-Systemton und getrennte Webcamspur. Geschützte oder exklusive GPU-Ausgaben können nicht mit x11grab aufgenommen werden.</source>
         <translation>Gaming: bounded video segments, PulseAudio system sound and a separate webcam track. Protected or exclusive GPU output cannot be recorded with x11grab.</translation>
-    </message>
-    <message>
-        <source>Die Blackbox benötigt Windows Graphics Capture.</source>
-        <translation>The blackbox needs Windows Graphics Capture.</translation>
     </message>
     <message>
         <source>Der gewählte Spielmonitor ist nicht mehr verfügbar.</source>
@@ -7338,6 +7832,10 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>Das aktive Fenster konnte nicht an den Videopuffer übergeben werden.</source>
         <translation>The active window could not be handed to the video buffer.</translation>
+    </message>
+    <message>
+        <source>Die Blackbox benötigt die isolierte Fensteraufnahme (X11 Composite).</source>
+        <translation>The blackbox needs the isolated window capture (X11 Composite).</translation>
     </message>
 </context>
 </TS>

@@ -14,9 +14,11 @@ ActionHelpWatcher::ActionHelpWatcher(QObject* action, std::function<void()> refr
 
 bool ActionHelpWatcher::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::DynamicPropertyChange
-        && static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == "toolHelp" && refresh)
-        refresh();
+    if (event->type() == QEvent::DynamicPropertyChange && refresh) {
+        const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
+        if (name == "toolHelp" || name == "notYetAvailable")
+            refresh();
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -53,7 +53,7 @@ const QList<DefaultEntry>& defaultTable()
             {archiveExpanded, false, Dialog},
             {archiveStripLimit, 25, Dialog},
             {confirmArchiveDelete, false, Dialog},
-            {exportFormat, QStringLiteral("JPEG"), Dialog},
+            {exportFormat, QStringLiteral("PNG"), Dialog},
             {exportDirectory, none, Dialog},
             {blackboxAutostart, false, None},
             {autostartPanelRequested, false, None},
@@ -184,10 +184,14 @@ bool toleratedBool(const QVariant& stored, bool fallback)
         return stored.toBool();
     if (stored.typeId() == QMetaType::QString || stored.typeId() == QMetaType::QByteArray) {
         const QString text = stored.toString();
-        if (text == QLatin1StringView("true"))
-            return true;
-        if (text == QLatin1StringView("false"))
-            return false;
+        for (const char* yes : {"true", "1", "yes"}) {
+            if (text == QLatin1StringView(yes))
+                return true;
+        }
+        for (const char* no : {"false", "0", "no"}) {
+            if (text == QLatin1StringView(no))
+                return false;
+        }
     }
     return fallback;
 }
@@ -212,11 +216,17 @@ double readDoubleSetting(const QSettings& settings, QAnyStringView key, double f
     return value;
 }
 
+QString readExportFormat(const QSettings& settings)
+{
+    const QString stored = settings.value(settingKeys::exportFormat).toString().toUpper();
+    return stored == QLatin1StringView("JPEG") ? QStringLiteral("JPEG") : QStringLiteral("PNG");
+}
+
 double readBaseStrokeWidth(const QSettings& settings)
 {
     const double older = readDoubleSetting(settings, settingKeys::strokeWidth,
-        settingDefault(settingKeys::strokeWidth).toDouble(), 0, kMaximumBaseStrokeWidth);
-    return readDoubleSetting(settings, settingKeys::baseStrokeWidth, older, 0, kMaximumBaseStrokeWidth);
+        settingDefault(settingKeys::strokeWidth).toDouble(), 0, kMaxStrokeWidth);
+    return readDoubleSetting(settings, settingKeys::baseStrokeWidth, older, 0, kMaxStrokeWidth);
 }
 
 int readArchiveStripLimit(const QSettings& settings)

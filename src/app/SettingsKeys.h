@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/AnnotationLimits.h"
+
 #include <QLatin1StringView>
 #include <QList>
 #include <QVariant>
@@ -136,8 +138,9 @@ QVariantMap settingDefaults(const QList<QLatin1StringView>& keys);
 QVariant readSetting(const QSettings& settings, QAnyStringView key);
 
 // A stored boolean as the program accepts it: a bool as it is, the texts
-// "true" and "false" (exactly, as INI files and some stores hand them back),
-// and fallback for anything else.
+// "true", "1" and "yes" as true and "false", "0" and "no" as false (exactly,
+// as INI files and other programs write them), and fallback for anything
+// else.
 bool toleratedBool(const QVariant& stored, bool fallback);
 // readSetting of a key whose default is a bool, converted as above.
 bool readBoolSetting(const QSettings& settings, QAnyStringView key);
@@ -149,12 +152,14 @@ double readDoubleSetting(const QSettings& settings, QAnyStringView key, double f
 // "preferences/theme" is exactly "dark".
 bool darkThemeSelected(const QSettings& settings);
 
-// The widest base line width a store may hold, in pixels (the narrowest is 0).
-inline constexpr int kMaximumBaseStrokeWidth = 1024;
+// The format of an image export, "PNG" or "JPEG": "preferences/exportFormat"
+// when it names one of them in any case, else the default "PNG".
+QString readExportFormat(const QSettings& settings);
 
 // The line width of tools without a width of their own:
-// "preferences/baseStrokeWidth" when it is a finite number in 0..1024, else
-// "preferences/strokeWidth" under the same rule, else 3.
+// "preferences/baseStrokeWidth" when it is a finite number in
+// 0..kMaxStrokeWidth, else "preferences/strokeWidth" under the same rule,
+// else 3.
 double readBaseStrokeWidth(const QSettings& settings);
 
 // How many entries the recent-captures strip may show.

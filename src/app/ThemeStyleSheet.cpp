@@ -89,7 +89,7 @@ QToolBar#captureToolbar QToolButton[role="outlinedAction"]:hover, QWidget#captur
 QToolBar#captureToolbar QToolButton#shareButton, QWidget#captureActionCluster QToolButton#shareButton { padding-right: 10px; }
 QToolBar#captureToolbar QToolButton#shareButton::menu-indicator, QWidget#captureActionCluster QToolButton#shareButton::menu-indicator { subcontrol-origin: padding; subcontrol-position: center right; right: 4px; image: url(:/orvanthelix/theme/@chevron); width: 10px; height: 10px; }
 QWidget#canvasHeader QToolButton { color: @iconMuted; min-width: 20px; min-height: 20px; }
-QToolBar#captureToolbar QToolButton:disabled, QWidget#captureActionCluster QToolButton:disabled, QToolBar#toolsToolbar QToolButton:disabled, QWidget#canvasHeader QToolButton:disabled, QWidget#zoomBar QToolButton:disabled { color: @iconMuted; }
+QToolBar#captureToolbar QToolButton:disabled, QWidget#captureActionCluster QToolButton:disabled, QToolBar#toolsToolbar QToolButton:disabled, QWidget#canvasHeader QToolButton:disabled, QWidget#zoomBar QToolButton:disabled, QWidget#archiveBar QToolButton:disabled { color: @iconMuted; }
 
 QWidget#objectLayerControls QToolButton, QWidget#objectCenterControls QToolButton, QWidget#textAlignmentControls QToolButton, QWidget#textFormatControls QToolButton { background: @control; color: @text; border: 1px solid @neutralBorder; border-radius: 5px; padding: 3px; }
 QWidget#objectLayerControls QToolButton:hover, QWidget#objectCenterControls QToolButton:hover, QWidget#textAlignmentControls QToolButton:hover, QWidget#textFormatControls QToolButton:hover { background: @soft; }

@@ -62,6 +62,11 @@ public:
     void setBlackboxActive(bool active);
     void setColorPickAvailable(bool available);
     void setRegionToolsAvailable(bool available);
+    // Rounded corners away from the docked edge (on by default); square ones
+    // where the desktop does not compose translucent windows, whose clear
+    // corners would show black.
+    void setRoundedCorners(bool rounded);
+    bool hasRoundedCorners() const { return m_roundedCorners; }
     // Slides the panel out with the text for a while; nothing when the text
     // is empty or the panel is disabled or suppressed.
     void showNotification(const QString& text);
@@ -149,6 +154,7 @@ private:
     bool m_operational = false;
     bool m_suppressed = false;
     bool m_expanded = false;
+    bool m_roundedCorners = true;
     bool m_animating = false;
     double m_revealProgress = 0;
     bool m_blackboxActive = false;

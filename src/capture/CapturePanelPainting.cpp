@@ -13,6 +13,8 @@
 #include <QPainterPath>
 #include <QToolButton>
 
+#include <utility>
+
 namespace orvanthelix {
 namespace {
 
@@ -100,6 +102,12 @@ void CapturePanel::changeEvent(QEvent* event)
         applyPanelStyle();
 }
 
+void CapturePanel::setRoundedCorners(bool rounded)
+{
+    if (std::exchange(m_roundedCorners, rounded) != rounded)
+        update();
+}
+
 void CapturePanel::paintEvent(QPaintEvent*)
 {
     const bool dark = isDarkPalette(palette());
@@ -109,7 +117,7 @@ void CapturePanel::paintEvent(QPaintEvent*)
     painter.setPen(QPen(body && !dark ? kLightOutline : kDarkOutline, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.setBrush(body ? (dark ? QColor(0x19, 0x1d, 0x25) : palette().color(QPalette::Active, QPalette::Base))
                           : kTabFill);
-    const double radius = body ? 16 : 4;
+    const double radius = !m_roundedCorners ? 0 : body ? 16 : 4;
     if (body)
         painter.translate(slideOffset()); // the background slides with the body
 
@@ -135,11 +143,30 @@ void CapturePanel::paintEvent(QPaintEvent*)
         docked = QRectF(shape.right() - radius, shape.top(), radius, shape.height());
         break;
     }
-    QPainterPath rounded;
-    rounded.addRoundedRect(shape, radius, radius);
-    QPainterPath square;
-    square.addRect(docked);
-    painter.drawPath(rounded.united(square));
+    if (m_roundedCorners) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(shape, radius, radius);
+        QPainterPath square;
+        square.addRect(docked);
+        painter.drawPath(rounded.united(square));
+    } else {
+        // On the pixel grid, so that no edge pixel is left part clear.
+        const QPainter::RenderHints hints = painter.renderHints();
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        QRect box = rect().adjusted(0, 0, -1, -1);
+        if (body) {
+            if (m_edge == PanelEdge::Top)
+                box.setTop(box.top() - 1);
+            else if (m_edge == PanelEdge::Bottom)
+                box.setBottom(box.bottom() + 1);
+            else if (m_edge == PanelEdge::Left)
+                box.setLeft(box.left() - 1);
+            else
+                box.setRight(box.right() + 1);
+        }
+        painter.drawRect(box);
+        painter.setRenderHints(hints);
+    }
 
     if (!body) {
         // The grip line along the tab.

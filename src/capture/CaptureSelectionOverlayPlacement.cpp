@@ -71,8 +71,9 @@ QRectF CaptureSelectionOverlay::confirmationPanelRect() const
 QRectF CaptureSelectionOverlay::targetSwitcherRect() const
 {
     const CaptureSelectionState& s = m_state;
-    if (!s.active || s.mode != SelectionMode::Standard || s.selectionPending || s.regionDragging || s.scrollEdgeMode
-        || s.hoveredWindowId.isEmpty())
+    // Without window selection there is no window to switch from.
+    if (!s.active || s.mode != SelectionMode::Standard || !s.windowSelectionEnabled || s.selectionPending
+        || s.regionDragging || s.scrollEdgeMode || s.hoveredWindowId.isEmpty())
         return QRectF();
     const QRectF frame = targetRect(SelectionTarget::Window);
     if (frame.isEmpty())
@@ -124,8 +125,8 @@ QRectF CaptureSelectionOverlay::targetSwitcherRect() const
 QRectF CaptureSelectionOverlay::scrollBadgeRect() const
 {
     const CaptureSelectionState& s = m_state;
-    if (s.mode != SelectionMode::Standard || !s.active || s.interactionSuspended || s.regionDragging
-        || s.scrollEdgeMode || s.selectionPending || s.candidateIsSubFrame || s.scrollWindowId.isEmpty()
+    if (s.mode != SelectionMode::Standard || !s.active || !s.windowSelectionEnabled || s.interactionSuspended
+        || s.regionDragging || s.scrollEdgeMode || s.selectionPending || s.candidateIsSubFrame || s.scrollWindowId.isEmpty()
         || s.scrollWindowId != s.hoveredWindowId || s.previewWindowId != s.scrollWindowId)
         return QRectF();
     const QRectF inner = s.selectionRect.intersected(QRectF(s.snapshotRect)).adjusted(8, 8, -8, -8);

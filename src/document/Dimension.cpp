@@ -1,5 +1,7 @@
 #include "document/Dimension.h"
 
+#include "document/AnnotationLimits.h"
+
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
@@ -155,7 +157,7 @@ QFont dimensionLabelFont(const Annotation& dimension)
 {
     QFont font(dimension.fontFamily);
     const double rounded = std::round(dimension.fontSize); // halves away from zero
-    font.setPixelSize(rounded >= 2048 ? 2048 : rounded >= 1 ? int(rounded) : 1);
+    font.setPixelSize(rounded >= kMaxFontSize ? kMaxFontSize : rounded >= 1 ? int(rounded) : 1);
     font.setWeight(dimension.bold ? QFont::Bold : QFont::Normal);
     font.setItalic(dimension.italic);
     return font;

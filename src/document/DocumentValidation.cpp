@@ -1,5 +1,6 @@
 #include "document/DocumentValidation.h"
 
+#include "document/AnnotationLimits.h"
 #include "document/BackgroundGeometry.h"
 #include "document/Dimension.h"
 #include "document/ImageBudget.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr double maxCoordinate = 10'000'000;
 constexpr qsizetype maxTextLength = 100'000;
 constexpr qsizetype maxDimensionTextLength = 350;
-constexpr qsizetype maxFontFamilyLength = 200;
 constexpr qsizetype maxPoints = 100'000;
 
 bool validIdentity(const QString& id)
@@ -44,15 +44,15 @@ bool validGeometryAndStyle(const Annotation& object)
         && validCoordinate(box.width()) && validCoordinate(box.height())
         && box.width() >= 0 && box.height() >= 0
         && object.stroke.isValid() && object.fill.isValid()
-        && finiteWithin(object.strokeWidth, 0, 1024)
+        && finiteWithin(object.strokeWidth, 0, kMaxStrokeWidth)
         && finiteWithin(object.opacity, 0, 1)
         && std::isfinite(object.rotationDegrees) && object.rotationDegrees >= 0 && object.rotationDegrees < 360
-        && std::isfinite(object.fontSize) && object.fontSize > 0 && object.fontSize <= 2048
-        && finiteWithin(object.lineHeight, 25, 400)
-        && object.blockSize >= 2 && object.blockSize <= 256
+        && std::isfinite(object.fontSize) && object.fontSize > 0 && object.fontSize <= kMaxFontSize
+        && finiteWithin(object.lineHeight, kMinLineHeight, kMaxLineHeight)
+        && object.blockSize >= kMinBlockSize && object.blockSize <= kMaxBlockSize
         && object.text.size() <= maxTextLength
-        && object.sequenceValue >= 1 && object.sequenceValue <= 999'999
-        && object.fontFamily.size() <= maxFontFamilyLength
+        && object.sequenceValue >= 1 && object.sequenceValue <= kMaxSequenceValue
+        && object.fontFamily.size() <= kMaxFontFamilyLength
         && pointCount != 1 && pointCount <= maxPoints;
 }
 

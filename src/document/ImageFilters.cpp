@@ -1,9 +1,14 @@
 #include "document/ImageFilters.h"
 
+#include "document/ImagePixels.h"
 #include "foundation/ParallelWork.h"
 
 #include <algorithm>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <limits>
 #include <utility>
 #include <vector>
@@ -23,6 +28,7 @@ public:
     {
     }
     quint32 operator()(quint32 sum) const { return quint32((quint64(sum) * m_multiplier) >> 32); }
+    quint32 multiplier() const { return m_multiplier; }
 
 private:
     quint32 m_multiplier;
@@ -86,10 +92,74 @@ int partsForPixels(qint64 pixels)
     return partsFor(pixels, 256 * 1024);
 }
 
+#ifdef __SSE2__
+static_assert(maxBlurRadius < 0x7fff, "edge counts are 16-bit factors");
+
+// The four channels of a pixel as four 32-bit lanes, blue lowest.
+inline __m128i channelLanes(quint32 pixel)
+{
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(pixel)), zero), zero);
+}
+
+// The pixel of the four window sums, each divided as WindowDivisor does:
+// (sum * multiplier) >> 32, lane by lane.
+inline quint32 meanPixel(__m128i sums, __m128i multiplier)
+{
+    const __m128i evenLanes = _mm_srli_epi64(_mm_mul_epu32(sums, multiplier), 32);
+    const __m128i oddLanes = _mm_mul_epu32(_mm_srli_epi64(sums, 32), multiplier);
+    const __m128i means = _mm_or_si128(evenLanes, _mm_and_si128(oddLanes, _mm_set_epi32(-1, 0, -1, 0)));
+    const __m128i words = _mm_packs_epi32(means, means); // means are at most 255
+    return quint32(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+}
+
+// The horizontal pass of all four channels with the four sums in one
+// register: the same integers as the scalar pass, in a third of the time.
+void horizontalRowsOfChannels(const QImage& source, uchar* bits, const QImage& destination, int radius,
+    const WindowDivisor& divide, int firstRow, int endRow)
+{
+    const int width = source.width();
+    const int inside = std::min(radius, width - 1);
+    const __m128i multiplier = _mm_set1_epi32(int(divide.multiplier()));
+    // Between these the window lies wholly inside the row and no index needs clamping.
+    const int middleBegin = std::min(radius, width);
+    const int middleEnd = std::max(middleBegin, width - radius - 1);
+    for (int y = firstRow; y < endRow; ++y) {
+        const quint32* in = rowOf(source, y);
+        quint32* out = rowOf(bits, destination, y);
+        // Edge pixels repeated: lane times a count below 2^15 (the radius is at most maxBlurRadius).
+        __m128i sums = _mm_madd_epi16(channelLanes(in[0]), _mm_set1_epi32(radius + 1));
+        for (int x = 1; x <= inside; ++x)
+            sums = _mm_add_epi32(sums, channelLanes(in[x]));
+        sums = _mm_add_epi32(sums, _mm_madd_epi16(channelLanes(in[width - 1]), _mm_set1_epi32(radius - inside)));
+        const auto slide = [&](int x) {
+            out[x] = meanPixel(sums, multiplier);
+            const __m128i entering = channelLanes(in[std::min(x + radius + 1, width - 1)]);
+            const __m128i leaving = channelLanes(in[std::max(x - radius, 0)]);
+            sums = _mm_sub_epi32(_mm_add_epi32(sums, entering), leaving);
+        };
+        for (int x = 0; x < middleBegin; ++x)
+            slide(x);
+        for (int x = middleBegin; x < middleEnd; ++x) {
+            out[x] = meanPixel(sums, multiplier);
+            sums = _mm_sub_epi32(_mm_add_epi32(sums, channelLanes(in[x + radius + 1])), channelLanes(in[x - radius]));
+        }
+        for (int x = middleEnd; x < width; ++x)
+            slide(x);
+    }
+}
+#endif
+
 template <bool AlphaOnly>
 void horizontalRows(const QImage& source, uchar* bits, const QImage& destination, int radius,
     const WindowDivisor& divide, int firstRow, int endRow)
 {
+#ifdef __SSE2__
+    if constexpr (!AlphaOnly) {
+        horizontalRowsOfChannels(source, bits, destination, radius, divide, firstRow, endRow);
+        return;
+    }
+#endif
     const int width = source.width();
     const int inside = std::min(radius, width - 1);
     for (int y = firstRow; y < endRow; ++y) {
@@ -145,7 +215,7 @@ public:
     }
 
     // row: the pixels of this accumulator's first column.
-    void add(const quint32* row, quint32 times)
+    [[gnu::always_inline]] void add(const quint32* row, quint32 times)
     {
         quint32* a = m_sums.data();
         for (std::size_t x = 0; x < m_width; ++x)
@@ -163,7 +233,7 @@ public:
     }
 
     // The rows and the sums never overlap; saying so lets the loops vectorise.
-    void writeAndSlide(quint32* __restrict out, const quint32* __restrict entering, const quint32* __restrict leaving,
+    [[gnu::always_inline]] void writeAndSlide(quint32* __restrict out, const quint32* __restrict entering, const quint32* __restrict leaving,
         const WindowDivisor& divide)
     {
         quint32* __restrict a = m_sums.data();
@@ -192,7 +262,7 @@ private:
 };
 
 template <bool AlphaOnly>
-void verticalColumns(const QImage& source, uchar* bits, const QImage& destination, int radius,
+[[gnu::always_inline]] inline void verticalColumns(const QImage& source, uchar* bits, const QImage& destination, int radius,
     const WindowDivisor& divide, int firstColumn, int endColumn)
 {
     const int height = source.height();
@@ -209,11 +279,34 @@ void verticalColumns(const QImage& source, uchar* bits, const QImage& destinatio
     }
 }
 
+// The vertical pass vectorises across columns: where the processor has AVX2
+// it runs twice as many columns per instruction, with the same integers.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define ORVANTHELIX_WIDER_VECTORS [[gnu::target_clones("avx2", "default")]]
+#else
+#define ORVANTHELIX_WIDER_VECTORS
+#endif
+
+ORVANTHELIX_WIDER_VECTORS void verticalColumnsOfChannels(const QImage& source, uchar* bits, const QImage& destination,
+    int radius, const WindowDivisor& divide, int firstColumn, int endColumn)
+{
+    verticalColumns<false>(source, bits, destination, radius, divide, firstColumn, endColumn);
+}
+
+ORVANTHELIX_WIDER_VECTORS void verticalColumnsOfAlpha(const QImage& source, uchar* bits, const QImage& destination,
+    int radius, const WindowDivisor& divide, int firstColumn, int endColumn)
+{
+    verticalColumns<true>(source, bits, destination, radius, divide, firstColumn, endColumn);
+}
+
 template <bool AlphaOnly>
 bool verticalPass(const QImage& source, QImage& destination, int radius, const WindowDivisor& divide)
 {
     return inBands(source, destination, source.width(), [&](uchar* bits, int first, int end) {
-        verticalColumns<AlphaOnly>(source, bits, destination, radius, divide, first, end);
+        if constexpr (AlphaOnly)
+            verticalColumnsOfAlpha(source, bits, destination, radius, divide, first, end);
+        else
+            verticalColumnsOfChannels(source, bits, destination, radius, divide, first, end);
     });
 }
 
@@ -238,7 +331,7 @@ QImage blurPasses(const QImage& image, int radius)
         }
         return source;
     }
-    QImage destination(image.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage destination = allocateImage(image.size(), QImage::Format_ARGB32_Premultiplied);
     if (destination.isNull())
         return {};
     const WindowDivisor divide(quint32(2 * radius + 1));
@@ -246,7 +339,7 @@ QImage blurPasses(const QImage& image, int radius)
         // The converted source may still share the caller's pixels; a fresh
         // buffer is cheaper than the copy that writing into it would make.
         if (!destination.isDetached()) {
-            destination = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
+            destination = allocateImage(image.size(), QImage::Format_ARGB32_Premultiplied);
             if (destination.isNull())
                 return {};
         }

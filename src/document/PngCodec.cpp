@@ -67,7 +67,7 @@ QByteArray encodePng(const QImage& image, qint64 byteLimit)
     if (!buffer.open(QIODevice::WriteOnly))
         return {};
     QImageWriter writer(&buffer, "PNG");
-    if (!writer.write(image))
+    if (!writer.write(image) || buffer.overflowed())
         return {};
     return buffer.data();
 }

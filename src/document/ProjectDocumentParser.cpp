@@ -1,5 +1,6 @@
 #include "document/ProjectDocumentParser.h"
 
+#include "document/AnnotationLimits.h"
 #include "document/BackgroundStyleJson.h"
 #include "document/BackgroundValidation.h"
 #include "document/Dimension.h"
@@ -353,7 +354,7 @@ bool DocumentJsonParser::parseAnnotation(const QJsonValue& value, qsizetype posi
     const std::optional<QColor> stroke = colorFromHexRgba(style.value(QStringLiteral("stroke")));
     const std::optional<QColor> fill = colorFromHexRgba(style.value(QStringLiteral("fill")));
     if (!bounds || !checkJsonKeys(style, styleKeys, styleKeys) || !stroke || !fill
-        || !isNumberInRange(style.value(QStringLiteral("strokeWidth")), 0, 1024)
+        || !isNumberInRange(style.value(QStringLiteral("strokeWidth")), 0, kMaxStrokeWidth)
         || !isNumberInRange(style.value(QStringLiteral("opacity")), 0, 1))
         return refuse(QObject::tr("Geometrie oder Stil einer Annotation ist ungültig."));
 
@@ -501,12 +502,12 @@ bool DocumentJsonParser::parseTextFields(const QJsonObject& json, Annotation& ob
         object.text = value("text").toString();
     }
     if (has("fontFamily")) {
-        if (!isStringLengthInRange(value("fontFamily"), 0, 200))
+        if (!isStringLengthInRange(value("fontFamily"), 0, kMaxFontFamilyLength))
             return refuse(QObject::tr("Die Schriftfamilie ist ungültig."));
         object.fontFamily = value("fontFamily").toString();
     }
     if (has("fontSize")) {
-        if (!isPositiveNumberUpTo(value("fontSize"), 2048))
+        if (!isPositiveNumberUpTo(value("fontSize"), kMaxFontSize))
             return refuse(QObject::tr("Die Schriftgröße ist ungültig."));
         object.fontSize = value("fontSize").toDouble();
     }
@@ -524,7 +525,7 @@ bool DocumentJsonParser::parseTextFields(const QJsonObject& json, Annotation& ob
             return refuse(QObject::tr("Die Textausrichtung ist ungültig."));
     }
     if (has("lineHeight")) {
-        if (!isNumberInRange(value("lineHeight"), 25, 400))
+        if (!isNumberInRange(value("lineHeight"), kMinLineHeight, kMaxLineHeight))
             return refuse(QObject::tr("Der Zeilenabstand muss zwischen 25 und 400 Prozent liegen."));
         object.lineHeight = value("lineHeight").toDouble();
     }
@@ -540,7 +541,7 @@ bool DocumentJsonParser::parseTextFields(const QJsonObject& json, Annotation& ob
     if (isImageFilterKind(object.kind) && !has("blockSize"))
         return refuse(QObject::tr("Die Verpixelung enthält keine Blockgröße."));
     if (has("blockSize")) {
-        if (!isIntegerInRange(value("blockSize"), 2, 256))
+        if (!isIntegerInRange(value("blockSize"), kMinBlockSize, kMaxBlockSize))
             return refuse(QObject::tr("Die Pixelblockgröße ist ungültig."));
         object.blockSize = value("blockSize").toInt();
     }
@@ -550,7 +551,7 @@ bool DocumentJsonParser::parseTextFields(const QJsonObject& json, Annotation& ob
     if (object.kind == AnnotationStep && !has("sequenceValue"))
         return refuse(QObject::tr("Der nummerierte Marker enthält keine Nummer."));
     if (has("sequenceValue")) {
-        if (!isIntegerInRange(value("sequenceValue"), 1, 999'999))
+        if (!isIntegerInRange(value("sequenceValue"), 1, kMaxSequenceValue))
             return refuse(QObject::tr("Die Markernummer muss zwischen 1 und 999999 liegen."));
         object.sequenceValue = value("sequenceValue").toInt();
     }

@@ -18,6 +18,16 @@ constexpr int jpegQuality = 95;
 
 } // namespace
 
+QByteArray rasterFormatOfName(const QString& path)
+{
+    const auto named = [&path](QLatin1StringView suffix) { return path.endsWith(suffix, Qt::CaseInsensitive); };
+    if (named(QLatin1StringView(".png")))
+        return QByteArrayLiteral("PNG");
+    if (named(QLatin1StringView(".jpg")) || named(QLatin1StringView(".jpeg")))
+        return QByteArrayLiteral("JPEG");
+    return {};
+}
+
 bool exportRasterImage(const QString& path, const DocumentState& state, const QByteArray& format,
     const QColor& jpegBackground, QString* error)
 {

@@ -17,4 +17,9 @@ namespace orvanthelix {
 bool exportRasterImage(const QString& path, const DocumentState& state, const QByteArray& format,
     const QColor& jpegBackground, QString* error = nullptr);
 
+// The format exportRasterImage writes that the suffix of path names: "PNG"
+// for ".png", "JPEG" for ".jpg" and ".jpeg", in any letter case; empty for
+// any other name.
+QByteArray rasterFormatOfName(const QString& path);
+
 } // namespace orvanthelix

@@ -1,5 +1,6 @@
 #include "document/StyleProperties.h"
 
+#include "document/AnnotationLimits.h"
 #include "document/Dimension.h"
 
 #include <QLatin1String>
@@ -75,7 +76,7 @@ bool setLabelBackgroundColor(Annotation& object, const QVariant& value)
 
 bool setStrokeWidth(Annotation& object, const QVariant& value)
 {
-    return setNumber<&Annotation::strokeWidth>(object, value, 0, 1024);
+    return setNumber<&Annotation::strokeWidth>(object, value, 0, kMaxStrokeWidth);
 }
 
 bool setOpacity(Annotation& object, const QVariant& value)
@@ -85,13 +86,13 @@ bool setOpacity(Annotation& object, const QVariant& value)
 
 bool setFontSize(Annotation& object, const QVariant& value)
 {
-    const std::optional<double> result = number(value, 0, 2048);
+    const std::optional<double> result = number(value, 0, kMaxFontSize);
     return result && *result > 0 && assignChanged(object.fontSize, *result);
 }
 
 bool setLineHeight(Annotation& object, const QVariant& value)
 {
-    return setNumber<&Annotation::lineHeight>(object, value, 25, 400);
+    return setNumber<&Annotation::lineHeight>(object, value, kMinLineHeight, kMaxLineHeight);
 }
 
 bool setShapeAppearance(Annotation& object, const QVariant& value)
@@ -113,7 +114,7 @@ bool setShapeAppearance(Annotation& object, const QVariant& value)
 
 bool setStepDiameter(Annotation& object, const QVariant& value)
 {
-    const std::optional<double> diameter = number(value, 1, 32768);
+    const std::optional<double> diameter = number(value, kMinStepDiameter, kMaxStepDiameter);
     if (!diameter || std::min(object.bounds.width(), object.bounds.height()) == *diameter)
         return false;
     const QPointF centre = object.bounds.center();
@@ -126,7 +127,7 @@ bool setFontFamily(Annotation& object, const QVariant& value)
     if (value.typeId() != QMetaType::QString)
         return false;
     const QString family = value.toString();
-    return family.size() <= 200 && assignChanged(object.fontFamily, family);
+    return family.size() <= kMaxFontFamilyLength && assignChanged(object.fontFamily, family);
 }
 
 bool setTextAlignment(Annotation& object, const QVariant& value)
@@ -153,7 +154,7 @@ const std::array<StyleProperty, 23> styleProperties{{
     {"strokeWidth", 0x212F, setStrokeWidth},
     {"opacity", 0x293F, setOpacity},
     {"spotlightOpacity", 0x1000, setOpacity},
-    {"blockSize", 0x680, setWhole<&Annotation::blockSize, 2, 256>},
+    {"blockSize", 0x680, setWhole<&Annotation::blockSize, kMinBlockSize, kMaxBlockSize>},
     {"shapeAppearance", 0xC, setShapeAppearance},
     {"arrowHeadStyle", 0x1, setWhole<&Annotation::arrowHeadStyle, ArrowHeadClassic, ArrowHeadBlock>},
     {"doubleHeaded", 0x1, setBool<&Annotation::doubleHeaded>},

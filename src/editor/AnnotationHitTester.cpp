@@ -88,22 +88,29 @@ void AnnotationHitTester::sync(const QList<Annotation>& objects)
         return;
     std::vector<Entry> entries;
     entries.reserve(size_t(objects.size()));
-    QHash<QString, qsizetype> indexById;
-    indexById.reserve(objects.size());
+    // An edit mostly keeps every object where it was: the object at the same
+    // place is looked at first, and the index by id is kept while all stay.
+    bool samePlaces = objects.size() == m_source.size();
     for (qsizetype i = 0; i < objects.size(); ++i) {
         const Annotation& object = objects.at(i);
-        const qsizetype old = m_indexById.value(object.id, -1);
+        const bool samePlace = i < m_source.size() && m_source.at(i).id == object.id;
+        samePlaces = samePlaces && samePlace;
+        const qsizetype old = samePlace ? i : m_indexById.value(object.id, -1);
         if (old >= 0 && m_source.at(old) == object)
             entries.push_back(m_entries[size_t(old)]);
         else
             entries.push_back(makeEntry(object));
     }
-    // Inserted from the end, so the first object with an id wins.
-    for (qsizetype i = objects.size() - 1; i >= 0; --i)
-        indexById.insert(objects.at(i).id, i);
+    if (!samePlaces) {
+        QHash<QString, qsizetype> indexById;
+        indexById.reserve(objects.size());
+        // Inserted from the end, so the first object with an id wins.
+        for (qsizetype i = objects.size() - 1; i >= 0; --i)
+            indexById.insert(objects.at(i).id, i);
+        m_indexById = std::move(indexById);
+    }
     m_source = objects;
     m_entries = std::move(entries);
-    m_indexById = std::move(indexById);
 }
 
 AnnotationHitTester::Entry AnnotationHitTester::makeEntry(const Annotation& object)

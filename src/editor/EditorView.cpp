@@ -1,8 +1,6 @@
 #include "editor/EditorView.h"
 
-#include "document/BackgroundGeometry.h"
 #include "document/Document.h"
-#include "document/DocumentRenderer.h"
 #include "editor/CropDragGeometry.h"
 #include "editor/InlineTextItem.h"
 
@@ -37,9 +35,8 @@ EditorView::EditorView(Document& document, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
-    // The loupe and the handles are anchored to the viewport, so a scroll must
-    // not move stale copies of them along with the picture.
-    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    // Hover repaints only the outlines it changes; the rest asks for the whole viewport.
+    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
 
     connect(backgroundPreview.schedule.timer(), &QTimer::timeout, this, &EditorView::startBackgroundPreview);
     connect(annotationPreview.schedule.timer(), &QTimer::timeout, this, &EditorView::startAnnotationPreview);
@@ -62,82 +59,6 @@ EditorView::~EditorView()
     }
 }
 
-QImage EditorView::composeForDisplay(const DocumentState& state) const
-{
-    if (renderHook)
-        return renderHook(state);
-    return orvanthelix::renderDocument(state, nullptr);
-}
-
-DocumentState EditorView::shownState(const DocumentState& state) const
-{
-    DocumentState shown = state;
-    if (isCropSelectionActive()) {
-        // The whole uncropped picture, without background, while cropping.
-        shown.crop = QRect();
-        shown.background.enabled = false;
-    }
-    if (textEditor) {
-        // Only the inline editor shows the text being edited.
-        for (Annotation& object : shown.annotations) {
-            if (object.id == textEdit.annotation.id)
-                object.text.clear();
-        }
-    }
-    return shown;
-}
-
-void EditorView::renderDocument(const DocumentState& state)
-{
-    const bool cropping = isCropSelectionActive();
-    QImage image = composeForDisplay(shownState(state));
-    const QSize imageSize = image.size();
-
-    imageTransform = imageTransformHook ? imageTransformHook() : QTransform();
-    pixmapItem->setTransform(QTransform());
-    // Handed over whole, never copied. A host's frames are not scanned for
-    // transparency either (playback speed); our own composite is, because an
-    // opaque one becomes an RGB32 pixmap that paints without Qt's pooled
-    // scaling, which would otherwise wait behind busy preview renders.
-    pixmapItem->setPixmap(
-        QPixmap::fromImage(std::move(image), renderHook ? Qt::NoOpaqueDetection : Qt::AutoColor));
-
-    const QRect source = cropping || state.crop.isEmpty() ? state.baseImage.rect() : state.crop;
-    QPointF itemPos = source.topLeft();
-    QRectF newSceneRect(source);
-    const bool shown = !imageSize.isEmpty();
-    if (!cropping && !renderHook && state.background.enabled && shown) {
-        // The canvas stays put in the scene; the offsets move the picture on it.
-        const BackgroundGeometry geometry = backgroundGeometry(source.size(), state.background);
-        const QPoint offset(state.background.offsetX, state.background.offsetY);
-        itemPos -= QPointF(geometry.imageRect.topLeft() - offset);
-        imageTransform = QTransform::fromTranslate(offset.x(), offset.y());
-        newSceneRect = QRectF(itemPos, QSizeF(imageSize));
-    }
-    if (displaySizeHook && shown) {
-        const QSize size = displaySizeHook();
-        if (size.isValid()) {
-            itemPos = QPointF(0, 0);
-            newSceneRect = QRectF(QPointF(0, 0), QSizeF(size));
-            pixmapItem->setTransform(QTransform::fromScale(
-                double(size.width()) / imageSize.width(), double(size.height()) / imageSize.height()));
-        }
-    }
-    pixmapItem->setPos(itemPos);
-    const bool sceneRectChanged = newSceneRect != sceneRect();
-    setSceneRect(newSceneRect);
-    if (sceneRectChanged && zoomMode == QLatin1String("fit") && shown)
-        fitToWindow();
-
-    if (interactionMode != ElementMove && interactionMode != ElementResize) {
-        if (pointerInside && canInteractWithPresentationElement())
-            updateHover(lastPointerPos);
-        else
-            elementHovered = false;
-    }
-    viewport()->update();
-}
-
 void EditorView::handleDocumentChanged()
 {
     // Typed text survives a change of the document: it is stored first (a
@@ -149,6 +70,7 @@ void EditorView::handleDocumentChanged()
     cancelColorPick();
     cancelAnnotationPreview();
     cancelBackgroundPreview();
+    ++display.revision;
 
     if (isCropSelectionActive()) {
         // Any change, the crop command, undo and redo included, ends cropping.
@@ -244,8 +166,12 @@ bool EditorView::event(QEvent* event)
 
     const bool result = QGraphicsView::event(event);
     // Qt 6.4 reports a new device pixel ratio only as a screen change.
-    if (event->type() == QEvent::ScreenChangeInternal && actualSizeZoom)
-        zoomToActualSize();
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        if (actualSizeZoom)
+            zoomToActualSize();
+        else
+            updateDisplayScale();
+    }
     return result;
 }
 

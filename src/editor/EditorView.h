@@ -5,6 +5,7 @@
 #include "document/DocumentEnums.h"
 #include "document/DocumentState.h"
 #include "editor/AnnotationHitTester.h"
+#include "editor/CanvasDisplay.h"
 #include "editor/CanvasColorPick.h"
 #include "editor/DimensionPlacement.h"
 #include "editor/LivePreview.h"
@@ -104,7 +105,11 @@ public:
     ~EditorView() override;
 
     // Display.
+    // Shows state: the canvas's own composite comes from the pool, and the last
+    // one stays on screen until it does; a host's picture is drawn at once.
     void renderDocument(const DocumentState& state);
+    // The picture of the newest state is still being rendered.
+    bool isDocumentDisplayPending() const;
     void cancelInteraction();
     // Where pointer input counts, in image coordinates.
     QRectF interactionBounds() const;
@@ -170,7 +175,9 @@ public:
     bool isColorPickActive() const;
 
     // The style of the next object and of the selected one: each call edits
-    // the selected object with one command, none when nothing changes.
+    // the selected object with one command, none when nothing changes. A
+    // value outside the limits the document accepts (AnnotationLimits.h)
+    // is refused and changes neither.
     void setArrowHead(int headStyle, bool doubleHeaded);
     void setBlockSize(int size);
     void setSequenceValue(int value);
@@ -211,6 +218,7 @@ public:
     void finishPendingDrag();
 
 public Q_SLOTS:
+    // Refused while a colour pick holds the display.
     void previewBackground(const BackgroundStyle& style);
     void endBackgroundPreview();
 
@@ -232,6 +240,8 @@ Q_SIGNALS:
     void cropSelectionChanged(QRect rectangle);
     void cropModeChanged(bool active);
     void stepResized(double diameter, double fontSize);
+    // The canvas's own composite of the newest state is on screen.
+    void documentDisplayed();
 
 protected:
     bool event(QEvent* event) override;
@@ -249,7 +259,19 @@ protected:
 private:
     // Display and lifecycle.
     void handleDocumentChanged();
-    QImage composeForDisplay(const DocumentState& state) const;
+    bool hostDrawsPicture() const;
+    void renderHostPicture(const DocumentState& state);
+    // Places a picture of imageSize for state in the scene; returns the item's
+    // position, and in stretch the item's scale to a host's display size.
+    QPointF layOutPicture(const DocumentState& state, QSize imageSize, QTransform* stretch = nullptr);
+    CanvasDisplay::Key displayKey() const;
+    double deviceScale() const;
+    void requestDisplayJob(std::function<CanvasPicture()> job, const CanvasDisplay::Key& key);
+    void startDisplayJob();
+    void installPicture(CanvasPicture picture, const CanvasDisplay::Key& key);
+    void putShownPictureOnItem();
+    // Reduces the shown picture again after the zoom changed.
+    void updateDisplayScale();
     QTransform imageToViewport() const;
     bool toolDrawsKind(int kind) const;
     bool toolMoves(const Annotation& object) const;
@@ -288,6 +310,8 @@ private:
     // Overlay painting.
     void drawHandleDot(QPainter* painter, QPointF point) const;
     void drawObjectOverlay(QPainter* painter);
+    // The viewport area drawObjectOverlay paints for object when it is hovered; empty for none.
+    QRect objectOverlayBox(const Annotation* object) const;
     void drawElementOverlay(QPainter* painter);
     void drawCropOverlay(QPainter* painter);
     void drawDimensionOverlay(QPainter* painter);
@@ -386,6 +410,7 @@ private:
     InlineTextItem* textEditor = nullptr;
 
     mutable AnnotationHitTester hitTester;
+    CanvasDisplay display;
 
     // Dimension tool, wheel zoom, canvas commands, live previews and the
     // dimension value input ---------------------------------------------

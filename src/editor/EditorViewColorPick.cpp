@@ -29,6 +29,8 @@ bool EditorView::startColorPick()
     QImage picture;
     if (colorPickSource)
         picture = colorPickSource();
+    else if (!renderHook && !display.stale && display.shownKey == displayKey())
+        picture = display.shown.composite; // what is on screen already
     else if (!renderHook)
         picture = orvanthelix::renderDocument(shownState(state), nullptr);
     if (picture.isNull())
@@ -50,6 +52,7 @@ bool EditorView::startColorPick()
     spaceHeld = false;
 
     if (!pictureShown) {
+        display.onItem = false;
         pixmapItem->setPixmap(QPixmap::fromImage(colorPick.image(), Qt::NoOpaqueDetection));
         pixmapItem->setPos(geometry.bounds.topLeft());
         pixmapItem->setTransform(colorPick.pictureScale());

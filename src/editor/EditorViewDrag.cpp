@@ -2,6 +2,7 @@
 
 #include "editor/EditorView.h"
 
+#include "document/AnnotationLimits.h"
 #include "document/ArrowPath.h"
 #include "document/BackgroundStyleJson.h"
 #include "document/Document.h"
@@ -17,8 +18,6 @@
 namespace orvanthelix {
 namespace {
 
-constexpr double maxStepDiameter = 32768;
-constexpr double maxFontSize = 2048;
 constexpr double rotationSnapStep = 45;
 constexpr double rotationSnapReach = 4;
 
@@ -167,11 +166,11 @@ void EditorView::resizeDraft()
         if (dragOriginal.kind == AnnotationStep) {
             // A step stays round, and its number grows with it.
             const QPointF d = corner - anchor;
-            const double side = std::clamp(std::max(std::abs(d.x()), std::abs(d.y())), 1.0, maxStepDiameter);
+            const double side = std::clamp(std::max(std::abs(d.x()), std::abs(d.y())), 1.0, double(kMaxStepDiameter));
             corner = anchor + QPointF(withSign(side, d.x()), withSign(side, d.y()));
             if (dragOriginal.bounds.width() > 0)
                 dragDraft.fontSize =
-                    std::clamp(side * dragOriginal.fontSize / dragOriginal.bounds.width(), 1.0, maxFontSize);
+                    std::clamp(side * dragOriginal.fontSize / dragOriginal.bounds.width(), 1.0, double(kMaxFontSize));
         }
         QRectF bounds = QRectF(anchor, corner).normalized();
         bounds.setWidth(std::max(1.0, bounds.width()));

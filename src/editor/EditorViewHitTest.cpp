@@ -299,8 +299,10 @@ void EditorView::updateHover(QPoint viewportPos)
             hovered.clear();
     }
     if (hoveredId != hovered) {
+        // Only the outlines that come and go are painted again.
+        viewport()->update(objectOverlayBox(hoveredAnnotation()));
         hoveredId = hovered;
-        viewport()->update();
+        viewport()->update(objectOverlayBox(hoveredAnnotation()));
     }
 
     const Annotation* object = hoveredAnnotation();

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -129,6 +130,29 @@ void EditorView::drawObjectOverlay(QPainter* painter)
         drawHandleDot(painter, handle);
     }
     painter->restore();
+}
+
+QRect EditorView::objectOverlayBox(const Annotation* object) const
+{
+    if (!object)
+        return {};
+    // What drawObjectOverlay paints for it: the outline, the handles and the
+    // rotation handle, with room for the dots and the pen.
+    constexpr int dotMargin = 10;
+    QRectF outline = object->bounds;
+    if (object->kind == AnnotationArrow) {
+        outline = arrowPath(*object).boundingRect();
+    } else if (object->kind == AnnotationLine && object->points.size() > 1) {
+        const double half = std::max(object->strokeWidth, 0.1) / 2;
+        outline = QPolygonF(object->points).boundingRect().adjusted(-half, -half, half, half);
+    }
+    QRectF box = annotationTransform(*object).mapRect(outline);
+    QList<QPointF> points = annotationHandles(*object, true);
+    if (object->kind != AnnotationDimension)
+        points << rotationHandlePos(*object);
+    for (const QPointF& point : points)
+        box = box.united(QRectF(point, QSizeF(0, 0)));
+    return imageToViewport().mapRect(box).toAlignedRect().adjusted(-dotMargin, -dotMargin, dotMargin, dotMargin);
 }
 
 void EditorView::drawElementOverlay(QPainter* painter)
@@ -277,7 +301,10 @@ void EditorView::drawLoupe(QPainter* painter)
     const QRectF target = magnifierRect(lastPointerPos, viewport()->rect());
     if (target.isEmpty())
         return;
-    const double ratio = pixmap.devicePixelRatio();
+    // The loupe shows the composite's own pixels, not those of the copy
+    // reduced for the screen.
+    const bool fromComposite = display.onItem && !display.shown.composite.isNull();
+    const double ratio = fromComposite ? 1 / display.shown.displayScale : pixmap.devicePixelRatio();
     const QPointF itemPos = pixmapItem->mapFromScene(mapToScene(lastPointerPos));
     const QRectF source(std::floor(ratio * itemPos.x()) - 8, std::floor(ratio * itemPos.y()) - 8, 17, 17);
 
@@ -292,7 +319,10 @@ void EditorView::drawLoupe(QPainter* painter)
     painter->setClipPath(disc);
     // Pixels become sharp blocks.
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter->drawPixmap(target, pixmap, source);
+    if (fromComposite)
+        painter->drawImage(target, display.shown.composite, source);
+    else
+        painter->drawPixmap(target, pixmap, source);
     painter->setPen(QPen(QColor(0xfe, 0xa4, 0x2e), 1));
     painter->drawLine(QPointF(target.left(), target.center().y()), QPointF(target.right(), target.center().y()));
     painter->drawLine(QPointF(target.center().x(), target.top()), QPointF(target.center().x(), target.bottom()));

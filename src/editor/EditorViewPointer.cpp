@@ -2,6 +2,7 @@
 
 #include "editor/EditorView.h"
 
+#include "document/AnnotationLimits.h"
 #include "document/Dimension.h"
 #include "document/Document.h"
 #include "editor/InlineTextItem.h"
@@ -15,11 +16,6 @@
 #include <cmath>
 
 namespace orvanthelix {
-namespace {
-
-constexpr int maxSequenceValue = 999999;
-
-} // namespace
 
 QPoint EditorView::trackPointer(const QSinglePointEvent* event)
 {
@@ -58,7 +54,7 @@ void EditorView::beginDrawing()
         int next = 1;
         for (const Annotation& object : document.state().annotations) {
             if (object.kind == AnnotationStep)
-                next = std::max(next, std::min(object.sequenceValue + 1, maxSequenceValue));
+                next = std::max(next, std::min(object.sequenceValue + 1, kMaxSequenceValue));
         }
         dragDraft.sequenceValue = next;
     }

@@ -78,6 +78,7 @@ void EditorView::applyAnnotationPreviewResult(QFutureWatcher<AnnotationPreviewRe
         if (!result.image.isNull()) {
             // The reduced picture covers the whole scene rectangle.
             const QRectF scene = sceneRect();
+            display.onItem = false;
             pixmapItem->setPixmap(QPixmap::fromImage(result.image));
             pixmapItem->setTransform(QTransform::fromScale(
                 scene.width() / result.image.width(), scene.height() / result.image.height()));
@@ -101,7 +102,8 @@ void EditorView::previewBackground(const BackgroundStyle& style)
     if (!commitPendingEdits())
         return;
     const DocumentState& state = document.state();
-    if (renderHook || state.baseImage.isNull())
+    // A colour pick keeps its frozen picture until it ends.
+    if (renderHook || state.baseImage.isNull() || colorPick.isActive())
         return;
     const QSize contentSize = state.crop.isEmpty() ? state.baseImage.size() : state.crop.size();
     if (backgroundGeometry(contentSize, style).canvasSize.isEmpty())
@@ -157,6 +159,7 @@ void EditorView::applyBackgroundPreviewResult(QFutureWatcher<BackgroundPreviewRe
             const QPointF position = content.topLeft() - geometry.imageRect.topLeft() + offset;
             const QSizeF canvas(geometry.canvasSize);
             imageTransform = QTransform::fromTranslate(offset.x(), offset.y());
+            display.onItem = false;
             pixmapItem->setPixmap(QPixmap::fromImage(result.image));
             pixmapItem->setTransform(QTransform::fromScale(
                 canvas.width() / result.image.width(), canvas.height() / result.image.height()));

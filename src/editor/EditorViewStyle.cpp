@@ -3,6 +3,7 @@
 
 #include "editor/EditorView.h"
 
+#include "document/AnnotationLimits.h"
 #include "document/Document.h"
 #include "document/StyleProperties.h"
 
@@ -10,13 +11,6 @@
 
 namespace orvanthelix {
 namespace {
-
-// The ranges the document accepts for these fields.
-constexpr int minBlockSize = 2;
-constexpr int maxBlockSize = 256;
-constexpr double maxStepDiameter = 32768;
-constexpr double minLineHeight = 25;
-constexpr double maxLineHeight = 400;
 
 bool isFiniteWithin(double value, double low, double high)
 {
@@ -84,7 +78,7 @@ void EditorView::setArrowHead(int headStyle, bool doubleHeaded)
 
 void EditorView::setBlockSize(int size)
 {
-    if (size < minBlockSize || size > maxBlockSize || !styleEditAllowed(false, false))
+    if (size < kMinBlockSize || size > kMaxBlockSize || !styleEditAllowed(false, false))
         return;
     newObjectStyle.blockSize = size;
     // A redaction has no block size: it stays as it is.
@@ -122,7 +116,7 @@ void EditorView::setStepAppearance(int appearance)
 
 void EditorView::setStepDiameter(double diameter)
 {
-    if (!isFiniteWithin(diameter, 1, maxStepDiameter) || !styleEditAllowed(true, true))
+    if (!isFiniteWithin(diameter, kMinStepDiameter, kMaxStepDiameter) || !styleEditAllowed(true, true))
         return;
     // The step becomes a square of that side about its centre.
     if (!editSelectedStyle({{QStringLiteral("stepDiameter"), diameter}}))
@@ -131,7 +125,8 @@ void EditorView::setStepDiameter(double diameter)
 
 void EditorView::setAnnotationStyle(QColor stroke, QColor fill, double strokeWidth, double opacity)
 {
-    if (!styleEditAllowed(true, false))
+    if (!stroke.isValid() || !fill.isValid() || !isFiniteWithin(strokeWidth, 0, kMaxStrokeWidth)
+        || !isFiniteWithin(opacity, 0, 1) || !styleEditAllowed(true, false))
         return;
     newObjectStyle.stroke = stroke;
     newObjectStyle.fill = fill;
@@ -156,7 +151,7 @@ void EditorView::setTextFormat(
 {
     // The open editors are stored even when the values are refused.
     if (!styleEditAllowed(true, true) || !isTextAlignment(alignment)
-        || !isFiniteWithin(lineHeightPercent, minLineHeight, maxLineHeight))
+        || !isFiniteWithin(lineHeightPercent, kMinLineHeight, kMaxLineHeight))
         return;
     newObjectStyle.textAlignment = alignment;
     newObjectStyle.lineHeight = lineHeightPercent;
@@ -171,7 +166,8 @@ void EditorView::setTextFormat(
 
 void EditorView::setAnnotationFont(const QString& family, double size)
 {
-    if (!styleEditAllowed(true, false))
+    if (family.size() > kMaxFontFamilyLength || !std::isfinite(size) || size <= 0 || size > kMaxFontSize
+        || !styleEditAllowed(true, false))
         return;
     newObjectStyle.fontFamily = family;
     newObjectStyle.fontSize = size;

@@ -39,6 +39,7 @@ double EditorView::currentZoomFactor() const
 void EditorView::updateZoomMode(const QString& mode)
 {
     positionDimensionInput();
+    updateDisplayScale();
     Q_EMIT displayedZoomChanged(transform().m11() * viewport()->devicePixelRatioF());
     if (pointerInside && interactionMode == Idle && !textEditor)
         updateHover(lastPointerPos);
@@ -169,6 +170,9 @@ void EditorView::resizeEvent(QResizeEvent* event)
 void EditorView::scrollContentsBy(int dx, int dy)
 {
     QGraphicsView::scrollContentsBy(dx, dy);
+    // The loupe and the handles are anchored to the viewport: the scrolled
+    // pixels must not carry stale copies of them along with the picture.
+    viewport()->update();
     positionDimensionInput();
 }
 

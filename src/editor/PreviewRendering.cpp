@@ -1,9 +1,12 @@
 #include "editor/PreviewRendering.h"
 
+#include "document/AnnotationLimits.h"
 #include "document/AnnotationRenderer.h"
 #include "document/BackgroundGeometry.h"
 #include "document/BackgroundRenderer.h"
 #include "document/DocumentRenderer.h"
+#include "document/ImagePixels.h"
+#include "editor/CanvasPicture.h"
 
 #include <QTransform>
 
@@ -13,9 +16,6 @@
 
 namespace orvanthelix {
 namespace {
-
-constexpr int minBlockSize = 2;
-constexpr int maxBlockSize = 256;
 
 qsizetype indexOfObject(const QList<Annotation>& objects, const QString& id)
 {
@@ -63,7 +63,7 @@ void scaleObjects(QList<Annotation>& objects, const QTransform& transform, doubl
             point = transform.map(point);
         object.strokeWidth *= scale;
         object.fontSize = std::max(1.0, object.fontSize * scale);
-        object.blockSize = std::clamp(scaledLength(object.blockSize, scale), minBlockSize, maxBlockSize);
+        object.blockSize = std::clamp(scaledLength(object.blockSize, scale), kMinBlockSize, kMaxBlockSize);
     }
 }
 
@@ -87,7 +87,7 @@ QImage limitedForPreview(const QImage& image, int maxEdge, qint64 maxPixels)
     const QSize size = previewSize(image.size(), maxEdge, maxPixels);
     if (image.isNull() || size == image.size())
         return image;
-    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return reducedPicture(image, size, isOpaque(image));
 }
 
 bool annotationPreviewNeedsFullRender(const DocumentState& state, const QString& draggedId)
@@ -115,22 +115,27 @@ AnnotationPreviewResult renderAnnotationPreview(const DocumentState& state, cons
     const BackgroundGeometry geometry = backgroundGeometry(content.size(), state.background);
     if (geometry.canvasSize.isEmpty())
         return {};
+    const QPoint offset = geometry.imageRect.topLeft() - content.topLeft();
+    const auto toPreview = [&](QSize reduced) {
+        const double sx = double(reduced.width()) / geometry.canvasSize.width();
+        const double sy = double(reduced.height()) / geometry.canvasSize.height();
+        return QTransform(sx, 0, 0, sy, sx * offset.x(), sy * offset.y());
+    };
     QImage below = base;
     if (below.isNull()) {
-        // Painted over the composed canvas, as the objects above will be.
-        DocumentState lower = state;
-        lower.annotations = state.annotations.first(dragged);
-        for (Annotation& object : lower.annotations)
-            object.canvasOverlay = true;
-        below = limitedForPreview(renderDocument(lower));
+        // The objects below are painted over the reduced canvas, as the
+        // objects above will be: painting them at full size first would cost
+        // the first preview of a drag a full render and more.
+        DocumentState bare = state;
+        bare.annotations.clear();
+        below = limitedForPreview(renderDocument(bare));
+        if (below.isNull())
+            return {};
+        below = renderAnnotations(below, state.annotations.first(dragged), toPreview(below.size()));
         if (below.isNull())
             return {};
     }
-    const double sx = double(below.width()) / geometry.canvasSize.width();
-    const double sy = double(below.height()) / geometry.canvasSize.height();
-    const QPoint offset = geometry.imageRect.topLeft() - content.topLeft();
-    const QTransform toPreview(sx, 0, 0, sy, sx * offset.x(), sy * offset.y());
-    return {renderAnnotations(below, state.annotations.sliced(dragged), toPreview), below};
+    return {renderAnnotations(below, state.annotations.sliced(dragged), toPreview(below.size())), below};
 }
 
 BackgroundPreviewResult renderBackgroundPreview(const DocumentState& state, const QImage& content,

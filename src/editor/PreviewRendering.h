@@ -24,7 +24,8 @@ inline constexpr qint64 kBackgroundPreviewPixels = 750'000;
 // and its area at most maxPixels; never grown, at least 1 x 1.
 QSize previewSize(QSize source, int maxEdge, qint64 maxPixels);
 
-// image smoothly scaled to previewSize of its own size, when that differs.
+// image reduced to previewSize of its own size, when that differs
+// (reducedPicture: premultiplied, or RGB32 when opaque).
 QImage limitedForPreview(const QImage& image, int maxEdge = kPreviewEdge, qint64 maxPixels = kPreviewPixels);
 
 // A drag preview of the object draggedId over state.

@@ -10,9 +10,13 @@ LimitedBuffer::LimitedBuffer(qint64 limit, QObject* parent)
 
 qint64 LimitedBuffer::writeData(const char* data, qint64 length)
 {
-    // Compared as a difference so that a huge length cannot overflow.
-    if (length < 0 || length > m_limit - pos())
+    if (length < 0)
         return -1;
+    // Compared as a difference so that a huge length cannot overflow.
+    if (m_overflowed || length > m_limit - pos()) {
+        m_overflowed = true;
+        return length;
+    }
     return QBuffer::writeData(data, length);
 }
 

@@ -3,16 +3,16 @@
 #include "app/SettingsKeys.h"
 #include "archive/ArchiveFiles.h"
 #include "archive/CaptureArchive.h"
+#include "archive/views/TagDialog.h"
 #include "document/Document.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/CaptureErrorBanner.h"
 #include "mainwindow/DocumentSession.h"
+#include "mainwindow/StatusDuration.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
-#include <QLocale>
 #include <QSettings>
 #include <QUuid>
 
@@ -21,8 +21,6 @@
 namespace orvanthelix {
 namespace {
 
-constexpr int kArchiveFailureStatusMs = 6000;
-constexpr int kNothingDeletedStatusMs = 6000;
 constexpr QLatin1StringView kProjectSuffix{".orvanthelix"};
 
 } // namespace
@@ -126,6 +124,14 @@ void ArchiveLink::archiveImageIfAutomatic()
     m_host.refreshActions();
 }
 
+void ArchiveLink::setAutoArchiveImages(bool on)
+{
+    const bool switchedOn = on && !m_autoArchiveImages;
+    m_autoArchiveImages = on;
+    if (switchedOn)
+        archiveImageIfAutomatic();
+}
+
 QString ArchiveLink::archiveCapture(const QImage& image, const QString& application, const QString& website)
 {
     if (!m_archive || !m_autoArchiveImages)
@@ -203,7 +209,7 @@ void ArchiveLink::handleArchiveFailed(const QString& id, int revision, const QSt
     // A capture that only went to the clipboard is not on screen.
     if (m_clipboardOnlyIds.remove(id))
         return m_host.showQuickStatus(message);
-    m_host.showStatus(message, kArchiveFailureStatusMs);
+    m_host.showStatus(message, kPassingStatusMs);
 
     if (id == m_entryId && revision == m_session.revision()) {
         m_saveFailed = true;
@@ -279,7 +285,7 @@ void ArchiveLink::performPendingDelete()
     if (m_document.state().id != m_pendingDeleteDocumentId || m_session.revision() != m_pendingDeleteRevision
         || id != m_entryId) {
         m_host.setBusy(false);
-        m_host.showStatus(tr("Das aktuelle Bild hat sich geändert. Es wurde nichts gelöscht."), kNothingDeletedStatusMs);
+        m_host.showStatus(tr("Das aktuelle Bild hat sich geändert. Es wurde nichts gelöscht."), kPassingStatusMs);
         return;
     }
 
@@ -317,22 +323,29 @@ void ArchiveLink::detach()
         disconnect(m_archive, nullptr, this, nullptr);
 }
 
-void ArchiveLink::updateArchiveSelectionStatus()
+bool ArchiveLink::editEntryTags(QWidget* parent)
 {
-    if (!m_storageUsage)
-        return;
-    // One listing serves the size and the tags the refresh shows.
-    qint64 total = 0;
+    if (!m_archive || m_entryId.isEmpty() || m_host.isBusy() || m_archive->isBusy())
+        return false;
+    if (!editArchiveTags(m_archive, {m_entryId}, parent))
+        return false;
+    listArchive();
+    return true;
+}
+
+void ArchiveLink::listArchive()
+{
+    m_storedBytes = 0;
     m_tags.clear();
-    if (m_archive) {
-        for (const CaptureArchiveEntry& entry : m_archive->entries()) {
-            total += entry.sizeBytes;
-            if (!entry.tags.isEmpty())
-                m_tags.insert(entry.id, entry.tags);
-        }
+    m_sizes.clear();
+    if (!m_archive)
+        return;
+    for (const CaptureArchiveEntry& entry : m_archive->entries()) {
+        m_storedBytes += entry.sizeBytes;
+        m_sizes.insert(entry.id, entry.sizeBytes);
+        if (!entry.tags.isEmpty())
+            m_tags.insert(entry.id, entry.tags);
     }
-    m_storageUsage->setText(
-        tr("Archiv: %1").arg(QLocale().formattedDataSize(total, 2, QLocale::DataSizeIecFormat)));
 }
 
 } // namespace orvanthelix

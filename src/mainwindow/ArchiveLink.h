@@ -9,7 +9,7 @@
 #include <QStringList>
 
 class QImage;
-class QLabel;
+class QWidget;
 
 namespace orvanthelix {
 
@@ -92,6 +92,8 @@ public:
     void updateArchivedImage();
     // Files a shown image that is no entry yet, with automatic archiving on.
     void archiveImageIfAutomatic();
+    // The setting changed: switched on, the shown image is filed now.
+    void setAutoArchiveImages(bool on);
     // Files a new capture as revision 0 with automatic archiving on; its
     // entry id, or empty.
     QString archiveCapture(const QImage& image, const QString& application, const QString& website);
@@ -106,10 +108,17 @@ public:
     // The archive went idle: a waiting discard runs; false when none waited.
     bool continueDeleteAfterArchiveIdle();
 
-    // The label that shows the archive's storage figure.
-    void showStorageIn(QLabel* label) { m_storageUsage = label; }
-    // Lists the archive once for the storage figure and the tags.
-    void updateArchiveSelectionStatus();
+    // Edits the tags of the shown image's entry alone, unless the window or
+    // the archive is busy; true when any were written (the listing then has
+    // them).
+    bool editEntryTags(QWidget* parent);
+
+    // Lists the archive once for the storage figure, the entry sizes and the
+    // tags; the archive bar and the refresh read them from here.
+    void listArchive();
+    // The archive's total size and an entry's size at the last listing.
+    qint64 storedBytes() const { return m_storedBytes; }
+    qint64 entrySize(const QString& id) const { return m_sizes.value(id); }
     // The window goes: the archive's answers no longer reach this link.
     void detach();
 
@@ -145,7 +154,8 @@ private:
     // Tags by entry id, from the last listing: the refresh never lists the
     // archive itself.
     QHash<QString, QStringList> m_tags;
-    QLabel* m_storageUsage = nullptr;
+    QHash<QString, qint64> m_sizes;
+    qint64 m_storedBytes = 0;
 };
 
 } // namespace orvanthelix

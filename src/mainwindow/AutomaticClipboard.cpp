@@ -4,6 +4,7 @@
 #include "document/Document.h"
 #include "document/DocumentRenderer.h"
 #include "mainwindow/PoolTask.h"
+#include "mainwindow/StatusDuration.h"
 #include "mainwindow/StoredCheckBox.h"
 #include "services/DesktopIntegration.h"
 
@@ -15,8 +16,6 @@
 
 namespace orvanthelix {
 namespace {
-
-constexpr int kRefusalStatusMs = 6000;
 
 QClipboard* systemClipboard()
 {
@@ -97,7 +96,7 @@ void AutomaticClipboard::copyFinishedImage()
     QString error;
     const QImage image = renderDocument(m_document.state(), &error);
     if (image.isNull()) {
-        m_host.showStatus(error, kRefusalStatusMs);
+        m_host.showStatus(error, kPassingStatusMs);
         return;
     }
     copyImage(image);

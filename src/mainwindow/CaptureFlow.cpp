@@ -11,6 +11,7 @@
 #include "capture/CaptureService.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/CaptureErrorBanner.h"
+#include "mainwindow/StatusDuration.h"
 #include "mainwindow/StoredCheckBox.h"
 #include "mainwindow/TextRecognitionFlow.h"
 #include "services/DesktopIntegration.h"
@@ -24,10 +25,10 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace orvanthelix {
 namespace {
-
-constexpr int kRefusalStatusMs = 6000;
 
 // Colour pick, measurement and text recognition.
 bool isSelectionTool(int mode)
@@ -126,7 +127,7 @@ void CaptureFlow::startCapture(int mode, Origin origin)
             restoreAfterCapture(Restore::Show);
             m_host.showStatus(tr("Der gewählte Aufnahmemodus ist nicht verfügbar. Bitte erneut prüfen oder die "
                                         "Systemauswahl wählen."),
-                kRefusalStatusMs);
+                kPassingStatusMs);
         }
         return;
     }
@@ -159,6 +160,7 @@ void CaptureFlow::startCapture(int mode, Origin origin)
     if (!m_captureUiActive) {
         m_captureUiActive = true;
         Q_EMIT captureUiActiveChanged(true);
+        Q_EMIT hintWantedChanged();
     }
     if (m_with.banner.source() == QLatin1StringView("capture"))
         m_with.banner.clearError();
@@ -230,6 +232,7 @@ void CaptureFlow::endCaptureInterface()
         m_captureUiActive = false;
         m_editorStaysVisible = false;
         Q_EMIT captureUiActiveChanged(false);
+        Q_EMIT hintWantedChanged();
     }
     m_host.setBusy(false);
 }
@@ -334,6 +337,7 @@ void CaptureFlow::updateCaptureHints(const CaptureCapabilities& capabilities)
     const int mode = m_controls.target->currentData().toInt();
     const bool available = availabilityOf(capabilities, mode) == int(CaptureAvailability::Available);
     m_controls.capture->setEnabled(available && (!m_host.isBusy() || m_editorStaysVisible));
+    m_captureAvailable = available;
 
     if (!available)
         m_controls.hint->setText(capabilities.description);
@@ -343,6 +347,7 @@ void CaptureFlow::updateCaptureHints(const CaptureCapabilities& capabilities)
         m_controls.hint->setText(tr("Bereich aufziehen, Rahmen anpassen und Aufnahme im Auswahlpanel bestätigen. Esc bricht ab."));
     else
         m_controls.hint->setText(tr("Die Systemauswahl bestimmt die verfügbaren Aufnahmeziele."));
+    Q_EMIT hintWantedChanged();
 }
 
 int CaptureFlow::storedCaptureDelayIndex() const
@@ -362,6 +367,14 @@ void CaptureFlow::storeCaptureDelay(int index)
     m_controls.delay->setCurrentIndex(storedCaptureDelayIndex());
 }
 
+void CaptureFlow::followStoredCaptureDelay()
+{
+    bool ok = false;
+    const int stored = QSettings().value(settingKeys::captureDelayIndex).toInt(&ok);
+    const int index = ok ? std::clamp(stored, 0, int(m_controls.delay->count()) - 1) : 0;
+    const QSignalBlocker blocker(m_controls.delay);
+    m_controls.delay->setCurrentIndex(index);
+}
 
 void CaptureFlow::storeDelayChanges()
 {

@@ -87,6 +87,9 @@ public:
 
     // A capture's selection interface is up.
     bool isCaptureUiActive() const { return m_captureUiActive; }
+    // The capture hint has something to say: while a capture runs, or why
+    // the chosen capture is not available.
+    bool wantsHint() const { return m_captureUiActive || !m_captureAvailable; }
     // The editor stays on screen and usable for Escape while the capture runs.
     bool editorStaysVisible() const { return m_editorStaysVisible; }
     bool isGameCapture() const { return m_gameCapture; }
@@ -112,6 +115,10 @@ public:
     void updateCaptureHints(const CaptureCapabilities& capabilities);
     // From now on the delay chosen is stored.
     void storeDelayChanges();
+    // The settings dialog stored the delay: "captureDelayIndex" limited to
+    // the entries, below the second one "Sofort". The stored number stays
+    // as it is.
+    void followStoredCaptureDelay();
     // The window goes: the service no longer reaches this flow and a pending
     // request is cancelled.
     void detach();
@@ -119,6 +126,8 @@ public:
 Q_SIGNALS:
     // A capture flow started (true) or ended (false).
     void captureUiActiveChanged(bool active);
+    // wantsHint may have changed.
+    void hintWantedChanged();
 
 private:
     void advanceCountdown();
@@ -148,6 +157,7 @@ private:
     QTimer* m_transition;
 
     bool m_captureUiActive = false;
+    bool m_captureAvailable = true; // the target chosen can be captured
     bool m_editorStaysVisible = false;
     QString m_pendingRequestId;
     bool m_captureTransitionArmed = false;

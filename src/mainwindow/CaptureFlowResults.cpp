@@ -12,6 +12,7 @@
 #include "mainwindow/CaptureErrorBanner.h"
 #include "mainwindow/ColorText.h"
 #include "mainwindow/DocumentFiles.h"
+#include "mainwindow/StatusDuration.h"
 #include "mainwindow/TextRecognitionFlow.h"
 
 #include <QImage>
@@ -20,8 +21,6 @@
 
 namespace orvanthelix {
 namespace {
-
-constexpr int kFailureStatusMs = 6000;
 
 QJsonObject eventRecord(const char* name)
 {
@@ -97,7 +96,7 @@ void CaptureFlow::finishScreenCapture(const CaptureOutcome& outcome)
     }
 
     // Failed, or completed without a usable image or colour.
-    m_host.showStatus(outcome.message, kFailureStatusMs);
+    m_host.showStatus(outcome.message, kPassingStatusMs);
     if (mode == int(CaptureMode::ColorPick)) {
         m_with.banner.showFailure(QStringLiteral("capture"), tr("Farbauswahl fehlgeschlagen: %1")
                 .arg(outcome.message.isEmpty() ? tr("Keine gültige Farbe empfangen.") : outcome.message));

@@ -154,8 +154,10 @@ void DocumentFiles::loadImage(const QString& path, bool fromRecovery)
         return;
     // A video goes to the video editor, which guards its own edits; this
     // window does not hold one yet. A recovery copy is always a project.
-    if (!fromRecovery && isVideoFileName(path))
+    if (!fromRecovery && isVideoFileName(path)) {
+        m_host.showStatus(tr("Videos können in dieser Version noch nicht geöffnet werden."), 6000);
         return;
+    }
     // An entry of the archive is read once the archive has written it.
     CaptureArchive* archive = m_archiveLink.archive();
     const bool archiveFirst = archive && !archive->idForPath(path).isEmpty();
@@ -184,6 +186,7 @@ void DocumentFiles::finishLoad(const QString& path, bool fromRecovery, LoadResul
         return;
     }
     m_archiveLink.adoptOpenedFile(path, fromRecovery);
+    m_host.showImagePage();
     // A ".pellumbra" project, an image and a recovery copy are saved anew.
     const bool ownProject = !fromRecovery && path.endsWith(QLatin1StringView(".orvanthelix"), Qt::CaseInsensitive);
     m_session.setProjectPath(ownProject ? path : QString());
@@ -215,6 +218,7 @@ bool DocumentFiles::setEditorImage(QImage image, bool modified)
     }
     m_session.setProjectPath(QString());
     m_archiveLink.adoptNewImage();
+    m_host.showImagePage();
     m_session.setModified(modified);
     m_session.resetRecoverySession(QString());
     m_host.reapplyZoom();

@@ -41,6 +41,9 @@ public:
         virtual void writeEventLine(const QJsonObject& record) = 0;
         // A new image is fitted by the zoom rule the canvas follows.
         virtual void reapplyZoom() = 0;
+        // A new document is shown on the image page, whatever page was
+        // current.
+        virtual void showImagePage() = 0;
         virtual QMessageBox::StandardButton ask(const QString& title, const QString& text,
             QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) = 0;
         virtual QString openFileName(const QString& title, const QString& directory, const QString& filter) = 0;

@@ -6,6 +6,7 @@
 #include "app/SettingsKeys.h"
 #include "archive/CaptureArchive.h"
 #include "document/Document.h"
+#include "document/RasterExport.h"
 #include "mainwindow/ArchiveLink.h"
 #include "mainwindow/DocumentSession.h"
 #include "mainwindow/PoolTask.h"
@@ -199,16 +200,18 @@ void DocumentFiles::chooseExport()
     const QString jpegFilter = QStringLiteral("JPEG (*.jpg *.jpeg)");
     const QString pngFilter = QStringLiteral("PNG (*.png)");
     QSettings settings;
-    // Exactly "PNG" keeps PNG; anything else, the default included, is JPEG.
-    QString filter =
-        settings.value(settingKeys::exportFormat).toString() == QLatin1StringView("PNG") ? pngFilter : jpegFilter;
+    QString filter = readExportFormat(settings) == QLatin1StringView("PNG") ? pngFilter : jpegFilter;
     const QString chosen = m_host.saveFileName(tr("Bild speichern"),
         settings.value(settingKeys::exportDirectory).toString(), jpegFilter + QStringLiteral(";;") + pngFilter,
         &filter);
     if (chosen.isEmpty())
         return;
-    const bool jpeg = filter.startsWith(QLatin1StringView("JPEG"));
-    const QByteArray format = jpeg ? QByteArrayLiteral("JPEG") : QByteArrayLiteral("PNG");
+    // A suffix the user typed means what it says; only a name without one
+    // takes the format of the chosen filter.
+    QByteArray format = rasterFormatOfName(chosen);
+    if (format.isEmpty())
+        format = filter.startsWith(QLatin1StringView("JPEG")) ? QByteArrayLiteral("JPEG") : QByteArrayLiteral("PNG");
+    const bool jpeg = format == "JPEG";
     settings.setValue(settingKeys::exportFormat, QString::fromLatin1(format));
     settings.setValue(settingKeys::exportDirectory, QFileInfo(chosen).absolutePath());
     const QString path = confirmSaveTarget(

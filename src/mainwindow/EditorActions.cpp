@@ -5,6 +5,8 @@
 #include "mainwindow/EditorActions.h"
 
 #include "app/ActionIcon.h"
+#include "app/ProductInfo.h"
+#include "app/NotYetAvailable.h"
 #include "capture/CaptureRecords.h"
 #include "document/DocumentEnums.h"
 #include "editor/EditorView.h"
@@ -15,11 +17,13 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QKeySequence>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -27,6 +31,8 @@
 
 namespace orvanthelix {
 namespace {
+
+constexpr int kWebsiteFailureMs = 6000;
 
 // The platform's binding of a standard key, or the usual Linux key where the
 // platform binds none (Qt's generic X11 theme leaves SaveAs empty).
@@ -105,7 +111,6 @@ EditorActions::EditorActions(QMainWindow& window, bool withArchive)
     m_window.addToolBarBreak(Qt::TopToolBarArea);
     createToolsToolbar();
     fillActionLists();
-    lockUnoffered();
 }
 
 void EditorActions::createMenus(bool withArchive)
@@ -132,7 +137,6 @@ void EditorActions::createMenus(bool withArchive)
         captureArchiveAction = decorated(tr("Aufnahmearchiv …"), "captureArchiveAction", ActionIcon::Archive);
         captureArchiveAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
         fileMenu->addAction(captureArchiveAction);
-        unofferedActions.append(captureArchiveAction);
     }
     saveImageToArchiveAction = decorated(tr("Im Archiv speichern"), "saveImageToArchiveAction", ActionIcon::Archive);
     withHelp(saveImageToArchiveAction, tr("Aktuelles Bild mit Bearbeitungen im Archiv speichern."));
@@ -169,7 +173,6 @@ void EditorActions::createMenus(bool withArchive)
     editCaptureTagsAction = decorated(tr("Tags bearbeiten …"), "editCaptureTagsAction", ActionIcon::Tags);
     editCaptureTagsAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+T")));
     fileMenu->addAction(editCaptureTagsAction);
-    unofferedActions.append(editCaptureTagsAction);
     recentFilesMenu = fileMenu->addMenu(tr("Zuletzt geöffnet"));
     decorateAction(recentFilesMenu->menuAction(), ActionIcon::RecentFiles);
     testCardAction = decorated(tr("Testbild"), nullptr, ActionIcon::TestCard);
@@ -180,7 +183,6 @@ void EditorActions::createMenus(bool withArchive)
     settingsAction = decorated(tr("Einstellungen …"), "settingsAction", ActionIcon::Settings);
     settingsAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
     fileMenu->addAction(settingsAction);
-    unofferedActions.append(settingsAction);
     fileMenu->addSeparator();
     quitAction = decorated(tr("Beenden"), "quitApplicationAction", ActionIcon::Quit);
     quitAction->setShortcuts(standardShortcuts(QKeySequence::Quit, "Ctrl+Q"));
@@ -259,16 +261,29 @@ void EditorActions::createMenus(bool withArchive)
     // "Hilfe"
     QMenu* helpMenu = m_window.menuBar()->addMenu(tr("Hilfe"));
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
-    QAction* supportFaq = helpMenu->addAction(tr("Support FAQ"));
-    supportFaq->setObjectName(QStringLiteral("supportFaqAction"));
-    QAction* checkForUpdates = helpMenu->addAction(tr("Auf Updates prüfen"));
-    checkForUpdates->setObjectName(QStringLiteral("checkForUpdatesAction"));
+    supportFaqAction = addWebsiteAction(helpMenu, tr("Support FAQ"), QStringLiteral("supportFaqAction"),
+        QStringLiteral("support"));
+    checkForUpdatesAction = newAction(&m_window, tr("Auf Updates prüfen"), "checkForUpdatesAction");
+    helpMenu->addAction(checkForUpdatesAction);
     helpMenu->addSeparator();
-    QAction* about = helpMenu->addAction(tr("Über Orvanthelix"));
-    about->setObjectName(QStringLiteral("aboutOrvanthelixAction"));
-    about->setMenuRole(QAction::AboutRole);
-    unofferedActions.append({supportFaq, checkForUpdates, about});
+    aboutAction = newAction(&m_window, tr("Über Orvanthelix"), "aboutOrvanthelixAction");
+    aboutAction->setMenuRole(QAction::AboutRole);
+    helpMenu->addAction(aboutAction);
 
+}
+
+QAction* EditorActions::addWebsiteAction(
+    QMenu* menu, const QString& text, const QString& objectName, const QString& page)
+{
+    auto* action = new QAction(text, &m_window);
+    action->setObjectName(objectName);
+    action->setData(websiteUrl(page));
+    menu->addAction(action);
+    connect(action, &QAction::triggered, this, [this, action] {
+        if (!QDesktopServices::openUrl(action->data().toUrl()))
+            m_window.statusBar()->showMessage(tr("Die Webseite konnte nicht geöffnet werden."), kWebsiteFailureMs);
+    });
+    return action;
 }
 
 void EditorActions::createCaptureToolbar()
@@ -524,9 +539,10 @@ void EditorActions::refresh(const ActionState& s)
 
     editCaptureTagsAction->setVisible(!s.archiveViewActive);
     editCaptureTagsAction->setEnabled(s.imageInArchive && s.free && !s.archiveBusy);
+    // The tool tip adds the shortcut itself.
     editCaptureTagsAction->setProperty("toolHelp", s.tags.isEmpty()
-            ? tr("Bestehende Tags wählen oder neue erstellen (Strg+Umschalt+T)")
-            : tr("Tags: %1 — bearbeiten mit Strg+Umschalt+T").arg(s.tags.join(QStringLiteral(", "))));
+            ? tr("Bestehende Tags wählen oder neue erstellen")
+            : tr("Tags: %1").arg(s.tags.join(QStringLiteral(", "))));
 
     if (s.archiveViewActive) {
         for (QAction* action : std::as_const(imageDependentActions))
@@ -542,18 +558,12 @@ void EditorActions::refresh(const ActionState& s)
     insertClipboardImageAction->setEnabled(insertable && s.clipboardHasImage);
 }
 
-void EditorActions::lockUnoffered()
-{
-    for (QAction* action : std::as_const(unofferedActions))
-        action->setEnabled(false);
-}
-
 void EditorActions::setBusyLocked(bool locked)
 {
     captureDelayCombo->setEnabled(!locked);
     captureTargetCombo->setEnabled(!locked);
     for (QAction* action : std::as_const(busyLockedActions))
-        action->setEnabled(!locked);
+        action->setEnabled(!locked && !isNotYetAvailable(action));
 }
 
 } // namespace orvanthelix

@@ -54,12 +54,13 @@ public:
     EditorActions(QMainWindow& window, bool withArchive);
 
     void refresh(const ActionState& state);
-    // The commands this window does not offer yet are disabled again.
-    void lockUnoffered();
     // What setBusy locks and frees.
     void setBusyLocked(bool locked);
     // The video sections of the tools strip.
     void createVideoToolActions();
+    // An action appended to menu that opens a page of the vendor's web site
+    // (its data is the address); a failure is told in the status bar.
+    QAction* addWebsiteAction(QMenu* menu, const QString& text, const QString& objectName, const QString& page);
 
     QAction* captureAction = nullptr;
     QAction* cancelAction = nullptr;
@@ -83,6 +84,9 @@ public:
     QAction* testCardAction = nullptr;
     QAction* removeCurrentImageAction = nullptr;
     QAction* settingsAction = nullptr;
+    QAction* supportFaqAction = nullptr;
+    QAction* checkForUpdatesAction = nullptr;
+    QAction* aboutAction = nullptr; // "Über Orvanthelix"
     QAction* quitAction = nullptr;
     QAction* undoAction = nullptr;
     QAction* redoAction = nullptr;
@@ -115,8 +119,6 @@ public:
     QList<QAction*> imageDependentActions;
     // Actions setBusy locks.
     QList<QAction*> busyLockedActions;
-    // Commands this window does not offer yet: always disabled.
-    QList<QAction*> unofferedActions;
 
 private:
     void createMenus(bool withArchive);

@@ -3,17 +3,12 @@
 #include "document/Document.h"
 #include "document/DocumentRenderer.h"
 #include "mainwindow/PinnedImageWindow.h"
+#include "mainwindow/StatusDuration.h"
 #include "services/DesktopIntegration.h"
 
 #include <QApplication>
 
 namespace orvanthelix {
-namespace {
-
-constexpr int kPinStatusMs = 6000;
-
-} // namespace
-
 ImagePinning::ImagePinning(
     Host& host, const Document& document, DesktopIntegration* desktop, QObject* parent, Renderer renderer)
     : QObject(parent)
@@ -41,7 +36,7 @@ void ImagePinning::pinImage()
     QString error;
     const QImage image = m_renderer(m_document.state(), &error);
     if (image.isNull()) {
-        m_host.showStatus(error, kPinStatusMs);
+        m_host.showStatus(error, kPassingStatusMs);
         return;
     }
     m_windows.removeAll(nullptr);
@@ -73,7 +68,7 @@ void ImagePinning::markUnconfirmed(QWidget* window, const QString& message)
 {
     if (qobject_cast<PinnedImageWindow*>(window))
         PinnedImageWindow::markPinUnconfirmed(window, message);
-    m_host.showStatus(message, kPinStatusMs);
+    m_host.showStatus(message, kPassingStatusMs);
 }
 
 } // namespace orvanthelix

@@ -14,6 +14,7 @@
 #include "mainwindow/CaptureErrorBanner.h"
 #include "mainwindow/EditorActions.h"
 #include "mainwindow/EditorStatusBar.h"
+#include "mainwindow/StatusDuration.h"
 #include "mainwindow/WindowHeader.h"
 #include "ocr/OcrService.h"
 #include "services/DesktopIntegration.h"
@@ -155,7 +156,7 @@ MainWindow::MainWindow(CaptureService& captureService, QWidget* parent, CaptureA
     connect(m_editorView, &EditorView::toolChanged, m_properties, &ToolProperties::followCanvasTool);
     connect(&m_document, &Document::changed, this, &MainWindow::handleDocumentChanged);
     connect(&m_document, &Document::operationFailed, this, [this](const QString& message) {
-        statusBar()->showMessage(message, 6000);
+        statusBar()->showMessage(message, kPassingStatusMs);
         m_properties->refreshPropertiesPanel();
     });
     connect(m_document.undoStack(), &QUndoStack::cleanChanged, this, &MainWindow::refreshActions);
@@ -187,14 +188,27 @@ void MainWindow::createFlows(CaptureArchive* archive, DesktopIntegration* deskto
         {m_captureService, *m_capture, *m_textRecognition, *m_files, *m_session, *m_clipboard}, this);
     m_pinning = new ImagePinning(*this, m_document, desktop, this);
     m_share = new ShareFlow(*this, *this, m_document, *m_clipboard, this);
+    m_settings = new SettingsFlow(*this, *this, archive, desktop, m_autostart, this);
+    m_updates = new UpdateFlow(*this, *this, m_captureService, *m_quit, this);
+    m_workingCopies = new ArchiveWorkingCopies(*this, archive, desktop, *this, this);
 }
 
 void MainWindow::connectFlows(CaptureArchive* archive)
 {
     connectFileActions();
     connectClipboard();
+    connectSettingsAndHelp();
     connect(m_session, &DocumentSession::recoveryWriteFinished, this, &MainWindow::scheduleQuitRetry);
     connect(m_capture, &CaptureFlow::captureUiActiveChanged, this, &MainWindow::captureUiActiveChanged);
+    // The capture hint gives way to every message and to the archive view,
+    // and says nothing between captures.
+    const auto followHint = [this] {
+        m_hintLabel->setVisible(
+            statusBar()->currentMessage().isEmpty() && m_capture->wantsHint() && !m_modes.archiveView);
+    };
+    connect(statusBar(), &QStatusBar::messageChanged, m_hintLabel, followHint);
+    connect(m_capture, &CaptureFlow::hintWantedChanged, m_hintLabel, followHint);
+    followHint();
     connect(m_actions->captureAction, &QAction::triggered, m_capture,
         [this] { m_capture->startSelectedCapture(CaptureFlow::Origin::Editor); });
     connect(m_actions->cancelAction, &QAction::triggered, m_capture, &CaptureFlow::cancelCapture);
@@ -213,6 +227,14 @@ void MainWindow::connectFlows(CaptureArchive* archive)
         &ArchiveLink::removeCurrentCapture);
     if (archive)
         connect(archive, &CaptureArchive::idleChanged, this, &MainWindow::continueAfterArchiveIdle);
+    if (m_actions->captureArchiveAction)
+        connect(m_actions->captureArchiveAction, &QAction::triggered, this, &MainWindow::showArchive);
+    connect(m_actions->editCaptureTagsAction, &QAction::triggered, this, [this] {
+        if (m_archiveLink->editEntryTags(this)) {
+            m_archiveBar->updateSelectionStatus();
+            refreshActions();
+        }
+    });
 }
 
 MainWindow::~MainWindow()
@@ -256,10 +278,14 @@ void MainWindow::setBusy(bool requested)
     m_editorView->setEnabled(enabled);
     m_properties->panel()->setEnabled(enabled);
     m_actions->setBusyLocked(!enabled);
+    if (m_archiveBar)
+        m_archiveBar->setLocked(!enabled);
 
     // The undo, redo and cancel actions and the background panel follow the
     // busy state there.
     refreshActions();
+    if (m_archiveBar)
+        m_archiveBar->updateSelectionStatus();
     m_capture->updateCaptureHints(m_captureService.capabilities());
     if (effective != wasBusy)
         Q_EMIT busyChanged(effective);

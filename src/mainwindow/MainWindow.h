@@ -1,7 +1,9 @@
 #pragma once
 
 #include "document/Document.h"
+#include "mainwindow/ArchiveBar.h"
 #include "mainwindow/ArchiveLink.h"
+#include "mainwindow/ArchiveWorkingCopies.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/CaptureFlow.h"
 #include "mainwindow/DocumentFiles.h"
@@ -9,9 +11,11 @@
 #include "mainwindow/ImagePinning.h"
 #include "mainwindow/MainWindowPrompts.h"
 #include "mainwindow/QuitFlow.h"
+#include "mainwindow/SettingsFlow.h"
 #include "mainwindow/ShareFlow.h"
 #include "mainwindow/TextRecognitionFlow.h"
 #include "mainwindow/ToolProperties.h"
+#include "mainwindow/UpdateFlow.h"
 #include "share/ShareMethod.h"
 
 #include <QMainWindow>
@@ -21,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+class QBoxLayout;
 class QCloseEvent;
 class QDialog;
 class QDockWidget;
@@ -28,6 +33,7 @@ class QIODevice;
 class QJsonObject;
 class QLabel;
 class QMenu;
+class QNetworkAccessManager;
 class QStackedWidget;
 class QTimer;
 class QUndoStack;
@@ -37,6 +43,7 @@ namespace orvanthelix {
 class AutostartProvider;
 class BackgroundPanel;
 class CaptureArchive;
+class CaptureArchiveDialog;
 class CaptureErrorBanner;
 class CaptureService;
 class CredentialStore;
@@ -45,6 +52,7 @@ class EditorActions;
 class EditorView;
 class EmailComposer;
 class OcrService;
+class ReplaySession;
 
 // The image editor window and the hub of the running program. Start-up builds
 // exactly one and keeps it until shut-down; the services handed in must
@@ -67,19 +75,30 @@ class OcrService;
 // - CaptureFlow: the capture flows from the request to the result;
 // - QuitFlow: closing the window and quitting;
 // - ImagePinning: the finished image pinned above the desktop;
-// - ShareFlow: the share dialog opened for the finished image.
+// - ShareFlow: the share dialog opened for the finished image;
+// - ArchiveBar: the recent-captures strip, the storage and selection figure
+//   and the delete button under the canvas, and the workspace page's
+//   selection;
+// - ArchiveWorkingCopies: archive entries handed to another program as
+//   working copies;
+// - SettingsFlow: opening the settings dialog and its shortcut request;
+// - UpdateFlow: the update dialog and the quit its installer asks for.
 // The window's own facets: MainWindow.cpp (construction, teardown, busy
 // state, events, the public entries), MainWindowActions.cpp (the commands it
 // carries out itself), MainWindowHost.cpp (documents and its answers to the
 // flows), MainWindowClipboard.cpp (pasted and inserted images),
 // MainWindowRefresh.cpp (the refresh after each change), MainWindowModes.cpp
-// (workspace modes and side panels), MainWindowStudio.cpp and
-// MainWindowStudioHeader.cpp (the studio layout and the window state).
+// (workspace modes, the archive view and side panels), MainWindowStudio.cpp and
+// MainWindowStudioHeader.cpp (the studio layout and the window state),
+// MainWindowSettings.cpp (applying the settings, the about box and the help
+// menu's commands).
 class MainWindow : public QMainWindow, private AutomaticClipboard::Host, private DocumentSession::Host,
                    private ArchiveLink::Host, private DocumentFiles::Host,
                    private CaptureFlow::Host, private QuitFlow::Host,
                    private ToolProperties::Host, private TextRecognitionFlow::Host,
-                   private ImagePinning::Host, private ShareFlow::Host {
+                   private ImagePinning::Host, private ShareFlow::Host,
+                   private ArchiveBar::Host, private ArchiveWorkingCopies::Host,
+                   private SettingsFlow::Host, private UpdateFlow::Host {
     Q_OBJECT
 
 public:
@@ -111,7 +130,7 @@ public:
     // While the capture panel is in use, closing the editor only hides it.
     void setCapturePanelOperational(bool operational);
     // What start-up's handlers ask before they act on the window.
-    bool isCaptureUiActive() const { return m_capture->isCaptureUiActive(); }
+    bool isCaptureUiActive() const override { return m_capture->isCaptureUiActive(); }
     bool isVideoMode() const override { return m_modes.video; }
     bool isGameCapture() const { return m_capture->isGameCapture(); }
     bool isConfirmingReplace() const override;
@@ -123,6 +142,13 @@ public:
     void setWindowDecoration(bool native, const QString& status);
     // Shows the notice above the canvas for 6 s.
     void showCaptureError(const QString& text);
+    // Gaming mode's session, for the settings' Blackbox page (may be null).
+    void setReplaySession(ReplaySession* replay);
+    // Brings the window in line with the stored settings, as the settings
+    // dialog left them; emits settingsChanged.
+    void applySettings() override;
+    // Where update dialogs made from now on ask (null: their own manager).
+    void setUpdateSource(QNetworkAccessManager* network, const UpdateSource& source);
 
     QString dataDirectory() const { return m_session->dataDirectory(); }
     Document& document() { return m_document; }
@@ -167,6 +193,10 @@ public:
     // Cancels a running capture (a screen video being recorded keeps the
     // screen and the editor stays away) and shows the editor.
     void showEditor();
+    // Shows the editor and toggles between its page and the archive
+    // workspace; nothing without an archive, while busy or while a replace
+    // or close waits for an answer.
+    void showArchive();
 
 Q_SIGNALS:
     // A capture flow started (true) or ended (false).
@@ -203,6 +233,10 @@ private:
     // The commands the window carries out itself (MainWindowActions.cpp).
     void connectActions();
 
+    // The settings, the about box and the help menu (MainWindowSettings.cpp).
+    void connectSettingsAndHelp();
+    void showAbout();
+
     // Refresh (MainWindowRefresh.cpp).
     void refreshActions() override;
     void refreshCanvasHeader(bool hasImage, const QString& name);
@@ -214,7 +248,10 @@ private:
     QWidget* buildCanvasPage();
     void stylePropertiesDock();
     QWidget* buildMediaSidebar(QWidget* body);
-    QWidget* buildArchiveBar(QWidget* central);
+    // The archive workspace page and its filters in the sidebar; null without
+    // an archive.
+    CaptureArchiveDialog* buildArchiveWorkspace(QWidget* sidebar);
+    void buildArchiveBar(QWidget* central, QBoxLayout* centralLayout, CaptureArchiveDialog* workspace);
     void buildStatusFooter();
     QMenu* buildCaptureOptionsMenu();
     void refillCaptureToolbar(QMenu* captureOptions);
@@ -224,11 +261,14 @@ private:
     void restoreEditorSettings();
     void saveWindowState() override;
 
-    // Workspace modes and side panels (MainWindowModes.cpp).
+    // Workspace modes, the archive view and side panels (MainWindowModes.cpp).
     void setBackgroundMode(bool on) override;
     void chooseBackgroundTool();
     void updateSidePanels() override;
     void updateSidebarWidth();
+    // Switches the central stack between the editor page and the archive
+    // workspace.
+    void setArchiveViewActive(bool active);
 
     // Pasted and inserted images (MainWindowClipboard.cpp).
     void connectClipboard();
@@ -245,6 +285,7 @@ private:
     bool commitPendingEdits() override;
     void cancelTextRecognition() override;
     void reapplyZoom() override;
+    void showImagePage() override;
     // The status bar for 2400 ms and the capture panel.
     void showQuickStatus(const QString& message) override;
     // The status bar, for timeoutMs (0: until the next message).
@@ -257,9 +298,12 @@ private:
     QString saveFileName(
         const QString& title, const QString& directory, const QString& filter, QString* selectedFilter) override;
     QColor chooseColor(const QString& title, const QColor& initial, bool showAlpha) override;
+    void inform(QMessageBox::Icon icon, const QString& title, const QString& text) override;
+    int runDialog(QDialog& dialog) override;
     // Every occurrence of path leaves the recent files.
     void forgetRecentFile(const QString& path) override;
     bool isEditingBlocked() const override { return m_busy && !m_capture->editorStaysVisible(); }
+    bool editorStaysVisible() const override { return m_capture->editorStaysVisible(); }
     bool showsImagePage() const override { return !m_modes.video && !m_modes.archiveView; }
     bool isArchiveViewActive() const override { return m_modes.archiveView; }
     int videoToolSection() const override { return m_modes.videoToolSection; }
@@ -324,6 +368,10 @@ private:
     TextRecognitionFlow* m_textRecognition = nullptr;
     ImagePinning* m_pinning = nullptr;
     ShareFlow* m_share = nullptr;
+    SettingsFlow* m_settings = nullptr;
+    UpdateFlow* m_updates = nullptr;
+    ArchiveBar* m_archiveBar = nullptr;
+    ArchiveWorkingCopies* m_workingCopies = nullptr;
 
     // Studio layout.
     QStackedWidget* m_workspaceStack = nullptr;

@@ -13,6 +13,7 @@
 #include "mainwindow/EditorActions.h"
 #include "mainwindow/InsertedImagePlacement.h"
 #include "mainwindow/PoolTask.h"
+#include "mainwindow/StatusDuration.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -26,8 +27,6 @@
 
 namespace orvanthelix {
 namespace {
-
-constexpr int kRefusalStatusMs = 6000;
 
 QClipboard* systemClipboard()
 {
@@ -91,7 +90,7 @@ void MainWindow::chooseInsertImage()
             statusBar()->showMessage(picture.status == PictureFile::Status::NotRegularFile
                     ? notRegularFileMessage()
                     : tr("Bild nicht lesbar oder zu groß. Die aktuelle Bearbeitung bleibt erhalten."),
-                kRefusalStatusMs);
+                kPassingStatusMs);
             return;
         }
         insertImage(std::move(picture.image));
@@ -104,7 +103,7 @@ bool MainWindow::insertImage(QImage image)
         return false;
     if (!fitsPixelBudget(image.size())) {
         statusBar()->showMessage(
-            tr("Bild nicht lesbar oder zu groß. Die aktuelle Bearbeitung bleibt erhalten."), kRefusalStatusMs);
+            tr("Bild nicht lesbar oder zu groß. Die aktuelle Bearbeitung bleibt erhalten."), kPassingStatusMs);
         return false;
     }
     if (!commitPendingEdits())

@@ -4,6 +4,7 @@
 
 #include "mainwindow/MainWindow.h"
 
+#include "app/NotYetAvailable.h"
 #include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
 #include "foundation/CompactJson.h"
@@ -63,7 +64,7 @@ void MainWindow::connectFileActions()
     connect(m_actions->testCardAction, &QAction::triggered, m_files, &DocumentFiles::showTestCard);
     connect(m_actions->quitAction, &QAction::triggered, this, &MainWindow::requestQuit);
     // Videos open in the video editor, which this window does not hold yet.
-    m_actions->unofferedActions.append(m_actions->openVideoAction);
+    markNotYetAvailable(m_actions->openVideoAction);
 }
 
 void MainWindow::reapplyZoom()
@@ -122,6 +123,16 @@ bool MainWindow::isConfirmingReplace() const
 QColor MainWindow::chooseColor(const QString& title, const QColor& initial, bool showAlpha)
 {
     return m_prompts->chooseColor(this, title, initial, showAlpha);
+}
+
+void MainWindow::inform(QMessageBox::Icon icon, const QString& title, const QString& text)
+{
+    m_prompts->inform(this, icon, title, text);
+}
+
+int MainWindow::runDialog(QDialog& dialog)
+{
+    return m_prompts->runDialog(dialog);
 }
 
 void MainWindow::forgetRecentFile(const QString& path)

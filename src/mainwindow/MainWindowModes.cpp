@@ -1,14 +1,21 @@
-// Workspace modes: image and video mode, the background mode of the image
-// editor, and which side panels the media sidebar shows for them.
+// Workspace modes: image and video mode, the archive view, the background
+// mode of the image editor, and which side panels the media sidebar shows for
+// them.
 
 #include "mainwindow/MainWindow.h"
 
+#include "archive/views/CaptureArchiveDialog.h"
 #include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
 #include "mainwindow/EditorActions.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDockWidget>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolBar>
 
 namespace orvanthelix {
 namespace {
@@ -49,6 +56,8 @@ void MainWindow::updateSidePanels()
         m_propertiesDock->setVisible(!m_modes.archiveView && !m_modes.background && (!videoPage || dockHasContent));
     if (m_backgroundPanel)
         m_backgroundPanel->setVisible(!m_modes.archiveView && !m_modes.video && m_modes.background);
+    if (QWidget* filters = m_archiveBar ? m_archiveBar->filterPanel() : nullptr)
+        filters->setVisible(m_modes.archiveView);
 }
 
 void MainWindow::updateSidebarWidth()
@@ -58,6 +67,45 @@ void MainWindow::updateSidebarWidth()
         m_mediaSidebar->setFixedWidth(width);
     if (m_propertiesDock)
         m_propertiesDock->setFixedWidth(width);
+}
+
+void MainWindow::showArchive()
+{
+    if (!m_archiveLink->archive() || m_busy || isConfirmingReplace())
+        return;
+    m_capture->showEditor();
+    // The same command leads back, from the action and the capture panel alike.
+    setArchiveViewActive(!m_modes.archiveView);
+}
+
+void MainWindow::showImagePage()
+{
+    if (m_modes.archiveView)
+        setArchiveViewActive(false);
+}
+
+void MainWindow::setArchiveViewActive(bool active)
+{
+    CaptureArchiveDialog* workspace = m_archiveBar ? m_archiveBar->workspace() : nullptr;
+    if (!workspace || !m_workspaceStack)
+        return;
+    m_modes.archiveView = active;
+    updateSidebarWidth();
+    auto* canvasPage = m_workspaceStack->findChild<QWidget*>(QStringLiteral("editorCanvas"), Qt::FindDirectChildrenOnly);
+    m_workspaceStack->setCurrentWidget(active ? workspace : canvasPage);
+
+    m_actions->toolsToolbar->setVisible(!active);
+    updateSidePanels();
+    m_properties->autoClipboardCheck()->setVisible(!active && !m_modes.video);
+    m_hintLabel->setVisible(!active && statusBar()->currentMessage().isEmpty() && m_capture->wantsHint());
+    m_saveStatus->setVisible(!active);
+    m_archiveBar->followArchiveView();
+
+    refreshActions();
+    if (active)
+        workspace->setFocus(Qt::OtherFocusReason);
+    else
+        m_editorView->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace orvanthelix

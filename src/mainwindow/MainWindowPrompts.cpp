@@ -3,6 +3,7 @@
 #include "editor/BackgroundPrompts.h"
 
 #include <QColorDialog>
+#include <QDialog>
 #include <QFileDialog>
 
 namespace orvanthelix {
@@ -31,6 +32,18 @@ QColor DialogMainWindowPrompts::chooseColor(QWidget* parent, const QString& titl
     if (showAlpha)
         return DialogBackgroundPrompts().chooseColor(parent, title, initial);
     return QColorDialog::getColor(initial, parent, title);
+}
+
+void DialogMainWindowPrompts::inform(
+    QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+int DialogMainWindowPrompts::runDialog(QDialog& dialog)
+{
+    return dialog.exec();
 }
 
 } // namespace orvanthelix

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 namespace orvanthelix {
@@ -30,6 +31,10 @@ public:
     // A colour, with its alpha channel offered when showAlpha; an invalid
     // colour when cancelled.
     virtual QColor chooseColor(QWidget* parent, const QString& title, const QColor& initial, bool showAlpha) = 0;
+    // A message box with one OK button: information or a warning.
+    virtual void inform(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) = 0;
+    // Runs a prepared dialog modally; its result code.
+    virtual int runDialog(QDialog& dialog) = 0;
 };
 
 // Qt's dialogs.
@@ -42,6 +47,8 @@ public:
     QString saveFileName(QWidget* parent, const QString& title, const QString& directory, const QString& filter,
         QString* selectedFilter) override;
     QColor chooseColor(QWidget* parent, const QString& title, const QColor& initial, bool showAlpha) override;
+    void inform(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) override;
+    int runDialog(QDialog& dialog) override;
 };
 
 } // namespace orvanthelix

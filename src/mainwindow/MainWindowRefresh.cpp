@@ -86,7 +86,6 @@ void MainWindow::refreshActions()
     m_properties->syncArrowControls(nullptr);
     m_properties->updateObjectArrangeControls();
     m_properties->syncToolActionChecks();
-    m_actions->lockUnoffered();
 }
 
 void MainWindow::refreshCanvasHeader(bool hasImage, const QString& name)

@@ -7,11 +7,15 @@
 
 #include "app/ActionIcon.h"
 #include "app/AlignFormLayout.h"
+#include "app/NotYetAvailable.h"
 #include "app/SettingsKeys.h"
 #include "archive/CaptureArchive.h"
+#include "archive/views/CaptureArchiveDialog.h"
+#include "archive/views/CaptureArchiveStrip.h"
 #include "editor/BackgroundPanel.h"
 #include "editor/CropControls.h"
 #include "editor/EditorView.h"
+#include "mainwindow/ArchiveBar.h"
 #include "mainwindow/CaptureErrorBanner.h"
 #include "mainwindow/EditorActions.h"
 #include "mainwindow/EditorStatusBar.h"
@@ -117,21 +121,19 @@ void MainWindow::buildStudioLayout()
 
     stylePropertiesDock();
     m_mediaSidebar = buildMediaSidebar(body);
+    CaptureArchiveDialog* workspace = buildArchiveWorkspace(m_mediaSidebar);
     bodyLayout->addWidget(m_mediaSidebar);
     updateSidebarWidth();
     m_propertiesDock->show();
     centralLayout->addWidget(body, 1);
 
-    centralLayout->addWidget(buildArchiveBar(central));
+    buildArchiveBar(central, centralLayout, workspace);
     buildStatusFooter();
     setCentralWidget(central);
 
     // The toolbar lets its widgets go before they move into the options menu.
     m_actions->captureToolbar->clear();
     refillCaptureToolbar(buildCaptureOptionsMenu());
-    m_actions->captureTargetCombo->show();
-    m_actions->captureDelayCombo->show();
-    m_properties->hideDuringCaptureCheck()->show();
 
     buildHeaderCorners();
     delete oldCentral;
@@ -334,22 +336,61 @@ QWidget* MainWindow::buildMediaSidebar(QWidget* body)
     return sidebar;
 }
 
-QWidget* MainWindow::buildArchiveBar(QWidget* central)
+CaptureArchiveDialog* MainWindow::buildArchiveWorkspace(QWidget* sidebar)
+{
+    CaptureArchive* archive = m_archiveLink->archive();
+    if (!archive)
+        return nullptr;
+    auto* workspace = new CaptureArchiveDialog(archive, m_workspaceStack);
+    m_workspaceStack->addWidget(workspace);
+    const std::pair<const char*, ActionIcon> icons[] = {{"archiveBack", ActionIcon::Back},
+        {"captureArchiveOpen", ActionIcon::Open}, {"archiveProperties", ActionIcon::Properties},
+        {"archiveTags", ActionIcon::Tags}, {"archiveOpenWith", ActionIcon::Export},
+        {"captureArchiveDelete", ActionIcon::DeleteObject}};
+    for (const auto& [name, icon] : icons) {
+        if (auto* button = workspace->findChild<QToolButton*>(QLatin1StringView(name)))
+            button->setIcon(actionIcon(icon, QPalette::ButtonText, button));
+    }
+    if (auto* filters = workspace->findChild<QWidget*>(QStringLiteral("archiveFilters"))) {
+        filters->setParent(sidebar);
+        filters->hide();
+        static_cast<QBoxLayout*>(sidebar->layout())->addWidget(filters, 1);
+    }
+    connect(workspace, &CaptureArchiveDialog::backRequested, this, [this] { setArchiveViewActive(false); });
+    connect(workspace, &CaptureArchiveDialog::openRequested, this, [this](const QString& path) { loadImage(path, false); });
+    connect(workspace, &CaptureArchiveDialog::openWithRequested, m_workingCopies, &ArchiveWorkingCopies::open);
+    return workspace;
+}
+
+void MainWindow::buildArchiveBar(QWidget* central, QBoxLayout* centralLayout, CaptureArchiveDialog* workspace)
 {
     auto* bar = new QWidget(central);
     bar->setObjectName(QStringLiteral("archiveBar"));
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(18, 8, 18, 8);
+    CaptureArchive* archive = m_archiveLink->archive();
 
-    // Expanding the recent captures needs their strip.
     auto* archiveButton = new QToolButton(bar);
     archiveButton->setObjectName(QStringLiteral("archiveButton"));
     archiveButton->setText(tr("Archiv ▾"));
     archiveButton->setIcon(actionIcon(ActionIcon::Archive));
     archiveButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     archiveButton->setToolTip(tr("Vorschau der letzten Aufnahmen ein- oder ausklappen"));
-    archiveButton->setEnabled(false);
     layout->addWidget(archiveButton);
+    ArchiveBar::Widgets widgets;
+    widgets.toggle = archiveButton;
+    if (archive) {
+        widgets.manageButton = new QToolButton(bar);
+        widgets.manageButton->setObjectName(QStringLiteral("manageArchiveButton"));
+        widgets.manageButton->setToolTip(tr("Das vollständige Archiv öffnen und verwalten (Strg+L)"));
+        layout->addWidget(widgets.manageButton);
+        connect(widgets.manageButton, &QToolButton::clicked, this, &MainWindow::showArchive);
+        widgets.deleteButton = new QToolButton(bar);
+        widgets.deleteButton->setObjectName(QStringLiteral("deleteArchiveSelection"));
+        widgets.deleteButton->setIcon(actionIcon(ActionIcon::DeleteObject));
+        widgets.deleteButton->setAccessibleName(tr("Ausgewählte Archivaufnahmen löschen (Entf)"));
+        layout->addWidget(widgets.deleteButton);
+    }
     layout->addStretch();
 
     statusBar()->removeWidget(m_sizeLabel);
@@ -362,23 +403,32 @@ QWidget* MainWindow::buildArchiveBar(QWidget* central)
     m_saveStatus->setObjectName(QStringLiteral("saveStatus"));
     layout->addWidget(m_saveStatus);
     layout->addSpacing(16);
-    auto* storageUsage = new QLabel(bar);
-    storageUsage->setObjectName(QStringLiteral("archiveStorageUsage"));
-    storageUsage->setToolTip(
+    widgets.storageUsage = new QLabel(bar);
+    widgets.storageUsage->setObjectName(QStringLiteral("archiveStorageUsage"));
+    widgets.storageUsage->setToolTip(
         tr("Gesamter Speicherplatz des Archivs einschließlich Videos, Bildern, Projekten und Vorschaubildern"));
-    layout->addWidget(storageUsage);
-    m_archiveLink->showStorageIn(storageUsage);
+    layout->addWidget(widgets.storageUsage);
+    centralLayout->addWidget(bar);
 
-    if (CaptureArchive* archive = m_archiveLink->archive()) {
+    if (archive) {
+        widgets.strip = new CaptureArchiveStrip(archive, central);
+        centralLayout->addWidget(widgets.strip);
+        connect(widgets.strip, &CaptureArchiveStrip::openRequested, this,
+            [this](const QString& path) { loadImage(path, false); }, Qt::QueuedConnection);
+    }
+    widgets.workspace = workspace;
+    widgets.filterPanel = m_mediaSidebar->findChild<QWidget*>(QStringLiteral("archiveFilters"));
+    m_archiveLink->listArchive();
+    m_archiveBar = new ArchiveBar(*this, *m_archiveLink, widgets, this);
+    if (archive) {
         const auto archiveChanged = [this] {
-            m_archiveLink->updateArchiveSelectionStatus();
+            m_archiveLink->listArchive();
+            m_archiveBar->updateSelectionStatus();
             refreshActions();
         };
         connect(archive, &CaptureArchive::entriesChanged, this, archiveChanged);
         connect(archive, &CaptureArchive::idleChanged, this, archiveChanged);
     }
-    m_archiveLink->updateArchiveSelectionStatus();
-    return bar;
 }
 
 void MainWindow::buildStatusFooter()
@@ -386,14 +436,12 @@ void MainWindow::buildStatusFooter()
     auto* footer = static_cast<EditorStatusBar*>(statusBar());
     footer->setObjectName(QStringLiteral("editorFooter"));
     footer->setSizeGripEnabled(false);
+    m_hintLabel->setObjectName(QStringLiteral("statusLabel"));
     m_hintLabel->setWordWrap(false);
     m_hintLabel->setMargin(0);
     m_hintLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_hintLabel->setProperty("role", QStringLiteral("muted"));
     footer->addWidget(m_hintLabel, 1);
-    m_hintLabel->setVisible(footer->currentMessage().isEmpty());
-    connect(footer, &QStatusBar::messageChanged, m_hintLabel,
-        [this](const QString& message) { m_hintLabel->setVisible(message.isEmpty()); });
     footer->addPermanentWidget(m_properties->autoClipboardCheck());
     footer->setTrailingWidget(m_properties->autoClipboardCheck());
 }

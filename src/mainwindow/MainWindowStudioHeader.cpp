@@ -34,6 +34,11 @@ QMenu* MainWindow::buildCaptureOptionsMenu()
     auto* options = new QWidget(menu);
     auto* form = new QFormLayout(options);
     form->setContentsMargins(16, 12, 16, 12);
+    // The toolbar hid its boxes when it let them go; shown before the form
+    // wraps them, so their rows are shown too.
+    m_actions->captureTargetCombo->show();
+    m_actions->captureDelayCombo->show();
+    m_properties->hideDuringCaptureCheck()->show();
     form->addRow(tr("Aufnahme"), m_actions->captureTargetCombo);
     form->addRow(tr("Verzögerung"), m_actions->captureDelayCombo);
     form->addRow(m_properties->hideDuringCaptureCheck());

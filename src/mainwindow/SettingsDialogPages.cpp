@@ -176,7 +176,7 @@ void SettingsDialog::buildEditorPage()
 
     m_baseStrokeWidth = new QSpinBox(content);
     m_baseStrokeWidth->setObjectName(QStringLiteral("settingsBaseStrokeWidth"));
-    m_baseStrokeWidth->setRange(0, kMaximumBaseStrokeWidth);
+    m_baseStrokeWidth->setRange(0, kMaxStrokeWidth);
     m_baseStrokeWidth->setSuffix(tr(" px"));
     addSettingsForm(page)->addRow(tr("Grundlinienbreite"), m_baseStrokeWidth);
     page->addWidget(makeMutedLabel(tr("Gilt für Werkzeuge ohne eigene Linienbreite. Änderungen im Editor werden "

@@ -65,7 +65,7 @@ QVariantMap SettingsDialog::storedValues() const
     // Through the readers the program uses, so the dialog shows what it acts on.
     values.insert(baseStrokeWidth, readBaseStrokeWidth(settings));
     values.insert(archiveStripLimit, readArchiveStripLimit(settings));
-    values.insert(exportFormat, values.value(exportFormat).toString().toUpper());
+    values.insert(exportFormat, readExportFormat(settings));
 
     values.insert(autostartEnabled, m_autostartStatus.enabled);
     if (blackboxPanel) {
@@ -99,7 +99,7 @@ void SettingsDialog::loadValues(const QVariantMap& values)
 
     bool isNumber = false;
     const double width = values.value(baseStrokeWidth).toDouble(&isNumber);
-    const bool usable = isNumber && std::isfinite(width) && width >= 0 && width <= kMaximumBaseStrokeWidth;
+    const bool usable = isNumber && std::isfinite(width) && width >= 0 && width <= kMaxStrokeWidth;
     // Half up: 12.5 shows 13.
     m_baseStrokeWidth->setValue(usable ? int(width + 0.5) : settingDefault(baseStrokeWidth).toInt());
     loading = false;

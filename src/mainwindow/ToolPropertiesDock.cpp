@@ -328,7 +328,7 @@ void ToolProperties::addToolRows(QFormLayout* form)
         {{tr("Mit Rand"), int(StepOutlined)}, {tr("Ohne Rand"), int(StepFlat)}, {tr("Leichtes 3D"), int(StepRaised)}});
     form->addRow(tr("Nummernstil"), c.stepAppearance);
     c.stepDiameter =
-        numberBox(panel, "stepDiameter", minimumStepDiameter, maximumStepDiameter, 48, QStringLiteral(" px"));
+        numberBox(panel, "stepDiameter", kMinStepDiameter, kMaxStepDiameter, 48, QStringLiteral(" px"));
     c.stepDiameter->setKeyboardTracking(false);
     form->addRow(tr("Durchmesser"), c.stepDiameter);
     connect(c.stepAppearance, &QComboBox::currentIndexChanged, this, [this, restyleStep](int index) {
@@ -446,7 +446,7 @@ void ToolProperties::addStyleRows(QFormLayout* form)
     form->addRow(tr("Verdeckungsart"), c.concealmentType);
     c.concealmentStrength = new QSpinBox(panel);
     c.concealmentStrength->setObjectName(QStringLiteral("concealmentStrength"));
-    c.concealmentStrength->setRange(minimumBlockSize, maximumBlockSize);
+    c.concealmentStrength->setRange(kMinBlockSize, kMaxBlockSize);
     c.concealmentStrength->setSuffix(QStringLiteral(" px"));
     c.concealmentStrength->setToolTip(tr("Blockgröße beziehungsweise Unschärfestärke in Bildpixeln."));
     form->addRow(tr("Stärke"), c.concealmentStrength);
@@ -461,7 +461,7 @@ void ToolProperties::addStyleRows(QFormLayout* form)
     connect(c.concealmentStrength, &QSpinBox::valueChanged, this,
         [restyle](int size) { restyle(QStringLiteral("blockSize"), size); });
 
-    c.strokeWidth = numberBox(panel, "strokeWidth", 0, maximumStrokeWidth, 3, QStringLiteral(" px"));
+    c.strokeWidth = numberBox(panel, "strokeWidth", 0, kMaxStrokeWidth, 3, QStringLiteral(" px"));
     c.strokeWidth->setToolTip(tr("Linienbreite in ganzen Bildpixeln (0–1024)."));
     form->addRow(tr("Linienbreite"), c.strokeWidth);
     c.opacity = numberBox(panel, "opacity", 0, 100, 100, QStringLiteral(" %"));
@@ -482,7 +482,7 @@ void ToolProperties::addStyleRows(QFormLayout* form)
     c.fontFamily->setMinimumWidth(100);
     form->addRow(tr("Schrift"), c.fontFamily);
     c.fontPixelSize =
-        numberBox(panel, "fontPixelSize", minimumFontSize, maximumFontSize, 24, QStringLiteral(" px"));
+        numberBox(panel, "fontPixelSize", kMinFontSize, kMaxFontSize, 24, QStringLiteral(" px"));
     c.fontPixelSize->setToolTip(tr("Schriftgröße in ganzen Bildpixeln (1–2048)."));
     form->addRow(tr("Schriftgröße"), c.fontPixelSize);
     connect(c.fontFamily, &QFontComboBox::currentFontChanged, this,
@@ -503,7 +503,7 @@ void ToolProperties::addStyleRows(QFormLayout* form)
     endRow(c.textAlignmentRow);
     form->addRow(c.textAlignmentRow);
 
-    c.lineHeight = numberBox(panel, "textLineHeight", minimumLineHeight, maximumLineHeight, 100, QStringLiteral(" %"));
+    c.lineHeight = numberBox(panel, "textLineHeight", kMinLineHeight, kMaxLineHeight, 100, QStringLiteral(" %"));
     c.lineHeight->setKeyboardTracking(false);
     c.lineHeight->setToolTip(tr("Zeilenhöhe relativ zum normalen Zeilenabstand (25–400 %)"));
     form->addRow(tr("Zeilenhöhe"), c.lineHeight);

@@ -110,7 +110,7 @@ ToolStyle readToolStyle(const QSettings& settings, int tool)
         widthDefault = std::max(base, 20.0);
     else if (tool == EditorView::Dimension)
         widthDefault = 1;
-    style.strokeWidth = readDoubleSetting(settings, key("strokeWidth"), widthDefault, 0, maximumStrokeWidth);
+    style.strokeWidth = readDoubleSetting(settings, key("strokeWidth"), widthDefault, 0, kMaxStrokeWidth);
 
     double opacityDefault = 1;
     if (tool == EditorView::Highlight)
@@ -145,11 +145,11 @@ ToolStyle readToolStyle(const QSettings& settings, int tool)
     }
 
     style.fontSize = readDoubleSetting(settings, key("fontSize"),
-        readDoubleSetting(settings, legacyFontSize, 24, minimumFontSize, maximumFontSize), minimumFontSize,
-        maximumFontSize);
+        readDoubleSetting(settings, legacyFontSize, 24, kMinFontSize, kMaxFontSize), kMinFontSize,
+        kMaxFontSize);
     style.lineHeight = readDoubleSetting(settings, key("lineHeight"),
-        readDoubleSetting(settings, legacyLineHeight, 100, minimumLineHeight, maximumLineHeight),
-        minimumLineHeight, maximumLineHeight);
+        readDoubleSetting(settings, legacyLineHeight, 100, kMinLineHeight, kMaxLineHeight),
+        kMinLineHeight, kMaxLineHeight);
 
     const int alignment = settings.value(key("textAlignment"), settings.value(legacyTextAlignment, 1)).toInt();
     style.textAlignment = isTextAlignment(alignment) ? alignment : int(Qt::AlignLeft);
@@ -199,7 +199,7 @@ int readBlockSize(const QSettings& settings, int tool)
     bool ok = false;
     const double size = settings.value(toolSettingKey(tool, QStringLiteral("blockSize"))).toDouble(&ok);
     const bool whole = ok && size == std::trunc(size);
-    return whole && size >= minimumBlockSize && size <= maximumBlockSize ? int(size) : kDefaultBlockSize;
+    return whole && size >= kMinBlockSize && size <= kMaxBlockSize ? int(size) : kDefaultBlockSize;
 }
 
 int readShapeAppearance(const QSettings& settings, int tool)
@@ -218,7 +218,7 @@ int readStepAppearance(const QSettings& settings)
 double readStepDiameter(const QSettings& settings)
 {
     return readDoubleSetting(settings, toolSettingKey(EditorView::Step, QStringLiteral("diameter")),
-        kDefaultStepDiameter, minimumStepDiameter, maximumStepDiameter);
+        kDefaultStepDiameter, kMinStepDiameter, kMaxStepDiameter);
 }
 
 DimensionDefaults readDimensionDefaults(const QSettings& settings)
@@ -241,7 +241,7 @@ void prepareShapeAppearance(QSettings& settings, int tool, int appearance)
         settings.setValue(key("fill"), opaque(readStroke(settings, tool)).name(QColor::HexArgb));
     }
     if (appearance != ShapeFill
-        && readDoubleSetting(settings, key("strokeWidth"), readBaseStrokeWidth(settings), 0, maximumStrokeWidth) == 0)
+        && readDoubleSetting(settings, key("strokeWidth"), readBaseStrokeWidth(settings), 0, kMaxStrokeWidth) == 0)
         settings.setValue(key("strokeWidth"), kVisibleOutlineWidth);
 }
 

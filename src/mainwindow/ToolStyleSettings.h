@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/AnnotationLimits.h"
 #include "document/StyleProperties.h"
 #include "mainwindow/ToolStyle.h"
 
@@ -15,16 +16,10 @@ namespace orvanthelix {
 // A missing, unparsable or out-of-range value reads as its default and stays
 // in the store until it is overwritten; nothing read is clamped.
 
-// The ranges stored styles are read with; the properties' controls offer the same.
-inline constexpr double maximumStrokeWidth = 1024;
-inline constexpr double minimumFontSize = 1;
-inline constexpr double maximumFontSize = 2048;
-inline constexpr double minimumLineHeight = 25;
-inline constexpr double maximumLineHeight = 400;
-inline constexpr int minimumBlockSize = 2;
-inline constexpr int maximumBlockSize = 256;
-inline constexpr double minimumStepDiameter = 1;
-inline constexpr double maximumStepDiameter = 32768;
+// Stored styles are read with the ranges of AnnotationLimits.h, and the
+// properties' controls offer the same; font sizes are whole pixels from
+// kMinFontSize.
+inline constexpr int kMinFontSize = 1;
 
 // "preferences/tools/%1/%2" with the tool's settings name.
 QString toolSettingKey(int tool, const QString& key);

@@ -132,15 +132,14 @@ OcrService::Prepared OcrService::prepareImage(const DocumentState& state)
     if (!prepared.qrText.isEmpty())
         return prepared;
 
-    // The buffer refuses to grow past the limit, so an oversized PNG fails
-    // while it is written instead of after.
+    // The buffer never grows past the limit; an oversized PNG is dropped.
     LimitedBuffer buffer(kMaxPngBytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
     // zlib level 1: half the time of the default level on a screenshot and
     // no larger; tesseract reads every level alike.
     writer.setQuality(80);
-    if (writer.write(image))
+    if (writer.write(image) && !buffer.overflowed())
         prepared.png = buffer.data();
     else
         prepared.error = preparationFailedMessage();

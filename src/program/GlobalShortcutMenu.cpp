@@ -60,6 +60,8 @@ void ShortcutMenu::update(const GlobalShortcutStatus& current)
     captureKey->setText(QObject::tr("Neue Aufnahme: %1").arg(captureText));
     editorKey->setText(QObject::tr("Editor zeigen / Aufnahme abbrechen: %1").arg(editorText));
     status->setText(current.message);
+    // Nothing to say is no row.
+    status->setVisible(!current.message.isEmpty());
 
     if (current.state == 2)
         storeShortcutsEnabled(true);

@@ -53,6 +53,7 @@ RunningProgram::RunningProgram(
         services.gamingEnvironment.get(), m_archive.get(), QDir(dataDirectory).filePath(QStringLiteral("gaming-clips")));
     m_audioCues = std::make_unique<GamingAudioFeedback>();
     m_replay = std::make_unique<ReplaySession>(m_gamingController.get());
+    m_window->setReplaySession(m_replay.get());
     m_gamingPanel = std::make_unique<GamingPanel>(m_gamingController.get(), nullptr, m_replay.get(), false);
     connectGaming();
 
@@ -196,7 +197,7 @@ void RunningProgram::showAsAsked()
         QTimer::singleShot(kCaptureDelayMs, window, [window] { window->startSelectedCapture(); });
     if (m_options.smokeTest) {
         QTimer::singleShot(kSmokeTestDelayMs, QCoreApplication::instance(),
-            [window] { QCoreApplication::exit(smokeTestResult(*window)); });
+            [window] { QCoreApplication::exit(runSmokeTest(*window)); });
     }
 }
 

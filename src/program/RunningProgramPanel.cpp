@@ -32,6 +32,8 @@ void RunningProgram::createCapturePanel()
         return desktop ? desktop->placePanel(widget, screen, edge, offset) : QString();
     });
     QObject::connect(desktop, &DesktopIntegration::panelAvailabilityChanged, panel, &CapturePanel::showAtEdge);
+    QObject::connect(desktop, &DesktopIntegration::compositingChanged, panel, &CapturePanel::setRoundedCorners);
+    panel->setRoundedCorners(desktop->watchCompositing());
     QObject::connect(panel, &CapturePanel::operationalChanged, window, &MainWindow::setCapturePanelOperational);
     QObject::connect(controller, &GamingController::activeChanged, panel,
         [panel, controller](bool active) { panel->setBlackboxActive(active && controller->isBlackboxMode()); });
@@ -72,6 +74,7 @@ void RunningProgram::createCapturePanel()
         window->showEditor();
         offerRecoveryOnFirstShow();
     });
+    QObject::connect(panel, &CapturePanel::archiveRequested, window, &MainWindow::showArchive);
     QObject::connect(panel, &CapturePanel::quitRequested, window, &MainWindow::requestQuit);
     QObject::connect(panel, &CapturePanel::presentationError, window,
         [window](const QString& message) { window->statusBar()->showMessage(message); });

@@ -36,9 +36,14 @@ public:
     virtual void setDarkTitleBars(bool dark) = 0;
     // Emits originStatusChanged from the event loop.
     virtual void refreshOriginStatus() = 0;
+    // The most files openWith offers at once.
+    static constexpr int kOpenWithLimit = 32;
+
     // Offers each file, in order, to the user's choice of program; at most
-    // 32 existing absolute files. Invalid input is false without a message;
-    // a failed offer is false with the reason in *error (when given).
+    // kOpenWithLimit existing absolute files. Invalid input is false without
+    // a message (*error, when given, is set only for failures known at
+    // once). Else true at once: the offers run from the event loop and end
+    // with openWithFinished.
     virtual bool openWith(const QStringList& files, QWidget* parent, QString* error) = 0;
     // Restores, raises and activates the window.
     virtual void activateWindow(QWidget* window, const QString& activationToken) = 0;
@@ -52,6 +57,11 @@ public:
     virtual bool panelSupported() const = 0;
     // Shows the capture panel at its edge; empty on success, else the reason.
     virtual QString placePanel(QWidget* panel, QScreen* screen, PanelEdge edge, double offset) = 0;
+    // Whether the desktop composes translucent windows (their clear parts
+    // show what lies beneath, not black). From then on compositingChanged
+    // follows a compositing manager that starts or stops. True unless the
+    // platform says otherwise.
+    virtual bool watchCompositing() { return true; }
 
     // Single-instance activation, one channel per data directory. The
     // senders block the calling thread for a bounded time and say why a
@@ -69,6 +79,11 @@ Q_SIGNALS:
     // An accepted request, delivered from the event loop after the reply.
     void activationRequested(const QString& command, const QString& path);
     void windowPinningFailed(QWidget* window, const QString& message);
+    // The offers of one openWith ended: every file offered, or the first
+    // that was not, with the reason in message (and the rest not offered).
+    void openWithFinished(bool offered, const QString& message);
+    // See watchCompositing.
+    void compositingChanged(bool composites);
 };
 
 } // namespace orvanthelix

@@ -46,7 +46,7 @@ private Q_SLOTS:
         row("preferences/archiveExpanded", false);
         row("preferences/archiveStripLimit", 25);
         row("preferences/confirmArchiveDelete", false);
-        row("preferences/exportFormat", QStringLiteral("JPEG"));
+        row("preferences/exportFormat", QStringLiteral("PNG"));
         row("preferences/exportDirectory", QString());
         row("blackbox/autostart", false);
         row("autostart/panelRequested", false);
@@ -153,7 +153,13 @@ private Q_SLOTS:
         QTest::newRow("text false") << QVariant(QStringLiteral("false")) << true << false;
         QTest::newRow("TRUE keeps default") << QVariant(QStringLiteral("TRUE")) << false << false;
         QTest::newRow("False keeps default") << QVariant(QStringLiteral("False")) << true << true;
-        QTest::newRow("text 1 keeps default") << QVariant(QStringLiteral("1")) << false << false;
+        QTest::newRow("text 1") << QVariant(QStringLiteral("1")) << false << true;
+        QTest::newRow("text 0") << QVariant(QStringLiteral("0")) << true << false;
+        QTest::newRow("text yes") << QVariant(QStringLiteral("yes")) << false << true;
+        QTest::newRow("text no") << QVariant(QStringLiteral("no")) << true << false;
+        QTest::newRow("bytes 0") << QVariant(QByteArray("0")) << true << false;
+        QTest::newRow("YES keeps default") << QVariant(QStringLiteral("YES")) << false << false;
+        QTest::newRow("text 2 keeps default") << QVariant(QStringLiteral("2")) << false << false;
         QTest::newRow("number 0 keeps default") << QVariant(0) << true << true;
         QTest::newRow("empty text keeps default") << QVariant(QString()) << true << true;
         QTest::newRow("absent") << QVariant() << true << true;
@@ -173,15 +179,15 @@ private Q_SLOTS:
         const QString path = test::writeTemporaryFile(QStringLiteral("stored.ini"),
                                                       "[General]\nhideDuringCapture=TRUE\n"
                                                       "[preferences]\nautoClipboard=false\nconfirmArchiveDelete=true\n"
-                                                      "autoArchiveImages=1\n");
+                                                      "autoArchiveImages=0\narchiveExpanded=yes\n");
         QVERIFY(!path.isEmpty());
         const QSettings settings(path, QSettings::IniFormat);
         QCOMPARE(settings.value(settingKeys::autoClipboard).typeId(), QMetaType::QString);
         QCOMPARE(readBoolSetting(settings, settingKeys::autoClipboard), false);
         QCOMPARE(readBoolSetting(settings, settingKeys::confirmArchiveDelete), true);
         QCOMPARE(readBoolSetting(settings, settingKeys::hideDuringCapture), true);
-        QCOMPARE(readBoolSetting(settings, settingKeys::autoArchiveImages), true);
-        QCOMPARE(readBoolSetting(settings, settingKeys::archiveExpanded), false);
+        QCOMPARE(readBoolSetting(settings, settingKeys::autoArchiveImages), false);
+        QCOMPARE(readBoolSetting(settings, settingKeys::archiveExpanded), true);
     }
 
     void onlyExactlyDarkSelectsTheDarkTheme_data()

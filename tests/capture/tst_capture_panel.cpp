@@ -22,7 +22,7 @@ Q_DECLARE_METATYPE(orvanthelix::PanelEdge)
 namespace {
 
 const char kUnsupported[] = "Das Aufnahmepanel wird auf dieser Plattform nicht unterstützt.";
-const char kSurfaceMissing[] = "Die Windows-Aufnahmefläche ist nicht verfügbar.";
+const char kSurfaceMissing[] = "Die Aufnahmefläche ist nicht verfügbar.";
 
 QStringList actionTexts(const QMenu* menu)
 {

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void expandedPanelInBothLooksFollowsThePalette();
     void disabledToolIcons();
     void leftTabShowsAVerticalGripLine();
+    void squareCornersWhereTheDesktopDoesNotCompose();
     void slidingBodyAndBackgroundMoveTogether();
 };
 
@@ -126,6 +127,23 @@ void CapturePanelLooksTest::leftTabShowsAVerticalGripLine()
     QVERIFY(sameColor(shot.pixelColor(5, 56), kRed, 4));
     QVERIFY(sameColor(shot.pixelColor(2, 40), kRed, 4));
     QVERIFY(sameColor(shot.pixelColor(8, 40), kRed, 4));
+}
+
+void CapturePanelLooksTest::squareCornersWhereTheDesktopDoesNotCompose()
+{
+    PanelHarness harness({{settingKeys::capturePanelEdge, 2}});
+    QVERIFY(harness.placed());
+    QVERIFY(harness.panel->hasRoundedCorners());
+    // The corners away from the docked edge: clear while rounded, which a
+    // desktop without compositing shows black; square ones are opaque.
+    const QList<QPoint> corners{QPoint(9, 0), QPoint(9, 79)};
+    const QImage rounded = grabLook(harness.panel.get(), QStringLiteral("capture-panel-rounded-tab"));
+    for (const QPoint& corner : corners)
+        QCOMPARE(qAlpha(rounded.pixel(corner)), 0);
+    harness.panel->setRoundedCorners(false);
+    const QImage square = grabLook(harness.panel.get(), QStringLiteral("capture-panel-square-tab"));
+    for (const QPoint& corner : corners)
+        QCOMPARE(qAlpha(square.pixel(corner)), 255);
 }
 
 void CapturePanelLooksTest::slidingBodyAndBackgroundMoveTogether()

@@ -287,6 +287,10 @@ void CaptureSelectionInteractionTest::windowSelectionOffStillSelectsDrags()
     QCOMPARE(harness.overlay.state().hoveredWindowId, kLeft);
     QVERIFY(harness.log.events.contains(QStringLiteral("hover a1")));
     QVERIFY(!harness.overlay.isSelectionPending());
+    // Nothing offers a window that cannot be chosen.
+    harness.overlay.setScrollableRegion(kLeft, true, kLeftFrame.adjusted(20, 40, -20, -20));
+    QVERIFY(harness.overlay.targetSwitcherRect().isEmpty());
+    QVERIFY(harness.overlay.scrollBadgeRect().isEmpty());
 
     harness.drag(QPointF(400, 300), QPointF(600, 500));
     QVERIFY(harness.overlay.isSelectionPending());

@@ -44,21 +44,31 @@ class PngCodecTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void limitedBufferRefusesWritesEndingPastItsLimit()
+    void limitedBufferDropsWritesEndingPastItsLimit()
     {
         LimitedBuffer buffer(8);
         QVERIFY(buffer.open(QIODevice::WriteOnly));
         QCOMPARE(buffer.write("12345678", 8), 8);
-        QCOMPARE(buffer.write("9", 1), -1);
+        QVERIFY(!buffer.overflowed());
+        // Taken and dropped: an encoder carries on and cleans up after itself.
+        QCOMPARE(buffer.write("9", 1), 1);
+        QVERIFY(buffer.overflowed());
         QCOMPARE(buffer.data(), QByteArray("12345678"));
 
-        // The limit counts from the start of the buffer, not from what was written.
-        QVERIFY(buffer.seek(6));
-        QCOMPARE(buffer.write("ab", 2), 2);
-        QCOMPARE(buffer.write("c", 1), -1);
-        QVERIFY(buffer.seek(5));
-        QCOMPARE(buffer.write("xyz", 4), -1);
-        QCOMPARE(buffer.data(), QByteArray("123456ab"));
+        // The limit counts from the start of the buffer, not from what was
+        // written; after one drop every later write is dropped too.
+        LimitedBuffer seeking(8);
+        QVERIFY(seeking.open(QIODevice::WriteOnly));
+        QCOMPARE(seeking.write("12345678", 8), 8);
+        QVERIFY(seeking.seek(6));
+        QCOMPARE(seeking.write("ab", 2), 2);
+        QVERIFY(!seeking.overflowed());
+        QVERIFY(seeking.seek(5));
+        QCOMPARE(seeking.write("xyz", 4), 4);
+        QVERIFY(seeking.overflowed());
+        QVERIFY(seeking.seek(0));
+        QCOMPARE(seeking.write("z", 1), 1);
+        QCOMPARE(seeking.data(), QByteArray("123456ab"));
     }
 
     void encodesOnlyThePixels()

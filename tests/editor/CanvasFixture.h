@@ -23,6 +23,8 @@ struct CanvasFixture {
 
     const Annotation& object(qsizetype index) const { return document.state().annotations.at(index); }
     QUndoStack* undo() { return document.undoStack(); }
+    // Waits until the composite of the newest state is on screen.
+    bool displayed() { return QTest::qWaitFor([this] { return !view.isDocumentDisplayPending(); }); }
 
     // Adds an object outside the canvas and returns its id.
     QString add(Annotation object)

@@ -5,6 +5,7 @@
 #include "editor/CanvasColorPick.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <optional>
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void aClickAnywhereInAPixelPicksItWithItsAlpha();
     void theRightAndBottomEdgesPickNothing();
     void theEnabledBackgroundIsSampled();
+    void aBackgroundPreviewWaitsForThePick();
     void aPickEndsWithoutACancelAndItsReleaseStartsNothing();
     void whileCroppingTheUncroppedPictureIsSampled();
     void aHostSuppliesThePictureAndItsGeometry();
@@ -192,6 +194,34 @@ void EditorViewColorPickTest::theRightAndBottomEdgesPickNothing()
     QVERIFY(canvas.view.startColorPick());
     canvas.driver.pressAt(bottomEdge - QPoint(0, 1));
     QCOMPARE(log.picked, numberedColor(10, 29));
+}
+
+void EditorViewColorPickTest::aBackgroundPreviewWaitsForThePick()
+{
+    CanvasFixture canvas;
+    PickLog log(canvas.view);
+    QSignalSpy previews(&canvas.view, &EditorView::backgroundPreviewStarted);
+    QVERIFY(canvas.view.startColorPick());
+    BackgroundStyle style;
+    style.enabled = true;
+    style.kind = BackgroundSolid;
+    style.color = QColor(20, 160, 90);
+    style.padding = 50;
+    canvas.view.previewBackground(style);
+    QVERIFY(!canvas.view.findChild<QTimer*>(QStringLiteral("backgroundPreviewTimer"))->isActive());
+    QVERIFY(canvas.view.isColorPickActive());
+    // The frozen picture is still the one picked from.
+    canvas.driver.click(QPointF(-25, 100));
+    QVERIFY(canvas.view.isColorPickActive());
+    canvas.driver.click(QPointF(100, 100));
+    QCOMPARE(log.picked, QColor(Qt::white));
+    QCOMPARE(log.events, QStringList({"started", "picked"}));
+
+    QCOMPARE(previews.count(), 0);
+
+    // Once the pick is over, a preview is shown again.
+    canvas.view.previewBackground(style);
+    QTRY_COMPARE(previews.count(), 1);
 }
 
 void EditorViewColorPickTest::theEnabledBackgroundIsSampled()

@@ -109,6 +109,7 @@ private Q_SLOTS:
         CanvasFixture canvas;
         canvas.view.setTool(EditorView::Crop);
         canvas.view.setCropRect(QRect(100, 50, 200, 150));
+        QVERIFY(canvas.displayed());
         const QImage shot = grabAndKeep(canvas.view, QStringLiteral("editor-canvas-crop.png"));
         QCOMPARE(qRed(shot.pixel(canvas.driver.at(QPointF(120, 70)))), 255);
         QVERIFY(qRed(shot.pixel(canvas.driver.at(QPointF(50, 250)))) < 130);
@@ -116,9 +117,18 @@ private Q_SLOTS:
         QVERIFY(near(shot.pixel(canvas.driver.at(QPointF(100, 50))), Qt::white, 10));
     }
 
+    void theDimensionToolShowsTheLoupe_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addRow("actual size") << 1.0;
+        // The picture on screen is reduced; the loupe still shows the composite's pixels.
+        QTest::addRow("half size") << 0.5;
+    }
+
     void theDimensionToolShowsTheLoupe()
     {
-        CanvasFixture canvas;
+        QFETCH(double, zoom);
+        CanvasFixture canvas(QSize(400, 300), zoom);
         Annotation dot = rectangleAt(QRectF(100, 100, 1, 1));
         dot.kind = AnnotationRedaction;
         dot.fill = QColor(Qt::black);
@@ -126,6 +136,7 @@ private Q_SLOTS:
         canvas.view.setTool(EditorView::Dimension);
         const QPoint pointer = canvas.driver.at(QPointF(100, 100));
         canvas.driver.moveTo(pointer);
+        QVERIFY(canvas.displayed());
         const QImage shot = grabAndKeep(canvas.view, QStringLiteral("editor-canvas-loupe.png"));
         const QRectF loupe = magnifierRect(QPointF(pointer), QRectF(canvas.view.viewport()->rect()));
         QVERIFY(!loupe.isEmpty());

@@ -2,6 +2,8 @@
 
 #include "CanvasFixture.h"
 
+#include "document/AnnotationLimits.h"
+
 #include <QUndoStack>
 
 #include <cmath>
@@ -90,6 +92,32 @@ void EditorViewStyleTest::callsThatIssueNoCommand_data()
         << none << ViewCall([](EditorView& v) { v.setSequenceValue(5); }) << unchanged;
     QTest::newRow("label background without a colour")
         << none << ViewCall([](EditorView& v) { v.setDimensionLabelBackground(true, QColor()); }) << unchanged;
+    // Values the document would refuse: neither the selection nor the next
+    // object takes them, so no later object is refused.
+    const double infinity = std::numeric_limits<double>::infinity();
+    const int rectangle = int(AnnotationRectangle);
+    const int text = int(AnnotationText);
+    QTest::newRow("width NaN")
+        << rectangle << ViewCall([nan](EditorView& v) { v.setAnnotationStyle(Qt::blue, Qt::green, nan, 1); }) << unchanged;
+    QTest::newRow("width infinite") << rectangle
+        << ViewCall([infinity](EditorView& v) { v.setAnnotationStyle(Qt::blue, Qt::green, infinity, 1); }) << unchanged;
+    QTest::newRow("width above the limit") << none
+        << ViewCall([](EditorView& v) { v.setAnnotationStyle(Qt::blue, Qt::green, kMaxStrokeWidth + 1, 1); }) << unchanged;
+    QTest::newRow("width negative")
+        << rectangle << ViewCall([](EditorView& v) { v.setAnnotationStyle(Qt::blue, Qt::green, -1, 1); }) << unchanged;
+    QTest::newRow("opacity above 1")
+        << rectangle << ViewCall([](EditorView& v) { v.setAnnotationStyle(Qt::blue, Qt::green, 3, 1.5); }) << unchanged;
+    QTest::newRow("invalid colour")
+        << rectangle << ViewCall([](EditorView& v) { v.setAnnotationStyle(QColor(), Qt::green, 3, 1); }) << unchanged;
+    QTest::newRow("font size above the limit") << text
+        << ViewCall([](EditorView& v) { v.setAnnotationFont(QStringLiteral("DejaVu Sans"), kMaxFontSize + 1); }) << unchanged;
+    QTest::newRow("font size NaN")
+        << none << ViewCall([nan](EditorView& v) { v.setAnnotationFont(QStringLiteral("DejaVu Sans"), nan); }) << unchanged;
+    QTest::newRow("font size 0")
+        << text << ViewCall([](EditorView& v) { v.setAnnotationFont(QStringLiteral("DejaVu Sans"), 0); }) << unchanged;
+    QTest::newRow("font family too long") << none
+        << ViewCall([](EditorView& v) { v.setAnnotationFont(QString(kMaxFontFamilyLength + 1, QLatin1Char('a')), 20); })
+        << unchanged;
     QTest::newRow("new colours for a spotlight of the same opacity")
         << int(AnnotationSpotlight)
         << ViewCall([](EditorView& v) { v.setAnnotationStyle(Qt::blue, Qt::green, 7, 1); })
@@ -119,6 +147,12 @@ void EditorViewStyleTest::callsThatIssueNoCommand()
     QVERIFY(canvas.document.state() == before);
     QVERIFY(canvas.view.nextObjectStyle() == expectedNext);
     QCOMPARE(canvas.view.nextStepDiameter(), 48.0);
+    // The next object is one the document accepts.
+    Annotation next = canvas.view.nextObjectStyle();
+    next.kind = AnnotationRectangle;
+    next.id = QStringLiteral("next");
+    next.bounds = QRectF(10, 10, 30, 20);
+    QVERIFY(canvas.document.addObject(next));
 }
 
 void EditorViewStyleTest::callsThatEditTheSelection_data()

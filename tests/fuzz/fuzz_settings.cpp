@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     darkThemeSelected(settings);
     const double base = readBaseStrokeWidth(settings);
-    check(base >= 0 && base <= kMaximumBaseStrokeWidth);
+    check(base >= 0 && base <= kMaxStrokeWidth);
     const int strip = readArchiveStripLimit(settings);
     check(strip >= kMinimumArchiveStripLimit && strip <= kMaximumArchiveStripLimit);
     const int height = readVideoTimelineHeight(settings);
@@ -65,12 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     for (int tool = 0; tool < editorToolCount; ++tool) {
         const ToolStyle style = readToolStyle(settings, tool);
-        check(std::isfinite(style.strokeWidth) && style.strokeWidth >= 0 && style.strokeWidth <= maximumStrokeWidth);
+        check(std::isfinite(style.strokeWidth) && style.strokeWidth >= 0 && style.strokeWidth <= kMaxStrokeWidth);
         check(style.opacity >= 0 && style.opacity <= 1);
-        check(style.fontSize >= minimumFontSize && style.fontSize <= maximumFontSize);
-        check(style.lineHeight >= minimumLineHeight && style.lineHeight <= maximumLineHeight);
+        check(style.fontSize >= kMinFontSize && style.fontSize <= kMaxFontSize);
+        check(style.lineHeight >= kMinLineHeight && style.lineHeight <= kMaxLineHeight);
         const int blockSize = readBlockSize(settings, tool);
-        check(blockSize >= minimumBlockSize && blockSize <= maximumBlockSize);
+        check(blockSize >= kMinBlockSize && blockSize <= kMaxBlockSize);
         colorTargetIndex(settings, tool);
         readShareStyle(settings, tool);
         readShapeAppearance(settings, tool);
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     readArrowHead(settings);
     readStepAppearance(settings);
     const double diameter = readStepDiameter(settings);
-    check(diameter >= minimumStepDiameter && diameter <= maximumStepDiameter);
+    check(diameter >= kMinStepDiameter && diameter <= kMaxStepDiameter);
     readDimensionDefaults(settings);
 
     const int minutes = readBlackboxMinutes(settings);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/ArchiveLink.h"
+#include "mainwindow/ArchiveWorkingCopies.h"
 #include "mainwindow/AutomaticClipboard.h"
 #include "mainwindow/CaptureFlow.h"
 #include "mainwindow/DocumentFiles.h"
@@ -27,6 +28,7 @@ namespace orvanthelix::test {
 // cancelled.
 class FlowHost final : public AutomaticClipboard::Host,
                        public ArchiveLink::Host,
+                       public ArchiveWorkingCopies::Host,
                        public CaptureFlow::Host,
                        public DocumentFiles::Host,
                        public DocumentSession::Host,
@@ -63,6 +65,7 @@ public:
     int refreshes = 0;
     int textRecognitionCancels = 0;
     int zoomReapplied = 0;
+    int imagePageRequests = 0;
     int windowStateSaves = 0;
     int sidePanelUpdates = 0;
     QStringList statuses;
@@ -99,6 +102,7 @@ public:
     void cancelTextRecognition() override { ++textRecognitionCancels; }
     void refreshActions() override { ++refreshes; }
     void reapplyZoom() override { ++zoomReapplied; }
+    void showImagePage() override { ++imagePageRequests; }
     void saveWindowState() override { ++windowStateSaves; }
     void showStatus(const QString& message, int timeoutMs) override
     {

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QDialog>
 #include <QImage>
 #include <QSettings>
 #include <QSignalSpy>
@@ -16,6 +17,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace orvanthelix::test {
@@ -52,7 +54,7 @@ public:
             answer(cancelled);
         }
     }
-    bool isRecordingVideo() const override { return false; }
+    bool isRecordingVideo() const override { return recordingVideo; }
 
     bool hasVideoPermission() const { return bool(videoPermission); }
     bool videoMayStart() const { return !videoPermission || videoPermission(); }
@@ -74,6 +76,7 @@ public:
     void confirmClipboard() { Q_EMIT confirmingClipboardSelection(pendingId()); }
 
     CaptureCapabilities offered;
+    bool recordingVideo = false;
     int refreshes = 0;
     QList<CaptureRequest> requests;
     QStringList cancels;
@@ -118,6 +121,8 @@ public:
         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) override
     {
         questions.append(title);
+        if (whileAsking)
+            whileAsking();
         if (!answers.isEmpty())
             return answers.takeFirst();
         return buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No;
@@ -143,14 +148,32 @@ public:
         return colors.isEmpty() ? QColor() : colors.takeFirst();
     }
 
+    void inform(QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text) override
+    {
+        messages.append({icon, title, text});
+    }
+    // Hands the prepared dialog to dialogRunner while it is "shown"; without
+    // one the dialog is cancelled.
+    int runDialog(QDialog& dialog) override
+    {
+        dialogs.append(dialog.objectName());
+        return dialogRunner ? dialogRunner(dialog) : int(QDialog::Rejected);
+    }
+
     struct ColorDialog {
         QString title;
         QColor initial;
         bool showAlpha = false;
     };
+    struct Message {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString title;
+        QString text;
+    };
 
     QList<QMessageBox::StandardButton> answers; // taken in order
     QStringList questions;                       // titles, in order
+    std::function<void()> whileAsking;           // runs while each question is open
     QStringList files;                           // taken in order by both file dialogs
     QStringList fileDialogs;                     // titles, in order
     QStringList directories;                     // start directories, in order
@@ -158,6 +181,9 @@ public:
     QString chosenFilter; // empty: the preselected one stays chosen
     QList<QColor> colors;           // taken in order; none left: the dialog is cancelled
     QList<ColorDialog> colorDialogs; // in order
+    QList<Message> messages;         // information and warning boxes, in order
+    QStringList dialogs;             // object names of the dialogs run, in order
+    std::function<int(QDialog&)> dialogRunner;
 
 private:
     QString fileDialog(const QString& title, const QString& directory)
@@ -172,9 +198,9 @@ private:
 // recogniser or desktop integration unless given; its event lines go into
 // a buffer.
 struct WindowFixture {
-    explicit WindowFixture(
-        OcrService* ocr = nullptr, const QString& dataDirectory = QString(), CaptureArchive* archive = nullptr)
-        : window(std::make_unique<MainWindow>(service, nullptr, archive, ocr, nullptr, nullptr, dataDirectory))
+    explicit WindowFixture(OcrService* ocr = nullptr, const QString& dataDirectory = QString(),
+        CaptureArchive* archive = nullptr, DesktopIntegration* desktop = nullptr)
+        : window(std::make_unique<MainWindow>(service, nullptr, archive, ocr, desktop, nullptr, dataDirectory))
     {
         auto owned = std::make_unique<ScriptedPrompts>();
         prompts = owned.get();

@@ -221,6 +221,12 @@ void DocumentFilesTest::videosAreLeftToTheVideoEditor()
     QVERIFY(!fixture.window->isBusy());
     settle();
     QVERIFY(fixture.eventLines().isEmpty());
+    // Said for 6 s (the status bar's own timer), so a video chosen in the
+    // archive is not met with silence.
+    QCOMPARE(status(fixture), QStringLiteral("Videos können in dieser Version noch nicht geöffnet werden."));
+    auto* messageTimer = fixture.window->statusBar()->findChild<QTimer*>();
+    QVERIFY(messageTimer && messageTimer->isActive());
+    QCOMPARE(messageTimer->interval(), 6000);
 
     // A recovery copy is never a video: the same file is tried and refused.
     fixture.window->loadImage(path, true);

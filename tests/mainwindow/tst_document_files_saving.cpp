@@ -82,6 +82,8 @@ private Q_SLOTS:
     void archiveSaveEndsOnce_data();
     void archiveSaveEndsOnce();
     void exportWritesTheChosenFormat();
+    void exportFollowsTheTypedSuffix_data();
+    void exportFollowsTheTypedSuffix();
     void exportPreselection_data();
     void exportPreselection();
 
@@ -289,15 +291,57 @@ void DocumentFilesSavingTest::exportWritesTheChosenFormat()
     QCOMPARE(fixture.prompts->fileDialogs.last(), QStringLiteral("Bearbeitbares Projekt speichern"));
 }
 
+void DocumentFilesSavingTest::exportFollowsTheTypedSuffix_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("format");
+    const QString jpeg = QStringLiteral("JPEG (*.jpg *.jpeg)");
+    const QString png = QStringLiteral("PNG (*.png)");
+    QTest::newRow("png typed, JPEG filter") << jpeg << "name.png" << "name.png" << QByteArray("png");
+    QTest::newRow("PNG in capitals, JPEG filter") << jpeg << "name.PNG" << "name.PNG" << QByteArray("png");
+    QTest::newRow("jpg typed, PNG filter") << png << "name.jpg" << "name.jpg" << QByteArray("jpeg");
+    QTest::newRow("Jpeg mixed case, PNG filter") << png << "name.Jpeg" << "name.Jpeg" << QByteArray("jpeg");
+    QTest::newRow("no suffix, PNG filter") << png << "name" << "name.png" << QByteArray("png");
+    QTest::newRow("unknown suffix, JPEG filter") << jpeg << "name.gif" << "name.gif.jpg" << QByteArray("jpeg");
+}
+
+void DocumentFilesSavingTest::exportFollowsTheTypedSuffix()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, format);
+    WindowFixture fixture;
+    QVERIFY(fixture.loadImage(QSize(40, 30)));
+    const QTemporaryDir rowDir;
+    const QString folder = rowDir.path();
+    fixture.prompts->files = {folder + QLatin1Char('/') + typed};
+    fixture.prompts->chosenFilter = filter;
+    fixture.action(QStringLiteral("Bild speichern …"))->trigger();
+    settle();
+    QCOMPARE(status(fixture), QStringLiteral("Bild gespeichert."));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
+    QImageReader reader(folder + QLatin1Char('/') + written);
+    reader.setDecideFormatFromContent(true);
+    QCOMPARE(reader.format(), format);
+    // The next export offers the format that was written.
+    QCOMPARE(QSettings().value(QStringLiteral("preferences/exportFormat")).toByteArray(), format.toUpper());
+}
+
 void DocumentFilesSavingTest::exportPreselection_data()
 {
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QString>("preselected");
     const QString jpeg = QStringLiteral("JPEG (*.jpg *.jpeg)");
-    QTest::newRow("nothing stored") << QVariant() << jpeg;
-    QTest::newRow("PNG") << QVariant("PNG") << QStringLiteral("PNG (*.png)");
-    QTest::newRow("png in lower case") << QVariant("png") << jpeg;
+    const QString png = QStringLiteral("PNG (*.png)");
+    QTest::newRow("nothing stored") << QVariant() << png;
+    QTest::newRow("PNG") << QVariant("PNG") << png;
+    QTest::newRow("png in lower case") << QVariant("png") << png;
     QTest::newRow("JPEG") << QVariant("JPEG") << jpeg;
+    QTest::newRow("jpeg in lower case") << QVariant("jpeg") << jpeg;
+    QTest::newRow("unknown") << QVariant("gif") << png;
 }
 
 void DocumentFilesSavingTest::exportPreselection()

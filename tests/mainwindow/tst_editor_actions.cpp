@@ -7,6 +7,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/ActionIcon.h"
+#include "app/NotYetAvailable.h"
 #include "archive/CaptureArchive.h"
 #include "mainwindow/EditorActions.h"
 #include "mainwindow/ArrowPreviewIcon.h"
@@ -178,14 +179,14 @@ void EditorActionsTest::statesFollowTheRecord()
     QCOMPARE(actions.saveImageToArchiveAction->isVisible(), expected.fileInArchiveShown);
     QCOMPARE(actions.saveImageToArchiveAction->isEnabled(), expected.fileInArchive);
     QCOMPARE(actions.editCaptureTagsAction->isVisible(), expected.tagsShown);
-    QCOMPARE(actions.editCaptureTagsAction->isEnabled(), expected.tags);
+    // Tag editing follows the record once the window offers it.
+    QCOMPARE(actions.editCaptureTagsAction->isEnabled(), expected.tags && !isNotYetAvailable(actions.editCaptureTagsAction));
     QCOMPARE(actions.shareAction->isEnabled(), expected.share);
     for (QAction* entry : actions.shareAction->menu()->actions())
         QCOMPARE(entry->isEnabled(), expected.share);
-    // The commands not offered yet stay disabled whatever the record says.
+    // The settings follow the busy lock alone.
     actions.setBusyLocked(false);
-    actions.lockUnoffered();
-    QVERIFY(!actions.settingsAction->isEnabled());
+    QVERIFY(actions.settingsAction->isEnabled());
 }
 
 void EditorActionsTest::inventory_data()
@@ -435,8 +436,7 @@ void EditorActionsTest::archiveActionOnlyWithAnArchive()
     QVERIFY(action);
     QCOMPARE(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
     QVERIFY(window.findChild<QToolBar*>(QStringLiteral("captureToolbar"))->actions().contains(action));
-    // The archive view is not offered by this window.
-    QVERIFY(!action->isEnabled());
+    QVERIFY(action->isEnabled());
 }
 
 void EditorActionsTest::commandsNotOfferedStayDisabled()
@@ -445,11 +445,21 @@ void EditorActionsTest::commandsNotOfferedStayDisabled()
     QVERIFY(fixture.loadImage());
     fixture.window->setBusy(true);
     fixture.window->setBusy(false);
-    for (const char* name : {"settingsAction", "editCaptureTagsAction",
-             "supportFaqAction", "checkForUpdatesAction", "aboutOrvanthelixAction"}) {
+    // Each command not offered yet says so instead of promising its
+    // feature, through every refresh of its tips; the offered ones are on.
+    for (const char* name : {"openVideoAction"}) {
         auto* action = fixture.window->findChild<QAction*>(QLatin1StringView(name));
         QVERIFY2(action, name);
         QVERIFY2(!action->isEnabled(), name);
+        action->setProperty("toolHelp", QStringLiteral("Verspricht etwas."));
+        const QString tip = action->text().remove(QLatin1Char('&')) + QStringLiteral(" (noch nicht verfügbar)");
+        QCOMPARE(action->toolTip(), tip);
+        QCOMPARE(action->statusTip(), tip);
+    }
+    for (const char* name : {"settingsAction", "supportFaqAction", "checkForUpdatesAction", "aboutOrvanthelixAction"}) {
+        auto* action = fixture.window->findChild<QAction*>(QLatin1StringView(name));
+        QVERIFY2(action, name);
+        QVERIFY2(action->isEnabled(), name);
     }
     QVERIFY(fixture.toolAction(EditorView::Crop)->isEnabled());
     QVERIFY(fixture.window->findChild<QAction*>(QStringLiteral("pinImageAction"))->isEnabled());

@@ -198,9 +198,9 @@ void MainWindowTest::busyLocksOnceAndUnlocks()
     QVERIFY(fixture.action(QStringLiteral("Öffnen …"))->isEnabled());
     QVERIFY(fixture.toolAction(EditorView::Rectangle)->isEnabled());
     QVERIFY(fixture.action(QStringLiteral("Aufnehmen"))->isEnabled());
-    // Nothing to undo after a new image; the settings are not offered here.
+    // Nothing to undo after a new image; the settings open again.
     QVERIFY(!fixture.action(QStringLiteral("Rückgängig"))->isEnabled());
-    QVERIFY(!fixture.action(QStringLiteral("Einstellungen …"))->isEnabled());
+    QVERIFY(fixture.action(QStringLiteral("Einstellungen …"))->isEnabled());
 }
 
 void MainWindowTest::busyWithAHiddenEditorFiltersNothing()

@@ -117,7 +117,7 @@ Shown defaultsShown()
         {"settingsArchiveExpanded", "off"},
         {"settingsArchiveStripLimit", "25"},
         {"settingsConfirmArchiveDelete", "off"},
-        {"settingsExportFormat", "JPEG (.jpg)"},
+        {"settingsExportFormat", "PNG (.png)"},
         {"settingsExportDirectory", ""},
         {"settingsBlackboxAutostart", "off"},
     };
@@ -389,7 +389,8 @@ void SettingsDialogTest::storedValuesAreShownWithTheirFallbacks_data()
     QTest::newRow("strip limit no number") << QVariantMap{{limit, "abc"}} << "settingsArchiveStripLimit" << "25";
     QTest::newRow("strip limit 40") << QVariantMap{{limit, 40}} << "settingsArchiveStripLimit" << "40";
     QTest::newRow("export png") << QVariantMap{{format, "png"}} << "settingsExportFormat" << "PNG (.png)";
-    QTest::newRow("export unknown") << QVariantMap{{format, "gif"}} << "settingsExportFormat" << "JPEG (.jpg)";
+    QTest::newRow("export unknown") << QVariantMap{{format, "gif"}} << "settingsExportFormat" << "PNG (.png)";
+    QTest::newRow("export jpeg") << QVariantMap{{format, "jpeg"}} << "settingsExportFormat" << "JPEG (.jpg)";
     QTest::newRow("boolean TRUE keeps default")
         << QVariantMap{{clipboard, "TRUE"}} << "settingsAutoClipboard" << "on";
     QTest::newRow("boolean text false") << QVariantMap{{clipboard, "false"}} << "settingsAutoClipboard" << "off";

@@ -7,10 +7,13 @@
 
 #include "MainWindowFixture.h"
 
+#include "app/Theme.h"
 #include "archive/CaptureArchive.h"
 #include "editor/BackgroundPanel.h"
 #include "editor/CropControls.h"
 #include "mainwindow/EditorStatusBar.h"
+
+#include <algorithm>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -240,13 +244,28 @@ void StudioLayoutTest::footerHintGivesWayToMessages()
     }
     QVERIFY(hint);
     QCOMPARE(hint->property("role").toString(), QStringLiteral("muted"));
-    // The greeting is a message of its own.
+    // Between captures it says nothing, also once the greeting is gone.
     QVERIFY(hint->isHidden());
+    footer->clearMessage();
+    QVERIFY(hint->isHidden());
+
+    // While a capture runs it shows, and gives way to every message.
+    fixture.action(QStringLiteral("Aufnehmen"))->trigger();
     footer->clearMessage();
     QVERIFY(!hint->isHidden());
     footer->showMessage(QStringLiteral("Bild kopiert."), 2400);
     QVERIFY(hint->isHidden());
     footer->clearMessage();
+    QVERIFY(!hint->isHidden());
+    fixture.action(QStringLiteral("Abbrechen"))->trigger();
+    footer->clearMessage();
+    QVERIFY(hint->isHidden());
+
+    // A target that cannot be captured says why.
+    fixture.service.offered.windowOrRegion = int(CaptureAvailability::Unavailable);
+    fixture.service.offered.description = QStringLiteral("Nicht auf diesem Bildschirm.");
+    fixture.service.refreshCapabilities();
+    QCOMPARE(hint->text(), QStringLiteral("Nicht auf diesem Bildschirm."));
     QVERIFY(!hint->isHidden());
 }
 
@@ -284,14 +303,35 @@ void StudioLayoutTest::captureToolbarAndItsOptions()
     QCOMPARE(primary->popupMode(), QToolButton::MenuButtonPopup);
     QMenu* options = primary->menu();
     QCOMPARE(options->objectName(), QStringLiteral("captureOptionsMenu"));
+    // What the user sees once the menu opens: each row with its label and
+    // its control, usable.
+    QVERIFY(fixture.show());
+    options->popup(primary->mapToGlobal(QPoint(0, primary->height())));
+    QVERIFY(QTest::qWaitForWindowExposed(options));
     for (const char* name : {"captureTarget", "captureDelay", "hideDuringCapture"}) {
         auto* control = options->findChild<QWidget*>(QLatin1StringView(name));
         QVERIFY2(control, name);
-        QVERIFY2(!control->isHidden(), name);
+        QVERIFY2(control->isVisible() && control->isEnabled(), name);
     }
     // The labelled rows are wrapped like every aligned form.
-    QVERIFY(options->findChild<QWidget*>(QStringLiteral("captureTargetRow")));
-    QVERIFY(options->findChild<QWidget*>(QStringLiteral("captureDelayRow")));
+    for (const auto& [row, label] : {std::pair {"captureTargetRow", "Aufnahme"}, std::pair {"captureDelayRow", "Verzögerung"}}) {
+        auto* container = options->findChild<QWidget*>(QLatin1StringView(row));
+        QVERIFY2(container && container->isVisible(), row);
+        const QList<QLabel*> labels = options->findChildren<QLabel*>();
+        QVERIFY2(std::any_of(labels.cbegin(), labels.cend(),
+                     [label](const QLabel* text) { return text->text() == QString::fromUtf8(label) && text->isVisible(); }),
+            label);
+    }
+    auto* delay = options->findChild<QComboBox*>(QStringLiteral("captureDelay"));
+    delay->setCurrentIndex(2);
+    QCOMPARE(QSettings().value(QStringLiteral("captureDelayIndex")).toInt(), 2);
+    // The target chosen is the one the capture button now stands for.
+    fixture.service.offered.systemPicker = int(CaptureAvailability::Unavailable);
+    auto* target = options->findChild<QComboBox*>(QStringLiteral("captureTarget"));
+    QVERIFY(fixture.window->findChild<QToolButton*>(QStringLiteral("primaryCaptureButton"))->isEnabled());
+    target->setCurrentIndex(target->findData(int(CaptureMode::SystemPicker)));
+    QVERIFY(!primary->isEnabled());
+    options->hide();
 
     // The cancel button hides while nothing can be cancelled.
     QAction* cancel = fixture.action(QStringLiteral("Abbrechen"));
@@ -372,6 +412,19 @@ void StudioLayoutTest::archiveBar()
         QVERIFY(!button->isEnabled());
         QVERIFY(!button->isCheckable());
         QCOMPARE(button->text(), QStringLiteral("Archiv ▾"));
+        QCOMPARE(button->toolTip(), QStringLiteral("Vorschau der letzten Aufnahmen (noch nicht verfügbar)"));
+        // It looks disabled: the look gives it the muted text of every
+        // disabled button of the window.
+        for (const bool dark : {false, true}) {
+            applyTheme(dark);
+            QVERIFY(fixture.show());
+            auto* undo = qobject_cast<QToolButton*>(fixture.window->findChild<QToolBar*>(QStringLiteral("captureToolbar"))
+                    ->widgetForAction(fixture.action(QStringLiteral("Rückgängig"))));
+            const QColor muted = undo->palette().color(QPalette::Disabled, QPalette::ButtonText);
+            QVERIFY(muted != undo->palette().color(QPalette::Active, QPalette::ButtonText));
+            QCOMPARE(button->palette().color(QPalette::Disabled, QPalette::ButtonText), muted);
+        }
+        qApp->setStyleSheet(QString());
         QVERIFY(!fixture.window->findChild<QWidget*>(QStringLiteral("manageArchiveButton")));
         auto* bar = fixture.window->findChild<QWidget*>(QStringLiteral("archiveBar"));
         QStringList names;
@@ -386,7 +439,7 @@ void StudioLayoutTest::archiveBar()
     CaptureArchive archive(root.path());
     ScriptedCaptureService service;
     MainWindow window(service, nullptr, &archive, nullptr, nullptr, nullptr, QString());
-    QVERIFY(!window.findChild<QToolButton*>(QStringLiteral("archiveButton"))->isEnabled());
+    QVERIFY(window.findChild<QToolButton*>(QStringLiteral("archiveButton"))->isCheckable());
     auto* usage = window.findChild<QLabel*>(QStringLiteral("archiveStorageUsage"));
     QCOMPARE(usage->text(), QStringLiteral("Archiv: 0 Bytes"));
     DocumentState capture;

@@ -158,7 +158,8 @@ void ToolStyleSettingsTest::loadedStyle_data()
 
     row("bold", text, {{key(text, "bold"), true}}, "bold", true);
     row("bold as text", text, {{key(text, "bold"), "true"}}, "bold", true);
-    row("bold as 1 is not a boolean", text, {{key(text, "bold"), "1"}}, "bold", false);
+    row("bold as 1", text, {{key(text, "bold"), "1"}}, "bold", true);
+    row("bold as 2 is not a boolean", text, {{key(text, "bold"), "2"}}, "bold", false);
     row("older global italic", text, {{"preferences/text/italic", true}}, "italic", true);
     row("tool overrides older underline", text,
         {{"preferences/text/underline", true}, {key(text, "underline"), false}}, "underline", false);

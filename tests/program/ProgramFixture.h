@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/MainWindowFixture.h"
+#include "mainwindow/ScriptedDesktop.h"
 #include "platform/windows/WindowsGamingEnvironment.h"
 #include "platform/windows/WindowsShortcuts.h"
 #include "program/RunningProgram.h"
@@ -9,57 +10,6 @@
 #include <QTemporaryDir>
 
 namespace orvanthelix::test {
-
-// A desktop whose panel support the test decides; it places the panel by
-// showing it and records what it is asked.
-class ScriptedDesktop final : public DesktopIntegration {
-    Q_OBJECT
-
-public:
-    WindowDecorationOption windowDecorationOption() const override { return {}; }
-    WindowDecorationState windowDecoration(bool) const override { return {}; }
-    void setDarkTitleBars(bool) override {}
-    void refreshOriginStatus() override {}
-    bool openWith(const QStringList&, QWidget*, QString*) override { return {}; }
-    void activateWindow(QWidget* window, const QString&) override { activated.append(window); }
-    bool minimizeInsteadOfHide(QWindow*) const override { return {}; }
-    void pinWindow(QWidget*) override {}
-    void watchClipboard(QObject*, std::function<void()>) override {}
-    void copyText(const QString&) override {}
-    void copyImage(const QImage&) override {}
-    bool panelSupported() const override { return supportsPanel; }
-    QString placePanel(QWidget* panel, QScreen*, PanelEdge, double) override
-    {
-        panel->show();
-        return QString();
-    }
-    ActivationReply sendCommand(const QString&, const QString& command, const QString& path) override
-    {
-        sent.append({command, path});
-        return reply;
-    }
-    ActivationReply sendPanelRequest(const QString&, int) override
-    {
-        sent.append({QStringLiteral("panel"), QString()});
-        return reply;
-    }
-    bool listen(const QString& dataDir) override
-    {
-        listened.append(dataDir);
-        return true;
-    }
-    void setActivationAllowed(std::function<bool()> allowed) override { activationAllowed = std::move(allowed); }
-
-    // A second instance's accepted request.
-    void hand(const QString& command, const QString& path = QString()) { Q_EMIT activationRequested(command, path); }
-
-    bool supportsPanel = true;
-    ActivationReply reply; // what every request of a second start gets
-    QList<QStringList> sent;
-    QList<QWidget*> activated;
-    QStringList listened;
-    std::function<bool()> activationAllowed;
-};
 
 // A recorder that only counts how often it is asked to probe.
 class CountingGamingRecorder final : public GamingRecordingService {

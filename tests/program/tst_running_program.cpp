@@ -4,6 +4,7 @@
 #include "capture/CapturePanel.h"
 #include "gaming/GamingController.h"
 #include "gaming/GamingPanel.h"
+#include "mainwindow/MainWindowPrompts.h"
 #include "platform/os/Clock.h"
 #include "platform/windows/WindowsDesktop.h"
 #include "program/BlackboxAutostart.h"
@@ -11,9 +12,12 @@
 #include "support/TestMain.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QListWidget>
 #include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStackedWidget>
 
 using namespace orvanthelix;
 using namespace orvanthelix::test;
@@ -59,6 +63,28 @@ public:
     QStringList shown;
 };
 
+// Records the dialogs the window runs and cancels them; asks nothing else.
+class DialogRecorder final : public MainWindowPrompts {
+public:
+    QMessageBox::StandardButton ask(QWidget*, const QString&, const QString&, QMessageBox::StandardButtons,
+        QMessageBox::StandardButton) override
+    {
+        return QMessageBox::Cancel;
+    }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&, QString*) override { return {}; }
+    QColor chooseColor(QWidget*, const QString&, const QColor&, bool) override { return {}; }
+    void inform(QWidget*, QMessageBox::Icon, const QString&, const QString&) override {}
+    int runDialog(QDialog& dialog) override
+    {
+        if (auto* pages = dialog.findChild<QListWidget*>(QStringLiteral("settingsNavigation")))
+            settingsPages.append(pages->count());
+        return QDialog::Rejected;
+    }
+
+    QList<int> settingsPages;
+};
+
 } // namespace
 
 class RunningProgramTest : public QObject {
@@ -73,8 +99,10 @@ private Q_SLOTS:
     void panelActivationWithoutPanelShowsTheEditor();
     void pendingAutostartReprobesOnItsSchedule();
     void panelEnabledActionHidesThePanelAndStoresIt();
+    void settingsOfferTheBlackboxPage();
     void recoveryActionNeedsCopiesAndNoCapture();
     void panelCaptureButtonStartsAPanelCapture();
+    void panelArchiveButtonTogglesTheArchiveView();
     void shutDownGoesInReverseOrderAndReleasesTheLockLast();
     void panelHandOffRetriesThenTellsTheUser();
 };
@@ -174,6 +202,18 @@ void RunningProgramTest::pendingAutostartReprobesOnItsSchedule()
     QVERIFY(!autostart.isPending());
 }
 
+void RunningProgramTest::settingsOfferTheBlackboxPage()
+{
+    ProgramFixture fixture;
+    RunningProgram& program = fixture.start();
+    auto owned = std::make_unique<DialogRecorder>();
+    DialogRecorder* prompts = owned.get();
+    program.mainWindow().setPrompts(std::move(owned));
+    program.mainWindow().findChild<QAction*>(QStringLiteral("settingsAction"))->trigger();
+    // The replay session reached the window.
+    QCOMPARE(prompts->settingsPages, QList<int>{7});
+}
+
 void RunningProgramTest::panelEnabledActionHidesThePanelAndStoresIt()
 {
     ProgramFixture fixture;
@@ -192,7 +232,7 @@ void RunningProgramTest::panelEnabledActionHidesThePanelAndStoresIt()
     // A change in the settings dialog reaches the check mark once.
     QSettings().setValue(QStringLiteral("capturePanel/enabled"), true);
     QSignalSpy toggles(enabled, &QAction::toggled);
-    Q_EMIT program.mainWindow().settingsChanged();
+    program.mainWindow().applySettings();
     QVERIFY(enabled->isChecked());
     QVERIFY(toggles.isEmpty());
     QTRY_VERIFY(panel->isVisible());
@@ -218,6 +258,18 @@ void RunningProgramTest::panelCaptureButtonStartsAPanelCapture()
     Q_EMIT program.capturePanel()->captureRequested();
     QCOMPARE(captureUi.size(), 1);
     QTRY_COMPARE(fixture.captureService->requests.size(), 1);
+}
+
+void RunningProgramTest::panelArchiveButtonTogglesTheArchiveView()
+{
+    ProgramFixture fixture;
+    RunningProgram& program = fixture.start();
+    auto* stack = program.mainWindow().findChild<QStackedWidget*>(QStringLiteral("mediaWorkspace"));
+    Q_EMIT program.capturePanel()->archiveRequested();
+    QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("archiveWorkspace"));
+    QVERIFY(program.mainWindow().isVisible());
+    Q_EMIT program.capturePanel()->archiveRequested();
+    QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("editorCanvas"));
 }
 
 void RunningProgramTest::shutDownGoesInReverseOrderAndReleasesTheLockLast()

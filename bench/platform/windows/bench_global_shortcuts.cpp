@@ -14,6 +14,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 #include <xcb/xcb_keysyms.h>
 
 using namespace orvanthelix;
@@ -65,7 +67,7 @@ void BM_CheckOfEightGrabs(benchmark::State& state)
     ungrabAll();
     x->sync();
 }
-BENCHMARK(BM_CheckOfEightGrabs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckOfEightGrabs)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 void BM_Enable(benchmark::State& state)
 {
@@ -80,7 +82,7 @@ void BM_Enable(benchmark::State& state)
     }
     shortcuts.disable();
 }
-BENCHMARK(BM_Enable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Enable)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 } // namespace
 
@@ -91,6 +93,10 @@ int main(int argc, char** argv)
     qputenv("ORVANTHELIX_DESKTOP", "x11");
     bench::defaultToOffscreenPlatform();
     QApplication app(argc, argv);
+    if (!os::x11::X11Connection::open({}, nullptr)) {
+        std::fprintf(stderr, "this benchmark needs an X server\n");
+        return 1;
+    }
     QTemporaryDir settings;
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());

@@ -51,6 +51,8 @@ CaptureArchiveDialog::CaptureArchiveDialog(CaptureArchive* archive, QWidget* par
     m_list->setTextElideMode(Qt::ElideRight);
     m_list->setFrameShape(QFrame::NoFrame);
     layout->addWidget(m_list, 1);
+    // Focus given to the page goes where Enter and Delete act.
+    setFocusProxy(m_list);
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("archiveWorkspaceStatus"));

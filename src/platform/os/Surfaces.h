@@ -29,6 +29,10 @@ public:
     // Asks the window manager to draw the window's frame in its dark or its
     // light variant; false when the system refused.
     virtual bool setDarkDecoration(quint64 window, bool dark) = 0;
+    // Whether a compositing manager composes the desktop, so that the
+    // translucent parts of a window show what lies beneath (without one they
+    // show black). Asked anew at every call.
+    virtual bool compositingManagerRuns() const = 0;
 };
 
 } // namespace orvanthelix::os

@@ -46,6 +46,7 @@ bool UnavailableBackend::excludeFromCapture(quint64) { return false; }
 bool UnavailableBackend::isExcludedFromCapture(quint64) const { return false; }
 bool UnavailableBackend::makeClickThrough(quint64) { return false; }
 bool UnavailableBackend::setDarkDecoration(quint64, bool) { return false; }
+bool UnavailableBackend::compositingManagerRuns() const { return false; }
 bool UnavailableBackend::isSupported() const { return false; }
 std::optional<QRect> UnavailableBackend::windowRect(quint64) const { return std::nullopt; }
 std::unique_ptr<WindowFrameStream> UnavailableBackend::openStream(quint64, bool) { return nullptr; }

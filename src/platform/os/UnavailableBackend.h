@@ -57,6 +57,7 @@ private:
     bool isExcludedFromCapture(quint64 window) const override;
     bool makeClickThrough(quint64 window) override;
     bool setDarkDecoration(quint64 window, bool dark) override;
+    bool compositingManagerRuns() const override;
     bool isSupported() const override;
     std::optional<QRect> windowRect(quint64 window) const override;
     std::unique_ptr<WindowFrameStream> openStream(quint64 window, bool withCursor) override;

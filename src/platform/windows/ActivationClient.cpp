@@ -66,7 +66,8 @@ ActivationReply sendActivationPanelRequest(const QString& dataDir, int timeoutMs
     ActivationReply answer;
     do {
         answer = sendActivationCommand(dataDir, QStringLiteral("panel"), QString());
-        if (answer.accepted())
+        // Only a silent instance may still be starting; a refusal stands.
+        if (answer.refusal != ActivationRefusal::Unanswered)
             return answer;
         QThread::msleep(kRetryPauseMs);
     } while (os::steadyClockMs() - start < timeoutMs);

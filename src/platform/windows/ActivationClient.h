@@ -15,9 +15,9 @@ namespace orvanthelix::windows {
 // reply.
 ActivationReply sendActivationCommand(const QString& dataDir, const QString& command, const QString& path);
 
-// Sends "panel" until it is accepted or timeoutMs have passed on the
-// system's monotonic clock; at least one attempt, 40 ms apart. The answer
-// is that of the last attempt.
+// Sends "panel" until an instance answers or timeoutMs have passed on the
+// system's monotonic clock; at least one attempt, 40 ms apart. The first
+// answer, acceptance or refusal, ends it; else the answer is Unanswered.
 ActivationReply sendActivationPanelRequest(const QString& dataDir, int timeoutMs);
 
 } // namespace orvanthelix::windows

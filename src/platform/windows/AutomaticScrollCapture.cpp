@@ -24,7 +24,7 @@ CaptureOutcome unsupported()
     failure.status = int(OutcomeStatus::Failed);
     failure.reason = int(OutcomeReason::Unsupported);
     failure.message = QCoreApplication::translate("WindowsPlatform",
-                                                  "Kein eindeutiger zugänglicher Windows-Scrollbereich verfügbar.");
+                                                  "Kein eindeutiger zugänglicher Scrollbereich verfügbar.");
     return failure;
 }
 

@@ -36,7 +36,7 @@ QString presentCaptureSurface(QWidget* surface, QScreen* screen, const QRect& ge
                               bool excludeFromCapture)
 {
     if (!surface || !screen || geometry.isEmpty())
-        return QCoreApplication::translate("WindowsPlatform", "Die Windows-Aufnahmefläche ist nicht verfügbar.");
+        return QCoreApplication::translate("WindowsPlatform", "Die Aufnahmefläche ist nicht verfügbar.");
 
     surface->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     addWindowFlag(surface, Qt::WindowStaysOnTopHint);

@@ -80,7 +80,7 @@ DesktopSnapshot captureDesktop(bool withoutWindows)
             const QImage grab = grabScreenRect(monitor.physical);
             if (grab.isNull()) {
                 snapshot.error = QCoreApplication::translate("WindowsPlatform",
-                    "Windows konnte die sichtbaren Bildschirmpixel nicht lesen.");
+                    "Die sichtbaren Bildschirmpixel konnten nicht gelesen werden.");
                 return snapshot;
             }
             snapshot.monitorImages.insert(monitor.deviceName, grab);

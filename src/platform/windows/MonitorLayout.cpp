@@ -106,7 +106,7 @@ QList<MonitorGeometry> monitorLayout(QString* error)
     if (!validateMonitorLayout(monitors, screens, &layout)) {
         if (error)
             *error = QCoreApplication::translate("WindowsPlatform",
-                                                 "Die Windows-Monitorgeometrie ist nicht eindeutig verfügbar.");
+                                                 "Die Monitorgeometrie ist nicht eindeutig verfügbar.");
         return {};
     }
     std::sort(layout.begin(), layout.end(),

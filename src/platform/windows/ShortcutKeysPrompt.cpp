@@ -14,13 +14,18 @@ std::optional<QList<QKeySequence>> DialogShortcutKeysPrompt::askForKeys(QWidget*
                                                                         const QList<ShortcutKeyField>& fields)
 {
     QDialog dialog(parent);
-    dialog.setWindowTitle(QCoreApplication::translate("WindowsPlatform", "Globale Windows-Tastenkürzel"));
+    dialog.setWindowTitle(QCoreApplication::translate("WindowsPlatform", "Globale Tastenkürzel"));
     dialog.setModal(true);
     auto* form = new QFormLayout(&dialog);
     QList<OneCombinationKeyEdit*> edits;
+    QList<QKeySequence> shown;
+    for (const ShortcutKeyField& field : fields)
+        shown.append(field.keys);
     for (const ShortcutKeyField& field : fields) {
         auto* edit = new OneCombinationKeyEdit(field.keys, &dialog);
         edit->setObjectName(field.name);
+        // Every field fits the longest key the dialog shows.
+        edit->fitKeys(shown);
         form->addRow(field.label, edit);
         edits.append(edit);
     }

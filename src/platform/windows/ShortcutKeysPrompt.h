@@ -27,7 +27,7 @@ public:
     virtual std::optional<QList<QKeySequence>> askForKeys(QWidget* parent, const QList<ShortcutKeyField>& fields) = 0;
 };
 
-// "Globale Windows-Tastenkürzel": a form with one single-combination key
+// "Globale Tastenkürzel": a form with one single-combination key
 // edit per field, OK and Cancel.
 class DialogShortcutKeysPrompt final : public ShortcutKeysPrompt {
 public:

@@ -15,7 +15,7 @@ constexpr qint64 kFrameTimeoutMs = 5000;
 
 int failStart(WindowCaptureSession* session)
 {
-    session->error = QObject::tr("Die isolierte Windows-Fensteraufnahme konnte nicht gestartet werden.");
+    session->error = QObject::tr("Die isolierte Fensteraufnahme konnte nicht gestartet werden.");
     return 3;
 }
 

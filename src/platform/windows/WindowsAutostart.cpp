@@ -20,6 +20,14 @@ bool isOwnEntry(const QByteArray& entry)
     return desktopEntryValue(entry, QLatin1StringView("Exec")) == WindowsAutostart::expectedExec();
 }
 
+// The session skips an entry that says so (the desktop's own switch for
+// autostart entries writes these keys).
+bool isSwitchedOff(const QByteArray& entry)
+{
+    return desktopEntryValue(entry, QLatin1StringView("Hidden")) == QLatin1StringView("true")
+        || desktopEntryValue(entry, QLatin1StringView("X-GNOME-Autostart-enabled")) == QLatin1StringView("false");
+}
+
 } // namespace
 
 WindowsAutostart::WindowsAutostart(os::Autostart* entries)
@@ -53,7 +61,7 @@ AutostartStatus WindowsAutostart::status() const
     if (!read.entry)
         return {false, true, QString()};
     const bool own = isOwnEntry(*read.entry);
-    return {own, true, own ? QString() : foreignEntryMessage()};
+    return {own && !isSwitchedOff(*read.entry), true, own ? QString() : foreignEntryMessage()};
 }
 
 bool WindowsAutostart::setEnabled(bool enable, QString* error)
@@ -64,7 +72,7 @@ bool WindowsAutostart::setEnabled(bool enable, QString* error)
         return false;
     };
     const QString notSaved = QCoreApplication::translate(
-        "WindowsPlatform", "Der benutzerbezogene Windows-Autostart konnte nicht gespeichert werden.");
+        "WindowsPlatform", "Der benutzerbezogene Autostart konnte nicht gespeichert werden.");
 
     os::Autostart& area = entries();
     const os::AutostartEntryRead read = area.readEntry();

@@ -27,7 +27,7 @@ constexpr qint64 kGameDisplayWaitMs = 1500;
 
 QString WindowsCaptureService::notAvailableText()
 {
-    return tr("Diese Windows-Aufnahmeart ist noch nicht verfügbar.");
+    return tr("Diese Aufnahmeart ist noch nicht verfügbar.");
 }
 
 QString WindowsCaptureService::windowUnavailableText()
@@ -52,7 +52,8 @@ WindowsCaptureService::WindowsCaptureService(std::unique_ptr<VideoRecordingServi
     m_videoPanel.setStartPermission([this] { return !videoPermission || videoPermission(); });
     m_overlay.setWindowSelectionEnabled(true);
     m_overlay.setRequiresWindowPreview(true);
-    m_overlay.setManualScrollAvailable(false);
+    // The screen road needs no window stream, so manual scrolling always works.
+    m_overlay.setManualScrollAvailable(true);
     // The panels' windows are seen in captures.
     const auto presentPanel = [](QWidget* window, QScreen* screen, const QRect& geometry, bool activate) {
         return presentCaptureSurface(window, screen, geometry, activate, false);
@@ -82,12 +83,7 @@ WindowsCaptureService::WindowsCaptureService(std::unique_ptr<VideoRecordingServi
             Q_EMIT confirmingClipboardSelection(m_activeRequest.id);
     });
     connect(&m_overlay, &Overlay::selectedVideoRegion, this, &WindowsCaptureService::videoRegionSelected);
-    // The scrolling hand-offs are not offered yet; should one be reported,
-    // the request ends instead of staying open without any user interface.
-    const auto handOffUnavailable = [this] { fail(OutcomeReason::Unsupported, notAvailableText()); };
-    connect(&m_overlay, &Overlay::selectedManualScrollRegion, this, handOffUnavailable);
-    connect(&m_overlay, &Overlay::selectedScrollWindow, this, handOffUnavailable);
-    connect(&m_overlay, &Overlay::selectedScrollRegion, this, handOffUnavailable);
+    setUpScrollFlows();
     connect(&m_accessibility, &ElementAccessibilityService::resolved, this,
             &WindowsCaptureService::accessibilityResolved);
     connectVideoFlow();
@@ -126,18 +122,27 @@ WindowsCaptureService::WindowsCaptureService(std::unique_ptr<VideoRecordingServi
 
 WindowsCaptureService::~WindowsCaptureService()
 {
+    // The scrolling task reads the cancel flag until it returns; its queued
+    // texts and its finished signal die with this object.
+    m_scrollCancel = true;
+    m_scrollWatcher.disconnect(this);
     m_accessibility.cancel();
     m_pollTimer->stop();
     resetWindowCaptureSession(m_captureSession);
+    m_scrollWatcher.waitForFinished();
     // The overlay goes last, with its surfaces: nothing it does then may
     // reach this service, whose other members are gone by that time.
     m_overlay.disconnect(this);
     m_recording.disconnect(this);
     m_videoPanel.disconnect(this);
+    m_manualScroll.disconnect(this);
+    m_manualScrollPanel.disconnect(this);
     for (QWidget* surface : m_overlay.surfaceWidgets())
         surface->removeEventFilter(this);
     m_activeRequest = CaptureRequest();
     m_videoFlowActive = false;
+    m_scrollRunning = false;
+    m_manualScrollActive = false;
 }
 
 void WindowsCaptureService::watchScreen(QScreen* screen)
@@ -166,7 +171,7 @@ CaptureCapabilities WindowsCaptureService::capabilities() const
     capabilities.region = availability;
     capabilities.colorPicker = availability;
     capabilities.selectionTools = availability;
-    capabilities.description = monitors ? tr("Windows: Fenster, Bereiche und Farbpipette; Scrollaufnahme und "
+    capabilities.description = monitors ? tr("Linux (X11): Fenster, Bereiche und Farbpipette; Scrollaufnahme und "
                                              "Website-Erkennung bei eindeutig zugänglichen Fenstern.")
                                         : error;
     return capabilities;
@@ -201,6 +206,15 @@ void WindowsCaptureService::cancel(const QString& requestId)
 {
     if (!isRunning(requestId))
         return;
+    if (m_manualScrollActive) {
+        m_manualScroll.cancel(); // a running capture ends the request with its outcome
+        if (!isRunning(requestId))
+            return;
+    }
+    if (m_scrollRunning) {
+        m_scrollCancel = true; // the task's outcome ends the request
+        return;
+    }
     if (m_videoFlowActive && m_recording.state() != VideoRecordingState::Idle) {
         cancelVideoFlow(); // the recording's outcome ends the request
         return;
@@ -298,6 +312,7 @@ void WindowsCaptureService::showOverlay(const QString& requestId)
         selectionMode = SelectionMode::RegionOnly;
 
     m_overlay.setWindowSelectionEnabled(m_gameWindowId.isEmpty());
+    m_overlay.setManualScrollAvailable(true);
     const VideoRecordingCapabilities video = m_recording.capabilities();
     const bool game = m_activeRequest.gameCapture;
     m_overlay.setVideoAvailability(video.available && !game, game ? QString() : video.description);
@@ -343,6 +358,7 @@ void WindowsCaptureService::finish(CaptureOutcome outcome)
     const QString requestId = m_activeRequest.id;
     m_activeRequest = CaptureRequest();
     m_videoFlowActive = false;
+    m_scrollRunning = false;
     m_windowResolutions.clear();
     stopWindowPreview();
     m_accessibility.cancel();
@@ -359,6 +375,8 @@ void WindowsCaptureService::finish(CaptureOutcome outcome)
     m_gameDisplayId.clear();
     m_isolatedImages.clear();
     stopLayoutWait();
+    m_manualScrollActive = false;
+    m_manualScrollWindowId.clear();
     m_manualScroll.cancel();
     m_manualScrollPanel.dismiss();
     m_pendingOutcome.reset();
@@ -367,7 +385,9 @@ void WindowsCaptureService::finish(CaptureOutcome outcome)
 
     outcome.capturedAt = m_captureTime;
     m_captureTime = QDateTime();
+    m_progressDialog.reset();
     m_overlay.cancel();
+    m_overlay.stop(); // lets go of the frozen desktop (up to 256 MiB) now
     m_videoPanel.reset();
     // A take that was prepared but will never be started (the controls
     // failed before the countdown ended) would block the next one; its

@@ -13,14 +13,17 @@
 #include "video/recording/VideoCapturePanel.h"
 
 #include <QDateTime>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QList>
 #include <QMap>
+#include <QProgressDialog>
 #include <QRect>
 #include <QRectF>
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -40,8 +43,13 @@ namespace orvanthelix::windows {
 // which also tell which of their accessible elements the frozen desktop
 // really shows. A region chosen for video hands the request to the
 // recording controls and the pausable recording, and it ends with the
-// recording's outcome. Destroying the service ends a running request without
-// any signal. GUI thread only.
+// recording's outcome. A window's scroll area, or a band of it, goes to the
+// automatic scrolling capture, which runs on the thread pool behind a small
+// progress dialog with its cancel button; a pending selection inside one
+// window goes to the manual scrolling capture and its control panel. Both
+// end the request with the stitched picture. Destroying the service ends a
+// running request without any signal, after waiting for a scrolling task.
+// GUI thread only.
 class WindowsCaptureService final : public CaptureService {
     Q_OBJECT
 
@@ -57,6 +65,10 @@ public:
     void capture(const CaptureRequest& request) override;
     void cancel(const QString& requestId) override;
     bool isRecordingVideo() const override;
+
+    // How long the automatic scrolling task waits before it starts, so that
+    // the overlay has left the screen; 200 ms unless a test sets it.
+    void setScrollStartDelay(int milliseconds);
 
 protected:
     // Watches the surfaces in the measuring and text modes, where a click
@@ -131,6 +143,14 @@ private:
     // cancel() of a request whose video flow runs.
     void cancelVideoFlow();
 
+    // The scrolling hand-offs (WindowsCaptureServiceScroll.cpp).
+    void setUpScrollFlows();
+    void startScroll(const QString& windowId, const QRectF& logicalRect);
+    void scrollFinished();
+    void manualScrollRegionSelected(const QRectF& logicalRect);
+    // Either scrolling capture belongs to the running request.
+    bool scrollFlowActive() const;
+
     // Accessibility answers.
     void requestWindowList(const QString& requestId, const DesktopSnapshot& listing, const QString& foregroundId);
     void resolveWindow(const QString& windowId);
@@ -145,6 +165,9 @@ private:
     VideoCapturePanel m_videoPanel{this};
     ManualScrollPanel m_manualScrollPanel{this};
     ManualScrollController m_manualScroll{this};
+    QRectF m_manualScrollRect;              // logical region of the manual scrolling capture
+    bool m_manualScrollActive = false;      // a manual scrolling capture belongs to the running request
+    QString m_manualScrollWindowId;         // its window
     DesktopSnapshot m_snapshot;             // the frozen desktop of the running request
     CaptureRequest m_activeRequest;         // an empty id: idle
     QSet<QString> m_usedRequestIds;         // every id ever passed to capture(); never cleared
@@ -177,8 +200,16 @@ private:
     QMap<QString, WindowResolution> m_windowResolutions;
     bool m_videoFlowActive = false; // a region was accepted for video; isRecordingVideo()
     QString m_videoWindowId;        // the window the video region lies on, when detection asked for it
-    QString m_flowApplication;      // noted for the video outcome
+    QString m_flowApplication;      // noted for the video and scrolling outcomes
     QString m_flowWebsite;
+    // The automatic scrolling capture: its dialog (a top-level window of its
+    // own), its task, whose only shared state is the cancel flag, and
+    // whether it runs.
+    QProgressDialog m_progressDialog;
+    QFutureWatcher<CaptureOutcome> m_scrollWatcher;
+    std::atomic<bool> m_scrollCancel{false};
+    bool m_scrollRunning = false;
+    int m_scrollStartDelayMs = 200;
 };
 
 } // namespace orvanthelix::windows

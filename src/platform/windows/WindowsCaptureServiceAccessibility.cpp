@@ -90,15 +90,15 @@ void WindowsCaptureService::accessibilityResolved(const QString& requestId, cons
     m_overlay.setScrollableRegion(windowId, !viewport.isEmpty(), viewport);
 
     // Elements show once the live frame taken from now on confirms them.
-    if (windowId == m_hoveredWindowId && !m_videoFlowActive && m_overlay.isActive()
+    if (windowId == m_hoveredWindowId && !m_videoFlowActive && !scrollFlowActive() && m_overlay.isActive()
         && !m_overlay.isSelectionPending()) {
         m_liveFrame = QImage();
         publishVisibleRegions(windowId);
         if (modeIs(CaptureMode::WindowOrRegion))
             startWindowPreview(windowId);
     }
-    // A website learnt while recording goes with the video.
-    if (windowId == m_videoWindowId && m_activeRequest.detectWebsite)
+    // A website learnt while recording or scrolling goes with the outcome.
+    if ((windowId == m_videoWindowId || windowId == m_manualScrollWindowId) && m_activeRequest.detectWebsite)
         m_flowWebsite = resolution.website;
     if (parkedHere) {
         CaptureOutcome outcome = *m_pendingOutcome;
@@ -110,7 +110,7 @@ void WindowsCaptureService::accessibilityResolved(const QString& requestId, cons
 void WindowsCaptureService::publishVisibleRegions(const QString& windowId)
 {
     if (m_activeRequest.id.isEmpty() || windowId != m_hoveredWindowId || !m_overlay.isActive()
-        || m_overlay.isSelectionPending() || !windowUnchanged(windowId))
+        || m_overlay.isSelectionPending() || m_videoFlowActive || scrollFlowActive() || !windowUnchanged(windowId))
         return;
     const WindowIdentity identity = m_snapshot.identities.value(windowId);
     // The overlay shows the window's still cut from the snapshot: the same

@@ -168,7 +168,8 @@ void WindowsCaptureService::windowHovered(const QString& windowId)
             m_overlay.setWindowPreview(windowId, m_snapshot.image, QRectF(m_snapshot.logicalBounds));
         return;
     }
-    if (m_activeRequest.id.isEmpty() || !m_overlay.isActive() || m_overlay.isSelectionPending())
+    if (m_activeRequest.id.isEmpty() || !m_overlay.isActive() || m_overlay.isSelectionPending() || m_videoFlowActive
+        || scrollFlowActive())
         return;
     stopWindowPreview();
     m_hoveredWindowId = windowId;
@@ -206,7 +207,8 @@ bool WindowsCaptureService::previewAllowed(const QString& windowId) const
 {
     // A drag in progress has stopped the preview; an answer arriving then
     // does not start it again.
-    return !m_activeRequest.id.isEmpty() && !m_videoFlowActive && m_overlay.isActive() && !m_overlay.isSelectionPending()
+    return !m_activeRequest.id.isEmpty() && !m_videoFlowActive && !scrollFlowActive() && m_overlay.isActive()
+        && !m_overlay.isSelectionPending()
         && !m_overlay.state().regionDragging && windowUnchanged(windowId);
 }
 

@@ -58,26 +58,29 @@ void WindowsDesktop::refreshOriginStatus()
     QTimer::singleShot(0, this, [this] {
         Q_EMIT originStatusChanged(QCoreApplication::translate(
             "WindowsPlatform",
-            "Windows erkennt die zugeordnete Anwendung. Website-Erkennung ist noch nicht verfügbar; Website-Angaben bleiben leer."));
+            "Die zugeordnete Anwendung wird erkannt. Website-Erkennung ist noch nicht verfügbar; Website-Angaben bleiben leer."));
     });
 }
 
-bool WindowsDesktop::openWith(const QStringList& files, QWidget* parent, QString* error)
+bool WindowsDesktop::openWith(const QStringList& files, QWidget* parent, QString*)
 {
     if (files.isEmpty() || files.size() > kOpenWithLimit)
         return false;
-    const quint64 parentWindow = parent ? surfaceHandle(parent->window()) : 0;
     for (const QString& file : files) {
         const QFileInfo info(file);
         if (info.isRelative() || !info.isFile())
             return false;
-        if (!os::openWithChooser(file, parentWindow)) {
-            if (error)
-                *error = QCoreApplication::translate(
-                    "WindowsPlatform", "Die Windows-Anwendungsauswahl wurde abgebrochen oder konnte nicht geöffnet werden.");
-            return false;
-        }
     }
+    const quint64 parentWindow = parent ? surfaceHandle(parent->window()) : 0;
+    auto* chooser = new os::OpenWithChooser(this);
+    connect(chooser, &os::OpenWithChooser::finished, this, [this, chooser](bool offered) {
+        chooser->deleteLater();
+        Q_EMIT openWithFinished(offered,
+            offered ? QString()
+                    : QCoreApplication::translate("WindowsPlatform",
+                          "Die Anwendungsauswahl wurde abgebrochen oder konnte nicht geöffnet werden."));
+    });
+    chooser->offer(files, parentWindow);
     return true;
 }
 
@@ -132,6 +135,23 @@ void WindowsDesktop::copyImage(const QImage& image)
 bool WindowsDesktop::panelSupported() const
 {
     return os::activeBackend().isAvailable();
+}
+
+bool WindowsDesktop::watchCompositing()
+{
+    m_composites = os::activeBackend().surfaces().compositingManagerRuns();
+    if (!m_compositingWatch) {
+        m_compositingWatch = new QTimer(this);
+        m_compositingWatch->setObjectName(QStringLiteral("compositingWatch"));
+        m_compositingWatch->setInterval(kCompositingPollMs);
+        connect(m_compositingWatch, &QTimer::timeout, this, [this] {
+            const bool composites = os::activeBackend().surfaces().compositingManagerRuns();
+            if (composites != std::exchange(m_composites, composites))
+                Q_EMIT compositingChanged(composites);
+        });
+        m_compositingWatch->start();
+    }
+    return m_composites;
 }
 
 QString WindowsDesktop::placePanel(QWidget* panel, QScreen* screen, PanelEdge edge, double offset)

@@ -3,6 +3,8 @@
 #include "platform/windows/ActivationServer.h"
 #include "services/DesktopIntegration.h"
 
+class QTimer;
+
 namespace orvanthelix::windows {
 
 // The desktop integration of this platform: frameless editor windows (with
@@ -29,6 +31,8 @@ public:
     void copyImage(const QImage& image) override;
     bool panelSupported() const override;
     QString placePanel(QWidget* panel, QScreen* screen, PanelEdge edge, double offset) override;
+    // Asks the desktop layer, and again every kCompositingPollMs.
+    bool watchCompositing() override;
     ActivationReply sendCommand(const QString& dataDir, const QString& command, const QString& path) override;
     ActivationReply sendPanelRequest(const QString& dataDir, int timeoutMs) override;
     bool listen(const QString& dataDir) override;
@@ -37,11 +41,14 @@ public:
     // How long an activation connection may stay (ActivationServer::kConnectionLimitMs).
     void setActivationConnectionLimit(int ms);
 
-    // The most files openWith offers at once.
-    static constexpr int kOpenWithLimit = 32;
+    // How often a compositing manager's start or end is looked for (the
+    // timer "compositingWatch").
+    static constexpr int kCompositingPollMs = 2000;
 
 private:
     ActivationServer m_activation;
+    QTimer* m_compositingWatch = nullptr; // made by the first watchCompositing
+    bool m_composites = true;
 };
 
 } // namespace orvanthelix::windows

@@ -211,7 +211,7 @@ void WindowsGamingRecorder::prepare(const GamingRecordingOptions& options)
         if (windowCaptureSupported())
             chooseMonitor(0); // the first monitor sets the size of the frame canvas
         else
-            fail(tr("Die Blackbox benötigt Windows Graphics Capture."));
+            fail(tr("Die Blackbox benötigt die isolierte Fensteraufnahme (X11 Composite)."));
     } else if (m_options.monitor.isNull()) {
         askForMonitor();
     } else {

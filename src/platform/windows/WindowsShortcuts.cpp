@@ -35,7 +35,7 @@ QString label(const ShortcutAction& action)
 
 QString activeMessage()
 {
-    return QCoreApplication::translate("WindowsPlatform", "Globale Windows-Tastenkürzel sind aktiv.");
+    return QCoreApplication::translate("WindowsPlatform", "Globale Tastenkürzel sind aktiv.");
 }
 
 int availabilityOf(const os::Backend& backend)

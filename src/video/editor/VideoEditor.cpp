@@ -68,6 +68,7 @@ VideoEditor::VideoEditor(QWidget* parent)
 
     reloadPreferences();
     updateControls();
+    refreshPropertiesPanel();
     applyEditorTheme();
     // Last, so that the filter never sees a half-built editor.
     qApp->installEventFilter(this);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "document/Document.h"
+#include "editor/EditorView.h"
 #include "video/editor/ClipSelection.h"
 #include "video/editor/FrameTimeNormalizer.h"
 #include "video/editor/NoticeKind.h"
 #include "video/editor/PlaybackSegments.h"
+#include "video/editor/PresentationPreview.h"
 #include "video/editor/TrackRenderJob.h"
 #include "video/editor/TrackRowAction.h"
 #include "video/editor/VideoExportSource.h"
@@ -14,6 +16,7 @@
 #include "video/model/VideoTimeline.h"
 #include "video/widgets/MediaClipMovePreview.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
@@ -22,12 +25,16 @@
 #include <QPointF>
 #include <QPointer>
 #include <QProcess>
+#include <QRectF>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QTransform>
+#include <QVariant>
 #include <QVideoFrame>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -47,11 +54,12 @@ class QToolBar;
 class QToolButton;
 class QVBoxLayout;
 class QVideoSink;
+template <typename T>
+class QFutureWatcher;
 
 namespace orvanthelix {
 
 class CutMarkers;
-class EditorView;
 class TrackGutter;
 class LaneLayoutScheduler;
 class PlaybackHoverOverlay;
@@ -181,6 +189,36 @@ public:
     // that delay. Tests switch it off to see what raw times do.
     void setFrameTimeCorrection(bool enabled);
 
+    // The composed picture. The canvas shows a preview composed off the GUI
+    // thread; these tell the host whether that preview shows the playhead
+    // exactly, bring the display there before a screen capture, and give the
+    // archive its card picture.
+    bool isPreviewReady() const;
+    bool prepareForCapture();
+    QImage thumbnailImage() const;
+    // The part of the source frame (overlay coordinates) the canvas shows.
+    QRectF visibleVideoRect() const;
+    // The frame on display at full size with everything the state draws,
+    // edits not yet written to the timeline included.
+    QImage composeCurrentFrame(const DocumentState& state);
+    // The preview on display: its picture and timeline time (-1 none).
+    const QImage& displayedImage() const { return m_displayedImage; }
+    qint64 displayTimeMs() const { return m_displayTimeMs; }
+    // Runs one preview composition; the default hands it to the global
+    // thread pool. Tests hold results back with their own.
+    using PreviewTask = std::function<QFuture<VideoPreviewResult>(const PresentationPreviewInputs&)>;
+    void setPreviewTask(PreviewTask task);
+
+    // Overlays, selected alike on the canvas, the overlay lane and the sidebar.
+    const QString& selectedOverlayId() const { return m_selectedOverlayId; }
+    // The canvas tool (an EditorView::Tool); Crop becomes Select.
+    void setTool(int tool);
+    bool applyStyleToAllOverlays(const QString& property, const QVariant& value);
+    // What Delete would remove: the canvas object, the zoom section, the
+    // overlay or the marked clips, in that order.
+    bool canDeleteSelection() const;
+    bool deleteSelection();
+
     // What the host reads and drives directly.
     VideoTimeline& timeline() { return m_timeline; }
     Document& overlayDocument() { return m_overlayDocument; }
@@ -224,6 +262,65 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The canvas hooks, the frame geometry and frame capture (VideoEditorCanvas.cpp).
+    void installCanvasHooks();
+    EditorView::InteractionGeometry interactionGeometry();
+    QImage colorPickSourceImage();
+    // The presentation the picture shows: the panel's pending one, else the timeline's.
+    const VideoPresentation& shownPresentation() const;
+    QRectF webcamElementRect() const;
+    bool isWebcamElementAvailable() const;
+    bool hitsWebcamElement(QPointF point, const QRectF& rect) const;
+    bool isOverlaySelectable(const QString& id) const;
+    void captureFrame();
+    void selectWebcamElement();
+    void centerWebcam(bool horizontal);
+    // The cursor track for a moment of the recording; none where the moment
+    // does not come from it.
+    VideoCursorTrack cursorTrackFor(qint64 sourceMs) const;
+    // The webcam picture for a source time, converted once per cached frame.
+    QImage webcamPictureAt(qint64 sourceMs);
+
+    // The presentation preview (VideoEditorPreview.cpp).
+    QImage renderCanvasImage(const DocumentState& state);
+    void startPresentationPreview();
+    struct PreviewRun;
+    void applyPresentationPreview(QFutureWatcher<VideoPreviewResult>* watcher, const PreviewRun& run);
+    void resetPresentationPreview(bool keepCurrent);
+    void startPresentationTimer();
+    void forgetDisplay();
+    bool isComposedFrameCurrent() const;
+    bool zoomFrameMatches(const QImage& frame, const QImage& webcam, qint64 timeMs, qint64 sourceMs,
+        const VideoPresentation& zoomPresentation, const QList<Annotation>& annotations) const;
+
+    // Overlay editing and selection (VideoEditorOverlays.cpp).
+    void rebuildOverlayDocument();
+    void applyOverlayDocumentEdit();
+    void selectOverlay(const QString& id, bool seekIntoView);
+    void applyOverlayTimingFields();
+    void applyOverlayLaneTiming(const QString& id, qint64 inMs, qint64 outMs);
+    void splitAtPlayhead();
+    void closeToolSection();
+    void followCanvasSelection(const QString& id);
+    void followCanvasTool(EditorView::Tool tool);
+
+    // Keys, presses and click-to-play across the window (VideoEditorInput.cpp).
+    bool handleEditorKey(QKeyEvent* event);
+    void handleWindowPress(QWidget* widget);
+    void followCanvasViewport(QObject* watched, QEvent* event);
+    void runClickAction(bool playingAtPress, qint64 pressLoadGeneration);
+    bool isPlaybackClickPoint(QPoint viewportPos) const;
+    void updatePlaybackHover();
+    // Nothing loads, asks, exports, and the host is not busy.
+    bool isNothingBusy() const { return !isBlocked(); }
+    // The canvas scene's focus is a text being typed.
+    bool isTypingOnCanvas() const;
+
+    // The properties page (VideoEditorProperties.cpp).
+    void refreshPropertiesPanel();
+    void refreshRecordedSources();
+    void setRecordedSourceVisible(const QString& key, bool visible);
+
     // Construction (VideoEditorWorkspace.cpp, VideoEditorSidebar.cpp).
     void createActions();
     void buildToolBar();
@@ -243,6 +340,7 @@ private:
 
     // Wiring (VideoEditorWiring.cpp).
     void connectParts();
+    void connectCanvas();
     void connectTrackWidget(QWidget* widget, const QString& trackId);
     void disconnectEditorSignals(QObject* object);
 
@@ -650,6 +748,64 @@ private:
     bool m_syncingClipControls = false;
     bool m_clipTrimInProgress = false;
     int m_pendingOverlayLane = -1;
+
+    // The picture on display and its geometry.
+    QImage m_displayedImage;
+    bool m_displayIsPreview = false;
+    bool m_displayExact = false;
+    qint64 m_displayTimeMs = -1;
+    qint64 m_displaySourceMs = -1;
+    QString m_displaySourcePath;
+    VideoPresentation m_displayPresentation;
+    QList<VideoOverlay> m_displayOverlays;
+    bool m_displayWebcamShown = false;
+    QSize m_displaySize;
+    QTransform m_displayTransform;
+    QRectF m_displaySourceRect;
+
+    // The preview pipeline: one task at a time, snapshots coalesce, and
+    // generation and serial drop stale results.
+    PreviewTask m_previewTask;
+    qint64 m_previewGeneration = 0;
+    qint64 m_previewSerial = 0;
+    bool m_previewRunning = false;
+    bool m_previewPending = false;
+    bool m_handingOverPreview = false;
+    DocumentState m_snapshotState;
+    QImage m_snapshotFrame;
+    QImage m_snapshotWebcam;
+    VideoPresentation m_snapshotPresentation;
+    qint64 m_snapshotTimeMs = -1;
+    qint64 m_snapshotSourceMs = -1;
+    bool m_snapshotExact = false;
+    QImage m_thumbnail;
+    qint64 m_thumbnailGeneration = -1;
+    QImage m_fallbackThumbnail;
+    // The zoom page's last frame and what it was made from.
+    struct ZoomFrameCache {
+        QImage image;
+        qint64 frameKey = 0;
+        qint64 webcamKey = 0;
+        qint64 timeMs = -1;
+        qint64 sourceMs = -1;
+        VideoPresentation presentation;
+        QList<Annotation> annotations;
+    } m_cachedZoomFrame;
+
+    // Overlay editing.
+    QString m_selectedOverlayId;
+    bool m_applyingCanvasEdit = false;
+    bool m_rebuildingOverlayDocument = false;
+    bool m_updatingOverlayFields = false;
+
+    // The canvas viewport: hover button and click-to-play.
+    bool m_viewportHovered = false;
+    QPoint m_hoverPosition;
+    bool m_clickToPlayArmed = false;
+    bool m_canvasPressActive = false;
+    bool m_playingAtPress = false;
+    QPoint m_pressPosition;
+    qint64 m_pressLoadGeneration = 0;
     int m_timelineHeightPreference = 0; // 0: automatic
     bool m_audioTrackVisible = false;   // as stored
     bool m_audioLanesShown = false;     // as last applied

@@ -79,12 +79,20 @@ void VideoEditor::clear()
     m_toolsPanel->resetForVideo(QSize());
     m_toolsPanel->setWebcamSourceSize(QSize());
     m_overlayDocument.clear();
+    m_selectedOverlayId.clear();
+    m_pendingOverlayLane = -1;
+    m_clickToPlayArmed = false;
+    m_canvasPressActive = false;
+    clearClipSelection();
+    resetPresentationPreview(false);
 
     // The title names no file that is closed.
     setWindowTitle(tr("Orvanthelix · Videoeditor"));
     m_sourceDetailsLabel->setText(tr("Video öffnen oder eine Aufnahme beenden."));
     m_noticeBar->clearNotice();
     updateControls();
+    refreshPropertiesPanel();
+    updatePlaybackHover();
     Q_EMIT propertiesChanged();
     Q_EMIT editorStateChanged();
 }

@@ -46,6 +46,11 @@ bool VideoEditor::isReady() const
 void VideoEditor::updateControls()
 {
     const bool ready = isReady();
+    if (!ready) {
+        // A press on the picture made before is no click any more.
+        m_clickToPlayArmed = false;
+        m_canvasPressActive = false;
+    }
     m_timelineHandle->setLocked(m_hostBusy || isEditingBusy());
     m_playButton->setEnabled(ready && !m_playbackSourcePath.isEmpty());
     m_toolsPanel->setEnabled(ready);
@@ -90,6 +95,7 @@ void VideoEditor::updateControls()
         statusBar()->showMessage(checking);
     else if (statusBar()->currentMessage() == checking)
         statusBar()->clearMessage();
+    updatePlaybackHover();
 }
 
 } // namespace orvanthelix

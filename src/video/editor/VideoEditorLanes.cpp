@@ -81,12 +81,6 @@ bool VideoEditor::isLaneWidget(QWidget* widget) const
         || widget == m_zoomTrack || widget == m_overlayTrack;
 }
 
-bool VideoEditor::eventFilter(QObject* watched, QEvent* event)
-{
-    followLaneEvent(watched, event);
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void VideoEditor::followLaneEvent(QObject* watched, QEvent* event)
 {
     // The filter sees every event of the program: cheap tests first.

@@ -71,6 +71,7 @@ bool VideoEditor::openVideo(const QString& path)
     // end must come before this load begins.
     endProcess(m_probeProcess);
     cancelScrub(true);
+    resetPresentationPreview(false);
     pause();
     ++m_loadGeneration;
     m_pendingPath = file.absoluteFilePath();
@@ -247,6 +248,10 @@ void VideoEditor::applyLoadedVideo(
         }
     }
     m_filmstrip->setSelectedSegmentAndNotify(0);
+    m_selectedOverlayId.clear();
+    m_pendingOverlayLane = -1;
+    resetPresentationPreview(false);
+    rebuildOverlayDocument();
 
     m_currentSourceFrame = QImage(info.size, QImage::Format_ARGB32);
     m_currentSourceFrame.fill(QColor(0x10, 0x12, 0x18));
@@ -263,6 +268,7 @@ void VideoEditor::applyLoadedVideo(
                                       .arg(info.size.height())
                                       .arg(frameRateText(info.fps), info.hasAudio ? tr("mit Ton") : tr("ohne Ton")));
     updateControls();
+    refreshPropertiesPanel();
     relayoutTimeline();
 
     Q_EMIT editingBusyChanged(false);

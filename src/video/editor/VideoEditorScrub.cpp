@@ -134,6 +134,8 @@ void VideoEditor::runScrubSeek()
             m_seekPending = false;
             m_holdFrame = false;
             ++m_scrubToken;
+            // The landed frame is composed anew, even for a time shown before.
+            m_snapshotTimeMs = -1;
         }
         m_annotationView->refresh();
         updateControls();

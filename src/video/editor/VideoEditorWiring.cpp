@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QAudioOutput>
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QMediaDevices>
 #include <QMediaPlayer>
@@ -158,6 +159,57 @@ void VideoEditor::connectParts()
     connect(m_exportAction, &QAction::triggered, this, [this] { exportVideo(true); });
 
     connect(m_noticeBar, &VideoNoticeBar::noticeCleared, this, &VideoEditor::errorNoticeCleared);
+
+    connectCanvas();
+}
+
+void VideoEditor::connectCanvas()
+{
+    installCanvasHooks();
+    setPreviewTask({});
+    connect(&m_presentationTimer, &QTimer::timeout, this, &VideoEditor::startPresentationPreview);
+    connect(m_captureFrameAction, &QAction::triggered, this, &VideoEditor::captureFrame);
+    connect(m_splitAction, &QAction::triggered, this, &VideoEditor::splitAtPlayhead);
+
+    // The canvas, its webcam element and the panel's pending presentation.
+    connect(m_annotationView, &EditorView::selectionChanged, this, &VideoEditor::followCanvasSelection);
+    connect(m_annotationView, &EditorView::toolChanged, this, &VideoEditor::followCanvasTool);
+    connect(m_annotationView, &EditorView::presentationElementSelected, this, &VideoEditor::selectWebcamElement);
+    connect(m_annotationView, &EditorView::presentationElementRectChanged, m_toolsPanel,
+        &VideoToolsPanel::updateWebcamGesture);
+    connect(m_annotationView, &EditorView::presentationElementCancelled, m_toolsPanel,
+        &VideoToolsPanel::cancelWebcamGesture);
+    connect(m_toolsPanel, &VideoToolsPanel::webcamCenterRequested, this, &VideoEditor::centerWebcam);
+    connect(m_toolsPanel, &VideoToolsPanel::previewChanged, this, [this] {
+        if (!m_player)
+            return;
+        m_annotationView->cancelColorPick();
+        if (m_toolsPanel->hasPendingPresentation())
+            pause();
+        m_annotationView->refresh();
+    });
+    connect(m_toolsPanel, &VideoToolsPanel::zoomPreviewRequested, this, [this] {
+        if (!m_toolsPanel->isZoomSectionShown())
+            return;
+        // The next render takes a new snapshot whatever it shows.
+        m_snapshotTimeMs = -1;
+        m_annotationView->refresh();
+    });
+
+    // Overlays: the canvas document, the overlay lane and the sidebar fields.
+    connect(&m_overlayDocument, &Document::changed, this, &VideoEditor::applyOverlayDocumentEdit);
+    // Brought into view: the canvas selects only what it shows.
+    connect(m_overlayTrack, &VideoOverlayTrack::overlaySelected, this,
+        [this](const QString& id) { selectOverlay(id, true); });
+    connect(m_overlayTrack, &VideoOverlayTrack::removeRequested, this,
+        [this](const QString& id) { m_timeline.removeOverlay(id); });
+    connect(m_overlayTrack, &VideoOverlayTrack::timingRequested, this, &VideoEditor::applyOverlayLaneTiming);
+    for (QDoubleSpinBox* spin : {m_overlayInSpin, m_overlayOutSpin, m_overlayFadeInSpin, m_overlayFadeOutSpin})
+        connect(spin, &QDoubleSpinBox::editingFinished, this, &VideoEditor::applyOverlayTimingFields);
+    for (auto box = m_sourceCheckBoxes.cbegin(); box != m_sourceCheckBoxes.cend(); ++box) {
+        connect(box.value(), &QAbstractButton::toggled, this,
+            [this, key = box.key()](bool visible) { setRecordedSourceVisible(key, visible); });
+    }
 }
 
 void VideoEditor::connectTrackWidget(QWidget* widget, const QString& trackId)

@@ -50,12 +50,12 @@ RecordingDeviceProbe::RecordingDeviceProbe(const QString& display, bool inputDes
 
 QString RecordingDeviceProbe::requirementText()
 {
-    return tr("FFmpeg mit x11grab und libx264 ist für die Windows-Videoaufnahme erforderlich.");
+    return tr("FFmpeg mit x11grab und libx264 ist für die Videoaufnahme erforderlich.");
 }
 
 QString RecordingDeviceProbe::availableText()
 {
-    return tr("Windows-Videoaufnahme mit PulseAudio-Systemton; Kamera und Mikrofon hängen von verfügbaren Geräten ab.");
+    return tr("Linux (X11): Videoaufnahme mit PulseAudio-Systemton; Kamera und Mikrofon hängen von verfügbaren Geräten ab.");
 }
 
 QStringList RecordingDeviceProbe::arguments() const

@@ -1,6 +1,5 @@
 // Files offered through the desktop portal: a private session bus on which
-// a stand-in portal answers, on a thread of its own because the offer waits
-// for the portal's reply.
+// a stand-in portal answers, on a thread of its own.
 
 #include "support/TestMain.h"
 
@@ -15,6 +14,7 @@
 #include <QMutex>
 #include <QProcess>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QThread>
 
 #include <atomic>
@@ -124,6 +124,15 @@ private:
     bool m_registered = false;
 };
 
+// Offers files through a chooser and waits for its end.
+bool offered(const QStringList& files, quint64 parentWindow)
+{
+    os::OpenWithChooser chooser;
+    QSignalSpy finished(&chooser, &os::OpenWithChooser::finished);
+    chooser.offer(files, parentWindow);
+    return finished.wait(10000) && finished.at(0).at(0).toBool();
+}
+
 } // namespace
 
 class OpenWithPortalTest : public QObject {
@@ -175,8 +184,8 @@ void OpenWithPortalTest::cleanupTestCase()
 void OpenWithPortalTest::filesGoToThePortalsChooser()
 {
     const QString file = test::writeTemporaryFile(QStringLiteral("files/a b$c.png"), "png");
-    QVERIFY(os::openWithChooser(file, 0));
-    QVERIFY(os::openWithChooser(file, 0x2a00007));
+    QVERIFY(offered({file}, 0));
+    QVERIFY(offered({file}, 0x2a00007));
 
     const QList<PortalCall> calls = m_portal->calls();
     QCOMPARE(calls.size(), 2);
@@ -192,7 +201,7 @@ void OpenWithPortalTest::filesGoToThePortalsChooser()
 void OpenWithPortalTest::aRefusedOfferIsAFailure()
 {
     const QString file = test::writeTemporaryFile(QStringLiteral("files/refused.png"), "png");
-    QVERIFY(!os::openWithChooser(file, 0));
+    QVERIFY(!offered({file}, 0));
     QCOMPARE(m_portal->calls().size(), 3);
     QVERIFY(!QFileInfo::exists(m_openerLog));
 }

@@ -154,6 +154,7 @@ private Q_SLOTS:
     void sender();
     void panelRequestReachesALateListener();
     void panelRequestGivesUpAtItsTimeout();
+    void panelRequestStopsAtTheFirstRefusal();
     void listenSucceedsAfterAListenerWasKilled();
 
 private:
@@ -498,6 +499,18 @@ void ActivationTest::panelRequestGivesUpAtItsTimeout()
     QVERIFY(!m_desktop->sendPanelRequest(m_dataDir, kShortLimitMs));
     const qint64 elapsed = os::steadyClockMs() - start;
     QVERIFY2(elapsed >= kShortLimitMs && elapsed < kShortLimitMs + 1000, qPrintable(QString::number(elapsed)));
+}
+
+void ActivationTest::panelRequestStopsAtTheFirstRefusal()
+{
+    BareServer server(windows::activationSocketPath(m_dataDir),
+        {kActivationRefused + activationRefusalLine(ActivationRefusal::Busy)});
+    QVERIFY(server.startListening());
+    const qint64 start = os::steadyClockMs();
+    const ActivationReply answer = m_desktop->sendPanelRequest(m_dataDir, 3000);
+    QCOMPARE(int(answer.refusal), int(ActivationRefusal::Busy));
+    QVERIFY(os::steadyClockMs() - start < 2000);
+    QCOMPARE(server.received(), message(QStringLiteral("panel"), QString()));
 }
 
 void ActivationTest::listenSucceedsAfterAListenerWasKilled()

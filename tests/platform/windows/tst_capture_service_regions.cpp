@@ -5,11 +5,11 @@
 
 #include "support/TestMain.h"
 
+#include "AccessibilityWorkerScript.h"
 #include "CaptureServiceFixture.h"
 #include "WindowPictures.h"
 #include "support/ScriptedVideoRecorder.h"
 
-#include "capture/identity/AccessibilityWorkerProtocol.h"
 #include "platform/windows/probe/WindowIdentity.h"
 #include "video/recording/VideoCapturePanel.h"
 
@@ -103,57 +103,24 @@ void serveBrowserFrames(os::FakeDesktop& desktop)
     });
 }
 
-// The stand-in worker's script and the requests it was sent, for one test.
-class WorkerScript {
+// Everything the stand-in worker would answer for the browser.
+AccessibleRegionSnapshot browserAnswer()
+{
+    AccessibleRegionSnapshot browser;
+    browser.identity = browserIdentity();
+    browser.regions = {kOnePixelOff, kHalfCovered, kUncovered, kWebPage};
+    browser.website = QStringLiteral("example.org");
+    browser.viewport = kViewport;
+    return browser;
+}
+
+// The stand-in worker answering for the browser.
+class WorkerScript : public test::WorkerScript {
 public:
     explicit WorkerScript(int delayMs = 0)
+        : test::WorkerScript({browserAnswer()}, delayMs)
     {
-        AccessibleRegionSnapshot browser;
-        browser.identity = browserIdentity();
-        browser.regions = {kOnePixelOff, kHalfCovered, kUncovered, kWebPage};
-        browser.website = QStringLiteral("example.org");
-        browser.viewport = kViewport;
-        QFile script(m_dir.filePath(QStringLiteral("script")));
-        if (script.open(QIODevice::WriteOnly))
-            script.write(accessibilityWorkerReplyLine(browser, true, true));
-        qputenv("ORVANTHELIX_TEST_WORKER_SCRIPT", script.fileName().toLocal8Bit());
-        qputenv("ORVANTHELIX_TEST_WORKER_LOG", logPath().toLocal8Bit());
-        qputenv("ORVANTHELIX_TEST_WORKER_DELAY_MS", QByteArray::number(delayMs));
     }
-    ~WorkerScript()
-    {
-        qunsetenv("ORVANTHELIX_TEST_WORKER_SCRIPT");
-        qunsetenv("ORVANTHELIX_TEST_WORKER_LOG");
-        qunsetenv("ORVANTHELIX_TEST_WORKER_DELAY_MS");
-    }
-
-    // Every request the worker was sent, in order.
-    QList<AccessibilityWorkerRequest> requests() const
-    {
-        QList<AccessibilityWorkerRequest> read;
-        QFile log(logPath());
-        if (!log.open(QIODevice::ReadOnly))
-            return read;
-        for (const QByteArray& line : log.readAll().split('\n')) {
-            AccessibilityWorkerRequest request;
-            if (readAccessibilityWorkerRequest(line, &request))
-                read.append(request);
-        }
-        return read;
-    }
-
-    // The requests about one window: the only ones that ask for a viewport.
-    QList<AccessibilityWorkerRequest> windowRequests() const
-    {
-        QList<AccessibilityWorkerRequest> read = requests();
-        read.removeIf([](const AccessibilityWorkerRequest& request) { return !request.scroll; });
-        return read;
-    }
-
-private:
-    QString logPath() const { return m_dir.filePath(QStringLiteral("requests")); }
-
-    QTemporaryDir m_dir;
 };
 
 QStringList offeredIds(const CaptureServiceHarness& harness, const QString& windowId)

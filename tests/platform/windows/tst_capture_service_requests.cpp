@@ -19,14 +19,15 @@ Q_DECLARE_METATYPE(orvanthelix::os::FakeMonitor)
 namespace {
 
 const QString kBusy = QStringLiteral("Eine Aufnahme läuft bereits.");
-const QString kNotAvailable = QStringLiteral("Diese Windows-Aufnahmeart ist noch nicht verfügbar.");
+const QString kNotAvailable = QStringLiteral("Diese Aufnahmeart ist noch nicht verfügbar.");
 const QString kArrangementChanged = QStringLiteral("Die Monitoranordnung hat sich geändert. Bitte erneut auswählen.");
 const QString kRegionInvalid = QStringLiteral("Der Aufnahmebereich oder die Monitoranordnung ist nicht mehr gültig.");
 
-// The overlay was never started: each start counts a generation.
+// The overlay was never started: a start records the snapshot's rectangle,
+// which stays when the ended capture lets go of its pictures.
 bool overlayNeverStarted(const CaptureServiceHarness& harness)
 {
-    return harness.overlay.state().generation == 0;
+    return harness.overlay.state().snapshotRect.isNull();
 }
 
 } // namespace
@@ -58,7 +59,7 @@ void CaptureServiceRequestsTest::capabilitiesFollowTheMonitorLayout()
     for (int availability : {capabilities.windowOrRegion, capabilities.region, capabilities.colorPicker,
                              capabilities.selectionTools})
         QCOMPARE(availability, int(CaptureAvailability::Available));
-    QCOMPARE(capabilities.description, QStringLiteral("Windows: Fenster, Bereiche und Farbpipette; Scrollaufnahme "
+    QCOMPARE(capabilities.description, QStringLiteral("Linux (X11): Fenster, Bereiche und Farbpipette; Scrollaufnahme "
                                                       "und Website-Erkennung bei eindeutig zugänglichen Fenstern."));
     QVERIFY(!harness.service->isRecordingVideo());
 
@@ -69,7 +70,7 @@ void CaptureServiceRequestsTest::capabilitiesFollowTheMonitorLayout()
     for (int availability : {capabilities.systemPicker, capabilities.windowOrRegion, capabilities.region,
                              capabilities.colorPicker, capabilities.selectionTools})
         QCOMPARE(availability, int(CaptureAvailability::Unavailable));
-    QCOMPARE(capabilities.description, QStringLiteral("Die Windows-Monitorgeometrie ist nicht eindeutig verfügbar."));
+    QCOMPARE(capabilities.description, QStringLiteral("Die Monitorgeometrie ist nicht eindeutig verfügbar."));
 
     // A screen change is announced from the event loop.
     Q_EMIT QGuiApplication::screens().at(1)->geometryChanged(QGuiApplication::screens().at(1)->geometry());

@@ -76,6 +76,8 @@ class CaptureServiceResultsTest : public QObject {
 
 private Q_SLOTS:
     void regionAcrossBothScreensIsACanvasCrop();
+    void anEndedCaptureLetsGoOfTheFrozenDesktop_data();
+    void anEndedCaptureLetsGoOfTheFrozenDesktop();
     void pixelModesRefuseARegionAcrossScreens_data();
     void pixelModesRefuseARegionAcrossScreens();
     void pixelModesReturnTheMonitorsOwnPixels_data();
@@ -112,6 +114,31 @@ void CaptureServiceResultsTest::regionAcrossBothScreensIsACanvasCrop()
     QCOMPARE(outcome.image.pixel(299, 89), kBackgroundB);
     QVERIFY(outcome.application.isEmpty());
     QVERIFY(!outcome.measuredSize.isValid());
+}
+
+void CaptureServiceResultsTest::anEndedCaptureLetsGoOfTheFrozenDesktop_data()
+{
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("region taken") << true;
+    QTest::newRow("cancelled with Escape") << false;
+}
+
+void CaptureServiceResultsTest::anEndedCaptureLetsGoOfTheFrozenDesktop()
+{
+    QFETCH(bool, confirmed);
+    CaptureServiceHarness harness;
+    QVERIFY(harness.captureWithOverlay(CaptureMode::Region));
+    QVERIFY(!harness.overlay.state().snapshotImage.isNull());
+    harness.pointer.drag(QPointF(100, 100), QPointF(300, 200));
+    if (confirmed)
+        confirm(harness, QPointF(200, 150));
+    else
+        QTest::keyClick(harness.surfaceAt(QPointF(200, 150)), Qt::Key_Escape);
+    QTRY_COMPARE(harness.completed.size(), 1);
+    // Released now, not when the next capture starts.
+    QVERIFY(harness.overlay.state().snapshotImage.isNull());
+    QVERIFY(harness.overlay.state().previewImage.isNull());
+    QCOMPARE(outcomeOf(harness.completed).image.isNull(), !confirmed);
 }
 
 void CaptureServiceResultsTest::pixelModesRefuseARegionAcrossScreens_data()

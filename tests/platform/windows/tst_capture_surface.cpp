@@ -13,7 +13,7 @@ using os::FakeCall;
 
 namespace {
 
-const char kUnavailable[] = "Die Windows-Aufnahmefläche ist nicht verfügbar.";
+const char kUnavailable[] = "Die Aufnahmefläche ist nicht verfügbar.";
 const char kNotTransparent[] = "Die transparente Aufnahmefläche ist nicht verfügbar.";
 const char kStylesFailed[] = "Die Aufnahmefläche konnte nicht eingabetransparent dargestellt werden.";
 

@@ -16,7 +16,7 @@ Q_DECLARE_METATYPE(orvanthelix::os::FakeWindow)
 
 namespace {
 
-const QString kGeometryUnavailable = QStringLiteral("Die Windows-Monitorgeometrie ist nicht eindeutig verfügbar.");
+const QString kGeometryUnavailable = QStringLiteral("Die Monitorgeometrie ist nicht eindeutig verfügbar.");
 const QString kArrangementChanged =
     QStringLiteral("Die Monitoranordnung hat sich während der Aufnahme geändert. Bitte erneut aufnehmen.");
 
@@ -305,7 +305,7 @@ private Q_SLOTS:
     void reportsFailures()
     {
         m_desktop->setFailing(FakeCall::GrabPhysicalRect, true);
-        QCOMPARE(captureDesktop(false).error, QStringLiteral("Windows konnte die sichtbaren Bildschirmpixel nicht lesen."));
+        QCOMPARE(captureDesktop(false).error, QStringLiteral("Die sichtbaren Bildschirmpixel konnten nicht gelesen werden."));
 
         os::replaceActiveBackend(std::make_unique<os::UnavailableBackend>(QStringLiteral("x11"), QStringLiteral("-")));
         const DesktopSnapshot snapshot = captureDesktop(false);

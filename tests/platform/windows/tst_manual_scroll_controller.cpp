@@ -507,7 +507,7 @@ void ManualScrollControllerTest::streamFailures_data()
     }) << false << false << kUnmatched;
     QTest::newRow("the stream does not start") << Change([](os::FakeDesktop& desktop) {
         desktop.setFailing(FakeCall::OpenWindowStream, true);
-    }) << false << false << QStringLiteral("Die isolierte Windows-Fensteraufnahme konnte nicht gestartet werden.");
+    }) << false << false << QStringLiteral("Die isolierte Fensteraufnahme konnte nicht gestartet werden.");
     QTest::newRow("the stream breaks off") << Change([](os::FakeDesktop& desktop) {
         desktop.setCallHook(FakeCall::ReadWindowFrame, [&desktop](int) {
             desktop.setFailing(FakeCall::TakeWindowFrame, true);

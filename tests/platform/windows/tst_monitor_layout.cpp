@@ -16,7 +16,7 @@ Q_DECLARE_METATYPE(QList<orvanthelix::os::DisplayDevice>)
 
 namespace {
 
-const QString kGeometryUnavailable = QStringLiteral("Die Windows-Monitorgeometrie ist nicht eindeutig verfügbar.");
+const QString kGeometryUnavailable = QStringLiteral("Die Monitorgeometrie ist nicht eindeutig verfügbar.");
 
 } // namespace
 

@@ -15,7 +15,7 @@ Q_DECLARE_METATYPE(orvanthelix::os::FakeWindow)
 
 namespace {
 
-const QString kUnsupported = QStringLiteral("Kein eindeutiger zugänglicher Windows-Scrollbereich verfügbar.");
+const QString kUnsupported = QStringLiteral("Kein eindeutiger zugänglicher Scrollbereich verfügbar.");
 const QString kLoopDefault
     = QStringLiteral("Scrollaufnahme wegen geändertem, verdecktem oder instabilem Inhalt abgebrochen.");
 const QString kIncomplete

@@ -24,7 +24,7 @@ QImage content(const QColor& color, QSize size = kFrame.size())
     return image;
 }
 
-const char kStartFailed[] = "Die isolierte Windows-Fensteraufnahme konnte nicht gestartet werden.";
+const char kStartFailed[] = "Die isolierte Fensteraufnahme konnte nicht gestartet werden.";
 const char kGrabFailed[] = "Das isolierte Fensterbild ist nicht mehr stabil verfügbar.";
 
 } // namespace

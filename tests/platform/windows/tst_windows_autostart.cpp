@@ -23,7 +23,7 @@ using windows::WindowsAutostart;
 namespace {
 
 const char kForeign[] = "Der vorhandene Orvanthelix-Autostarteintrag verweist auf einen anderen Programmstand.";
-const char kNotSaved[] = "Der benutzerbezogene Windows-Autostart konnte nicht gespeichert werden.";
+const char kNotSaved[] = "Der benutzerbezogene Autostart konnte nicht gespeichert werden.";
 
 // The arguments a launcher reads from an Exec value as the file holds it:
 // string escapes undone, then the quoting, then "%%"; nothing when the
@@ -135,6 +135,8 @@ private Q_SLOTS:
     void entryPathFollowsTheConfigHome();
     void noEntryIsOffAndSwitchingOffWritesNothing();
     void switchingOnWritesOurEntryAndOffRemovesIt();
+    void anEntrySwitchedOffByTheDesktopReadsAsOff_data();
+    void anEntrySwitchedOffByTheDesktopReadsAsOff();
     void foreignEntriesStayByteForByte_data();
     void foreignEntriesStayByteForByte();
     void execLinesGiveEveryPathBack_data();
@@ -210,6 +212,28 @@ void WindowsAutostartTest::switchingOnWritesOurEntryAndOffRemovesIt()
     QVERIFY(m_autostart.setEnabled(false, nullptr));
     QVERIFY(!QFileInfo::exists(XdgAutostart::entryPath()));
     compareStatus(m_autostart.status(), false, true, QString());
+}
+
+void WindowsAutostartTest::anEntrySwitchedOffByTheDesktopReadsAsOff_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("enabled");
+    QTest::addRow("Hidden=true") << QByteArray("Hidden=true\n") << false;
+    QTest::addRow("GNOME switch off") << QByteArray("X-GNOME-Autostart-enabled=false\n") << false;
+    QTest::addRow("Hidden=false") << QByteArray("Hidden=false\n") << true;
+    QTest::addRow("GNOME switch on") << QByteArray("X-GNOME-Autostart-enabled=true\n") << true;
+}
+
+void WindowsAutostartTest::anEntrySwitchedOffByTheDesktopReadsAsOff()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, enabled);
+    QVERIFY(writeFile(XdgAutostart::entryPath(), WindowsAutostart::entryText() + line));
+    compareStatus(m_autostart.status(), enabled, true, QString());
+    // Switching on again writes the plain entry, which the session starts.
+    QVERIFY(m_autostart.setEnabled(true, nullptr));
+    QCOMPARE(readFile(XdgAutostart::entryPath()), WindowsAutostart::entryText());
+    compareStatus(m_autostart.status(), true, true, QString());
 }
 
 void WindowsAutostartTest::foreignEntriesStayByteForByte_data()

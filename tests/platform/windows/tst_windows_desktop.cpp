@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -30,9 +31,9 @@ constexpr char kScreens[] =
     R"({"name":"B","x":1920,"y":0,"width":1920,"height":1080,"dpr":1}]})";
 
 const char kNoScreen[] = "Der Monitor für das Aufnahmepanel ist nicht verfügbar.";
-const char kOfferFailed[] = "Die Windows-Anwendungsauswahl wurde abgebrochen oder konnte nicht geöffnet werden.";
+const char kOfferFailed[] = "Die Anwendungsauswahl wurde abgebrochen oder konnte nicht geöffnet werden.";
 const char kOriginStatus[] =
-    "Windows erkennt die zugeordnete Anwendung. Website-Erkennung ist noch nicht verfügbar; Website-Angaben bleiben leer.";
+    "Die zugeordnete Anwendung wird erkannt. Website-Erkennung ist noch nicht verfügbar; Website-Angaben bleiben leer.";
 
 // One call of the stand-in opener: its arguments.
 QList<QStringList> openerCalls(const QString& log)
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void openWithRefusesInvalidLists();
     void openWithOffersEachFileInOrder();
     void openWithReportsAFailedOffer();
+    void openWithLeavesTheEventLoopRunning();
+    void compositingIsFollowed();
 
     void originStatusComesOnceFromTheEventLoop();
     void darkTitleBarsMarkOnlyCreatedWindows();
@@ -182,7 +185,10 @@ void WindowsDesktopTest::openWithOffersEachFileInOrder()
     files.insert(7, test::writeTemporaryFile(QStringLiteral("files/a b$c.png"), "png"));
 
     QWidget parent;
+    QSignalSpy finished(&m_integration, &DesktopIntegration::openWithFinished);
     QVERIFY(m_integration.openWith(files, &parent, nullptr));
+    QVERIFY(finished.wait());
+    QCOMPARE(finished.at(0), (QVariantList{true, QString()}));
     QList<QStringList> expected;
     for (const QString& file : files)
         expected.append({file});
@@ -195,10 +201,64 @@ void WindowsDesktopTest::openWithReportsAFailedOffer()
                             test::writeTemporaryFile(QStringLiteral("files/second.png"), "png"),
                             test::writeTemporaryFile(QStringLiteral("files/third.png"), "png")};
     qputenv("ORVANTHELIX_FAKE_OPENER_FAILS", QFile::encodeName(files.at(1)));
-    QString error;
-    QVERIFY(!m_integration.openWith(files, nullptr, &error));
-    QCOMPARE(error, QString::fromUtf8(kOfferFailed));
+    QSignalSpy finished(&m_integration, &DesktopIntegration::openWithFinished);
+    QVERIFY(m_integration.openWith(files, nullptr, nullptr));
+    QVERIFY(finished.wait());
+    QCOMPARE(finished.at(0), (QVariantList{false, QString::fromUtf8(kOfferFailed)}));
     QCOMPARE(openerCalls(m_log), (QList<QStringList>{{files.at(0)}, {files.at(1)}}));
+}
+
+void WindowsDesktopTest::openWithLeavesTheEventLoopRunning()
+{
+    QStringList files;
+    for (int i = 0; i < windows::WindowsDesktop::kOpenWithLimit; ++i)
+        files.append(test::writeTemporaryFile(QStringLiteral("files/slow-%1.png").arg(i), "png"));
+    qputenv("ORVANTHELIX_FAKE_OPENER_DELAY", "0.02");
+    // Ticks of a timer count the turns of the event loop while the openers run.
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    ticker.start();
+    QSignalSpy finished(&m_integration, &DesktopIntegration::openWithFinished);
+
+    QVERIFY(m_integration.openWith(files, nullptr, nullptr));
+    // Back at once: not one opener has reported yet.
+    QCOMPARE(openerCalls(m_log).size(), 0);
+    QVERIFY(finished.wait(20000));
+    qunsetenv("ORVANTHELIX_FAKE_OPENER_DELAY");
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QCOMPARE(openerCalls(m_log).size(), windows::WindowsDesktop::kOpenWithLimit);
+    // 32 openers of 20 ms each: the loop turned all the while.
+    QVERIFY2(ticks >= 32, qPrintable(QString::number(ticks)));
+}
+
+void WindowsDesktopTest::compositingIsFollowed()
+{
+    m_desktop->update([](os::FakeDesktopState& state) { state.compositing = false; });
+    QSignalSpy changed(&m_integration, &DesktopIntegration::compositingChanged);
+    QVERIFY(!m_integration.watchCompositing());
+    auto* watch = m_integration.findChild<QTimer*>(QStringLiteral("compositingWatch"));
+    QVERIFY(watch && watch->isActive());
+    QCOMPARE(watch->interval(), windows::WindowsDesktop::kCompositingPollMs);
+
+    // Lets the watch look now, as if its interval had passed.
+    const auto look = [watch] {
+        QSignalSpy fired(watch, &QTimer::timeout);
+        watch->start(0);
+        const bool ok = fired.wait(5000);
+        watch->start(windows::WindowsDesktop::kCompositingPollMs);
+        return ok;
+    };
+    // A manager starts, and ends again; a look without a change says nothing.
+    m_desktop->update([](os::FakeDesktopState& state) { state.compositing = true; });
+    QVERIFY(look());
+    QVERIFY(look());
+    m_desktop->update([](os::FakeDesktopState& state) { state.compositing = false; });
+    QVERIFY(look());
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed.at(0).at(0).toBool(), true);
+    QCOMPARE(changed.at(1).at(0).toBool(), false);
 }
 
 void WindowsDesktopTest::originStatusComesOnceFromTheEventLoop()

@@ -677,7 +677,7 @@ void WindowsGamingRecorderTest::theBlackboxRingReadsTheFeedsSocket()
 
     m_desktop->update([](os::FakeDesktopState& state) { state.windowCapture = false; });
     m_recorder->prepare(options);
-    QCOMPARE(outcomeOf(completed).message, text("Die Blackbox benötigt Windows Graphics Capture."));
+    QCOMPARE(outcomeOf(completed).message, text("Die Blackbox benötigt die isolierte Fensteraufnahme (X11 Composite)."));
 }
 
 void WindowsGamingRecorderTest::systemSoundBesideTheRing()

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -30,7 +31,7 @@ using windows::WindowsShortcuts;
 
 namespace {
 
-const char kActive[] = "Globale Windows-Tastenkürzel sind aktiv.";
+const char kActive[] = "Globale Tastenkürzel sind aktiv.";
 const char kRefused[] = "Ein Tastenkürzel ist ungültig oder bereits belegt. Es wurden keine fremden Kürzel geändert.";
 const char kNewKeysRefused[] =
     "Die neuen Kürzel sind nicht verfügbar. Die bisherigen Kürzel wurden nach Möglichkeit wiederhergestellt.";
@@ -389,19 +390,27 @@ void WindowsShortcutsTest::cancelledConfigurePublishesNothing()
 void WindowsShortcutsTest::theDialogAsksForOneCombinationPerKey()
 {
     const QList<windows::ShortcutKeyField> fields{
-        {QStringLiteral("captureShortcut"), QString::fromUtf8(kCaptureLabel), QKeySequence(QStringLiteral("Ctrl+Shift+Print"))},
+        {QStringLiteral("captureShortcut"), QString::fromUtf8(kCaptureLabel), QKeySequence(QStringLiteral("Ctrl+Alt+Shift+Meta+Print"))},
         {QStringLiteral("editorShortcut"), QString::fromUtf8(kEditorLabel), QKeySequence(QStringLiteral("Ctrl+Shift+E"))}};
     int shown = 0;
     QTimer::singleShot(0, this, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         ++shown;
-        QCOMPARE(dialog->windowTitle(), QString::fromUtf8("Globale Windows-Tastenkürzel"));
+        QCOMPARE(dialog->windowTitle(), QString::fromUtf8("Globale Tastenkürzel"));
         const QList<OneCombinationKeyEdit*> edits = dialog->findChildren<OneCombinationKeyEdit*>();
         QCOMPARE(edits.size(), 2);
         QCOMPARE(edits.at(0)->parentWidget()->objectName(), QStringLiteral("captureShortcutRow"));
         QCOMPARE(edits.at(1)->parentWidget()->objectName(), QStringLiteral("editorShortcutRow"));
         QCOMPARE(edits.at(1)->keySequence(), QKeySequence(QStringLiteral("Ctrl+Shift+E")));
+        // Each field shows the longest key whole.
+        for (OneCombinationKeyEdit* edit : edits) {
+            auto* field = edit->findChild<QLineEdit*>();
+            const int longest = field->fontMetrics().horizontalAdvance(
+                QKeySequence(QStringLiteral("Ctrl+Alt+Shift+Meta+Print")).toString(QKeySequence::NativeText));
+            QVERIFY2(field->width() - field->textMargins().left() - field->textMargins().right() > longest,
+                qPrintable(QString::number(field->width())));
+        }
 
         // A second combination replaces the first instead of following it.
         edits.at(0)->setFocus();
@@ -419,10 +428,15 @@ void WindowsShortcutsTest::theDialogAsksForOneCombinationPerKey()
     QCOMPARE(*chosen, (QList<QKeySequence>{QKeySequence(QStringLiteral("Meta+F7")),
                                            QKeySequence(QStringLiteral("Ctrl+Shift+E"))}));
 
+    // Escape in a key field closes the dialog and records nothing.
     QTimer::singleShot(0, this, [] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
-        dialog->reject();
+        auto* edit = dialog->findChild<OneCombinationKeyEdit*>(QStringLiteral("captureShortcut"));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCOMPARE(edit->keySequence(), QKeySequence(QStringLiteral("Ctrl+Alt+Shift+Meta+Print")));
+        QVERIFY(!dialog->isVisible());
     });
     QVERIFY(!prompt.askForKeys(nullptr, fields));
 }

@@ -700,6 +700,9 @@ void VideoEditorOpeningTest::closingAsksAboutUnexportedEdits()
     if (unfinishedInput) {
         // A dimension whose value input holds no length.
         EditorView& view = *editor.annotationView();
+        // The video's picture hooks refuse the Dimension tool; without them
+        // the canvas offers it, and its value input is one that can refuse.
+        view.setRenderHooks({}, {});
         QVERIFY(setWhiteImage(editor.overlayDocument(), QSize(320, 240)));
         view.setZoomPreference(QStringLiteral("custom"), 1);
         view.setTool(EditorView::Dimension);

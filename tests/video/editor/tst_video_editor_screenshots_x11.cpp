@@ -1,14 +1,14 @@
 // The editor on a real X server with a window manager, kept as
 // screenshots/video-editor-*.png in the test's folder (or
 // ORVANTHELIX_SCREENSHOT_DIR) for a human look: empty in the light and the
-// dark theme, and with a timeline of two video and two audio rows, a zoom
-// and an overlay lane.
+// dark theme, with a timeline of two video and two audio rows, a zoom and an
+// overlay lane, and with a composed picture (background, zoom, overlays).
 
 #include "support/LookGrab.h"
 #include "support/TestMain.h"
 
 #include "AnsweringPrompts.h"
-#include "VideoEditorFixture.h"
+#include "PlaybackFixture.h"
 #include "VideoModelFixtures.h"
 #include "support/FixtureVideo.h"
 
@@ -59,6 +59,7 @@ private Q_SLOTS:
     void emptyEditor_data();
     void emptyEditor();
     void timelineWithLanes();
+    void composedCanvas();
 };
 
 void VideoEditorScreenshotsTest::emptyEditor_data()
@@ -146,6 +147,68 @@ void VideoEditorScreenshotsTest::timelineWithLanes()
     // The waveforms of the sine streams show in the highlight colour.
     const QRect rows = areaOf(named<QWidget>(editor, "videoFilmstripScroll"), &editor, ratio);
     QVERIFY(countColor(shot, rows, editor.palette().color(QPalette::Highlight), 20) > 500);
+}
+
+void VideoEditorScreenshotsTest::composedCanvas()
+{
+    applyTheme(false);
+    QTemporaryDir folder;
+    const QString recording = makeFixtureVideo(folder.filePath(QStringLiteral("recording.mp4")));
+    QVERIFY(!recording.isEmpty());
+    VideoEditor editor;
+    editor.move(0, 0);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(openAndShowFirstFrame(editor, recording));
+
+    VideoPresentation presentation = editor.timeline().presentation();
+    presentation.background.enabled = true;
+    presentation.background.padding = 40;
+    VideoZoom zoom;
+    zoom.id = QStringLiteral("zoom");
+    zoom.outMs = 3000;
+    zoom.transitionMs = 0;
+    zoom.scale = 1.5;
+    presentation.zooms = {zoom};
+    QVERIFY(editor.timeline().setPresentation(presentation));
+    VideoOverlay box;
+    box.annotation.id = QStringLiteral("box");
+    box.annotation.kind = AnnotationRectangle;
+    box.annotation.bounds = QRectF(120, 90, 80, 60);
+    box.annotation.fill = QColor(220, 20, 40);
+    box.annotation.stroke = QColor(220, 20, 40);
+    box.outMs = 3000;
+    box.fadeInMs = 0;
+    VideoOverlay note = box;
+    note.annotation.id = QStringLiteral("note");
+    note.annotation.kind = AnnotationText;
+    note.annotation.bounds = QRectF(20, 20, 200, 40);
+    note.annotation.text = QStringLiteral("Orvanthelix");
+    note.annotation.stroke = Qt::white;
+    note.annotation.fill = Qt::transparent;
+    QVERIFY(editor.timeline().setOverlays({box, note}));
+    seekFromPanel(editor, 1000);
+    QVERIFY(frameLanded(editor));
+    QVERIFY(QTest::qWaitFor([&] { return editor.isPreviewReady(); }, kMediaWaitMs));
+    QTest::qWait(200);
+
+    const QImage shot = editor.screen()->grabWindow(editor.winId()).toImage();
+    QVERIFY(!keepScreenshot(shot, QStringLiteral("video-editor-composed.png")).isEmpty());
+    const qreal ratio = editor.devicePixelRatio();
+    EditorView& view = *editor.annotationView();
+    const auto onShot = [&](QPointF scene) {
+        return QPoint(view.viewport()->mapTo(&editor, view.mapFromScene(scene)) * ratio);
+    };
+    // The zoomed box: its source centre (160, 120) is the zoomed picture's centre.
+    const QPointF boxCentre(40 + 160, 40 + 120);
+    QVERIFY(countColor(shot, QRect(onShot(boxCentre) - QPoint(10, 10), QSize(20, 20)), QColor(220, 20, 40), 40)
+        > 300);
+    // The padding shows the gradient, not the canvas colour.
+    const QColor padding = shot.pixelColor(onShot(QPointF(10, 200)));
+    const QColor canvas = workspaceBackground(editor.palette());
+    QVERIFY(qAbs(padding.red() - canvas.red()) + qAbs(padding.green() - canvas.green())
+            + qAbs(padding.blue() - canvas.blue())
+        > 60);
 }
 
 ORVANTHELIX_TEST_MAIN(VideoEditorScreenshotsTest)

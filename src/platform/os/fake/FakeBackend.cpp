@@ -247,6 +247,8 @@ public:
                       [&](FakeDesktopState& state) { state.surfaces[window].darkDecoration = dark; });
     }
 
+    bool compositingManagerRuns() const override { return m_desktop.state().compositing; }
+
 private:
     bool change(FakeCall call, const std::function<void(FakeDesktopState&)>& apply)
     {

@@ -197,6 +197,7 @@ struct FakeDesktopState {
 
     QHash<quint64, FakeSurface> surfaces;
     bool captureExclusion = false; // whether windows can be kept out of captures
+    bool compositing = true;       // whether a compositing manager runs
     bool windowCapture = true;     // whether single windows can be captured
     QHash<quint64, FakeFrameSource> frameSources;
     // The clocks: the monotonic one moves only when a test advances it or a

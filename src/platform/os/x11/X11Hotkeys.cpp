@@ -2,6 +2,8 @@
 
 #include "platform/os/HotkeyVariants.h"
 
+#include <QMetaObject>
+#include <QObject>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -27,6 +29,7 @@ X11Hotkeys::X11Hotkeys(X11Connection& connection)
 X11Hotkeys::~X11Hotkeys()
 {
     m_notifier.reset();
+    m_renewal.reset();
     const auto lock = m_x.lock();
     for (const Grab& grab : m_grabs)
         ungrab(grab);
@@ -102,6 +105,7 @@ bool X11Hotkeys::grab(const QList<Hotkey>& hotkeys)
     };
     if (!knowKeyboard())
         return refuse();
+    renewGrabs();
 
     std::vector<Grab> added;
     const auto taken = [&](const auto& matches) {
@@ -115,7 +119,8 @@ bool X11Hotkeys::grab(const QList<Hotkey>& hotkeys)
                    return grab.keycode == keycode && grab.modifiers == hotkey.modifiers;
                }))
             return refuse();
-        added.push_back({hotkey.id, keycode, hotkey.modifiers, lockVariants(hotkey.modifiers, m_numLock)});
+        added.push_back(
+            {hotkey.id, hotkey.keysym, keycode, hotkey.modifiers, lockVariants(hotkey.modifiers, m_numLock)});
     }
 
     // Every grab goes out before the one wait for all their answers.
@@ -132,6 +137,40 @@ bool X11Hotkeys::grab(const QList<Hotkey>& hotkeys)
     }
     m_grabs.insert(m_grabs.end(), added.cbegin(), added.cend());
     return true;
+}
+
+void X11Hotkeys::renewGrabs()
+{
+    if (!std::exchange(m_grabsStale, false) || m_grabs.empty())
+        return;
+    if (!knowKeyboard()) {
+        m_grabsStale = true; // asked again at the next chance
+        return;
+    }
+    std::vector<Grab> renewed;
+    for (Grab grab : m_grabs) {
+        const xcb_keycode_t keycode = keycodeOf(grab.keysym);
+        const QList<quint16> variants = lockVariants(grab.modifiers, m_numLock);
+        if (keycode == grab.keycode && variants == grab.variants) {
+            renewed.push_back(grab);
+            continue;
+        }
+        ungrab(grab);
+        if (keycode == XCB_NO_SYMBOL)
+            continue; // the symbol left the keyboard
+        grab.keycode = keycode;
+        grab.variants = variants;
+        std::vector<xcb_void_cookie_t> cookies;
+        for (const quint16 variant : grab.variants)
+            cookies.push_back(xcb_grab_key_checked(
+                m_x.get(), 1, m_x.root(), variant, grab.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        if (m_x.check(cookies))
+            renewed.push_back(grab);
+        else
+            ungrab(grab); // another program holds the key now
+    }
+    m_grabs = std::move(renewed);
+    xcb_flush(m_x.get());
 }
 
 void X11Hotkeys::release(const QList<int>& ids)
@@ -156,8 +195,13 @@ void X11Hotkeys::setPressHandler(const QList<int>& ids, std::function<void(int)>
         m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_x.get()), QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
                          [this] { readWhenIdle(); });
+        const auto lock = m_x.lock();
+        m_renewal = std::make_unique<QObject>();
+        m_renewalQueued = false;
     } else if (!m_delivery.hasHandlers()) {
         m_notifier.reset();
+        const auto lock = m_x.lock();
+        m_renewal.reset();
     }
 }
 
@@ -186,9 +230,18 @@ void X11Hotkeys::takeEvent(const xcb_generic_event_t& event)
         const auto& mapping = reinterpret_cast<const xcb_mapping_notify_event_t&>(event);
         if (mapping.request == XCB_MAPPING_POINTER)
             return;
-        // Asked again before the next grab; the grabs held keep their keys.
         m_keys.mappingChanged(mapping);
         m_keyboardKnown = false;
+        m_grabsStale = true;
+        // Not here: the renewal waits for the server's answers, and this may
+        // run inside another wait of the connection.
+        if (m_renewal && !std::exchange(m_renewalQueued, true)) {
+            QMetaObject::invokeMethod(m_renewal.get(), [this] {
+                const auto lock = m_x.lock();
+                m_renewalQueued = false;
+                renewGrabs();
+            }, Qt::QueuedConnection);
+        }
         return;
     }
     default:

@@ -17,7 +17,9 @@ namespace orvanthelix::os::x11 {
 // connection, whose key events are read there (by its event sink): by
 // whichever thread reads the connection, and by a socket notifier on the
 // delivering thread when none does. The keyboard's layout and its Num Lock
-// modifier are asked once and again after the server reports a change.
+// modifier are asked once and again after the server reports a change; the
+// grabs held then move to the keys that now carry their symbols, soon on the
+// delivering thread and at the latest with the next grab.
 class X11Hotkeys final : public Hotkeys {
 public:
     explicit X11Hotkeys(X11Connection& connection);
@@ -30,6 +32,7 @@ public:
 private:
     struct Grab {
         int id = 0;
+        quint32 keysym = 0;
         xcb_keycode_t keycode = 0;
         quint16 modifiers = 0;
         QList<quint16> variants; // the modifier sets taken
@@ -40,6 +43,9 @@ private:
     xcb_keycode_t keycodeOf(quint32 keysym);
     void ungrab(const Grab& grab) const;
     void takeEvent(const xcb_generic_event_t& event);
+    // With the connection's lock held: after a layout change, each grab on
+    // the key its symbol now has; one that cannot be taken there is dropped.
+    void renewGrabs();
 
     void readWhenIdle();
 
@@ -47,6 +53,8 @@ private:
     // Below, up to m_repeats: only with the connection's lock held.
     KeySymbolLookup m_keys;
     bool m_keyboardKnown = false;
+    bool m_grabsStale = false; // the layout changed since the grabs were taken
+    bool m_renewalQueued = false;
     quint16 m_numLock = 0;
 
     std::vector<Grab> m_grabs;
@@ -54,6 +62,7 @@ private:
 
     HotkeyDelivery m_delivery;
     std::unique_ptr<QSocketNotifier> m_notifier; // on the delivering thread
+    std::unique_ptr<QObject> m_renewal;          // the same thread's context for renewals
 };
 
 } // namespace orvanthelix::os::x11

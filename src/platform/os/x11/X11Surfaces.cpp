@@ -106,6 +106,19 @@ bool X11Surfaces::isExcludedFromCapture(quint64) const
     return false;
 }
 
+bool X11Surfaces::compositingManagerRuns() const
+{
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(m_x.screenNumber());
+    const auto lock = m_x.lock();
+    const auto atom =
+        m_x.reply<xcb_intern_atom_reply_t>(xcb_intern_atom(m_x.get(), 1, quint16(name.size()), name.constData()));
+    // An atom no one has made has no owner either.
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return false;
+    const auto owner = m_x.reply<xcb_get_selection_owner_reply_t>(xcb_get_selection_owner(m_x.get(), atom->atom));
+    return owner && owner->owner != XCB_NONE;
+}
+
 bool X11Surfaces::makeClickThrough(quint64 handle)
 {
     if (!m_x.has(Extension::Shape))

@@ -18,6 +18,8 @@ public:
     bool isExcludedFromCapture(quint64 window) const override;
     bool makeClickThrough(quint64 window) override;
     bool setDarkDecoration(quint64 window, bool dark) override;
+    // Someone owns the selection "_NET_WM_CM_S<n>" of the connection's screen.
+    bool compositingManagerRuns() const override;
 
 private:
     bool sendToWindowManager(xcb_window_t window, xcb_atom_t type, const quint32 (&data)[5]) const;

@@ -128,6 +128,7 @@ private Q_SLOTS:
     void aHeldKeyFiresOnce();
     void oneKeyForBothActionsIsRefused();
     void destroyingTheServiceReleasesEveryGrab();
+    void grabsFollowALayoutChange();
 
 private:
     std::unique_ptr<WindowsShortcuts> m_shortcuts;
@@ -253,6 +254,41 @@ void X11HotkeysTest::destroyingTheServiceReleasesEveryGrab()
     OtherClient other;
     QVERIFY(other.grab(kPrint, kControlShift));
     QVERIFY(other.grab(kKeyE, kControlShift));
+}
+
+void X11HotkeysTest::grabsFollowALayoutChange()
+{
+    // "z" sits on another key in the German layout than in the US one.
+    const auto setLayout = [](const char* layout) {
+        return test::runWithEvents(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QLatin1String(layout)});
+    };
+    QVERIFY(setLayout("us"));
+    os::Hotkeys& hotkeys = os::activeBackend().hotkeys();
+    constexpr int kId = 9001;
+    int presses = 0;
+    hotkeys.setPressHandler({kId}, [&presses](int) { ++presses; });
+    QVERIFY(hotkeys.grab({{kId, 'z', os::Control | os::Shift}}));
+    QVERIFY(xdotool(QStringLiteral("key ctrl+shift+z")));
+    QTRY_COMPARE(presses, 1);
+
+    for (const char* layout : {"de", "us"}) {
+        QVERIFY(setLayout(layout));
+        int before = presses;
+        // Typed as the new layout gives it: the grab has moved with "z"
+        // (once the server's notice of the change has come in).
+        for (int attempt = 0; attempt < 20 && presses == before; ++attempt) {
+            QVERIFY(xdotool(QStringLiteral("key ctrl+shift+z")));
+            QTest::qWait(100);
+        }
+        QVERIFY(presses > before);
+        // The key "z" left carries another symbol and is free again.
+        before = presses;
+        QVERIFY(xdotool(QStringLiteral("key ctrl+shift+y")));
+        QTest::qWait(150);
+        QCOMPARE(presses, before);
+    }
+    hotkeys.release({kId});
+    hotkeys.setPressHandler({kId}, nullptr);
 }
 
 ORVANTHELIX_TEST_MAIN(X11HotkeysTest)

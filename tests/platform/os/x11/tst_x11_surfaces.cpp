@@ -79,6 +79,24 @@ public:
         return value;
     }
 
+    // Takes the selection a compositing manager of screen 0 holds (true), or
+    // gives it back (false); the window that holds it stays the view's.
+    bool holdCompositingSelection(bool hold)
+    {
+        if (!m_selectionOwner) {
+            m_selectionOwner = xcb_generate_id(m_connection);
+            xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_selectionOwner, m_root, 0, 0, 1, 1, 0,
+                XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        }
+        const xcb_atom_t selection = atom("_NET_WM_CM_S0");
+        xcb_set_selection_owner(m_connection, hold ? m_selectionOwner : XCB_NONE, selection, XCB_CURRENT_TIME);
+        xcb_get_selection_owner_reply_t* reply =
+            xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, selection), nullptr);
+        const bool held = reply && reply->owner == (hold ? m_selectionOwner : XCB_NONE);
+        std::free(reply);
+        return held;
+    }
+
     // A real click, as the server's input devices would send it.
     void click(const QPoint& at) const
     {
@@ -101,6 +119,7 @@ private:
 
     xcb_connection_t* m_connection;
     xcb_window_t m_root = 0;
+    xcb_window_t m_selectionOwner = 0;
 };
 
 std::unique_ptr<QWidget> clickThroughSurface()
@@ -155,6 +174,17 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return windows::foregroundWindowId() == id; }));
         QVERIFY(test::waitUntil([&] { return surface.isActiveWindow(); }));
         QVERIFY(m_server.hasState(surface.winId(), "_NET_WM_STATE_ABOVE"));
+    }
+
+    void aCompositingManagerIsFoundByItsSelection()
+    {
+        os::Surfaces& surfaces = os::activeBackend().surfaces();
+        // The window manager of these tests composes nothing.
+        QVERIFY(!surfaces.compositingManagerRuns());
+        QVERIFY(m_server.holdCompositingSelection(true));
+        QVERIFY(surfaces.compositingManagerRuns());
+        QVERIFY(m_server.holdCompositingSelection(false));
+        QVERIFY(!surfaces.compositingManagerRuns());
     }
 
     void nothingIsExcludedFromCapture()

@@ -122,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(windows::startWindowCapture(m_session, identity, area, false), 3);
         const windows::WindowFrameResult result = windows::grabWindowFrame(m_session);
         QCOMPARE(result.status, 3);
-        QCOMPARE(result.error, QStringLiteral("Die isolierte Windows-Fensteraufnahme konnte nicht gestartet werden."));
+        QCOMPARE(result.error, QStringLiteral("Die isolierte Fensteraufnahme konnte nicht gestartet werden."));
     }
 
 private:
