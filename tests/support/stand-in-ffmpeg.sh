@@ -8,7 +8,8 @@
 # ends; "hang-once" hangs this time and runs the real program from then on.
 # While the file "hold" exists, a start waits before it does any of that.
 scenario=$ORVANTHELIX_FAKE_FFMPEG
-if [ -e "$scenario/running" ] && kill -0 "$(cat "$scenario/running")" 2>/dev/null; then
+# Another start may remove the file in between: its text is no complaint of ours.
+if kill -0 "$(cat "$scenario/running" 2>/dev/null)" 2>/dev/null; then
     echo overlap >> "$scenario/overlaps"
 fi
 echo $$ > "$scenario/running"

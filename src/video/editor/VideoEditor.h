@@ -541,6 +541,7 @@ private:
     // Clip fields (VideoEditorClipFields.cpp).
     void syncClipSpinBoxes();
     void trimFromClipSpinBoxes();
+    void setSelectedClipGain(double percent);
 
     // The model and the document that stands for its overlays on the canvas.
     VideoTimeline m_timeline{this};

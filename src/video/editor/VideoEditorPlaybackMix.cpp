@@ -14,6 +14,8 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include <utility>
+
 namespace orvanthelix {
 
 bool VideoEditor::updatePlaybackMix()
@@ -48,13 +50,15 @@ bool VideoEditor::updatePlaybackMix()
             m_noticeBar->clearNoticeOfKind(NoticeKind::MixedAudio);
     }
     if (videoChanges) {
-        m_playbackSourcePath.clear();
+        // The frame on display belongs to the file played until now; a video
+        // just opened has forgotten the one before already.
+        if (!std::exchange(m_playbackSourcePath, QString()).isEmpty())
+            forgetFrame();
         m_seekPendingUntilLoaded = false;
         m_player->stop();
         m_player->setSource(QUrl());
         m_videoSink->setVideoFrame(QVideoFrame());
         releaseWebcamPlayer();
-        forgetFrame();
         cancelTrackRender(m_videoRender);
         if (plan.needsVideoRender) {
             m_playButton->setText(tr("Vorbereiten …"));

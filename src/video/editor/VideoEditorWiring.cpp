@@ -79,6 +79,7 @@ void VideoEditor::connectParts()
     });
     connect(m_clipInSpin, &QDoubleSpinBox::editingFinished, this, &VideoEditor::trimFromClipSpinBoxes);
     connect(m_clipOutSpin, &QDoubleSpinBox::editingFinished, this, &VideoEditor::trimFromClipSpinBoxes);
+    connect(m_clipGainSpin, &QDoubleSpinBox::valueChanged, this, &VideoEditor::setSelectedClipGain);
 
     // The model and its history.
     connect(&m_timeline, &VideoTimeline::changed, this, &VideoEditor::onTimelineChanged);

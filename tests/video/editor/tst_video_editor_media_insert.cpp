@@ -14,9 +14,11 @@
 #include "ocr/ExecutableLookup.h"
 #include "video/editor/MediaInsertProbe.h"
 #include "video/editor/VideoNoticeBar.h"
+#include "video/widgets/VideoAudioTrack.h"
 #include "video/widgets/VideoFilmstrip.h"
 
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -66,6 +68,7 @@ private Q_SLOTS:
     void answersUpToTheLimit_data();
     void answersUpToTheLimit();
     void clipPicturesTwoAtATime();
+    void theSelectedSoundTakesItsGain();
 
 private:
     // An editor showing the 3 s recording, whose file dialog picks file.
@@ -319,6 +322,31 @@ void VideoEditorMediaInsertTest::clipPicturesTwoAtATime()
     QTest::qWait(200);
     for (const QString& file : m_pictures + QStringList{m_sound})
         QCOMPARE(pictureRunsOf(m_ffmpeg, file), qsizetype(1));
+}
+
+void VideoEditorMediaInsertTest::theSelectedSoundTakesItsGain()
+{
+    VideoEditor editor;
+    QVERIFY(openWith(editor, m_clip));
+    VideoAudioTrack* lane = nullptr;
+    for (auto* each : editor.findChildren<VideoAudioTrack*>()) {
+        if (each->property("mediaTrackId").toString() == QLatin1String("audio-0"))
+            lane = each;
+    }
+    QVERIFY(lane);
+    const QString clipId = editor.timeline().mediaTracks().at(1).clips.constFirst().id;
+    Q_EMIT lane->clipPressed(clipId, Qt::NoModifier, 500);
+    QCOMPARE(editor.selectedClipId(), clipId);
+    auto* gain = named<QDoubleSpinBox>(editor, "videoClipGain");
+    QVERIFY(gain);
+    QCOMPARE(gain->value(), 100.0);
+    gain->setValue(50);
+    QCOMPARE(editor.timeline().mediaTracks().at(1).clips.constFirst().gain, 0.5);
+    QCOMPARE(editor.timeline().undoStack()->undoText(), QStringLiteral("Clip-Lautstärke ändern"));
+    // The field follows the model: an undo shows 100 % again, and is no edit.
+    editor.timeline().undoStack()->undo();
+    QCOMPARE(gain->value(), 100.0);
+    QVERIFY(!editor.timeline().editedTracks());
 }
 
 ORVANTHELIX_TEST_MAIN(VideoEditorMediaInsertTest)
