@@ -6635,6 +6635,54 @@ MP4: %4 × %5 px</translation>
         <source>Zoom bearbeiten</source>
         <translation>Edit zoom</translation>
     </message>
+    <message>
+        <source>Audiodatei einfügen</source>
+        <translation>Insert audio file</translation>
+    </message>
+    <message>
+        <source>Videodatei einfügen</source>
+        <translation>Insert video file</translation>
+    </message>
+    <message>
+        <source>Die Mediendatei ist nicht lesbar.</source>
+        <translation>The media file is not readable.</translation>
+    </message>
+    <message>
+        <source>Die Datei enthält keine lesbare Spur dieses Typs.</source>
+        <translation>The file holds no readable track of this kind.</translation>
+    </message>
+    <message>
+        <source>Die Laufzeit der Mediendatei ist ungültig.</source>
+        <translation>The running time of the media file is invalid.</translation>
+    </message>
+    <message>
+        <source>Die Datei passt an dieser Position nicht in die Spur.</source>
+        <translation>The file does not fit into the track at this position.</translation>
+    </message>
+    <message>
+        <source>Vorbereiten …</source>
+        <translation>Preparing …</translation>
+    </message>
+    <message>
+        <source>Medienspuren werden für die Wiedergabe vorbereitet …</source>
+        <translation>Preparing the media tracks for playback …</translation>
+    </message>
+    <message>
+        <source>Die Medienspuren konnten nicht vorbereitet werden. Bitte Quelldateien und Speicherplatz prüfen.</source>
+        <translation>The media tracks could not be prepared. Please check the source files and the free disk space.</translation>
+    </message>
+    <message>
+        <source>Das temporäre Verzeichnis für die Medienspuren ist nicht beschreibbar.</source>
+        <translation>The temporary folder for the media tracks is not writable.</translation>
+    </message>
+    <message>
+        <source>FFmpeg konnte für die Medienspuren nicht gestartet werden.</source>
+        <translation>FFmpeg could not be started for the media tracks.</translation>
+    </message>
+    <message>
+        <source>Die Medienspuren konnten nicht verarbeitet werden: %1</source>
+        <translation>The media tracks could not be processed: %1</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::VideoExportDialog</name>

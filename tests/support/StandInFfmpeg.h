@@ -33,6 +33,8 @@ public:
         return write("answer", output) && write("log", log) && write("exit", QByteArray::number(exitCode))
             && setMode("answer");
     }
+    // While held, every start waits before it does what the mode says.
+    bool hold(bool held) { return held ? write("hold", "hold") : (QFile::remove(path("hold")), true); }
     // Forgets the starts recorded so far.
     void resetCalls()
     {

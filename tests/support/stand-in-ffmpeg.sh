@@ -6,12 +6,15 @@
 # "real"; "answer" prints "answer" on standard output and "log" on standard
 # error and exits with the code in "exit" (0 without the file); "hang" never
 # ends; "hang-once" hangs this time and runs the real program from then on.
+# While the file "hold" exists, a start waits before it does any of that.
 scenario=$ORVANTHELIX_FAKE_FFMPEG
-if [ -e "$scenario/running" ] && kill -0 "$(cat "$scenario/running")" 2>/dev/null; then
+# Another start may remove the file in between: its text is no complaint of ours.
+if kill -0 "$(cat "$scenario/running" 2>/dev/null)" 2>/dev/null; then
     echo overlap >> "$scenario/overlaps"
 fi
 echo $$ > "$scenario/running"
 { echo "$#"; printf '%s\n' "$@"; } >> "$scenario/calls"
+while [ -e "$scenario/hold" ]; do sleep 0.02; done
 code=0
 case $(cat "$scenario/mode" 2>/dev/null || echo real) in
     real) "$(cat "$scenario/real")" "$@"; code=$? ;;

@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <utility>
+
 namespace orvanthelix {
 namespace {
 
@@ -82,6 +84,11 @@ VideoEditor::~VideoEditor()
     delete m_player;
     m_player = nullptr;
     releaseWebcamPlayer();
+    // The same for the audio-mix player; then no render outlives the editor's
+    // interest, and a killed one keeps its folder until it has ended.
+    delete std::exchange(m_previewAudioPlayer, nullptr);
+    cancelTrackRender(m_videoRender);
+    cancelTrackRender(m_audioRender);
 
     // A drag on the handle ends without reporting a new height.
     m_timelineHandle->onMoved = {};

@@ -7,6 +7,7 @@
 #include "video/editor/NoticeKind.h"
 #include "video/editor/PlaybackSegments.h"
 #include "video/editor/PresentationPreview.h"
+#include "video/editor/TrackRenderJob.h"
 #include "video/editor/TrackRowAction.h"
 #include "video/editor/VideoExportSource.h"
 #include "video/editor/WebcamFrameCache.h"
@@ -25,6 +26,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -438,9 +440,32 @@ private:
     // covers it and the presentation shows the webcam.
     bool showsWebcamAt(qint64 timelineMs) const;
     bool isWebcamTrackActive() const;
+    // Re-plans how the edit plays; true when anything about it changed
+    // (VideoEditorPlaybackMix.cpp).
     bool updatePlaybackMix();
     void applyPlaybackAudio();
     void followPlayerTracks();
+    // Renders of the media tracks for playback (VideoEditorTrackRenders.cpp).
+    void scheduleTrackRender(TrackRenderJob& job, QList<MediaTrack> tracks, qint64 durationMs);
+    void startTrackRender(TrackRenderJob& job);
+    void finishTrackRender(
+        TrackRenderJob& job, QProcess* process, quint64 generation, int exitCode, QProcess::ExitStatus status);
+    void cancelTrackRender(TrackRenderJob& job);
+    void cancelTrackRenders();
+    // Inserting a media file into a track (VideoEditorMediaInsert.cpp).
+    struct MediaProbeRequest;
+    static constexpr int kMediaProbeLimitMs = 15000;
+    void promptInsertMedia(const QString& trackId, qint64 atMs);
+    void finishMediaProbe(MediaProbeRequest& request, int exitCode, QProcess::ExitStatus status);
+    // Pictures of inserted and camera clips (VideoEditorClipThumbnails.cpp).
+    static constexpr int kMaxClipThumbnailRuns = 2;
+    static constexpr int kClipThumbnailLimitMs = 15000;
+    static QStringList clipThumbnailArguments(const QString& file, const MediaClip& clip);
+    void requestClipThumbnail(VideoFilmstrip* lane, const MediaClip& clip);
+    // The audio-mix player (VideoEditorPreviewAudio.cpp).
+    void playPreviewAudio(const QString& path);
+    void stopPreviewAudio();
+    void syncPreviewAudio(bool force);
     // The segments playback walks through, and the time mapping over them.
     PlaybackSegmentMap playbackSegmentMap() const { return {m_playbackSegments, m_timeline}; }
     int playbackSegmentCount() const;
@@ -516,6 +541,7 @@ private:
     // Clip fields (VideoEditorClipFields.cpp).
     void syncClipSpinBoxes();
     void trimFromClipSpinBoxes();
+    void setSelectedClipGain(double percent);
 
     // The model and the document that stands for its overlays on the canvas.
     VideoTimeline m_timeline{this};
@@ -544,6 +570,8 @@ private:
     QAudioOutput* m_audioOutput = nullptr;
     QVideoSink* m_videoSink = nullptr;
     QMediaDevices* m_mediaDevices = nullptr;
+    // Plays a rendered sound mix; made on first use.
+    QMediaPlayer* m_previewAudioPlayer = nullptr;
 
     // Parts.
     LaneLayoutScheduler* m_laneLayout = nullptr;
@@ -640,6 +668,11 @@ private:
     QList<PlaybackSegment> m_playbackSegments;
     // The recorded audio stream the main player plays itself; -1 silent.
     int m_activeAudioStream = -1;
+    // Clip pictures by file and stream ("<path>\n<stream>"); null: failed.
+    QHash<QString, QImage> m_clipThumbnails;
+    QSet<QString> m_pendingClipThumbnails;
+    TrackRenderJob m_videoRender{true, this, "videoPictureRenderDelay"};
+    TrackRenderJob m_audioRender{false, this, "videoAudioMixDelay"};
     qint64 m_playheadMs = 0;
     int m_segmentIndex = 0;
     qint64 m_requestedSourceMs = 0;

@@ -1,4 +1,5 @@
-// The "Clip-Anfang" and "Clip-Ende" fields of the selected kept segment.
+// The "Clip-Anfang" and "Clip-Ende" fields of the selected kept segment, and
+// the "Lautstärke" of the selected sound clip.
 
 #include "video/editor/VideoEditor.h"
 
@@ -37,6 +38,14 @@ void VideoEditor::trimFromClipSpinBoxes()
     m_timeline.trimSegment(m_filmstrip->selectedSegment(), millisecondsFromSeconds(m_clipInSpin->value()),
         millisecondsFromSeconds(m_clipOutSpin->value()));
     syncClipSpinBoxes();
+}
+
+void VideoEditor::setSelectedClipGain(double percent)
+{
+    // The field follows the model too; only the user's changes are edits.
+    if (m_syncingClipControls || isBlocked())
+        return;
+    m_timeline.setClipGain(selectedClipId(), percent / 100);
 }
 
 } // namespace orvanthelix

@@ -29,6 +29,8 @@ void VideoEditor::clear()
     m_playbackSegments.clear();
     m_playbackSourcePath.clear();
     m_blackFrame = QImage();
+    // Runs still pending finish for no video and are dropped.
+    m_clipThumbnails.clear();
 
     if (!m_switchingToolSection) {
         const int previous = m_toolSection;
@@ -52,6 +54,8 @@ void VideoEditor::clear()
     m_player->stop();
     m_player->setSource(QUrl());
     releaseWebcamPlayer();
+    cancelTrackRenders();
+    m_activeAudioStream = -1;
 
     m_videoPath.clear();
     m_pendingPath.clear();

@@ -192,6 +192,8 @@ void VideoEditor::applyLoadedVideo(
     m_player->setSource(QUrl());
     m_videoSink->setVideoFrame(QVideoFrame());
     releaseWebcamPlayer();
+    // Renders of the previous video are no use to this one, however alike.
+    cancelTrackRenders();
     forgetFrame();
     m_playbackSegments.clear();
     m_playbackSourcePath.clear();

@@ -126,6 +126,7 @@ void VideoEditor::seekTimeline(qint64 timelineMs)
     }
 
     showLanePlayheads();
+    syncPreviewAudio(true);
     m_annotationView->refresh();
     updateControls();
 }
@@ -235,6 +236,7 @@ void VideoEditor::advancePlayback()
     if (position < playbackSegmentSource(m_segmentIndex).startMs)
         return;
     m_playheadMs = playbackTimelineTimeAt(m_segmentIndex, position);
+    syncPreviewAudio(false);
     m_toolsPanel->setPlayhead(m_playheadMs);
     showLanePlayheads();
     updateTimeLabel();

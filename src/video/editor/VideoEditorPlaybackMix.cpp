@@ -2,16 +2,19 @@
 
 #include "video/editor/VideoEditor.h"
 
-#include "video/export/TrackMixBuilder.h"
+#include "video/editor/PlaybackMixPlan.h"
+#include "video/editor/VideoNoticeBar.h"
 
 #include <QAudioOutput>
 #include <QMediaMetaData> // audioTracks() lists them
 #include <QMediaPlayer>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
 
-#include <algorithm>
+#include <utility>
 
 namespace orvanthelix {
 
@@ -19,29 +22,52 @@ bool VideoEditor::updatePlaybackMix()
 {
     if (m_loading || m_videoPath.isEmpty())
         return false;
-    const std::optional<QList<MediaTrack>>& edited = m_timeline.editedTracks();
+    const PlaybackMixPlan plan = planPlaybackMix(m_timeline, m_mediaInfo);
+    const qint64 duration = plan.durationMs;
 
-    QList<MediaTrack> audio = canonicalMixTracks(m_timeline.mediaTracks());
-    audio.removeIf([](const MediaTrack& track) { return track.kind != MediaTrackAudio; });
-    // The recording plays one enabled recorded sound stream itself; edited
-    // tracks and several streams need a mix, which is not rendered here, so
-    // those play silent.
-    const int direct = !edited && audio.size() == 1 ? audio.constFirst().clips.constFirst().stream : -1;
-    const bool videoChanges = m_playbackSourcePath != m_videoPath;
-    const QList<MediaTrack> playedTracks = edited.value_or(QList<MediaTrack>());
-    const bool changed = playedTracks != m_playbackInfo.tracks || videoChanges || direct != m_activeAudioStream;
+    // A render in use or on its way serves as long as it holds the same
+    // tracks and (for the picture) reaches far enough.
+    const bool videoChanges = plan.needsVideoRender
+        ? plan.videoTracks != m_videoRender.tracks || duration > m_videoRender.durationMs
+        : m_playbackSourcePath != m_videoPath;
+    const bool audioChanges = plan.needsAudioRender()
+        ? plan.audioTracks != m_audioRender.tracks || duration != m_audioRender.durationMs
+        : m_audioRender.durationMs >= 0;
+    const bool changed = plan.editedTracks != m_playbackInfo.tracks || videoChanges || audioChanges
+        || plan.directAudioStream != m_activeAudioStream;
 
-    m_playbackSegments.clear();
-    m_playbackInfo.tracks = playedTracks;
-    m_playbackInfo.hasAudio = !audio.isEmpty();
-    m_activeAudioStream = direct;
+    m_playbackSegments = plan.segments;
+    m_playbackInfo.tracks = plan.editedTracks;
+    m_playbackInfo.hasAudio = !plan.audioTracks.isEmpty();
+    m_activeAudioStream = plan.directAudioStream;
 
+    if (audioChanges) {
+        stopPreviewAudio();
+        cancelTrackRender(m_audioRender);
+        if (plan.needsAudioRender())
+            scheduleTrackRender(m_audioRender, plan.audioTracks, duration);
+        else
+            m_noticeBar->clearNoticeOfKind(NoticeKind::MixedAudio);
+    }
     if (videoChanges) {
-        m_playbackSourcePath.clear();
+        // The frame on display belongs to the file played until now; a video
+        // just opened has forgotten the one before already.
+        if (!std::exchange(m_playbackSourcePath, QString()).isEmpty())
+            forgetFrame();
+        m_seekPendingUntilLoaded = false;
         m_player->stop();
         m_player->setSource(QUrl());
         m_videoSink->setVideoFrame(QVideoFrame());
-        setPlaybackSource(m_videoPath, -1);
+        releaseWebcamPlayer();
+        cancelTrackRender(m_videoRender);
+        if (plan.needsVideoRender) {
+            m_playButton->setText(tr("Vorbereiten …"));
+            statusBar()->showMessage(tr("Medienspuren werden für die Wiedergabe vorbereitet …"));
+            scheduleTrackRender(m_videoRender, plan.videoTracks, duration);
+        } else {
+            setPlaybackSource(m_videoPath, -1);
+            m_noticeBar->clearNoticeOfKind(NoticeKind::PlaybackMix);
+        }
     }
     applyPlaybackAudio();
     return changed;

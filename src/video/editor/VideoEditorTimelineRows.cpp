@@ -114,6 +114,10 @@ void VideoEditor::arrangeTracks()
             const bool first = strips.isEmpty();
             strips.append(strip);
             strip->setTrack(track, first, first && !cutRowShown);
+            for (const MediaClip& clip : track.clips) {
+                if (!clip.isSourceClip() || track.id == kWebcamTrackId)
+                    requestClipThumbnail(strip, clip);
+            }
             row.offset = first ? VideoFilmstrip::kRulerHeight : 0;
             row.height = VideoFilmstrip::kBandHeight;
         } else if (auto* audio = qobject_cast<VideoAudioTrack*>(widget)) {

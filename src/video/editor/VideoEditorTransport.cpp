@@ -65,18 +65,19 @@ void VideoEditor::handlePlaybackState(QMediaPlayer::PlaybackState state)
             m_webcamPlayer->pause();
         m_playbackTick.stop();
         handleVideoFrame(m_videoSink->videoFrame());
-        return;
+    } else {
+        if (m_scrubDragActive || m_seekPending) {
+            cancelScrub(true);
+            seekTimeline(m_playheadMs);
+        }
+        m_pausedAtSeek = false;
+        if (m_webcamPlayer) {
+            followWebcam(m_player->position(), true);
+            m_webcamPlayer->play();
+        }
+        m_playbackTick.start();
     }
-    if (m_scrubDragActive || m_seekPending) {
-        cancelScrub(true);
-        seekTimeline(m_playheadMs);
-    }
-    m_pausedAtSeek = false;
-    if (m_webcamPlayer) {
-        followWebcam(m_player->position(), true);
-        m_webcamPlayer->play();
-    }
-    m_playbackTick.start();
+    syncPreviewAudio(true);
 }
 
 void VideoEditor::showPlaybackState(bool playing)

@@ -79,6 +79,7 @@ void VideoEditor::connectParts()
     });
     connect(m_clipInSpin, &QDoubleSpinBox::editingFinished, this, &VideoEditor::trimFromClipSpinBoxes);
     connect(m_clipOutSpin, &QDoubleSpinBox::editingFinished, this, &VideoEditor::trimFromClipSpinBoxes);
+    connect(m_clipGainSpin, &QDoubleSpinBox::valueChanged, this, &VideoEditor::setSelectedClipGain);
 
     // The model and its history.
     connect(&m_timeline, &VideoTimeline::changed, this, &VideoEditor::onTimelineChanged);
@@ -106,6 +107,8 @@ void VideoEditor::connectParts()
             stopProbeAtLimit(tr("Die Videoprüfung hat zu lange gedauert."));
     });
     connect(m_player, &QMediaPlayer::tracksChanged, this, &VideoEditor::followPlayerTracks);
+    connect(m_videoRender.delay, &QTimer::timeout, this, [this] { startTrackRender(m_videoRender); });
+    connect(m_audioRender.delay, &QTimer::timeout, this, [this] { startTrackRender(m_audioRender); });
 
     // The pictures of the recording; what a run says on standard error is dropped.
     m_thumbnailProcess.setProcessChannelMode(QProcess::SeparateChannels);
@@ -214,9 +217,11 @@ void VideoEditor::connectTrackWidget(QWidget* widget, const QString& trackId)
 {
     // The event filter tells lanes by this property.
     widget->setProperty("mediaTrackId", trackId);
+    const auto insertInto = [this, trackId](qlonglong atMs) { promptInsertMedia(trackId, atMs); };
     if (auto* strip = qobject_cast<VideoFilmstrip*>(widget)) {
         connect(strip, &VideoFilmstrip::seekRequested, this, &VideoEditor::seekFromLane);
         connect(strip, &VideoFilmstrip::scrubbingChanged, this, &VideoEditor::setScrubbing);
+        connect(strip, &VideoFilmstrip::importRequested, this, insertInto);
         connect(strip, &VideoFilmstrip::timelineZoomRequested, this, &VideoEditor::zoomTimelineAt);
         connect(strip, &VideoFilmstrip::mediaPressed, this, &VideoEditor::pressMediaClip);
         connect(strip, &VideoFilmstrip::clipMoveRequested, this, &VideoEditor::moveClipFromLane);
@@ -228,6 +233,7 @@ void VideoEditor::connectTrackWidget(QWidget* widget, const QString& trackId)
         connect(audio, &VideoAudioTrack::clipMoveRequested, this, &VideoEditor::moveClipFromLane);
         connect(audio, &VideoAudioTrack::clipMovePreviewChanged, this, &VideoEditor::distributeClipMovePreview);
         connect(audio, &VideoAudioTrack::peaksReady, this, &VideoEditor::scheduleLaneLayout);
+        connect(audio, &VideoAudioTrack::importRequested, this, insertInto);
     }
 }
 

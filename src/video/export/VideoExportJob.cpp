@@ -136,7 +136,7 @@ bool VideoExportJob::startFilterGraph(const QString& sourcePath, const QList<Vid
 
 void VideoExportJob::startProcess(const QString& program, const QStringList& arguments)
 {
-    m_errorDecoder = QStringDecoder(QStringDecoder::Utf8);
+    m_processErrors.restartDecoding();
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start(locateExecutable(program), arguments, QIODevice::ReadWrite);
 }
@@ -184,16 +184,7 @@ void VideoExportJob::onProcessError(QProcess::ProcessError error)
 
 void VideoExportJob::onProcessErrorOutput()
 {
-    appendProcessErrors(m_process.readAllStandardError());
-}
-
-void VideoExportJob::appendProcessErrors(const QByteArray& bytes)
-{
-    if (bytes.isEmpty())
-        return;
-    m_processErrors += m_errorDecoder.decode(bytes);
-    if (m_processErrors.size() > kProcessErrorChars)
-        m_processErrors.remove(0, m_processErrors.size() - kProcessErrorChars);
+    m_processErrors.append(m_process.readAllStandardError());
 }
 
 void VideoExportJob::onProcessOutput()

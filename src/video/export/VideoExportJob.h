@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/TextTail.h"
 #include "video/export/ExportProgressReader.h"
 #include "video/export/VideoExportOptions.h"
 #include "video/export/VideoMediaInfo.h"
@@ -18,7 +19,6 @@
 #include <QSaveFile>
 #include <QSize>
 #include <QString>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -113,7 +113,6 @@ private:
     void onProcessErrorOutput();
     void onProcessOutput();
     void onProcessFinished(int exitCode, QProcess::ExitStatus exitStatus);
-    void appendProcessErrors(const QByteArray& bytes);
     void startVerification();
     bool appendProbeOutput(const QByteArray& bytes);
     bool resultMatches(QString* message) const;
@@ -125,8 +124,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_tempDir;
     QString m_tempOutputPath;
     QString m_targetPath;
-    QString m_processErrors;
-    QStringDecoder m_errorDecoder;
+    TextTail m_processErrors{kProcessErrorChars, QStringDecoder::Utf8};
     QByteArray m_probeOutput;
     ExportProgressReader m_progressLines;
     qint64 m_expectedDurationMs = 0;

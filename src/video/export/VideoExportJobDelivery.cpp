@@ -15,9 +15,10 @@ void VideoExportJob::onProcessFinished(int exitCode, QProcess::ExitStatus exitSt
         return;
     }
     m_watchdog.stop();
-    appendProcessErrors(m_process.readAllStandardError());
+    m_processErrors.append(m_process.readAllStandardError());
     if (exitStatus != QProcess::NormalExit || exitCode != 0) {
-        fail(tr("Der Videoexport ist fehlgeschlagen.\n%1").arg(m_processErrors.right(kReportedErrorChars)));
+        fail(tr("Der Videoexport ist fehlgeschlagen.\n%1")
+                 .arg(m_processErrors.text().right(kReportedErrorChars)));
         return;
     }
     if (!m_verifying) {

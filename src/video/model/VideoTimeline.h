@@ -39,6 +39,8 @@ struct MediaFileStream {
     int streamIndex = 0; // index of the stream inside the file
     qint64 startMs = 0;  // where the stream starts inside the file
     qint64 durationMs = 0;
+
+    bool operator==(const MediaFileStream&) const = default;
 };
 
 class VideoTimeline : public QObject {

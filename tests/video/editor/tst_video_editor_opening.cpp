@@ -5,6 +5,7 @@
 #include "support/TestMain.h"
 
 #include "AnsweringPrompts.h"
+#include "FakeFfprobe.h"
 #include "VideoEditorFixture.h"
 #include "editor/CanvasDriver.h"
 #include "support/FixtureVideo.h"
@@ -42,45 +43,6 @@ using namespace orvanthelix;
 using namespace orvanthelix::test;
 
 namespace {
-
-// The stand-in ffprobe, first on PATH once installed; the mode "real" runs
-// the real one.
-class FakeFfprobe {
-public:
-    bool install()
-    {
-        const QString real = locateExecutable(QStringLiteral("ffprobe"));
-        m_folder = installStandInProgram(QStringLiteral("ffprobe"), QStringLiteral("tests/video/editor/fake-ffprobe.sh"));
-        if (real.isEmpty() || m_folder.isEmpty())
-            return false;
-        qputenv("ORVANTHELIX_REAL_FFPROBE", QFile::encodeName(real));
-        qputenv("ORVANTHELIX_FAKE_FFPROBE", QFile::encodeName(m_folder));
-        return answer("real");
-    }
-
-    bool answer(const QByteArray& mode, const QByteArray& answer = {})
-    {
-        QFile::remove(path("pid"));
-        return write("answer", answer) && write("mode", mode);
-    }
-
-    // The process id of the last run, 0 before it wrote it.
-    qint64 pid() const
-    {
-        QFile file(path("pid"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
-    }
-
-private:
-    QString path(const char* name) const { return m_folder + QLatin1Char('/') + QLatin1String(name); }
-    bool write(const char* name, const QByteArray& bytes) const
-    {
-        QFile file(path(name));
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-    }
-
-    QString m_folder;
-};
 
 // The signals of one editor that a test reads.
 struct EditorSignals {
