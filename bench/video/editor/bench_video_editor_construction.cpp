@@ -3,6 +3,7 @@
 // its media objects alone: the player, the video sink, the audio output and
 // the device list. Goal: at most twice the media objects.
 
+#include "EditorBench.h"
 #include "support/BenchmarkRatios.h"
 
 #include "video/editor/VideoEditor.h"
@@ -64,12 +65,6 @@ BENCHMARK(BM_MediaObjectsAlone)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 int main(int argc, char** argv)
 {
-    bench::defaultToOffscreenPlatform();
-    QApplication app(argc, argv);
-    QTemporaryDir settings;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    bench::runBenchmarksWithRatios(argc, argv,
+    return bench::runEditorBenchmarks(argc, argv,
         {{"second editor / its media objects alone (goal <= 2)", "BM_SecondEditor/repeats:5", "BM_MediaObjectsAlone/repeats:5"}});
-    return 0;
 }

@@ -3,6 +3,7 @@
 // with two sound streams, its options and a cursor sidecar. Goal: at most
 // 1.5 times the bare probe.
 
+#include "EditorBench.h"
 #include "support/BenchmarkRatios.h"
 #include "support/FixtureVideo.h"
 
@@ -77,13 +78,7 @@ BENCHMARK(BM_BareProbe)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealT
 
 int main(int argc, char** argv)
 {
-    bench::defaultToOffscreenPlatform();
-    QApplication app(argc, argv);
-    QTemporaryDir settings;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    bench::runBenchmarksWithRatios(argc, argv,
+    return bench::runEditorBenchmarks(argc, argv,
         {{"open until videoOpened / the bare probe (goal <= 1.5)", "BM_OpenRecording/repeats:5/real_time",
             "BM_BareProbe/repeats:5/real_time"}});
-    return 0;
 }

@@ -8,6 +8,8 @@
 //   copies of decoded ones, handed to the editor's sink the way the player
 //   hands them while it plays.
 
+#include "EditorBench.h"
+#include "LongRecording.h"
 #include "support/BenchmarkRatios.h"
 #include "support/FixtureVideo.h"
 
@@ -33,22 +35,11 @@ using namespace orvanthelix;
 
 namespace {
 
+using bench::mainPlayerOf;
+
 constexpr int kWaitMs = 10000;
 
-QString recording()
-{
-    static QTemporaryDir folder;
-    static const QString path = [] {
-        test::FixtureVideoSpec spec;
-        spec.seconds = 60;
-        spec.size = QSize(1280, 720);
-        const QString video = test::makeFixtureVideo(folder.filePath(QStringLiteral("long.mp4")), spec);
-        if (video.isEmpty())
-            std::abort();
-        return video;
-    }();
-    return path;
-}
+using bench::spinUntil;
 
 // Seek targets spread over the file, each far from the one before.
 qint64 targetAt(qint64 iteration)
@@ -56,33 +47,9 @@ qint64 targetAt(qint64 iteration)
     return (iteration * 7919 + 1234) % 59000 + 500;
 }
 
-// Runs the event loop until done holds or the wait runs out.
-bool spinUntil(const std::function<bool()>& done)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
-    poll.start(0);
-    loop.exec();
-    return done();
-}
-
-QMediaPlayer* mainPlayerOf(const VideoEditor& editor)
-{
-    for (QMediaPlayer* player : editor.findChildren<QMediaPlayer*>()) {
-        if (player->objectName().isEmpty())
-            return player;
-    }
-    return nullptr;
-}
-
 bool openEditor(VideoEditor& editor)
 {
-    if (!editor.openVideo(recording()))
+    if (!editor.openVideo(bench::longRecording()))
         return false;
     return spinUntil([&] { return !editor.isEditingBusy() && editor.hasCurrentFrame(); });
 }
@@ -112,7 +79,7 @@ void BM_BarePlayerSeek(benchmark::State& state)
     QMediaPlayer player;
     QVideoSink sink;
     player.setVideoSink(&sink);
-    player.setSource(QUrl::fromLocalFile(recording()));
+    player.setSource(QUrl::fromLocalFile(bench::longRecording()));
     if (!spinUntil([&] { return player.mediaStatus() == QMediaPlayer::LoadedMedia; })) {
         state.SkipWithError("the recording did not load");
         return;
@@ -172,7 +139,7 @@ QList<QVideoFrame> decodedFrames()
             if (copies.size() < 30 && frame.isValid())
                 copies << freshCopy(frame);
         });
-        player.setSource(QUrl::fromLocalFile(recording()));
+        player.setSource(QUrl::fromLocalFile(bench::longRecording()));
         player.play();
         spinUntil([&] { return copies.size() >= 30; });
         player.stop();
@@ -233,16 +200,9 @@ BENCHMARK(BM_FrameToImage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->UseRe
 
 int main(int argc, char** argv)
 {
-    bench::defaultToOffscreenPlatform();
-    // No sound server is needed: GStreamer plays without one.
-    QApplication app(argc, argv);
-    QTemporaryDir settings;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    bench::runBenchmarksWithRatios(argc, argv,
+    return bench::runEditorBenchmarks(argc, argv,
         {{"confirmed paused seek / bare player seek (goal <= 1.3)", "BM_EditorConfirmedSeek/repeats:5/real_time",
              "BM_BarePlayerSeek/repeats:5/real_time"},
             {"handling one frame / toImage alone (goal <= 1.2)", "BM_EditorHandlesFrame/repeats:5/real_time",
                 "BM_FrameToImage/repeats:5/real_time"}});
-    return 0;
 }

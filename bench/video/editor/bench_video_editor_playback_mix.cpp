@@ -7,6 +7,8 @@
 //   120 ms delay set to 0, against ffmpeg run directly with the same
 //   arguments (goal: at most 1.1 times).
 
+#include "EditorBench.h"
+#include "LongRecording.h"
 #include "support/BenchmarkRatios.h"
 #include "support/EditedTracks.h"
 #include "support/FixtureVideo.h"
@@ -35,7 +37,14 @@ using namespace orvanthelix;
 
 namespace {
 
+using bench::mainPlayerOf;
+
 constexpr int kWaitMs = 120000;
+
+bool spinUntil(const std::function<bool()>& done)
+{
+    return bench::spinUntil(done, kWaitMs, 1);
+}
 
 // A 60 s recording with a picture and 15 sounds, cut into 64 kept
 // stretches: its effective tracks are 16 of 64 clips each.
@@ -90,45 +99,6 @@ void BM_ListTracks(benchmark::State& state)
 }
 BENCHMARK(BM_ListTracks)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
-QString recording()
-{
-    static QTemporaryDir folder;
-    static const QString path = [] {
-        test::FixtureVideoSpec spec;
-        spec.seconds = 60;
-        spec.size = QSize(1280, 720);
-        spec.webcamSize = QSize(320, 180);
-        const QString video = test::makeFixtureVideo(folder.filePath(QStringLiteral("long.mp4")), spec);
-        if (video.isEmpty())
-            std::abort();
-        return video;
-    }();
-    return path;
-}
-
-bool spinUntil(const std::function<bool()>& done)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
-    poll.start(1);
-    loop.exec();
-    return done();
-}
-
-QMediaPlayer* mainPlayerOf(const VideoEditor& editor)
-{
-    for (QMediaPlayer* player : editor.findChildren<QMediaPlayer*>()) {
-        if (player->objectName().isEmpty())
-            return player;
-    }
-    return nullptr;
-}
-
 // The recording's tracks with the camera shiftMs ahead of the picture.
 QList<MediaTrack> cameraAhead(const QList<MediaTrack>& tracks, qint64 shiftMs)
 {
@@ -148,7 +118,7 @@ VideoEditor* openedEditor()
     static VideoEditor* editor = [] {
         auto* opened = new VideoEditor;
         opened->setEmbedded(true);
-        if (!opened->openVideo(recording())
+        if (!opened->openVideo(bench::longRecording(QSize(320, 180)))
             || !spinUntil([&] { return !opened->isEditingBusy() && opened->hasCurrentFrame(); }))
             std::abort();
         opened->findChild<QTimer*>(QStringLiteral("videoPictureRenderDelay"))->setInterval(0);
@@ -183,7 +153,7 @@ void BM_FfmpegDirect(benchmark::State& state)
     QTemporaryDir work;
     const QString output = work.filePath(QStringLiteral("preview.mkv"));
     const QStringList arguments = filterGraphScriptArguments(
-        trackPreviewMixArguments(recording(), videoTracks, editor.mediaInfo(), 60000, output),
+        trackPreviewMixArguments(bench::longRecording(QSize(320, 180)), videoTracks, editor.mediaInfo(), 60000, output),
         output + QStringLiteral(".filters"));
     if (videoTracks.isEmpty() || arguments.isEmpty()) {
         state.SkipWithError("no arguments");
@@ -205,16 +175,10 @@ BENCHMARK(BM_FfmpegDirect)->Unit(benchmark::kMillisecond)->Iterations(3)->Repeti
 
 int main(int argc, char** argv)
 {
-    bench::defaultToOffscreenPlatform();
-    QApplication app(argc, argv);
-    QTemporaryDir settings;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    bench::runBenchmarksWithRatios(argc, argv,
+    return bench::runEditorBenchmarks(argc, argv,
         {{"planning 16 x 64 clips / listing the tracks (goal <= 3)", "BM_PlanPlayback/repeats:5",
              "BM_ListTracks/repeats:5"},
             {"edit to playable render / ffmpeg alone (goal <= 1.1)",
                 "BM_EditToPlayableRender/iterations:3/repeats:3/real_time",
                 "BM_FfmpegDirect/iterations:3/repeats:3/real_time"}});
-    return 0;
 }

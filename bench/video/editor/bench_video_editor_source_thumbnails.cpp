@@ -4,6 +4,7 @@
 // seventeen runs of the same command at 0 s one after the other (goal: at
 // most 1.5 times).
 
+#include "EditorBench.h"
 #include "support/BenchmarkRatios.h"
 
 #include "ocr/ExecutableLookup.h"
@@ -29,6 +30,11 @@ namespace {
 
 constexpr int kWaitMs = 60000;
 
+bool spinUntil(const std::function<bool()>& done)
+{
+    return bench::spinUntil(done, kWaitMs, 1);
+}
+
 QString ffmpeg()
 {
     static const QString program = locateExecutable(QStringLiteral("ffmpeg"));
@@ -50,20 +56,6 @@ QString recording()
         return QFileInfo(file).canonicalFilePath();
     }();
     return path;
-}
-
-bool spinUntil(const std::function<bool()>& done)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
-    poll.start(1);
-    loop.exec();
-    return done();
 }
 
 void BM_EditorSeries(benchmark::State& state)
@@ -105,14 +97,8 @@ BENCHMARK(BM_RunsAtTheStart)->Unit(benchmark::kMillisecond)->Iterations(1)->Repe
 
 int main(int argc, char** argv)
 {
-    bench::defaultToOffscreenPlatform();
-    QApplication app(argc, argv);
-    QTemporaryDir settings;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    bench::runBenchmarksWithRatios(argc, argv,
+    return bench::runEditorBenchmarks(argc, argv,
         {{"17 pictures in the editor / 17 runs at 0 s (goal <= 1.5)",
             "BM_EditorSeries/iterations:1/repeats:5/manual_time",
             "BM_RunsAtTheStart/iterations:1/repeats:5/real_time"}});
-    return 0;
 }

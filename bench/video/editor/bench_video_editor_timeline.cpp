@@ -2,6 +2,7 @@
 // audio lanes at a high track zoom, where only the visible part is painted,
 // and laying the rows out again when their boxes stay.
 
+#include "EditorBench.h"
 #include "support/BenchmarkRatios.h"
 
 #include "ocr/ExecutableLookup.h"
@@ -220,15 +221,9 @@ BENCHMARK(BM_UnchangedArrangement)->Unit(benchmark::kMillisecond)->Repetitions(5
 
 int main(int argc, char** argv)
 {
-    bench::defaultToOffscreenPlatform();
-    QApplication app(argc, argv);
-    QTemporaryDir settings;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    bench::runBenchmarksWithRatios(argc, argv,
+    return bench::runEditorBenchmarks(argc, argv,
         {{"16 audio lanes, visible part at track zoom 20 / at zoom 1 (goal <= 1.3)", "BM_AudioLanesAtZoom20/repeats:5",
              "BM_AudioLanesAtZoom1/repeats:5"},
             {"rows laid out again with their boxes kept / first arrangement (goal <= 0.3)",
                 "BM_UnchangedArrangement/repeats:5", "BM_FirstArrangement/iterations:4/repeats:5"}});
-    return 0;
 }
