@@ -140,8 +140,18 @@ private Q_SLOTS:
     // Entries of every shape among decoys, in the order the directory gives:
     // the listing shows exactly the generated entries, newest first, with
     // their sizes and sidecars, and after changes on disk what is on disk.
+    // Large archives are listed in parallel parts; their order and every
+    // entry's sidecar must come out as from one part.
+    void generatedArchiveIsListedAsGenerated_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addRow("one part") << 120;
+        QTest::addRow("parallel parts") << 1500;
+    }
+
     void generatedArchiveIsListedAsGenerated()
     {
+        QFETCH(int, count);
         struct Expected {
             QString id;
             QDateTime created;
@@ -152,9 +162,9 @@ private Q_SLOTS:
             qint64 size() const { return projectSize + std::max<qint64>(thumbnailSize, 0) + sidecarSize; }
         };
         QList<Expected> expected;
-        for (int i = 0; i < 120; ++i) {
+        for (int i = 0; i < count; ++i) {
             Expected entry;
-            entry.created = at(1 + i % 28, i % 24, i);
+            entry.created = at(1 + i % 28, i % 24, i % 1000);
             entry.id = entryIdAt(entry.created);
             const QByteArray bytes(1 + i * 7 % 50, 'p');
             QVERIFY(writeFile(project(entry.id), bytes));
