@@ -123,7 +123,7 @@ class DateLabels {
 public:
     explicit DateLabels(const ArchiveListingCache::Listing& cache)
         : m_locale(cache.locale())
-        , m_zone(cache.zone())
+        , m_zone(ownZone(cache.zone()))
     {
         const QString time = m_locale.timeFormat(QLocale::ShortFormat);
         const auto shows = [&time](QLatin1Char c) { return time.contains(c, Qt::CaseInsensitive); };
@@ -151,6 +151,13 @@ public:
     }
 
 private:
+    // A zone of this thread's own: the parts do not share its lookups.
+    static QTimeZone ownZone(const QTimeZone& zone)
+    {
+        const QTimeZone own(zone.id());
+        return own.isValid() ? own : zone;
+    }
+
     QLocale m_locale;
     QTimeZone m_zone;
     bool m_split = false;
