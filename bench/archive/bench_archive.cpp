@@ -2,6 +2,7 @@
 
 #include "archive/GeneratedArchive.h"
 
+#include "archive/ArchiveFolderScan.h"
 #include "archive/CaptureArchive.h"
 #include "document/ProjectWriter.h"
 
@@ -47,6 +48,43 @@ void BM_entries(benchmark::State& state)
 }
 BENCHMARK(BM_entries)->ArgNames({"images", "videos"})->Args({10000, 0})->Args({9000, 1000})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first listing of a freshly opened archive, the one a user meets after
+// start-up: nothing of it is kept from an earlier listing.
+void BM_firstEntries(benchmark::State& state)
+{
+    const int images = int(state.range(0));
+    const int videos = int(state.range(1));
+    const QString root = generated(images, videos).root();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto archive = std::make_unique<CaptureArchive>(root);
+        state.ResumeTiming();
+        const QList<CaptureArchiveEntry> entries = archive->entries();
+        if (entries.size() != images + videos)
+            state.SkipWithError("entries missing");
+        benchmark::DoNotOptimize(entries.constData());
+        state.PauseTiming();
+        archive.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_firstEntries)->ArgNames({"images", "videos"})->Args({10000, 0})->Args({9000, 1000})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One scan of the root as every listing starts with it, in the same parallel
+// parts: the floor of a listing.
+void BM_scan(benchmark::State& state)
+{
+    const QString root = generated(int(state.range(0)), int(state.range(1))).root();
+    for (auto _ : state) {
+        const QList<FolderItem> items = scanFolder(root);
+        if (items.isEmpty())
+            state.SkipWithError("the root cannot be read");
+        benchmark::DoNotOptimize(items.constData());
+    }
+}
+BENCHMARK(BM_scan)->ArgNames({"images", "videos"})->Args({10000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Opening an archive: start-up learns which entries it manages, but reads no
 // sidecar, size or thumbnail.
@@ -165,8 +203,12 @@ BENCHMARK(BM_saveQueue)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 int main(int argc, char** argv)
 {
     return bench::runWithRatios(argc, argv,
-        {{"entries of 10,000 images / readdir and statx (goal <= 1.5)", "BM_entries/images:10000/videos:0/real_time",
-             "BM_readdirStatx/images:10000/videos:0/real_time"},
+        {{"first listing of 10,000 images after opening / one scan (goal <= 1.5)",
+             "BM_firstEntries/images:10000/videos:0/real_time", "BM_scan/images:10000/videos:0/real_time"},
+            {"later listing of 10,000 images / one scan", "BM_entries/images:10000/videos:0/real_time",
+                "BM_scan/images:10000/videos:0/real_time"},
+            {"one scan / serial readdir and statx", "BM_scan/images:10000/videos:0/real_time",
+                "BM_readdirStatx/images:10000/videos:0/real_time"},
             {"opening / entries of 9,000 images and 1,000 videos", "BM_open/images:9000/videos:1000/real_time",
                 "BM_entries/images:9000/videos:1000/real_time"},
             {"save queue / writeProject alone (100 captures)", "BM_saveQueue/iterations:1/repeats:9/real_time",

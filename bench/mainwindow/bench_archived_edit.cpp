@@ -10,6 +10,7 @@
 
 #include "editor/MixedObjects.h"
 
+#include "archive/ArchiveWriterThread.h"
 #include "archive/CaptureArchive.h"
 #include "document/Document.h"
 #include "document/ProjectWriter.h"
@@ -50,6 +51,7 @@ bool settle(const MainWindow& window, const CaptureArchive& archive)
 {
     for (int round = 0; round < 1000 && (window.isBusy() || archive.isBusy()); ++round) {
         QThreadPool::globalInstance()->waitForDone();
+        archiveWriterThread().waitForDone();
         QCoreApplication::processEvents();
     }
     return !window.isBusy() && !archive.isBusy();

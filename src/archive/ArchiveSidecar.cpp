@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace orvanthelix {
 namespace {
@@ -46,14 +47,10 @@ bool normalizeTags(const QStringList& input, QStringList* output)
     return true;
 }
 
-void applySidecar(const QString& root, CaptureArchiveEntry& entry)
+namespace {
+
+void applySidecarObject(const QJsonObject& object, CaptureArchiveEntry& entry)
 {
-    qint64 size = -1;
-    const QJsonObject object =
-        readPrivateJsonObjectBelow(root, QFileInfo(sidecarPath(root, entry.id)), MaxSidecarBytes, &size);
-    if (size < 0)
-        return;
-    entry.sizeBytes += size;
     if (object.value(QLatin1String("version")).toInt() != 1)
         return;
 
@@ -77,6 +74,28 @@ void applySidecar(const QString& root, CaptureArchiveEntry& entry)
     entry.application = origin(QLatin1String("application"), MaxApplicationReadLength);
     entry.website = origin(QLatin1String("website"), MaxWebsiteReadLength);
     entry.stepCapture = object.value(QLatin1String("stepCapture")).toBool(false);
+}
+
+} // namespace
+
+void applySidecar(const QString& root, CaptureArchiveEntry& entry)
+{
+    qint64 size = -1;
+    const QJsonObject object =
+        readPrivateJsonObjectBelow(root, QFileInfo(sidecarPath(root, entry.id)), MaxSidecarBytes, &size);
+    if (size < 0)
+        return;
+    entry.sizeBytes += size;
+    applySidecarObject(object, entry);
+}
+
+void applySidecarContents(const os::BoundedFileContents& contents, CaptureArchiveEntry& entry)
+{
+    if (contents.fileSize < 0)
+        return;
+    entry.sizeBytes += contents.fileSize;
+    if (contents.isRead())
+        applySidecarObject(QJsonDocument::fromJson(contents.data).object(), entry);
 }
 
 bool sidecarForRewrite(const QString& path, QJsonObject* object)

@@ -2,6 +2,8 @@
 
 #include "archive/CaptureArchiveEntry.h"
 
+#include "foundation/BoundedFileRead.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -27,6 +29,8 @@ bool normalizeTags(const QStringList& input, QStringList* output);
 // adds the sidecar's size; an unreadable sidecar leaves those fields empty.
 // For a root that has just passed isSafeArchiveRoot.
 void applySidecar(const QString& root, CaptureArchiveEntry& entry);
+// The same from a sidecar a folder scan has read (at most MaxSidecarBytes).
+void applySidecarContents(const os::BoundedFileContents& contents, CaptureArchiveEntry& entry);
 
 // The existing sidecar object for a rewrite: an empty object when there is
 // none, nothing when it is linked, not a file, damaged or of another version.

@@ -4,6 +4,7 @@
 #include "archive/ArchiveSidecar.h"
 #include "archive/ArchiveStaging.h"
 #include "archive/ArchiveVideoEntry.h"
+#include "archive/ArchiveWriterThread.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -183,7 +184,7 @@ void CaptureArchive::startNext()
 
     m_watcher = new QFutureWatcher<Result>(this);
     connect(m_watcher, &QFutureWatcher<Result>::finished, this, &CaptureArchive::finishWrite);
-    m_watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
+    m_watcher->setFuture(QtConcurrent::run(&archiveWriterThread(),
         [root = m_root, request = std::move(request)] { return Result{writeEntry(root, request)}; }));
 }
 

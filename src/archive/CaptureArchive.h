@@ -20,9 +20,9 @@ namespace orvanthelix {
 
 // The program's private library of captures on disk. Images become entries
 // of a project file, a thumbnail and a sidecar of tags and origin; videos
-// become entry folders. Every write runs through one queue on the global
-// thread pool, one at a time, and only the newest waiting revision of an
-// entry is written. Lives on the user-interface thread; its signals arrive
+// become entry folders. Every write runs through one queue on the archive's
+// long-lived writer thread (ArchiveWriterThread.h), one at a time, and only
+// the newest waiting revision of an entry is written. Lives on the user-interface thread; its signals arrive
 // there. Folders are 0700, files 0600, and no symbolic link is followed.
 class CaptureArchive : public QObject {
     Q_OBJECT

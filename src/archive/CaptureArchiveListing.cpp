@@ -6,13 +6,23 @@
 #include "archive/ArchiveSidecar.h"
 #include "archive/ArchiveVideoEntry.h"
 
+#include "foundation/BoundedFileRead.h"
+#include "foundation/FileDescriptor.h"
+#include "foundation/ParallelWork.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QLocale>
 #include <QTimeZone>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
+
+#include <fcntl.h>
 
 namespace orvanthelix {
 namespace {
@@ -29,11 +39,11 @@ quint64 digits(QByteArrayView id, qsizetype from, qsizetype count)
 
 // The UTC creation time at the start of a valid id ("yyyyMMddTHHmmsszzz");
 // invalid for a date such as month 13.
-QDateTime creationTime(QByteArrayView id, const QTimeZone& utc)
+QDateTime creationTime(QByteArrayView id)
 {
     const QDate date(int(digits(id, 0, 4)), int(digits(id, 4, 2)), int(digits(id, 6, 2)));
     const QTime time(int(digits(id, 9, 2)), int(digits(id, 11, 2)), int(digits(id, 13, 2)), int(digits(id, 15, 3)));
-    return QDateTime(date, time, utc);
+    return QDateTime(date, time, Qt::UTC);
 }
 
 // The items of the root named after one valid entry id, each only when it
@@ -104,11 +114,56 @@ QString idText(const EntryItems& items)
     return QLatin1StringView(items.id).toString();
 }
 
-// The creation time as local short date and time text.
-QString dateLabel(const QDateTime& created, const ArchiveListingCache::Listing& cache)
-{
-    return cache.locale().toString(created.toTimeZone(cache.zone()), QLocale::ShortFormat);
-}
+// The creation times as local short date and time texts, as QLocale writes
+// them. Where the locale's pattern is its date pattern, a space and a time
+// pattern to the minute (as most are), the date text is made once per local
+// day and the time text once per minute of the day: a listing would
+// otherwise spend more on its labels than on its scan. One per thread.
+class DateLabels {
+public:
+    explicit DateLabels(const ArchiveListingCache::Listing& cache)
+        : m_locale(cache.locale())
+        , m_zone(ownZone(cache.zone()))
+    {
+        const QString time = m_locale.timeFormat(QLocale::ShortFormat);
+        const auto shows = [&time](QLatin1Char c) { return time.contains(c, Qt::CaseInsensitive); };
+        m_split = m_locale.dateTimeFormat(QLocale::ShortFormat)
+                == m_locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + time
+            && !shows(QLatin1Char('s')) && !shows(QLatin1Char('z')) && !shows(QLatin1Char('t'))
+            && !time.contains(QLatin1Char('\''));
+    }
+
+    QString operator()(const QDateTime& created)
+    {
+        if (!m_split)
+            return m_locale.toString(created.toTimeZone(m_zone), QLocale::ShortFormat);
+        constexpr qint64 msPerDay = 86'400'000;
+        const qint64 local = created.toMSecsSinceEpoch() + qint64(m_zone.offsetFromUtc(created)) * 1000;
+        const qint64 day = local >= 0 ? local / msPerDay : (local - msPerDay + 1) / msPerDay;
+        const int minute = int((local - day * msPerDay) / 60'000);
+        QString& date = m_dates[day];
+        if (date.isNull())
+            date = m_locale.toString(QDate(1970, 1, 1).addDays(day), QLocale::ShortFormat);
+        QString& time = m_times[std::size_t(minute)];
+        if (time.isNull())
+            time = m_locale.toString(QTime(minute / 60, minute % 60), QLocale::ShortFormat);
+        return date + QLatin1Char(' ') + time;
+    }
+
+private:
+    // A zone of this thread's own: the parts do not share its lookups.
+    static QTimeZone ownZone(const QTimeZone& zone)
+    {
+        const QTimeZone own(zone.id());
+        return own.isValid() ? own : zone;
+    }
+
+    QLocale m_locale;
+    QTimeZone m_zone;
+    bool m_split = false;
+    QHash<qint64, QString> m_dates;
+    std::array<QString, 24 * 60> m_times;
+};
 
 // root + "/" + name.
 class RootPaths {
@@ -129,16 +184,16 @@ std::optional<FileVersion> versionOf(const FolderItem* item)
 }
 
 // A fresh image entry, nothing when its id holds no valid time.
-std::optional<CaptureArchiveEntry> imageEntry(const QString& root, const EntryItems& items, const RootPaths& pathOf,
-    const ArchiveListingCache::Listing& cache, const QTimeZone& utc)
+std::optional<CaptureArchiveEntry> imageEntry(int rootFolder, const EntryItems& items, const RootPaths& pathOf,
+    DateLabels& labels)
 {
     CaptureArchiveEntry entry;
-    entry.created = creationTime(items.id, utc);
+    entry.created = creationTime(items.id);
     if (!entry.created.isValid())
         return std::nullopt;
     entry.id = idText(items);
     entry.kind = CaptureArchiveEntryKind::Image;
-    entry.label = dateLabel(entry.created, cache);
+    entry.label = labels(entry.created);
     entry.filePath = pathOf(*items.project);
     entry.sizeBytes = items.project->version.size;
     if (const FolderItem* thumbnail = items.thumbnail) {
@@ -146,17 +201,17 @@ std::optional<CaptureArchiveEntry> imageEntry(const QString& root, const EntryIt
         entry.sizeBytes += thumbnail->version.size;
     }
     if (items.sidecar)
-        applySidecar(root, entry);
+        applySidecarContents(os::readBoundedFileAt(rootFolder, items.sidecar->name.constData(), MaxSidecarBytes), entry);
     return entry;
 }
 
 // A video entry, nothing when its id holds no valid time or the folder no
 // valid manifest.
 std::optional<CaptureArchiveEntry> videoEntry(
-    const QString& root, const EntryItems& items, const ArchiveListingCache::Listing& cache, const QTimeZone& utc)
+    const QString& root, int rootFolder, const EntryItems& items, DateLabels& labels)
 {
     CaptureArchiveEntry entry;
-    entry.created = creationTime(items.id, utc);
+    entry.created = creationTime(items.id);
     if (!entry.created.isValid())
         return std::nullopt;
     entry.id = idText(items);
@@ -166,7 +221,7 @@ std::optional<CaptureArchiveEntry> videoEntry(
     entry.kind = CaptureArchiveEntryKind::Video;
     entry.label = manifest.value(QLatin1String("label")).toString();
     if (entry.label.isEmpty())
-        entry.label = dateLabel(entry.created, cache);
+        entry.label = labels(entry.created);
     entry.mediaPath = videoMediaPath(root, entry.id, manifest);
     entry.filePath = entry.mediaPath;
     entry.durationMs = manifest.value(QLatin1String("durationMs")).toInteger();
@@ -175,14 +230,14 @@ std::optional<CaptureArchiveEntry> videoEntry(
     entry.thumbnailPath = files.thumbnailPath;
     entry.sizeBytes = files.sizeBytes;
     if (items.sidecar)
-        applySidecar(root, entry);
+        applySidecarContents(os::readBoundedFileAt(rootFolder, items.sidecar->name.constData(), MaxSidecarBytes), entry);
     return entry;
 }
 
 } // namespace
 
-// One scan of the root gives every file's type, size and version; an image
-// entry whose files are unchanged since the last listing is taken from it.
+// One scan of the root gives every file's type, size and version; an image entry whose files are unchanged since the last
+// listing is taken from it, and the others are made in parallel parts.
 QList<CaptureArchiveEntry> CaptureArchive::entries() const
 {
     QList<CaptureArchiveEntry> list;
@@ -192,24 +247,48 @@ QList<CaptureArchiveEntry> CaptureArchive::entries() const
     const QList<FolderItem> items = scanFolder(m_root);
     const QList<EntryItems> groups = groupById(items);
     const RootPaths pathOf(m_root);
-    const QTimeZone utc = QTimeZone::utc();
     ArchiveListingCache::Listing cache(m_listingCache);
-    list.reserve(groups.size());
-    for (const EntryItems& group : groups) {
+    // Sidecars are read from the root's descriptor, without a path walk each.
+    const os::FileDescriptor rootFolder(
+        ::open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+
+    // One slot per group: the entries kept from the last listing, and those
+    // made anew in the parts.
+    const std::size_t count = std::size_t(groups.size());
+    std::vector<const CaptureArchiveEntry*> kept(count, nullptr);
+    std::vector<ArchiveListingCache::Sources> sources(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const EntryItems& group = groups.at(qsizetype(i));
         if (hasProject(group)) {
-            const ArchiveListingCache::Sources sources{
-                group.project->version, versionOf(group.thumbnail), versionOf(group.sidecar)};
-            if (const CaptureArchiveEntry* kept = cache.find(group.id, sources)) {
-                list.append(*kept);
-            } else if (const auto made = imageEntry(m_root, group, pathOf, cache, utc)) {
-                cache.keep(group.id, sources, *made);
-                list.append(*made);
-            }
+            sources[i] = {group.project->version, versionOf(group.thumbnail), versionOf(group.sidecar)};
+            kept[i] = cache.find(group.id, sources[i]);
         }
-        if (group.videoFolder) {
-            if (auto made = videoEntry(m_root, group, cache, utc))
-                list.append(std::move(*made));
+    }
+    std::vector<std::optional<CaptureArchiveEntry>> images(count);
+    std::vector<std::optional<CaptureArchiveEntry>> videos(count);
+    const int parts = partsFor(qint64(count), 512);
+    runInParallel(parts, [&](int part) {
+        DateLabels labels(cache);
+        const auto [first, end] = partRange(int(count), part, parts);
+        for (std::size_t i = std::size_t(first); i < std::size_t(end); ++i) {
+            const EntryItems& group = groups.at(qsizetype(i));
+            if (hasProject(group) && !kept[i])
+                images[i] = imageEntry(rootFolder.get(), group, pathOf, labels);
+            if (group.videoFolder)
+                videos[i] = videoEntry(m_root, rootFolder.get(), group, labels);
         }
+    });
+
+    list.reserve(qsizetype(count));
+    for (std::size_t i = 0; i < count; ++i) {
+        if (kept[i]) {
+            list.append(*kept[i]);
+        } else if (images[i]) {
+            cache.keep(groups.at(qsizetype(i)).id, sources[i], *images[i]);
+            list.append(std::move(*images[i]));
+        }
+        if (videos[i])
+            list.append(std::move(*videos[i]));
     }
     return list;
 }
@@ -219,9 +298,8 @@ void CaptureArchive::adoptEntriesOnDisk()
     if (!isSafeArchiveRoot(m_root))
         return;
     const QList<FolderItem> items = scanFolder(m_root);
-    const QTimeZone utc = QTimeZone::utc();
     for (const EntryItems& group : groupById(items)) {
-        if ((!hasProject(group) && !group.videoFolder) || !creationTime(group.id, utc).isValid())
+        if ((!hasProject(group) && !group.videoFolder) || !creationTime(group.id).isValid())
             continue;
         const QString id = idText(group);
         if (hasProject(group))

@@ -22,13 +22,11 @@ qint64 readSome(int descriptor, char* buffer, qint64 bytes)
     }
 }
 
-} // namespace
-
-RegularFile openRegularFile(const QString& path, FinalLink link)
+RegularFile openRegularFileAt(int folderDescriptor, const char* name, FinalLink link)
 {
     RegularFile file;
     const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (link == FinalLink::Refuse ? O_NOFOLLOW : 0);
-    FileDescriptor descriptor(::open(localPathBytes(path).constData(), flags));
+    FileDescriptor descriptor(::openat(folderDescriptor, name, flags));
     struct stat status {};
     if (!descriptor.isOpen() || ::fstat(descriptor.get(), &status) != 0) {
         file.error = errno;
@@ -44,10 +42,9 @@ RegularFile openRegularFile(const QString& path, FinalLink link)
     return file;
 }
 
-BoundedFileContents readBoundedFile(const QString& path, qint64 maxBytes, FinalLink link)
+BoundedFileContents readWholeFile(const RegularFile& file, qint64 maxBytes)
 {
     BoundedFileContents contents;
-    const RegularFile file = openRegularFile(path, link);
     contents.notRegular = file.notRegular;
     if (!file.descriptor.isOpen())
         return contents;
@@ -88,6 +85,23 @@ BoundedFileContents readBoundedFile(const QString& path, qint64 maxBytes, FinalL
     contents.status = BoundedFileContents::Status::Read;
     contents.data = std::move(data);
     return contents;
+}
+
+} // namespace
+
+RegularFile openRegularFile(const QString& path, FinalLink link)
+{
+    return openRegularFileAt(AT_FDCWD, localPathBytes(path).constData(), link);
+}
+
+BoundedFileContents readBoundedFile(const QString& path, qint64 maxBytes, FinalLink link)
+{
+    return readWholeFile(openRegularFile(path, link), maxBytes);
+}
+
+BoundedFileContents readBoundedFileAt(int folderDescriptor, const char* name, qint64 maxBytes)
+{
+    return readWholeFile(openRegularFileAt(folderDescriptor, name, FinalLink::Refuse), maxBytes);
 }
 
 } // namespace orvanthelix::os

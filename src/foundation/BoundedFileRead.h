@@ -49,5 +49,9 @@ RegularFile openRegularFile(const QString& path, FinalLink link = FinalLink::Fol
 // caller) and reads only a regular file. A file that grows while it is read
 // is read on until its end or past the cap (TooLarge).
 BoundedFileContents readBoundedFile(const QString& path, qint64 maxBytes, FinalLink link = FinalLink::Follow);
+// The same for the item `name` of an open folder (a folder scan reads its
+// small files without building and walking a path for each); a symbolic link
+// there is refused.
+BoundedFileContents readBoundedFileAt(int folderDescriptor, const char* name, qint64 maxBytes);
 
 } // namespace orvanthelix::os

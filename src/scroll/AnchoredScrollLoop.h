@@ -23,7 +23,8 @@ class ScrollSource;
 // anchor; anything that fails after the top anchor keeps the part stitched so
 // far as an incomplete capture.
 //
-// Runs on one pool thread and blocks it in the source's pauses. cancel is
+// Runs on one thread of scrollLoopThreads() (never on Qt's global pool) and
+// blocks it in the source's pauses. cancel is
 // read at every check, never written. preview (when set) receives every
 // stable frame with the measured shift at that moment, status (when set) the
 // progress texts; both are called on this thread. The time limits (150 s

@@ -9,8 +9,11 @@
 #include "foundation/CompactJson.h"
 
 #include <QLocale>
+#include <QScopeGuard>
+#include <QTimeZone>
 
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -140,8 +143,18 @@ private Q_SLOTS:
     // Entries of every shape among decoys, in the order the directory gives:
     // the listing shows exactly the generated entries, newest first, with
     // their sizes and sidecars, and after changes on disk what is on disk.
+    // Large archives are listed in parallel parts; their order and every
+    // entry's sidecar must come out as from one part.
+    void generatedArchiveIsListedAsGenerated_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addRow("one part") << 120;
+        QTest::addRow("parallel parts") << 1500;
+    }
+
     void generatedArchiveIsListedAsGenerated()
     {
+        QFETCH(int, count);
         struct Expected {
             QString id;
             QDateTime created;
@@ -152,9 +165,9 @@ private Q_SLOTS:
             qint64 size() const { return projectSize + std::max<qint64>(thumbnailSize, 0) + sidecarSize; }
         };
         QList<Expected> expected;
-        for (int i = 0; i < 120; ++i) {
+        for (int i = 0; i < count; ++i) {
             Expected entry;
-            entry.created = at(1 + i % 28, i % 24, i);
+            entry.created = at(1 + i % 28, i % 24, i % 1000);
             entry.id = entryIdAt(entry.created);
             const QByteArray bytes(1 + i * 7 % 50, 'p');
             QVERIFY(writeFile(project(entry.id), bytes));
@@ -223,6 +236,52 @@ private Q_SLOTS:
         QVERIFY(writeFile(project(emptied.id), QByteArray()));
         expected.removeAt(7);
         check();
+    }
+
+    // Labels are local short texts also where the offset is odd, changes
+    // within the listed times, or lies before 1970.
+    void labelsFollowTheLocalTimeZone_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QList<QDateTime>>("times");
+        const auto utc = [](int year, int month, int day, int hour, int minute, int ms = 0) {
+            return QDateTime(QDate(year, month, day), QTime(hour, minute, 59, ms), QTimeZone::utc());
+        };
+        QTest::addRow("summer time begins")
+            << QByteArray("Europe/Berlin")
+            << QList<QDateTime>{utc(2024, 3, 31, 0, 59, 999), utc(2024, 3, 31, 1, 0), utc(2024, 3, 30, 23, 30)};
+        QTest::addRow("summer time ends")
+            << QByteArray("Europe/Berlin")
+            << QList<QDateTime>{utc(2024, 10, 27, 0, 30), utc(2024, 10, 27, 1, 30), utc(2024, 12, 31, 23, 0)};
+        QTest::addRow("offset of 5:45") << QByteArray("Asia/Kathmandu")
+                                        << QList<QDateTime>{utc(2024, 6, 1, 18, 14), utc(2024, 6, 1, 18, 15)};
+        QTest::addRow("offset of -3:30 before 1970")
+            << QByteArray("America/St_Johns")
+            << QList<QDateTime>{utc(1969, 12, 31, 23, 59, 500), utc(1950, 7, 1, 2, 0), utc(2024, 1, 1, 3, 29)};
+    }
+
+    void labelsFollowTheLocalTimeZone()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QList<QDateTime>, times);
+        const QByteArray previous = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            if (hadZone)
+                qputenv("TZ", previous);
+            else
+                qunsetenv("TZ");
+            tzset();
+        });
+        QCOMPARE(QTimeZone::systemTimeZoneId(), zone);
+        for (const QDateTime& time : times)
+            makeImage(m_root, entryIdAt(time));
+        const QList<CaptureArchiveEntry> entries = CaptureArchive(m_root).entries();
+        QCOMPARE(entries.size(), times.size());
+        for (const CaptureArchiveEntry& entry : entries)
+            QCOMPARE(entry.label, QLocale().toString(entry.created.toTimeZone(QTimeZone(zone)), QLocale::ShortFormat));
     }
 
     // The cache keeps an entry only while its files are unchanged and had

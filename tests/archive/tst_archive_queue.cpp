@@ -3,11 +3,13 @@
 #include "ArchiveFixture.h"
 #include "ArchiveSignalLog.h"
 
+#include "archive/ArchiveWriterThread.h"
 #include "archive/CaptureArchive.h"
 #include "document/ProjectReader.h"
 #include "document/ProjectWriter.h"
 
 #include <QImageReader>
+#include <QPainter>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -35,21 +37,15 @@ QSize storedSize(const QString& path)
     return state ? state->baseImage.size() : QSize();
 }
 
-// Keeps the global pool's only thread busy, so a write that the archive has
+// Keeps the archive's writer thread busy, so a write that the archive has
 // started cannot run until the gate opens.
 class WorkerGate {
 public:
-    WorkerGate()
-        : m_previousThreads(QThreadPool::globalInstance()->maxThreadCount())
-    {
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
-        QThreadPool::globalInstance()->start([this] { m_gate.acquire(); });
-    }
+    WorkerGate() { archiveWriterThread().start([this] { m_gate.acquire(); }); }
     ~WorkerGate()
     {
         open();
-        QThreadPool::globalInstance()->waitForDone();
-        QThreadPool::globalInstance()->setMaxThreadCount(m_previousThreads);
+        archiveWriterThread().waitForDone();
     }
     void open()
     {
@@ -59,7 +55,6 @@ public:
     }
 
 private:
-    int m_previousThreads;
     QSemaphore m_gate;
     bool m_open = false;
 };
@@ -298,6 +293,37 @@ private Q_SLOTS:
         QVERIFY(waitUntilIdle(archive));
         QCOMPARE(log.lines, (QStringList{"idle false", "failed " + id + " 1 " + message, "idle true"}));
         QCOMPARE(folderNames(real + "/archive").size(), 1);
+    }
+
+    // Qt's painting and smooth scaling on this thread split their work over
+    // the global pool and wait for it: a write held on the archive's thread
+    // must leave that pool free, so the interface still paints.
+    void heldWriteLeavesTheGlobalPoolFree()
+    {
+        CaptureArchive archive(m_root);
+        QSignalSpy saved(&archive, &CaptureArchive::saved);
+        QString id;
+        {
+            WorkerGate gate;
+            id = archive.addImage(document(QSize(10, 10)), 1, QString(), QString());
+            QCoreApplication::processEvents(); // started, held at the gate
+            QVERIFY(archive.isBusy());
+            QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+
+            QImage picture(3840, 2160, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(Qt::darkCyan, 24));
+            painter.drawEllipse(QRectF(100.5, 100.5, 3600, 1900));
+            painter.end();
+            const QImage reduced = picture.scaled(1280, 720, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            QCOMPARE(reduced.size(), QSize(1280, 720));
+            QCOMPARE(reduced.pixelColor(640, 360), QColor(Qt::white));
+            QVERIFY(saved.isEmpty());
+        }
+        QVERIFY(saved.count() == 1 || saved.wait(10000));
+        QCOMPARE(saved.first().first().toString(), id);
     }
 
     void removalWaitsForTheQueue()

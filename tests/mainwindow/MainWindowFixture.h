@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/ArchiveWriterThread.h"
 #include "capture/CaptureService.h"
 #include "document/Document.h"
 #include "editor/EditorView.h"
@@ -273,17 +274,21 @@ struct WindowFixture {
     QBuffer events;
 };
 
-// Waits until the pool's work is done and its results have reached their
-// receivers on this thread, including work those results start in turn (the
-// archive starts each write from the event loop).
+// Waits until the work of the pool and of the archive's writer thread is
+// done and its results have reached their receivers on this thread,
+// including work those results start in turn (the archive starts each write
+// from the event loop).
 inline void settle()
 {
     int quietRounds = 0;
     for (int round = 0; round < 100 && quietRounds < 3; ++round) {
         QThreadPool::globalInstance()->waitForDone();
+        archiveWriterThread().waitForDone();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-        quietRounds = QThreadPool::globalInstance()->activeThreadCount() == 0 ? quietRounds + 1 : 0;
+        const bool quiet = QThreadPool::globalInstance()->activeThreadCount() == 0
+            && archiveWriterThread().activeThreadCount() == 0;
+        quietRounds = quiet ? quietRounds + 1 : 0;
     }
 }
 
