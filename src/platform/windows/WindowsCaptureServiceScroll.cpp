@@ -10,6 +10,7 @@
 #include "platform/windows/CaptureSurface.h"
 #include "platform/windows/MonitorLayout.h"
 #include "platform/windows/ScrollProgressPlacement.h"
+#include "scroll/ScrollLoopThreads.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -139,7 +140,9 @@ void WindowsCaptureService::startScroll(const QString& windowId, const QRectF& l
     const QString website = m_activeRequest.detectWebsite ? m_windowResolutions.value(windowId).website : QString();
     // The task shares only the cancel flag; its texts come back as queued
     // calls, which die with the service, and count only while it runs.
-    m_scrollWatcher.setFuture(QtConcurrent::run([this, windowId, area, website, delayMs = m_scrollStartDelayMs] {
+    // Its own threads: the loop's pauses would hold the global pool's.
+    m_scrollWatcher.setFuture(QtConcurrent::run(&scrollLoopThreads(),
+        [this, windowId, area, website, delayMs = m_scrollStartDelayMs] {
         QThread::msleep(ulong(delayMs)); // the overlay leaves the screen meanwhile
         const auto status = [this](const QString& text) {
             QMetaObject::invokeMethod(this, [this, text] {
