@@ -1299,6 +1299,58 @@
         <source>Die Datei ist nicht lesbar: %1</source>
         <translation>The file cannot be read: %1</translation>
     </message>
+    <message>
+        <source>Pfeil</source>
+        <translation>Arrow</translation>
+    </message>
+    <message>
+        <source>Linie</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Rechteck</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>Highlighter</translation>
+    </message>
+    <message>
+        <source>Schwärzung</source>
+        <translation>Redaction</translation>
+    </message>
+    <message>
+        <source>Verpixelung</source>
+        <translation>Pixelation</translation>
+    </message>
+    <message>
+        <source>Schritt</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <source>Blur (smooth)</source>
+        <translation>Blur (smooth)</translation>
+    </message>
+    <message>
+        <source>Spotlight</source>
+        <translation>Spotlight</translation>
+    </message>
+    <message>
+        <source>Einblendung</source>
+        <translation>Overlay</translation>
+    </message>
 </context>
 <context>
     <name>VideoPresentation</name>
@@ -2981,6 +3033,13 @@ The previous image is kept. You can start the capture again.</translation>
     <message>
         <source>Höhe</source>
         <translation>Height</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::CutMarkers</name>
+    <message>
+        <source>Schnittmarken</source>
+        <translation>Cut markers</translation>
     </message>
 </context>
 <context>
@@ -6006,6 +6065,58 @@ Redaction covers completely; pixelation is a visual effect.</translation>
         <source>Audiospur</source>
         <translation>Audio track</translation>
     </message>
+    <message>
+        <source>Die Audioanalyse antwortet nicht mehr.</source>
+        <translation>The audio analysis stopped responding.</translation>
+    </message>
+    <message>
+        <source>Die Audioanalyse hat zu lange gedauert.</source>
+        <translation>The audio analysis took too long.</translation>
+    </message>
+    <message>
+        <source>Audio · %1</source>
+        <translation>Audio · %1</translation>
+    </message>
+    <message>
+        <source>Audioabschnitt zum Verschieben ziehen.</source>
+        <translation>Drag the audio section to move it.</translation>
+    </message>
+    <message>
+        <source>Audiospur wird geladen …</source>
+        <translation>Loading audio track …</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Klicken um Datei zuzufügen</source>
+        <translation>Click to add a file</translation>
+    </message>
+    <message>
+        <source>Die Audioquelle ist nicht verfügbar.</source>
+        <translation>The audio source is not available.</translation>
+    </message>
+    <message>
+        <source>FFmpeg ist für die Audiospur nicht verfügbar.</source>
+        <translation>FFmpeg is not available for the audio track.</translation>
+    </message>
+    <message>
+        <source>Die Audioanalyse konnte nicht gestartet werden.</source>
+        <translation>The audio analysis could not be started.</translation>
+    </message>
+    <message>
+        <source>Die Antwort der Audioanalyse ist ungültig.</source>
+        <translation>The audio analysis gave an invalid answer.</translation>
+    </message>
+    <message>
+        <source>Die Audioquelle wurde während der Analyse geändert.</source>
+        <translation>The audio source changed during the analysis.</translation>
+    </message>
+    <message>
+        <source>Die Audiospur konnte nicht ausgewertet werden.</source>
+        <translation>The audio track could not be analysed.</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::VideoCapturePanel</name>
@@ -6389,6 +6500,102 @@ MP4: %4 × %5 px</translation>
         <source>Die Webcamspur konnte nicht als Vorschau abgespielt werden: %1</source>
         <translation>The webcam track could not be played as a preview: %1</translation>
     </message>
+    <message>
+        <source>Animiertes GIF speichern</source>
+        <translation>Save animated GIF</translation>
+    </message>
+    <message>
+        <source>Geschnittenes Video speichern</source>
+        <translation>Save edited video</translation>
+    </message>
+    <message>
+        <source>Animiertes GIF (*.gif)</source>
+        <translation>Animated GIF (*.gif)</translation>
+    </message>
+    <message>
+        <source>MP4-Video (*.mp4)</source>
+        <translation>MP4 video (*.mp4)</translation>
+    </message>
+    <message>
+        <source>Eine Quelldatei kann nicht überschrieben werden.</source>
+        <translation>A source file cannot be overwritten.</translation>
+    </message>
+    <message>
+        <source>Bitte einen Dateinamen mit der Endung .gif wählen.</source>
+        <translation>Please choose a file name ending in .gif.</translation>
+    </message>
+    <message>
+        <source>Die GIF-Vorschau konnte nicht vorbereitet werden.</source>
+        <translation>The GIF preview could not be prepared.</translation>
+    </message>
+    <message>
+        <source>GIF gespeichert: %1</source>
+        <translation>GIF saved: %1</translation>
+    </message>
+    <message>
+        <source>Video gespeichert: %1</source>
+        <translation>Video saved: %1</translation>
+    </message>
+    <message>
+        <source>Export abgebrochen; vorhandene Dateien bleiben erhalten.</source>
+        <translation>Export cancelled; existing files are kept.</translation>
+    </message>
+    <message>
+        <source>Die gespeicherten Videoschnitte konnten nicht geladen werden: %1</source>
+        <translation>The saved video edits could not be loaded: %1</translation>
+    </message>
+    <message>
+        <source>Videoobjekt bearbeiten</source>
+        <translation>Edit video object</translation>
+    </message>
+    <message>
+        <source>Zoom entfernen</source>
+        <translation>Remove zoom</translation>
+    </message>
+    <message>
+        <source>Zum Teilen eine Position innerhalb des Clips wählen.</source>
+        <translation>To split, choose a position inside the clip.</translation>
+    </message>
+    <message>
+        <source>MP4 exportieren</source>
+        <translation>Export MP4</translation>
+    </message>
+    <message>
+        <source>Einblendung · %1</source>
+        <translation>Overlay · %1</translation>
+    </message>
+    <message>
+        <source>Spur nach oben oder unten ziehen</source>
+        <translation>Drag the track up or down</translation>
+    </message>
+    <message>
+        <source>Leere Spur entfernen</source>
+        <translation>Remove empty track</translation>
+    </message>
+    <message>
+        <source>Stumme Audiospur entfernen</source>
+        <translation>Remove silent audio track</translation>
+    </message>
+    <message>
+        <source>Spur darunter hinzufügen</source>
+        <translation>Add a track below</translation>
+    </message>
+    <message>
+        <source>Spur verschieben</source>
+        <translation>Move track</translation>
+    </message>
+    <message>
+        <source>Spur entfernen</source>
+        <translation>Remove track</translation>
+    </message>
+    <message>
+        <source>Spur hinzufügen</source>
+        <translation>Add track</translation>
+    </message>
+    <message>
+        <source>Zoom bearbeiten</source>
+        <translation>Edit zoom</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::VideoExportDialog</name>
@@ -6644,6 +6851,14 @@ MP4: %4 × %5 px</translation>
         <source>Mausrad: Spur-Zoom ändern.</source>
         <translation>Mouse wheel: change the track zoom.</translation>
     </message>
+    <message>
+        <source>Clip %1 · %2</source>
+        <translation>Clip %1 · %2</translation>
+    </message>
+    <message>
+        <source>Klicken um Datei zuzufügen</source>
+        <translation>Click to add a file</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::VideoOverlayTrack</name>
@@ -6658,6 +6873,10 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>Ziehen rastet am Abspielkopf und an Zeitgrenzen ein. Alt: ohne Einrasten.</source>
         <translation>Dragging snaps to the playhead and to time boundaries. Alt: without snapping.</translation>
+    </message>
+    <message>
+        <source>Einblendungen</source>
+        <translation>Overlays</translation>
     </message>
 </context>
 <context>
@@ -6755,6 +6974,14 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>Ziehen rastet am Abspielkopf und an Zeitgrenzen ein. Alt: ohne Einrasten.</source>
         <translation>Dragging snaps to the playhead and to time boundaries. Alt: without snapping.</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Zoom · %1 %</source>
+        <translation>Zoom · %1 %</translation>
     </message>
 </context>
 <context>

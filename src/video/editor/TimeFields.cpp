@@ -7,7 +7,9 @@ namespace orvanthelix {
 
 qint64 millisecondsFromSeconds(double seconds)
 {
-    return std::llround(seconds * 1000.0);
+    // 0.5005 s is 500.49999… ms as a double: whole microseconds first, so
+    // that a half of a millisecond rounds away from zero as it reads.
+    return std::llround(std::round(seconds * 1e6) / 1000.0);
 }
 
 std::optional<ClipFieldRanges> clipFieldRanges(

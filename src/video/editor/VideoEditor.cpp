@@ -12,6 +12,7 @@
 #include <QMediaPlayer>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -65,6 +66,7 @@ VideoEditor::VideoEditor(QWidget* parent)
 
     reloadPreferences();
     updateControls();
+    refreshPropertiesPanel();
     applyEditorTheme();
     // Last, so that the filter never sees a half-built editor.
     qApp->installEventFilter(this);
@@ -100,7 +102,7 @@ VideoEditor::~VideoEditor()
         timer->stop();
     m_loading = false;
     endProcess(m_probeProcess);
-    endProcess(m_thumbnailProcess);
+    stopSourceThumbnails();
     releaseWebcamPlayer();
 
     delete takeCentralWidget();

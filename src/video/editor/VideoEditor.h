@@ -1,25 +1,38 @@
 #pragma once
 
 #include "document/Document.h"
+#include "editor/EditorView.h"
+#include "video/editor/ClipSelection.h"
 #include "video/editor/FrameTimeNormalizer.h"
 #include "video/editor/NoticeKind.h"
 #include "video/editor/PlaybackSegments.h"
+#include "video/editor/PresentationPreview.h"
+#include "video/editor/TrackRowAction.h"
+#include "video/editor/VideoExportSource.h"
 #include "video/editor/WebcamFrameCache.h"
 #include "video/export/VideoExportJob.h"
 #include "video/export/VideoMediaInfo.h"
 #include "video/model/VideoTimeline.h"
+#include "video/widgets/MediaClipMovePreview.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
 #include <QMap>
 #include <QMediaPlayer>
+#include <QPointF>
 #include <QPointer>
 #include <QProcess>
+#include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
+#include <QTransform>
+#include <QVariant>
 #include <QVideoFrame>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -34,19 +47,24 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QSlider;
+class QTemporaryDir;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
 class QVideoSink;
+template <typename T>
+class QFutureWatcher;
 
 namespace orvanthelix {
 
-class EditorView;
+class CutMarkers;
+class TrackGutter;
 class LaneLayoutScheduler;
 class PlaybackHoverOverlay;
 class VideoAudioTrack;
 class VideoEditorPrompts;
 class VideoEditorSplitter;
+class VideoExportDialog;
 class VideoFilmstrip;
 class VideoNoticeBar;
 class VideoOverlayTrack;
@@ -92,6 +110,19 @@ public:
     // Whether the recorded input holds mouse-button presses, key presses.
     bool hasClickEvents() const { return m_hasClickEvents; }
     bool hasKeyEvents() const { return m_hasKeyEvents; }
+
+    // Export. exportVideo asks the export dialog for options and the save
+    // dialog for a target, checks the target and starts the export job: true
+    // when an export was started. GIF is offered only when allowed.
+    bool exportVideo(bool allowGif);
+    // The recording and the edit as an export or a share needs them.
+    VideoExportSource exportSource() const;
+    // The edit state the host stores with the video, after the canvas and
+    // the tools panel have committed what they hold back.
+    QJsonObject editState();
+    // Restores a stored edit state of the open video; an empty object
+    // restores nothing. False, with a notice, when it does not fit.
+    bool restoreEditState(const QJsonObject& state);
 
     // Embedded: a plain child widget without tool bar, status bar and dock,
     // icon-only tools, the sidebar handed to the host and the host's keys
@@ -156,6 +187,36 @@ public:
     // that delay. Tests switch it off to see what raw times do.
     void setFrameTimeCorrection(bool enabled);
 
+    // The composed picture. The canvas shows a preview composed off the GUI
+    // thread; these tell the host whether that preview shows the playhead
+    // exactly, bring the display there before a screen capture, and give the
+    // archive its card picture.
+    bool isPreviewReady() const;
+    bool prepareForCapture();
+    QImage thumbnailImage() const;
+    // The part of the source frame (overlay coordinates) the canvas shows.
+    QRectF visibleVideoRect() const;
+    // The frame on display at full size with everything the state draws,
+    // edits not yet written to the timeline included.
+    QImage composeCurrentFrame(const DocumentState& state);
+    // The preview on display: its picture and timeline time (-1 none).
+    const QImage& displayedImage() const { return m_displayedImage; }
+    qint64 displayTimeMs() const { return m_displayTimeMs; }
+    // Runs one preview composition; the default hands it to the global
+    // thread pool. Tests hold results back with their own.
+    using PreviewTask = std::function<QFuture<VideoPreviewResult>(const PresentationPreviewInputs&)>;
+    void setPreviewTask(PreviewTask task);
+
+    // Overlays, selected alike on the canvas, the overlay lane and the sidebar.
+    const QString& selectedOverlayId() const { return m_selectedOverlayId; }
+    // The canvas tool (an EditorView::Tool); Crop becomes Select.
+    void setTool(int tool);
+    bool applyStyleToAllOverlays(const QString& property, const QVariant& value);
+    // What Delete would remove: the canvas object, the zoom section, the
+    // overlay or the marked clips, in that order.
+    bool canDeleteSelection() const;
+    bool deleteSelection();
+
     // What the host reads and drives directly.
     VideoTimeline& timeline() { return m_timeline; }
     Document& overlayDocument() { return m_overlayDocument; }
@@ -164,6 +225,15 @@ public:
     QWidget* sidebar() const { return m_sidebar; }
     QAction* splitAction() const { return m_splitAction; }
     QAction* removeAction() const { return m_removeAction; }
+
+    // The clips marked across the media tracks (in the order they were
+    // marked), and the one whose properties the sidebar shows.
+    const QStringList& markedClipIds() const { return m_clipSelection.marked; }
+    const QString& selectedClipId() const { return m_clipSelection.selected; }
+    // Marks are there, a video is open and nothing blocks the edit.
+    bool canRemoveMarkedSegments() const;
+    void removeMarkedSegments();
+    void clearClipSelection();
 
 Q_SIGNALS:
     void videoOpened(QString path);
@@ -190,6 +260,65 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The canvas hooks, the frame geometry and frame capture (VideoEditorCanvas.cpp).
+    void installCanvasHooks();
+    EditorView::InteractionGeometry interactionGeometry();
+    QImage colorPickSourceImage();
+    // The presentation the picture shows: the panel's pending one, else the timeline's.
+    const VideoPresentation& shownPresentation() const;
+    QRectF webcamElementRect() const;
+    bool isWebcamElementAvailable() const;
+    bool hitsWebcamElement(QPointF point, const QRectF& rect) const;
+    bool isOverlaySelectable(const QString& id) const;
+    void captureFrame();
+    void selectWebcamElement();
+    void centerWebcam(bool horizontal);
+    // The cursor track for a moment of the recording; none where the moment
+    // does not come from it.
+    VideoCursorTrack cursorTrackFor(qint64 sourceMs) const;
+    // The webcam picture for a source time, converted once per cached frame.
+    QImage webcamPictureAt(qint64 sourceMs);
+
+    // The presentation preview (VideoEditorPreview.cpp).
+    QImage renderCanvasImage(const DocumentState& state);
+    void startPresentationPreview();
+    struct PreviewRun;
+    void applyPresentationPreview(QFutureWatcher<VideoPreviewResult>* watcher, const PreviewRun& run);
+    void resetPresentationPreview(bool keepCurrent);
+    void startPresentationTimer();
+    void forgetDisplay();
+    bool isComposedFrameCurrent() const;
+    bool zoomFrameMatches(const QImage& frame, const QImage& webcam, qint64 timeMs, qint64 sourceMs,
+        const VideoPresentation& zoomPresentation, const QList<Annotation>& annotations) const;
+
+    // Overlay editing and selection (VideoEditorOverlays.cpp).
+    void rebuildOverlayDocument();
+    void applyOverlayDocumentEdit();
+    void selectOverlay(const QString& id, bool seekIntoView);
+    void applyOverlayTimingFields();
+    void applyOverlayLaneTiming(const QString& id, qint64 inMs, qint64 outMs);
+    void splitAtPlayhead();
+    void closeToolSection();
+    void followCanvasSelection(const QString& id);
+    void followCanvasTool(EditorView::Tool tool);
+
+    // Keys, presses and click-to-play across the window (VideoEditorInput.cpp).
+    bool handleEditorKey(QKeyEvent* event);
+    void handleWindowPress(QWidget* widget);
+    void followCanvasViewport(QObject* watched, QEvent* event);
+    void runClickAction(bool playingAtPress, qint64 pressLoadGeneration);
+    bool isPlaybackClickPoint(QPoint viewportPos) const;
+    void updatePlaybackHover();
+    // Nothing loads, asks, exports, and the host is not busy.
+    bool isNothingBusy() const { return !isBlocked(); }
+    // The canvas scene's focus is a text being typed.
+    bool isTypingOnCanvas() const;
+
+    // The properties page (VideoEditorProperties.cpp).
+    void refreshPropertiesPanel();
+    void refreshRecordedSources();
+    void setRecordedSourceVisible(const QString& key, bool visible);
+
     // Construction (VideoEditorWorkspace.cpp, VideoEditorSidebar.cpp).
     void createActions();
     void buildToolBar();
@@ -209,6 +338,7 @@ private:
 
     // Wiring (VideoEditorWiring.cpp).
     void connectParts();
+    void connectCanvas();
     void connectTrackWidget(QWidget* widget, const QString& trackId);
     void disconnectEditorSignals(QObject* object);
 
@@ -324,9 +454,64 @@ private:
     // planned playback shows no recording, else the decoded frame.
     QImage playbackFrameImage(const QVideoFrame& frame, qint64 timelineMs) const;
 
+    // The rows of the timeline pane (VideoEditorTimelineRows.cpp).
+    struct TimelineRow {
+        QString trackId;
+        QWidget* widget = nullptr;
+        int effectRow = -1;
+        int offset = 0;
+        int height = 0;
+        bool empty = false;
+        int kind = 0;
+        bool silent = false;
+    };
+    void arrangeTracks();
+    void buildTrackControls(const QList<TimelineRow>& rows);
+    void positionTrackControls();
+    void zoomTimelineAt(int steps, QPointF position);
+    void applyTimelineHeight();
+    void saveTimelineHeight();
+    QWidget* trackWidgetFor(const QString& trackId) const { return m_trackWidgets.value(trackId); }
+
+    // Between the rows: clip presses, the marks, the clip-move preview and
+    // the lane requests that become edits (VideoEditorClipSelection.cpp,
+    // VideoEditorTrackActions.cpp).
+    void pressMediaClip(const QString& clipId, Qt::KeyboardModifiers modifiers, qint64 position);
+    void syncClipSelection();
+    void selectSegmentClip(int index);
+    void distributeClipMovePreview(const detail::MediaClipMovePreview& preview);
+    void moveClipFromLane(const QString& clipId, qint64 deltaMs);
+    void applyTrackAction(const TrackRowAction& action, int delta);
+    void applyLaneAction(const TrackRowAction& action, int delta);
+    void removeZoomSection(const QString& id);
+    void setZoomSectionTiming(const QString& id, qint64 inMs, qint64 outMs);
+    void trimSegmentRequested(int index, qint64 inMs, qint64 outMs);
+    // The media tracks the rows show: video tracks, then audio tracks while
+    // the audio rows are shown, each enabled and in timeline order.
+    QList<MediaTrack> shownTracks() const;
+
+    // Pictures of the recording for the filmstrip (VideoEditorThumbnails.cpp).
+    void startSourceThumbnails();
+    void runNextSourceThumbnail();
+    void finishSourceThumbnail(int exitCode, QProcess::ExitStatus status);
+    void stopSourceThumbnails();
+    qint64 sourceThumbnailTime(int index) const;
+
     // Preferences (VideoEditorPreferences.cpp).
     void applyAudioOutputDevice();
     void applyAudioLaneVisibility();
+    void setAudioLaneVisible(bool visible);
+    void refreshAudioLaneVisibility();
+
+    // The export flow and its outcome (VideoEditorExport.cpp).
+    bool runExportFlow(bool allowGif);
+    bool rejectExportTarget(const QString& message);
+    void startGifPreview(const VideoGifOptions& options);
+    void endGifPreview();
+    void finishExport(const QString& path);
+    void exportFailed(const QString& message);
+    void exportCancelled();
+    void announceEditingBusy();
 
     // Clip fields (VideoEditorClipFields.cpp).
     void syncClipSpinBoxes();
@@ -340,6 +525,9 @@ private:
     VideoExportJob m_exportJob{this};
     QProcess m_probeProcess{this};
     QProcess m_thumbnailProcess;
+    // One JPEG per picture; absent before the first picture of a recording.
+    std::unique_ptr<QTemporaryDir> m_thumbnailDirectory;
+    int m_thumbnailIndex = 0; // the run in progress or next; above 16 done
 
     // Timers, named so that tests can shorten them.
     QTimer m_presentationTimer{this};
@@ -416,6 +604,16 @@ private:
 
     // Lane widgets by media track id, and the recorded-source switches by key.
     QHash<QString, QWidget*> m_trackWidgets;
+    // The rows' handle and button boxes by track id and lane index, built
+    // again only when the rows' signature changes.
+    QHash<QString, QWidget*> m_trackControls;
+    QStringList m_trackControlsSignature;
+    QWidget* m_videoLaneRow = nullptr; // the top row, pinned
+    CutMarkers* m_cutMarkers = nullptr;
+    TrackGutter* m_trackGutter = nullptr;
+    bool m_arranging = false;
+    // The clip selection across the media tracks.
+    ClipSelection m_clipSelection;
     QHash<QString, QCheckBox*> m_sourceCheckBoxes;
 
     std::unique_ptr<VideoEditorPrompts> m_prompts;
@@ -491,6 +689,22 @@ private:
     // Frames of a released webcam player still on their way are dropped.
     qint64 m_webcamGeneration = 0;
 
+    // The export flow: what it exports while its dialogs ask, and the GIF
+    // preview of its export dialog.
+    struct ExportFlow {
+        VideoExportSource source;
+        QList<VideoOverlay> overlays;
+        VideoPresentation presentation;
+        VideoCursorTrack cursorTrack;
+    };
+    ExportFlow m_exportFlow;
+    QPointer<VideoExportDialog> m_exportDialog;
+    std::unique_ptr<VideoExportJob> m_gifPreviewJob;
+    std::unique_ptr<QTemporaryDir> m_gifPreviewDir;
+    bool m_exportIsGif = false;
+    // Set by the close question: the window closes when the export completes.
+    bool m_closeAfterExport = false;
+
     // State shared by the facets.
     bool m_loading = false;
     bool m_exportPreparing = false;
@@ -502,8 +716,67 @@ private:
     bool m_syncingClipControls = false;
     bool m_clipTrimInProgress = false;
     int m_pendingOverlayLane = -1;
+
+    // The picture on display and its geometry.
+    QImage m_displayedImage;
+    bool m_displayIsPreview = false;
+    bool m_displayExact = false;
+    qint64 m_displayTimeMs = -1;
+    qint64 m_displaySourceMs = -1;
+    QString m_displaySourcePath;
+    VideoPresentation m_displayPresentation;
+    QList<VideoOverlay> m_displayOverlays;
+    bool m_displayWebcamShown = false;
+    QSize m_displaySize;
+    QTransform m_displayTransform;
+    QRectF m_displaySourceRect;
+
+    // The preview pipeline: one task at a time, snapshots coalesce, and
+    // generation and serial drop stale results.
+    PreviewTask m_previewTask;
+    qint64 m_previewGeneration = 0;
+    qint64 m_previewSerial = 0;
+    bool m_previewRunning = false;
+    bool m_previewPending = false;
+    bool m_handingOverPreview = false;
+    DocumentState m_snapshotState;
+    QImage m_snapshotFrame;
+    QImage m_snapshotWebcam;
+    VideoPresentation m_snapshotPresentation;
+    qint64 m_snapshotTimeMs = -1;
+    qint64 m_snapshotSourceMs = -1;
+    bool m_snapshotExact = false;
+    QImage m_thumbnail;
+    qint64 m_thumbnailGeneration = -1;
+    QImage m_fallbackThumbnail;
+    // The zoom page's last frame and what it was made from.
+    struct ZoomFrameCache {
+        QImage image;
+        qint64 frameKey = 0;
+        qint64 webcamKey = 0;
+        qint64 timeMs = -1;
+        qint64 sourceMs = -1;
+        VideoPresentation presentation;
+        QList<Annotation> annotations;
+    } m_cachedZoomFrame;
+
+    // Overlay editing.
+    QString m_selectedOverlayId;
+    bool m_applyingCanvasEdit = false;
+    bool m_rebuildingOverlayDocument = false;
+    bool m_updatingOverlayFields = false;
+
+    // The canvas viewport: hover button and click-to-play.
+    bool m_viewportHovered = false;
+    QPoint m_hoverPosition;
+    bool m_clickToPlayArmed = false;
+    bool m_canvasPressActive = false;
+    bool m_playingAtPress = false;
+    QPoint m_pressPosition;
+    qint64 m_pressLoadGeneration = 0;
     int m_timelineHeightPreference = 0; // 0: automatic
     bool m_audioTrackVisible = false;   // as stored
+    bool m_audioLanesShown = false;     // as last applied
 };
 
 } // namespace orvanthelix

@@ -6,6 +6,8 @@
 #include "video/editor/VideoEditorPrompts.h"
 #include "video/editor/VideoNoticeBar.h"
 #include "video/tools/VideoToolsPanel.h"
+#include "video/widgets/VideoAudioTrack.h"
+#include "video/widgets/VideoFilmstrip.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -45,6 +47,7 @@ void VideoEditor::clear()
     if (m_exportJob.isRunning())
         m_exportJob.cancel();
 
+    stopSourceThumbnails();
     m_playbackTick.stop();
     m_player->stop();
     m_player->setSource(QUrl());
@@ -65,16 +68,27 @@ void VideoEditor::clear()
     m_segmentIndex = 0;
     m_awaitingSeekLanding = false;
 
+    m_filmstrip->clearThumbnails();
+    m_audioTrack->clear();
+    m_clipSelection.clear();
     m_timeline.clear();
     m_toolsPanel->resetForVideo(QSize());
     m_toolsPanel->setWebcamSourceSize(QSize());
     m_overlayDocument.clear();
+    m_selectedOverlayId.clear();
+    m_pendingOverlayLane = -1;
+    m_clickToPlayArmed = false;
+    m_canvasPressActive = false;
+    clearClipSelection();
+    resetPresentationPreview(false);
 
     // The title names no file that is closed.
     setWindowTitle(tr("Orvanthelix · Videoeditor"));
     m_sourceDetailsLabel->setText(tr("Video öffnen oder eine Aufnahme beenden."));
     m_noticeBar->clearNotice();
     updateControls();
+    refreshPropertiesPanel();
+    updatePlaybackHover();
     Q_EMIT propertiesChanged();
     Q_EMIT editorStateChanged();
 }
@@ -102,17 +116,27 @@ void VideoEditor::closeEvent(QCloseEvent* event)
         }
         m_exportJob.cancel();
     }
-    if (!m_timeline.undoStack()->isClean()
-        && !m_prompts->discardUnexportedEdits(
+    if (!m_timeline.undoStack()->isClean()) {
+        switch (m_prompts->askUnexportedEdits(
             this, tr("Schnitte noch nicht exportiert"), tr("Die Schnitte wurden noch nicht als Video gespeichert."))) {
-        event->ignore();
-        return;
+        case VideoEditorPrompts::UnexportedEditsAnswer::Discard:
+            break;
+        case VideoEditorPrompts::UnexportedEditsAnswer::ExportMp4:
+            // The window closes once this export has completed.
+            m_closeAfterExport = exportVideo(false);
+            event->ignore();
+            return;
+        case VideoEditorPrompts::UnexportedEditsAnswer::Cancel:
+            event->ignore();
+            return;
+        }
     }
 
     m_probeTimer.stop();
     // No wait here: a new open reaps it.
     if (m_probeProcess.state() != QProcess::NotRunning)
         m_probeProcess.kill();
+    stopSourceThumbnails();
     event->accept();
     // The abandoned load must not leave the host waiting for its end.
     if (std::exchange(m_loading, false))

@@ -46,6 +46,11 @@ bool VideoEditor::isReady() const
 void VideoEditor::updateControls()
 {
     const bool ready = isReady();
+    if (!ready) {
+        // A press on the picture made before is no click any more.
+        m_clickToPlayArmed = false;
+        m_canvasPressActive = false;
+    }
     m_timelineHandle->setLocked(m_hostBusy || isEditingBusy());
     m_playButton->setEnabled(ready && !m_playbackSourcePath.isEmpty());
     m_toolsPanel->setEnabled(ready);
@@ -69,7 +74,14 @@ void VideoEditor::updateControls()
     for (QWidget* widget : std::initializer_list<QWidget*>{m_clipInSpin, m_clipOutSpin, m_filmstrip, m_overlayTrack,
              m_zoomTrack, m_annotationView})
         widget->setEnabled(ready);
+    // The other rows follow the busy state only; their boxes the blocked one.
+    for (QWidget* widget : std::as_const(m_trackWidgets)) {
+        if (widget != m_filmstrip)
+            widget->setEnabled(!isEditingBusy());
+    }
+    positionTrackControls();
     m_captureFrameAction->setEnabled(ready && hasCurrentFrame());
+    m_removeAction->setEnabled(canRemoveMarkedSegments());
     m_undoAction->setEnabled(ready && m_timeline.undoStack()->canUndo());
     m_redoAction->setEnabled(ready && m_timeline.undoStack()->canRedo());
 
@@ -83,6 +95,7 @@ void VideoEditor::updateControls()
         statusBar()->showMessage(checking);
     else if (statusBar()->currentMessage() == checking)
         statusBar()->clearMessage();
+    updatePlaybackHover();
 }
 
 } // namespace orvanthelix

@@ -42,6 +42,8 @@ bool VideoEditor::layOutLanes()
 {
     if (!m_filmstripScroll || !m_timelineContents || !m_trackZoomSlider)
         return false;
+    arrangeTracks();
+    applyTimelineHeight();
     pinVideoLane();
     return true;
 }
@@ -58,8 +60,10 @@ void VideoEditor::pinVideoLane()
     // The top row stays at the top of the visible part while the others
     // scroll beneath it.
     QScrollBar* scrollBar = m_filmstripScroll->verticalScrollBar();
-    m_filmstrip->move(12, scrollBar->value());
-    m_filmstrip->raise();
+    QWidget* top = m_videoLaneRow ? m_videoLaneRow : m_filmstrip;
+    top->move(12, scrollBar->value());
+    top->raise();
+    positionTrackControls();
     const int pageStep = m_filmstripScroll->viewport()->height() - m_filmstrip->height();
     scrollBar->setPageStep(pageStep < 2 ? 1 : pageStep);
 }
@@ -75,12 +79,6 @@ bool VideoEditor::isLaneWidget(QWidget* widget) const
         return true;
     return widget->property("mediaTrackId").isValid() || widget->objectName() == QLatin1String("videoCutMarkerRow")
         || widget == m_zoomTrack || widget == m_overlayTrack;
-}
-
-bool VideoEditor::eventFilter(QObject* watched, QEvent* event)
-{
-    followLaneEvent(watched, event);
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void VideoEditor::followLaneEvent(QObject* watched, QEvent* event)

@@ -12,6 +12,7 @@
 #include "video/model/CursorSidecar.h"
 #include "video/recording/RecordingMetadata.h"
 #include "video/tools/VideoToolsPanel.h"
+#include "video/widgets/VideoAudioTrack.h"
 #include "video/widgets/VideoFilmstrip.h"
 
 #include <QFileInfo>
@@ -70,6 +71,7 @@ bool VideoEditor::openVideo(const QString& path)
     // end must come before this load begins.
     endProcess(m_probeProcess);
     cancelScrub(true);
+    resetPresentationPreview(false);
     pause();
     ++m_loadGeneration;
     m_pendingPath = file.absoluteFilePath();
@@ -182,6 +184,7 @@ void VideoEditor::applyLoadedVideo(
     m_noticeBar->clearNotice();
     cancelScrub(true);
     m_pausedAtSeek = false;
+    stopSourceThumbnails();
     m_loading = true;
 
     // Nothing of the previous video stays on screen or in the player.
@@ -192,6 +195,7 @@ void VideoEditor::applyLoadedVideo(
     forgetFrame();
     m_playbackSegments.clear();
     m_playbackSourcePath.clear();
+    m_filmstrip->clearThumbnails();
     m_pendingOverlayLane = -1;
 
     m_videoPath = m_pendingPath;
@@ -216,11 +220,13 @@ void VideoEditor::applyLoadedVideo(
                 break;
         }
     }
+    m_audioTrack->setPeakSource(m_videoPath, info.durationMs, info.hasAudio, 0);
     applyAudioLaneVisibility();
 
     m_playheadMs = 0;
     m_segmentIndex = 0;
     m_timeline.reset(info.durationMs, info.fps, buildSourceTracks(info));
+    refreshAudioLaneVisibility();
     m_toolsPanel->resetForVideo(info.size);
     m_toolsPanel->setWebcamSourceSize(info.webcamSize);
 
@@ -230,7 +236,20 @@ void VideoEditor::applyLoadedVideo(
     if (!cursorError.isEmpty())
         reportFailure(cursorError, NoticeKind::ApplyVideo);
 
+    // The first clip of the main video starts out selected.
+    m_clipSelection.clear();
+    const QList<MediaTrack> tracks = m_timeline.mediaTracks();
+    for (const MediaTrack& track : tracks) {
+        if (track.id == kMainVideoTrackId && !track.clips.isEmpty()) {
+            m_clipSelection.marked = {track.clips.first().id};
+            m_clipSelection.anchor = m_clipSelection.selected = track.clips.first().id;
+        }
+    }
     m_filmstrip->setSelectedSegment(0);
+    m_selectedOverlayId.clear();
+    m_pendingOverlayLane = -1;
+    resetPresentationPreview(false);
+    rebuildOverlayDocument();
 
     m_currentSourceFrame = QImage(info.size, QImage::Format_ARGB32);
     m_currentSourceFrame.fill(QColor(0x10, 0x12, 0x18));
@@ -247,6 +266,7 @@ void VideoEditor::applyLoadedVideo(
                                       .arg(info.size.height())
                                       .arg(frameRateText(info.fps), info.hasAudio ? tr("mit Ton") : tr("ohne Ton")));
     updateControls();
+    refreshPropertiesPanel();
     relayoutTimeline();
 
     Q_EMIT editingBusyChanged(false);

@@ -15,6 +15,7 @@
 #include <QMediaPlayer>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -48,6 +49,8 @@ void VideoEditor::setPlaybackSource(const QString& path, qint64 durationOverride
     applyPlaybackAudio();
     setupWebcamPlayer();
     handleVideoFrame(m_videoSink->videoFrame());
+    if (!m_thumbnailDirectory)
+        startSourceThumbnails();
 
     updateControls();
     statusBar()->clearMessage();

@@ -5,11 +5,14 @@
 
 #include "app/SettingsKeys.h"
 #include "video/editor/PreferredAudioOutput.h"
+#include "video/widgets/VideoAudioTrack.h"
 
 #include <QAudioOutput>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QToolButton>
-#include <QSettings>
+
+#include <algorithm>
 
 namespace orvanthelix {
 
@@ -34,12 +37,62 @@ void VideoEditor::applyAudioOutputDevice()
 
 void VideoEditor::applyAudioLaneVisibility()
 {
-    // The toggle shows the state; it is no request to change it.
-    const QSignalBlocker blocker(m_audioTrackToggle);
-    m_audioTrackToggle->setChecked(m_audioTrackVisible);
+    if (!m_audioTrack || !m_audioTrackToggle)
+        return;
+    const bool open = !m_videoPath.isEmpty();
+    {
+        // The toggle shows the state; it is no request to change it.
+        const QSignalBlocker blocker(m_audioTrackToggle);
+        m_audioTrackToggle->setChecked(m_audioTrackVisible);
+    }
+    m_audioTrackToggle->setVisible(open);
+    m_audioTrackToggle->setEnabled(open && !isEditingBusy());
     const QString tip = m_audioTrackVisible ? tr("Audiospur ausblenden") : tr("Audiospur einblenden");
     m_audioTrackToggle->setToolTip(tip);
     m_audioTrackToggle->setAccessibleName(tip);
+
+    const bool shown = open && m_audioTrackVisible;
+    if (!shown)
+        m_audioTrack->hide();
+    if (shown == m_audioLanesShown)
+        return;
+    m_audioLanesShown = shown;
+    relayoutTimeline();
+    scheduleLaneLayout();
+}
+
+void VideoEditor::setAudioLaneVisible(bool visible)
+{
+    if (isBlocked() || m_videoPath.isEmpty()) {
+        // Snaps the toggle back.
+        applyAudioLaneVisibility();
+        return;
+    }
+    const QList<MediaTrack> tracks = m_timeline.mediaTracks();
+    const bool hasAudioTrack = std::any_of(tracks.begin(), tracks.end(),
+        [](const MediaTrack& track) { return track.kind == MediaTrackAudio && track.enabled; });
+    // Showing the audio rows always shows one to drop sound on.
+    if (visible && !hasAudioTrack)
+        m_timeline.addTrack(MediaTrackAudio);
+    QSettings settings;
+    settings.setValue(settingKeys::videoAudioTrackVisible, visible);
+    settings.sync();
+    reloadPreferences();
+}
+
+void VideoEditor::refreshAudioLaneVisibility()
+{
+    bool recordedSoundOn = false;
+    const QList<MediaTrack>& tracks = m_timeline.editedTracks() ? *m_timeline.editedTracks() : m_timeline.sourceTracks();
+    for (const MediaTrack& track : tracks) {
+        for (const QString& recorded : m_recordedAudioTracks) {
+            if (track.enabled && track.id == recorded)
+                recordedSoundOn = true;
+        }
+    }
+    // A recording with its sound switched on shows its audio rows.
+    m_audioTrackVisible = readBoolSetting(QSettings(), settingKeys::videoAudioTrackVisible) || recordedSoundOn;
+    applyAudioLaneVisibility();
 }
 
 } // namespace orvanthelix

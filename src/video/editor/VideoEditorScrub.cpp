@@ -63,6 +63,9 @@ void VideoEditor::setScrubbing(bool active)
 
 void VideoEditor::cancelScrub(bool alsoFilmstrip)
 {
+    // The pictures that waited for the scrub go on once this turn is over.
+    if (m_scrubDragActive || m_seekPending)
+        QTimer::singleShot(0, this, &VideoEditor::runNextSourceThumbnail);
     ++m_scrubToken;
     m_scrubDragActive = false;
     m_seekPending = false;
@@ -131,9 +134,12 @@ void VideoEditor::runScrubSeek()
             m_seekPending = false;
             m_holdFrame = false;
             ++m_scrubToken;
+            // The landed frame is composed anew, even for a time shown before.
+            m_snapshotTimeMs = -1;
         }
         m_annotationView->refresh();
         updateControls();
+        runNextSourceThumbnail();
         return;
     }
 

@@ -30,7 +30,8 @@ bool VideoEditor::isBlocked() const
 
 bool VideoEditor::isPlaying() const
 {
-    return m_player->playbackState() == QMediaPlayer::PlayingState;
+    // The player goes first when the editor is destroyed.
+    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
 }
 
 void VideoEditor::onTimelineChanged()
@@ -40,10 +41,18 @@ void VideoEditor::onTimelineChanged()
     // Every scrub and seek wait ends with the model they were made for.
     cancelScrub(true);
     pause();
-    // Its answer, whether playback changed, is what the preview will ask.
-    updatePlaybackMix();
+    const bool playbackChanged = updatePlaybackMix();
+    // The picture on display may stay while only playback was re-planned,
+    // or a trim kept its moment, and it still shows the edit.
+    const bool sameMoment = m_clipTrimInProgress && m_displayTimeMs == m_playheadMs
+        && m_displaySourcePath == m_playbackSourcePath
+        && m_displaySourceMs == m_timeline.sourceTimeAt(m_playheadMs) && m_displayOverlays == m_timeline.overlays();
+    resetPresentationPreview((playbackChanged || sameMoment) && isComposedFrameCurrent());
+    if (!m_applyingCanvasEdit)
+        rebuildOverlayDocument();
     seekTimeline(std::clamp<qint64>(m_playheadMs, 0, m_timeline.editedDurationMs()));
     syncClipSpinBoxes();
+    refreshPropertiesPanel();
     relayoutTimeline();
     updateControls();
     Q_EMIT projectChanged();
@@ -56,14 +65,19 @@ void VideoEditor::setHostBusy(bool busy)
         m_annotationView->finishPendingDrag();
     m_hostBusy = busy;
     m_timelineHandle->setLocked(busy || isEditingBusy());
+    positionTrackControls();
     m_toolsPanel->setBusy(busy);
     if (!busy && !isPlaying()) {
         m_annotationView->setPresentationElementInteractive(true);
+        updatePlaybackHover();
         return;
     }
     m_annotationView->setPresentationElementInteractive(false);
-    if (!busy)
+    if (!busy) {
+        updatePlaybackHover();
         return;
+    }
+    m_clickToPlayArmed = false;
     // The pressed lane drops its own drag as if it had lost the mouse.
     if (QWidget* lane = m_laneLayout->interactionWidget()) {
         QEvent ungrab(QEvent::UngrabMouse);
@@ -74,6 +88,7 @@ void VideoEditor::setHostBusy(bool busy)
         cancelScrub(true);
         seekTimeline(m_playheadMs);
     }
+    updatePlaybackHover();
 }
 
 void VideoEditor::setVideoToolSection(int section)
@@ -88,11 +103,14 @@ void VideoEditor::setVideoToolSection(int section)
     if (section >= 0) {
         commitPendingEdits();
         pause();
+        clearClipSelection();
         m_annotationView->setTool(EditorView::Select);
         m_annotationView->selectAnnotation(QString());
         m_toolsPanel->setCurrentSection(section);
     }
     m_switchingToolSection = false;
+    refreshPropertiesPanel();
+    updatePlaybackHover();
     if (section != previous)
         Q_EMIT videoToolSectionChanged(section);
 }

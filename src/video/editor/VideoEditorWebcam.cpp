@@ -130,6 +130,7 @@ void VideoEditor::handleWebcamError(QMediaPlayer::Error error, const QString& te
     m_webcamFailed = true;
     m_webcamWatchdog.stop();
     m_webcamFrames.clear();
+    resetPresentationPreview(false);
     m_annotationView->refresh();
     updateControls();
     reportFailure(tr("Die Webcamspur konnte nicht als Vorschau abgespielt werden: %1").arg(text), NoticeKind::Webcam);
@@ -143,6 +144,7 @@ void VideoEditor::expireWebcamWatchdog()
         return;
     m_webcamFailed = true;
     m_webcamFrames.clear();
+    resetPresentationPreview(false);
     m_annotationView->refresh();
     updateControls();
     reportFailure(tr("Die Webcamspur liefert kein passendes Vorschaubild. Das Video kann erneut geöffnet oder "

@@ -26,11 +26,18 @@ public:
     void endDrag();
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Arrow keys move the handle by a step, with Shift by a larger one.
+    static constexpr int kKeyStep = 16;
+    static constexpr int kShiftKeyStep = 48;
+
     bool m_locked = false;
     bool m_dragging = false;
     int m_pressY = 0;      // the handle's y at the press

@@ -74,4 +74,15 @@ const WebcamFrameEntry* WebcamFrameCache::find(qint64 sourceMs, const WebcamFram
     return nullptr;
 }
 
+QImage WebcamFrameCache::pictureAt(qint64 sourceMs, const WebcamFrameGrid& grid)
+{
+    const WebcamFrameEntry* found = find(sourceMs, grid);
+    if (!found)
+        return QImage();
+    WebcamFrameEntry& entry = m_entries[found - m_entries.constData()];
+    if (entry.image.isNull())
+        entry.image = entry.frame.toImage();
+    return entry.image;
+}
+
 } // namespace orvanthelix

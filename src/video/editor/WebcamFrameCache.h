@@ -50,6 +50,9 @@ public:
     // stream one frame shorter than the video serves the video's last frame
     // with its own last one.
     const WebcamFrameEntry* find(qint64 sourceMs, const WebcamFrameGrid& grid) const;
+    // The picture of that entry, converted on first use and kept with it;
+    // null when no entry shows the time.
+    QImage pictureAt(qint64 sourceMs, const WebcamFrameGrid& grid);
 
     void clear() { m_entries.clear(); }
     bool isEmpty() const { return m_entries.isEmpty(); }

@@ -2,6 +2,8 @@
 
 #include "video/model/VideoPresentation.h"
 
+#include <QImage>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -63,6 +65,29 @@ public:
     int requestedZoomLane() const { return m_requestedZoomLane; }
     void setRequestedZoomLane(int lane) { m_requestedZoomLane = lane; }
 
+    // The webcam picture can be placed on the canvas: the recording has a
+    // webcam stream and the Webcam page is shown.
+    bool isWebcamEditable() const;
+    // The output canvas and the webcam's place on it as the editor last
+    // composed them (canvas pixels); no signal.
+    void setWebcamCanvasGeometry(QSize canvasSize, const QRectF& webcamRect);
+    QSize canvasSize() const { return m_canvasSize; }
+    QRectF webcamCanvasRect() const { return m_webcamCanvasRect; }
+    // The small frame of the zoom page and its timeline time (-1 for none).
+    void setZoomPreviewFrame(const QImage& frame, qint64 frameMs);
+    const QImage& zoomPreviewFrame() const { return m_zoomPreviewFrame; }
+    qint64 zoomPreviewFrameMs() const { return m_zoomPreviewFrameMs; }
+
+    // Drags on the canvas: of the background while it is shown, and of the
+    // webcam picture (canvas pixels). Each step is a pending presentation; the
+    // finished one is committed, a cancelled one dropped.
+    void beginBackgroundGesture();
+    void updateBackgroundGesture(const BackgroundStyle& style, bool finished);
+    void cancelBackgroundGesture();
+    void beginWebcamGesture();
+    void updateWebcamGesture(const QRectF& canvasRect, bool finished);
+    void cancelWebcamGesture();
+
     // The editor's playhead in timeline time.
     void setPlayhead(qint64 timelineMs) { m_playheadMs = timelineMs; }
     qint64 playheadMs() const { return m_playheadMs; }
@@ -92,6 +117,12 @@ private:
     QString m_announcedZoomId;
     int m_requestedZoomLane = -1;
     qint64 m_playheadMs = 0;
+    QSize m_canvasSize;
+    QRectF m_webcamCanvasRect;
+    QImage m_zoomPreviewFrame;
+    qint64 m_zoomPreviewFrameMs = -1;
+    bool m_backgroundGestureActive = false;
+    bool m_webcamGestureActive = false;
 };
 
 } // namespace orvanthelix

@@ -4,6 +4,7 @@
 
 #include "support/TestMain.h"
 
+#include "AnsweringPrompts.h"
 #include "VideoEditorFixture.h"
 #include "editor/CanvasDriver.h"
 #include "support/FixtureVideo.h"
@@ -41,39 +42,6 @@ using namespace orvanthelix;
 using namespace orvanthelix::test;
 
 namespace {
-
-// The answers a test gives, and the questions it was asked.
-class AnsweringPrompts final : public VideoEditorPrompts {
-public:
-    QString openFileName(QWidget*, const QString& caption, const QString& filter) override
-    {
-        asked << caption + QLatin1Char('|') + filter;
-        return file;
-    }
-    QMessageBox::StandardButton question(QWidget*, const QString& title, const QString& text,
-        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) override
-    {
-        asked << title;
-        lastText = text;
-        lastButtons = buttons;
-        lastDefault = defaultButton;
-        return questionAnswer;
-    }
-    bool discardUnexportedEdits(QWidget*, const QString& title, const QString& text) override
-    {
-        asked << title;
-        lastText = text;
-        return discard;
-    }
-
-    QString file;
-    QMessageBox::StandardButton questionAnswer = QMessageBox::Cancel;
-    bool discard = false;
-    QStringList asked;
-    QString lastText;
-    QMessageBox::StandardButtons lastButtons;
-    QMessageBox::StandardButton lastDefault = QMessageBox::NoButton;
-};
 
 // The stand-in ffprobe, first on PATH once installed; the mode "real" runs
 // the real one.
@@ -262,10 +230,7 @@ private:
 
 AnsweringPrompts* VideoEditorOpeningTest::answering(VideoEditor& editor)
 {
-    auto prompts = std::make_unique<AnsweringPrompts>();
-    AnsweringPrompts* raw = prompts.get();
-    editor.setPrompts(std::move(prompts));
-    return raw;
+    return answerPrompts(editor);
 }
 
 bool VideoEditorOpeningTest::open(VideoEditor& editor, const QString& path)
@@ -764,7 +729,8 @@ void VideoEditorOpeningTest::closingAsksAboutUnexportedEdits()
     QFETCH(QStringList, asked);
     VideoEditor editor;
     AnsweringPrompts* prompts = answering(editor);
-    prompts->discard = discard;
+    prompts->unexported = discard ? VideoEditorPrompts::UnexportedEditsAnswer::Discard
+                                   : VideoEditorPrompts::UnexportedEditsAnswer::Cancel;
     QVERIFY(showEditor(editor));
     QVERIFY(open(editor, m_recording));
     if (edit)
@@ -772,6 +738,9 @@ void VideoEditorOpeningTest::closingAsksAboutUnexportedEdits()
     if (unfinishedInput) {
         // A dimension whose value input holds no length.
         EditorView& view = *editor.annotationView();
+        // The video's picture hooks refuse the Dimension tool; without them
+        // the canvas offers it, and its value input is one that can refuse.
+        view.setRenderHooks({}, {});
         QVERIFY(setWhiteImage(editor.overlayDocument(), QSize(320, 240)));
         view.setZoomPreference(QStringLiteral("custom"), 1);
         view.setTool(EditorView::Dimension);

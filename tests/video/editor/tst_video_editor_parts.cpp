@@ -189,6 +189,10 @@ void VideoEditorPartsTest::secondsRoundToWholeMilliseconds_data()
     QTest::newRow("a half rounds up") << 0.0005 << qint64(1);
     QTest::newRow("a negative half rounds down") << -0.0005 << qint64(-1);
     QTest::newRow("below a half") << 1.2344 << qint64(1234);
+    QTest::newRow("0.2505 s") << 0.2505 << qint64(251);
+    QTest::newRow("0.2504 s") << 0.2504 << qint64(250);
+    // 0.5005 s is 500.49999… ms as a double.
+    QTest::newRow("0.5005 s, a half below as a double") << 0.5005 << qint64(501);
     QTest::newRow("a day") << 86400.0 << qint64(86'400'000);
 }
 

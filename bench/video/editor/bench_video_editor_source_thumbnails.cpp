@@ -1,0 +1,118 @@
+// The editor's seventeen source pictures of a 60 s 1280 × 720 recording
+// (a key frame every second, as the recorder writes), from the moment the
+// recording has opened until the last picture is on the filmstrip, against
+// seventeen runs of the same command at 0 s one after the other (goal: at
+// most 1.5 times).
+
+#include "support/BenchmarkRatios.h"
+
+#include "ocr/ExecutableLookup.h"
+#include "video/editor/SourceThumbnails.h"
+#include "video/editor/VideoEditor.h"
+#include "video/widgets/VideoFilmstrip.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdlib>
+#include <functional>
+
+using namespace orvanthelix;
+
+namespace {
+
+constexpr int kWaitMs = 60000;
+
+QString ffmpeg()
+{
+    static const QString program = locateExecutable(QStringLiteral("ffmpeg"));
+    return program;
+}
+
+QString recording()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString file = folder.filePath(QStringLiteral("recording.mp4"));
+        QProcess process;
+        process.start(ffmpeg(),
+            {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                "testsrc=duration=60:size=1280x720:rate=30", "-c:v", "libx264", "-preset", "ultrafast", "-g", "30",
+                "-pix_fmt", "yuv420p", file});
+        if (!process.waitForFinished(600000) || process.exitCode() != 0)
+            std::abort();
+        return QFileInfo(file).canonicalFilePath();
+    }();
+    return path;
+}
+
+bool spinUntil(const std::function<bool()>& done)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+    poll.start(1);
+    loop.exec();
+    return done();
+}
+
+void BM_EditorSeries(benchmark::State& state)
+{
+    recording();
+    for (auto _ : state) {
+        VideoEditor editor;
+        auto* strip = editor.findChild<VideoFilmstrip*>(QStringLiteral("videoFilmstrip"));
+        QElapsedTimer clock;
+        QObject::connect(&editor, &VideoEditor::videoOpened, &editor, [&] { clock.start(); });
+        if (!editor.openVideo(recording()) || !spinUntil([&] { return strip->thumbnails().size() == 17; })) {
+            state.SkipWithError("the pictures did not come");
+            return;
+        }
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_EditorSeries)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseManualTime();
+
+void BM_RunsAtTheStart(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    recording();
+    for (auto _ : state) {
+        for (int index = 0; index <= kLastSourceThumbnail; ++index) {
+            QProcess process;
+            process.start(ffmpeg(),
+                sourceThumbnailArguments(recording(), index, 0, folder.filePath(QStringLiteral("%1.jpg").arg(index))));
+            if (!spinUntil([&] { return process.state() == QProcess::NotRunning; }) || process.exitCode() != 0) {
+                state.SkipWithError("ffmpeg failed");
+                return;
+            }
+        }
+    }
+}
+BENCHMARK(BM_RunsAtTheStart)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bench::defaultToOffscreenPlatform();
+    QApplication app(argc, argv);
+    QTemporaryDir settings;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    bench::runBenchmarksWithRatios(argc, argv,
+        {{"17 pictures in the editor / 17 runs at 0 s (goal <= 1.5)",
+            "BM_EditorSeries/iterations:1/repeats:5/manual_time",
+            "BM_RunsAtTheStart/iterations:1/repeats:5/real_time"}});
+    return 0;
+}
