@@ -543,6 +543,30 @@ void EditorActions::refresh(const ActionState& s)
             ? tr("Bestehende Tags wählen oder neue erstellen (Strg+Umschalt+T)")
             : tr("Tags: %1 — bearbeiten mit Strg+Umschalt+T").arg(s.tags.join(QStringLiteral(", "))));
 
+    if (s.videoMode) {
+        // The video page's own commands come with their issues: until then
+        // only discarding the video is offered here.
+        for (QAction* action : std::as_const(imageDependentActions))
+            action->setEnabled(false);
+        exportMediaAction->setText(tr("Video speichern …"));
+        exportMediaAction->setProperty(
+            "toolHelp", tr("Video mit Schnitten und Einblendungen als MP4 oder animiertes GIF speichern."));
+        recognizeTextAction->setEnabled(false);
+        removeCurrentImageAction->setEnabled(s.free);
+        removeCurrentImageAction->setText(tr("Aktuelles Video verwerfen"));
+        removeCurrentImageAction->setProperty(
+            "toolHelp", tr("Video aus dem Editor entfernen. Die Originaldatei bleibt erhalten."));
+        // Tags follow the video's own entry, which videos do not have yet.
+        editCaptureTagsAction->setEnabled(false);
+    } else {
+        exportMediaAction->setText(tr("Bild speichern …"));
+        exportMediaAction->setProperty(
+            "toolHelp", tr("Das fertige Bild mit Bearbeitungen als PNG- oder JPEG-Datei speichern."));
+        saveProjectAction->setText(tr("Projekt speichern"));
+        saveProjectAction->setProperty(
+            "toolHelp", tr("Bild und Bearbeitungen als weiter bearbeitbares Projekt speichern."));
+    }
+
     if (s.archiveViewActive) {
         for (QAction* action : std::as_const(imageDependentActions))
             action->setEnabled(false);

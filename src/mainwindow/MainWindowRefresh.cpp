@@ -82,6 +82,7 @@ void MainWindow::refreshActions()
         name = tr("Aufnahme im Archiv");
     setWindowTitle(tr("%1[*] – Orvanthelix").arg(name));
     refreshCanvasHeader(hasImage, name);
+    refreshVideoActions(actionState);
 
     m_properties->syncArrowControls(nullptr);
     m_properties->updateObjectArrangeControls();

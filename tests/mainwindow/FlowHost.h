@@ -66,6 +66,10 @@ public:
     int textRecognitionCancels = 0;
     int zoomReapplied = 0;
     int imagePageRequests = 0;
+    QStringList openedVideos;
+    int videoEditorCloses = 0;
+    bool videoEditorRefuses = false;
+    int videoEditorShownAgain = 0;
     int windowStateSaves = 0;
     int sidePanelUpdates = 0;
     QStringList statuses;
@@ -103,6 +107,13 @@ public:
     void refreshActions() override { ++refreshes; }
     void reapplyZoom() override { ++zoomReapplied; }
     void showImagePage() override { ++imagePageRequests; }
+    void openVideo(const QString& path) override { openedVideos.append(path); }
+    bool closeVideoEditor() override
+    {
+        ++videoEditorCloses;
+        return !videoEditorRefuses;
+    }
+    void showVideoEditorAgain() override { ++videoEditorShownAgain; }
     void saveWindowState() override { ++windowStateSaves; }
     void showStatus(const QString& message, int timeoutMs) override
     {
