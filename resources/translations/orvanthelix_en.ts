@@ -3183,10 +3183,6 @@ The previous image is kept. You can start the capture again.</translation>
         <source>Bild gespeichert.</source>
         <translation>Image saved.</translation>
     </message>
-    <message>
-        <source>Videos können in dieser Version noch nicht geöffnet werden.</source>
-        <translation>Videos cannot be opened in this version yet.</translation>
-    </message>
 </context>
 <context>
     <name>orvanthelix::DocumentSession</name>
@@ -3572,6 +3568,22 @@ The previous image is kept. You can start the capture again.</translation>
     <message>
         <source>Die Webseite konnte nicht geöffnet werden.</source>
         <translation>The web page could not be opened.</translation>
+    </message>
+    <message>
+        <source>Video speichern …</source>
+        <translation>Save video …</translation>
+    </message>
+    <message>
+        <source>Video mit Schnitten und Einblendungen als MP4 oder animiertes GIF speichern.</source>
+        <translation>Save the video with its cuts and overlays as MP4 or animated GIF.</translation>
+    </message>
+    <message>
+        <source>Aktuelles Video verwerfen</source>
+        <translation>Discard current video</translation>
+    </message>
+    <message>
+        <source>Video aus dem Editor entfernen. Die Originaldatei bleibt erhalten.</source>
+        <translation>Remove the video from the editor. The original file is kept.</translation>
     </message>
 </context>
 <context>
@@ -4728,6 +4740,14 @@ Esc  back to selection</translation>
     <message>
         <source>Das vollständige Archiv öffnen und verwalten (Strg+L)</source>
         <translation>Open and manage the whole archive (Ctrl+L)</translation>
+    </message>
+    <message>
+        <source>Video · %1 × %2 Pixel</source>
+        <translation>Video · %1 × %2 pixels</translation>
+    </message>
+    <message>
+        <source>Schnitt ungespeichert</source>
+        <translation>Cut not saved</translation>
     </message>
 </context>
 <context>
@@ -6877,6 +6897,17 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>Einblendungen</source>
         <translation>Overlays</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::VideoSession</name>
+    <message>
+        <source>Video öffnen</source>
+        <translation>Open video</translation>
+    </message>
+    <message>
+        <source>Videos (*.mp4 *.mkv *.webm *.mov *.avi *.m4v);;Alle Dateien (*)</source>
+        <translation>Videos (*.mp4 *.mkv *.webm *.mov *.avi *.m4v);;All files (*)</translation>
     </message>
 </context>
 <context>
