@@ -3222,10 +3222,6 @@ The previous image is kept. You can start the capture again.</translation>
         <source>Bild gespeichert.</source>
         <translation>Image saved.</translation>
     </message>
-    <message>
-        <source>Videos können in dieser Version noch nicht geöffnet werden.</source>
-        <translation>Videos cannot be opened in this version yet.</translation>
-    </message>
 </context>
 <context>
     <name>orvanthelix::DocumentSession</name>
@@ -3611,6 +3607,30 @@ The previous image is kept. You can start the capture again.</translation>
     <message>
         <source>Tags: %1</source>
         <translation>Tags: %1</translation>
+    </message>
+    <message>
+        <source>Bestehende Tags wählen oder neue erstellen (Strg+Umschalt+T)</source>
+        <translation>Choose existing tags or create new ones (Ctrl+Shift+T)</translation>
+    </message>
+    <message>
+        <source>Tags: %1 — bearbeiten mit Strg+Umschalt+T</source>
+        <translation>Tags: %1 — edit with Ctrl+Shift+T</translation>
+    </message>
+    <message>
+        <source>Video speichern …</source>
+        <translation>Save video …</translation>
+    </message>
+    <message>
+        <source>Video mit Schnitten und Einblendungen als MP4 oder animiertes GIF speichern.</source>
+        <translation>Save the video with its cuts and overlays as MP4 or animated GIF.</translation>
+    </message>
+    <message>
+        <source>Aktuelles Video verwerfen</source>
+        <translation>Discard current video</translation>
+    </message>
+    <message>
+        <source>Video aus dem Editor entfernen. Die Originaldatei bleibt erhalten.</source>
+        <translation>Remove the video from the editor. The original file is kept.</translation>
     </message>
 </context>
 <context>
@@ -4767,6 +4787,14 @@ Esc  back to selection</translation>
     <message>
         <source>Das vollständige Archiv öffnen und verwalten (Strg+L)</source>
         <translation>Open and manage the whole archive (Ctrl+L)</translation>
+    </message>
+    <message>
+        <source>Video · %1 × %2 Pixel</source>
+        <translation>Video · %1 × %2 pixels</translation>
+    </message>
+    <message>
+        <source>Schnitt ungespeichert</source>
+        <translation>Cut not saved</translation>
     </message>
 </context>
 <context>
@@ -6964,6 +6992,17 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>Einblendungen</source>
         <translation>Overlays</translation>
+    </message>
+</context>
+<context>
+    <name>orvanthelix::VideoSession</name>
+    <message>
+        <source>Video öffnen</source>
+        <translation>Open video</translation>
+    </message>
+    <message>
+        <source>Videos (*.mp4 *.mkv *.webm *.mov *.avi *.m4v);;Alle Dateien (*)</source>
+        <translation>Videos (*.mp4 *.mkv *.webm *.mov *.avi *.m4v);;All files (*)</translation>
     </message>
 </context>
 <context>

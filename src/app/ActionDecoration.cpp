@@ -2,7 +2,6 @@
 
 #include "app/ActionHelpWatcher.h"
 #include "app/ActionIconEngine.h"
-#include "app/NotYetAvailable.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -15,14 +14,6 @@ namespace {
 // calls this again, and the second pass then changes nothing.
 void refreshActionTips(QAction* action, ActionIcon icon)
 {
-    if (isNotYetAvailable(action)) {
-        const QString tip = notYetAvailableTip(action->text());
-        if (action->toolTip() != tip)
-            action->setToolTip(tip);
-        if (action->statusTip() != tip)
-            action->setStatusTip(tip);
-        return;
-    }
     QString tip = action->text().remove(QLatin1Char('&'));
     QString help = action->property("toolHelp").toString();
     if (help.isEmpty())

@@ -16,7 +16,7 @@ bool ActionHelpWatcher::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::DynamicPropertyChange && refresh) {
         const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
-        if (name == "toolHelp" || name == "notYetAvailable")
+        if (name == "toolHelp")
             refresh();
     }
     return QObject::eventFilter(watched, event);

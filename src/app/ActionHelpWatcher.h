@@ -6,8 +6,7 @@
 
 namespace orvanthelix {
 
-// Refreshes a decorated action's tips when its "toolHelp" or
-// "notYetAvailable" property changes.
+// Refreshes a decorated action's tips when its "toolHelp" property changes.
 // A child of the action and installed as its event filter; never consumes
 // events.
 class ActionHelpWatcher : public QObject {

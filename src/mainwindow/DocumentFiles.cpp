@@ -152,12 +152,10 @@ void DocumentFiles::loadImage(const QString& path, bool fromRecovery)
 {
     if (m_host.isBusy())
         return;
-    // A video goes to the video editor, which guards its own edits; this
-    // window does not hold one yet. A recovery copy is always a project.
-    if (!fromRecovery && isVideoFileName(path)) {
-        m_host.showStatus(tr("Videos können in dieser Version noch nicht geöffnet werden."), 6000);
-        return;
-    }
+    // A video goes to the video editor, which guards its own edits. A
+    // recovery copy is always a project.
+    if (!fromRecovery && isVideoFileName(path))
+        return m_host.openVideo(path);
     // An entry of the archive is read once the archive has written it.
     CaptureArchive* archive = m_archiveLink.archive();
     const bool archiveFirst = archive && !archive->idForPath(path).isEmpty();

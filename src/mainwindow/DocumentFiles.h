@@ -44,6 +44,8 @@ public:
         // A new document is shown on the image page, whatever page was
         // current.
         virtual void showImagePage() = 0;
+        // Hands a video file to the video page.
+        virtual void openVideo(const QString& path) = 0;
         virtual QMessageBox::StandardButton ask(const QString& title, const QString& text,
             QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) = 0;
         virtual QString openFileName(const QString& title, const QString& directory, const QString& filter) = 0;

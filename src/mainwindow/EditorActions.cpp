@@ -6,7 +6,6 @@
 
 #include "app/ActionIcon.h"
 #include "app/ProductInfo.h"
-#include "app/NotYetAvailable.h"
 #include "capture/CaptureRecords.h"
 #include "document/DocumentEnums.h"
 #include "editor/EditorView.h"
@@ -501,6 +500,13 @@ void EditorActions::createVideoToolActions()
     }
 }
 
+// A dynamic property announces every write, changed or not.
+void EditorActions::setToolHelp(QAction* action, const QString& help)
+{
+    if (action->property("toolHelp").toString() != help)
+        action->setProperty("toolHelp", help);
+}
+
 void EditorActions::refresh(const ActionState& s)
 {
     // Share: a video is shared from the video page, an image from the canvas;
@@ -510,9 +516,13 @@ void EditorActions::refresh(const ActionState& s)
     for (QAction* action : shareAction->menu()->actions())
         action->setEnabled(shareable);
 
+    // On the video page only discarding the video is offered of these, until
+    // the video's own commands come. Each state is written once per refresh:
+    // every change reaches the action's buttons.
+    const bool imageEditing = s.hasImage && s.free && !s.videoMode;
     for (QAction* action : std::as_const(imageDependentActions))
-        action->setEnabled(s.hasImage && s.free);
-    backgroundTool->setEnabled(s.hasImage && s.free && !s.videoMode && !s.archiveViewActive);
+        action->setEnabled(action == removeCurrentImageAction && s.videoMode ? s.free : imageEditing);
+    backgroundTool->setEnabled(imageEditing && !s.archiveViewActive);
 
     const bool offerArchiveSave = s.hasArchive && s.hasImage && !s.videoMode && !s.archiveViewActive
         && !s.autoArchiveImages && s.archivedRevision < 0;
@@ -520,15 +530,26 @@ void EditorActions::refresh(const ActionState& s)
     saveImageToArchiveAction->setEnabled(
         offerArchiveSave && s.free && !s.archiveBusy && (!s.imageInArchive || s.archiveSaveFailed));
 
-    removeCurrentImageAction->setText(s.imageInArchive ? tr("Aktuelle Aufnahme löschen") : tr("Aktuelles Bild verwerfen"));
-    removeCurrentImageAction->setProperty("toolHelp", s.imageInArchive
-            ? tr("Aktuelle Aufnahme einschließlich Bearbeitungen aus dem Archiv löschen. Andere Dateien bleiben erhalten.")
-            : tr("Aktuelles Bild ohne Rückfrage aus dem Editor entfernen. Gespeicherte Dateien bleiben erhalten."));
+    if (s.videoMode) {
+        removeCurrentImageAction->setText(tr("Aktuelles Video verwerfen"));
+        setToolHelp(removeCurrentImageAction, tr("Video aus dem Editor entfernen. Die Originaldatei bleibt erhalten."));
+        exportMediaAction->setText(tr("Video speichern …"));
+        setToolHelp(exportMediaAction, tr("Video mit Schnitten und Einblendungen als MP4 oder animiertes GIF speichern."));
+    } else {
+        removeCurrentImageAction->setText(
+            s.imageInArchive ? tr("Aktuelle Aufnahme löschen") : tr("Aktuelles Bild verwerfen"));
+        setToolHelp(removeCurrentImageAction, s.imageInArchive
+                ? tr("Aktuelle Aufnahme einschließlich Bearbeitungen aus dem Archiv löschen. Andere Dateien bleiben "
+                     "erhalten.")
+                : tr("Aktuelles Bild ohne Rückfrage aus dem Editor entfernen. Gespeicherte Dateien bleiben erhalten."));
+        exportMediaAction->setText(tr("Bild speichern …"));
+        setToolHelp(exportMediaAction, tr("Das fertige Bild mit Bearbeitungen als PNG- oder JPEG-Datei speichern."));
+    }
 
-    recognizeTextAction->setEnabled(s.hasImage && s.free && !s.recognisingText);
+    recognizeTextAction->setEnabled(imageEditing && !s.recognisingText);
     recognizeTextAction->setText(s.recognisingText ? tr("Texterkennung läuft …") : tr("Text erkennen (OCR)"));
 
-    pinImageAction->setEnabled(s.hasImage && s.free && !s.videoMode && !s.archiveViewActive);
+    pinImageAction->setEnabled(imageEditing && !s.archiveViewActive);
 
     // Escape cancels while a capture keeps the editor on screen.
     cancelAction->setVisible(s.cancelable && !s.editorStaysUsable);
@@ -537,8 +558,9 @@ void EditorActions::refresh(const ActionState& s)
     undoAction->setEnabled(s.free && s.canUndo);
     redoAction->setEnabled(s.free && s.canRedo);
 
+    // A video's tags follow its own entry, which videos do not have yet.
     editCaptureTagsAction->setVisible(!s.archiveViewActive);
-    editCaptureTagsAction->setEnabled(s.imageInArchive && s.free && !s.archiveBusy);
+    editCaptureTagsAction->setEnabled(s.imageInArchive && s.free && !s.archiveBusy && !s.videoMode);
     // The tool tip adds the shortcut itself.
     editCaptureTagsAction->setProperty("toolHelp", s.tags.isEmpty()
             ? tr("Bestehende Tags wählen oder neue erstellen")
@@ -563,7 +585,7 @@ void EditorActions::setBusyLocked(bool locked)
     captureDelayCombo->setEnabled(!locked);
     captureTargetCombo->setEnabled(!locked);
     for (QAction* action : std::as_const(busyLockedActions))
-        action->setEnabled(!locked && !isNotYetAvailable(action));
+        action->setEnabled(!locked);
 }
 
 } // namespace orvanthelix

@@ -121,6 +121,7 @@ public:
     QList<QAction*> busyLockedActions;
 
 private:
+    static void setToolHelp(QAction* action, const QString& help);
     void createMenus(bool withArchive);
     void createCaptureToolbar();
     void createZoomToolbar();

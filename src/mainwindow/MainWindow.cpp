@@ -13,6 +13,7 @@
 #include "editor/EditorView.h"
 #include "mainwindow/CaptureErrorBanner.h"
 #include "mainwindow/EditorActions.h"
+#include "video/editor/VideoEditor.h"
 #include "mainwindow/EditorStatusBar.h"
 #include "mainwindow/StatusDuration.h"
 #include "mainwindow/WindowHeader.h"
@@ -191,6 +192,7 @@ void MainWindow::createFlows(CaptureArchive* archive, DesktopIntegration* deskto
     m_settings = new SettingsFlow(*this, *this, archive, desktop, m_autostart, this);
     m_updates = new UpdateFlow(*this, *this, m_captureService, *m_quit, this);
     m_workingCopies = new ArchiveWorkingCopies(*this, archive, desktop, *this, this);
+    m_video = new VideoSession(*this, this);
 }
 
 void MainWindow::connectFlows(CaptureArchive* archive)
@@ -223,13 +225,20 @@ void MainWindow::connectFlows(CaptureArchive* archive)
     connect(m_quit, &QuitFlow::shutdownCancelled, this, &MainWindow::shutdownCancelled);
     connect(m_quit, &QuitFlow::gamingStopRequested, this, &MainWindow::gamingStopRequested);
     connect(m_actions->saveImageToArchiveAction, &QAction::triggered, m_archiveLink, &ArchiveLink::saveImageToArchive);
-    connect(m_actions->removeCurrentImageAction, &QAction::triggered, m_archiveLink,
-        &ArchiveLink::removeCurrentCapture);
+    connect(m_actions->removeCurrentImageAction, &QAction::triggered, this, [this] {
+        if (m_modes.video)
+            m_video->removeCurrentVideo();
+        else
+            m_archiveLink->removeCurrentCapture();
+    });
     if (archive)
         connect(archive, &CaptureArchive::idleChanged, this, &MainWindow::continueAfterArchiveIdle);
     if (m_actions->captureArchiveAction)
         connect(m_actions->captureArchiveAction, &QAction::triggered, this, &MainWindow::showArchive);
     connect(m_actions->editCaptureTagsAction, &QAction::triggered, this, [this] {
+        // A video's tags follow its own entry, which videos do not have yet.
+        if (m_modes.video)
+            return;
         if (m_archiveLink->editEntryTags(this)) {
             m_archiveBar->updateSelectionStatus();
             refreshActions();
@@ -245,6 +254,7 @@ MainWindow::~MainWindow()
     // Nothing of an open share dialog may reach the window from here on.
     m_share->closeDialog();
     m_pinning->closeAll();
+    m_video->detach();
     m_textRecognition->detach();
     if (CaptureArchive* archive = m_archiveLink->archive()) {
         disconnect(archive, nullptr, this, nullptr);
@@ -276,6 +286,10 @@ void MainWindow::setBusy(bool requested)
     if (m_backgroundPanel)
         m_backgroundPanel->setInteractionBlocked(effective);
     m_editorView->setEnabled(enabled);
+    if (VideoEditor* editor = m_video->editor()) {
+        editor->setHostBusy(effective);
+        editor->annotationView()->setEnabled(enabled);
+    }
     m_properties->panel()->setEnabled(enabled);
     m_actions->setBusyLocked(!enabled);
     if (m_archiveBar)
@@ -400,7 +414,7 @@ void MainWindow::onCanvasUnlessBusy(const std::function<void(EditorView&)>& comm
 
 void MainWindow::undoOrRedo(bool redo)
 {
-    if (m_busy)
+    if (m_busy || m_modes.archiveView)
         return;
     QUndoStack* stack = activeUndoStack();
     if (redo)

@@ -16,6 +16,7 @@
 #include "mainwindow/TextRecognitionFlow.h"
 #include "mainwindow/ToolProperties.h"
 #include "mainwindow/UpdateFlow.h"
+#include "mainwindow/VideoSession.h"
 #include "share/ShareMethod.h"
 
 #include <QMainWindow>
@@ -40,6 +41,7 @@ class QUndoStack;
 
 namespace orvanthelix {
 
+struct ActionState;
 class AutostartProvider;
 class BackgroundPanel;
 class CaptureArchive;
@@ -53,6 +55,7 @@ class EditorView;
 class EmailComposer;
 class OcrService;
 class ReplaySession;
+class VideoEditor;
 
 // The image editor window and the hub of the running program. Start-up builds
 // exactly one and keeps it until shut-down; the services handed in must
@@ -82,7 +85,9 @@ class ReplaySession;
 // - ArchiveWorkingCopies: archive entries handed to another program as
 //   working copies;
 // - SettingsFlow: opening the settings dialog and its shortcut request;
-// - UpdateFlow: the update dialog and the quit its installer asks for.
+// - UpdateFlow: the update dialog and the quit its installer asks for;
+// - VideoSession: the video on the video page, its opening and what follows
+//   the embedded editor's answers.
 // The window's own facets: MainWindow.cpp (construction, teardown, busy
 // state, events, the public entries), MainWindowActions.cpp (the commands it
 // carries out itself), MainWindowHost.cpp (documents and its answers to the
@@ -98,7 +103,7 @@ class MainWindow : public QMainWindow, private AutomaticClipboard::Host, private
                    private ToolProperties::Host, private TextRecognitionFlow::Host,
                    private ImagePinning::Host, private ShareFlow::Host,
                    private ArchiveBar::Host, private ArchiveWorkingCopies::Host,
-                   private SettingsFlow::Host, private UpdateFlow::Host {
+                   private SettingsFlow::Host, private UpdateFlow::Host, private VideoSession::Host {
     Q_OBJECT
 
 public:
@@ -164,6 +169,15 @@ public:
     // restored recovery copy counts as unsaved. Both refuse while busy.
     void loadImage(const QString& path, bool fromRecovery = false);
     void showTestCard();
+    // Videos play on the video page: openVideo hands a file to the embedded
+    // editor (the page shows once it has opened), chooseOpenVideo asks for one.
+    void openVideo(const QString& path) override;
+    void chooseOpenVideo();
+    // Switches between the image page and the video page (MainWindowModes.cpp).
+    void setVideoMode(bool video) override;
+    // The embedded video editor, the page "embeddedVideoEditor".
+    VideoEditor* videoEditor() const { return m_video->editor(); }
+    bool isOpeningVideo() const { return m_video->isOpeningVideo(); }
     // Writes the image document to path, a plain project file or the archive
     // entry it names. done (may be empty) is called exactly once, with true
     // only when it was written and the document did not change meanwhile.
@@ -221,8 +235,9 @@ private:
     void createFlows(CaptureArchive* archive, DesktopIntegration* desktop);
     void connectFlows(CaptureArchive* archive);
     // Busy state and the canvas commands act on (MainWindow.cpp).
-    EditorView* activeCanvas() const { return m_editorView; }
-    QUndoStack* activeUndoStack() { return m_document.undoStack(); }
+    // In video mode the video editor's canvas and timeline.
+    EditorView* activeCanvas() const;
+    QUndoStack* activeUndoStack();
     // Runs command on the active canvas unless the window is busy.
     void onCanvasUnlessBusy(const std::function<void(EditorView&)>& command);
     void undoOrRedo(bool redo);
@@ -253,6 +268,10 @@ private:
     CaptureArchiveDialog* buildArchiveWorkspace(QWidget* sidebar);
     void buildArchiveBar(QWidget* central, QBoxLayout* centralLayout, CaptureArchiveDialog* workspace);
     void buildStatusFooter();
+    // The embedded video editor as the second page, its sidebar first in the
+    // media sidebar.
+    void buildVideoPage();
+    void connectVideoPage();
     QMenu* buildCaptureOptionsMenu();
     void refillCaptureToolbar(QMenu* captureOptions);
     QWidget* createCaptureActionCluster(QWidget* parent);
@@ -266,6 +285,9 @@ private:
     void chooseBackgroundTool();
     void updateSidePanels() override;
     void updateSidebarWidth();
+    void refreshVideoActions(const ActionState& state);
+    // The page of the current mode: the video editor or the image canvas.
+    QWidget* editorPage() const;
     // Switches the central stack between the editor page and the archive
     // workspace.
     void setArchiveViewActive(bool active);
@@ -290,6 +312,10 @@ private:
     void showQuickStatus(const QString& message) override;
     // The status bar, for timeoutMs (0: until the next message).
     void showStatus(const QString& message, int timeoutMs) override;
+    void clearStatus(const QString& message) override;
+    void addRecentFile(const QString& path) override;
+    bool closeVideoEditor() override { return m_video->closeEditor(); }
+    void showVideoEditorAgain() override { m_video->showEditorAgain(); }
     // One JSON record per line, keys in alphabetical order, flushed at once.
     void writeEventLine(const QJsonObject& record) override;
     QMessageBox::StandardButton ask(const QString& title, const QString& text, QMessageBox::StandardButtons buttons,
@@ -372,11 +398,15 @@ private:
     UpdateFlow* m_updates = nullptr;
     ArchiveBar* m_archiveBar = nullptr;
     ArchiveWorkingCopies* m_workingCopies = nullptr;
+    VideoSession* m_video = nullptr;
 
     // Studio layout.
     QStackedWidget* m_workspaceStack = nullptr;
     QWidget* m_mediaSidebar = nullptr;
     QDockWidget* m_propertiesDock = nullptr;
+    QWidget* m_videoSidebar = nullptr;
+    QAction* m_videoSplitAction = nullptr;
+    QAction* m_videoRemoveAction = nullptr;
     BackgroundPanel* m_backgroundPanel = nullptr;
     QLabel* m_imageTitle = nullptr;
     QLabel* m_imageArchiveStatus = nullptr;

@@ -4,7 +4,6 @@
 
 #include "mainwindow/MainWindow.h"
 
-#include "app/NotYetAvailable.h"
 #include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
 #include "foundation/CompactJson.h"
@@ -63,8 +62,6 @@ void MainWindow::connectFileActions()
     connect(m_actions->exportMediaAction, &QAction::triggered, m_files, &DocumentFiles::chooseExport);
     connect(m_actions->testCardAction, &QAction::triggered, m_files, &DocumentFiles::showTestCard);
     connect(m_actions->quitAction, &QAction::triggered, this, &MainWindow::requestQuit);
-    // Videos open in the video editor, which this window does not hold yet.
-    markNotYetAvailable(m_actions->openVideoAction);
 }
 
 void MainWindow::reapplyZoom()

@@ -8,6 +8,7 @@
 #include "editor/BackgroundPanel.h"
 #include "editor/EditorView.h"
 #include "mainwindow/EditorActions.h"
+#include "video/editor/VideoEditor.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,8 +23,69 @@ namespace {
 
 constexpr int kSidebarWidth = 288;
 constexpr int kVideoSidebarWidth = 328;
+const QString kVideoToolsStyleSheet = QStringLiteral(
+    "QToolBar { spacing: 2px; padding-top: 6px; padding-bottom: 6px; }"
+    "QToolButton { min-height: 24px; padding-top: 3px; padding-bottom: 3px; }");
 
 } // namespace
+
+void MainWindow::setVideoMode(bool video)
+{
+    VideoEditor* editor = m_video->editor();
+    if (!m_workspaceStack || !editor)
+        return;
+    setArchiveViewActive(false);
+    m_modes.video = video;
+    m_modes.videoToolSection = -1;
+    updateSidebarWidth();
+    if (video)
+        setBackgroundMode(false);
+    m_actions->backgroundTool->setVisible(!video);
+    m_workspaceStack->setCurrentWidget(editorPage());
+    const QSizePolicy::Policy sizing = video ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+    editor->setSizePolicy(sizing, sizing);
+    if (video)
+        editor->show();
+    else
+        editor->pause();
+    if (m_videoSplitAction)
+        m_videoSplitAction->setVisible(video);
+    if (m_videoRemoveAction)
+        m_videoRemoveAction->setVisible(video);
+    m_properties->autoClipboardCheck()->setVisible(!video);
+    m_actions->toolsToolbar->setStyleSheet(video ? kVideoToolsStyleSheet : QString());
+    for (QAction* action : m_actions->toolsToolbar->actions()) {
+        if (action->property("imageOnly").toBool())
+            action->setVisible(!video);
+    }
+    if (video) {
+        editor->setTool(EditorView::Select);
+        m_properties->chooseTool(EditorView::Select);
+    }
+    refreshActions();
+    m_properties->refreshPropertiesPanel();
+}
+
+QWidget* MainWindow::editorPage() const
+{
+    if (m_modes.video && m_video->editor())
+        return m_video->editor();
+    return m_workspaceStack->findChild<QWidget*>(QStringLiteral("editorCanvas"), Qt::FindDirectChildrenOnly);
+}
+
+EditorView* MainWindow::activeCanvas() const
+{
+    if (m_modes.video && m_video->editor())
+        return m_video->editor()->annotationView();
+    return m_editorView;
+}
+
+QUndoStack* MainWindow::activeUndoStack()
+{
+    if (m_modes.video && m_video->editor())
+        return m_video->editor()->undoStack();
+    return m_document.undoStack();
+}
 
 void MainWindow::setBackgroundMode(bool on)
 {
@@ -49,7 +111,11 @@ void MainWindow::chooseBackgroundTool()
 
 void MainWindow::updateSidePanels()
 {
+    if (!m_videoSidebar)
+        return;
     const bool videoPage = m_modes.video && !m_modes.archiveView;
+    m_videoSidebar->setVisible(videoPage
+        && (m_properties->chosenTool() == EditorView::Select || m_modes.videoToolSection >= 0));
     const bool dockHasContent = m_modes.videoToolSection < 0
         && (m_properties->chosenTool() != EditorView::Select || activeCanvas()->selectedAnnotation());
     if (m_propertiesDock)
@@ -80,7 +146,9 @@ void MainWindow::showArchive()
 
 void MainWindow::showImagePage()
 {
-    if (m_modes.archiveView)
+    if (m_modes.video)
+        setVideoMode(false);
+    else if (m_modes.archiveView)
         setArchiveViewActive(false);
 }
 
@@ -91,8 +159,9 @@ void MainWindow::setArchiveViewActive(bool active)
         return;
     m_modes.archiveView = active;
     updateSidebarWidth();
-    auto* canvasPage = m_workspaceStack->findChild<QWidget*>(QStringLiteral("editorCanvas"), Qt::FindDirectChildrenOnly);
-    m_workspaceStack->setCurrentWidget(active ? workspace : canvasPage);
+    if (active && m_video->editor())
+        m_video->editor()->pause();
+    m_workspaceStack->setCurrentWidget(active ? workspace : editorPage());
 
     m_actions->toolsToolbar->setVisible(!active);
     updateSidePanels();
@@ -105,7 +174,7 @@ void MainWindow::setArchiveViewActive(bool active)
     if (active)
         workspace->setFocus(Qt::OtherFocusReason);
     else
-        m_editorView->setFocus(Qt::OtherFocusReason);
+        activeCanvas()->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace orvanthelix

@@ -10,6 +10,7 @@
 #include "editor/EditorView.h"
 #include "mainwindow/AboutBox.h"
 #include "mainwindow/EditorActions.h"
+#include "video/editor/VideoEditor.h"
 #include "mainwindow/StoredCheckBox.h"
 
 #include <QAction>
@@ -45,6 +46,8 @@ void MainWindow::applySettings()
     const bool dark = darkThemeSelected(settings);
     applyTheme(dark, m_themeAppliedHandler);
     m_editorView->setBackgroundBrush(themeColors(dark).deepBackground);
+    if (VideoEditor* editor = m_video->editor())
+        editor->reloadPreferences();
     m_properties->refreshPropertiesPanel();
 
     // Stored already: the boxes only show it.

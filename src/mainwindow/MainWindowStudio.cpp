@@ -7,7 +7,6 @@
 
 #include "app/ActionIcon.h"
 #include "app/AlignFormLayout.h"
-#include "app/NotYetAvailable.h"
 #include "app/SettingsKeys.h"
 #include "archive/CaptureArchive.h"
 #include "archive/views/CaptureArchiveDialog.h"
@@ -109,6 +108,7 @@ void MainWindow::buildStudioLayout()
     m_workspaceStack = new QStackedWidget(body);
     m_workspaceStack->setObjectName(QStringLiteral("mediaWorkspace"));
     m_workspaceStack->addWidget(buildCanvasPage());
+    buildVideoPage();
     m_actions->zoomToolbar->hide();
     bodyLayout->addWidget(m_workspaceStack, 1);
 
@@ -121,6 +121,7 @@ void MainWindow::buildStudioLayout()
 
     stylePropertiesDock();
     m_mediaSidebar = buildMediaSidebar(body);
+    connectVideoPage();
     CaptureArchiveDialog* workspace = buildArchiveWorkspace(m_mediaSidebar);
     bodyLayout->addWidget(m_mediaSidebar);
     updateSidebarWidth();

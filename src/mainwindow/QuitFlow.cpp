@@ -64,6 +64,8 @@ void QuitFlow::handleClose(QCloseEvent* event)
         return;
     }
     if (!m_host.isBusy() && !m_with.session.isRecoveryWriteRunning()) {
+        if (!m_host.closeVideoEditor())
+            return cancelQuit();
         if (!m_with.session.hasUnsavedChanges()) {
             m_with.session.resetRecoverySession(QString());
             return acceptClose(event);
@@ -74,7 +76,10 @@ void QuitFlow::handleClose(QCloseEvent* event)
                 m_with.session.resetRecoverySession(QString());
                 QTimer::singleShot(0, this, [this] { m_window.close(); });
             },
-            false, [this] { cancelQuit(); });
+            false, [this] {
+                cancelQuit();
+                m_host.showVideoEditorAgain();
+            });
         return;
     }
     m_host.showStatus(tr("Bitte den laufenden Vorgang beenden oder abbrechen."), 0);

@@ -36,6 +36,11 @@ public:
         virtual bool isShareDialogOpen() const = 0;
         virtual void saveWindowState() = 0;
         virtual void showStatus(const QString& message, int timeoutMs) = 0;
+        // The embedded video editor asks about a running export or unexported
+        // cuts itself: false when it stays open. Shown again when the close
+        // is cancelled later.
+        virtual bool closeVideoEditor() = 0;
+        virtual void showVideoEditorAgain() = 0;
 
     protected:
         ~Host() = default;

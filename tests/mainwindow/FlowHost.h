@@ -10,6 +10,7 @@
 #include "mainwindow/ShareFlow.h"
 #include "mainwindow/TextRecognitionFlow.h"
 #include "mainwindow/ToolProperties.h"
+#include "mainwindow/VideoSession.h"
 
 #include <QColor>
 #include <QJsonObject>
@@ -35,7 +36,8 @@ class FlowHost final : public AutomaticClipboard::Host,
                        public QuitFlow::Host,
                        public ShareFlow::Host,
                        public TextRecognitionFlow::Host,
-                       public ToolProperties::Host {
+                       public ToolProperties::Host,
+                       public VideoSession::Host {
 public:
     // Set by the test.
     bool busy = false;
@@ -66,6 +68,13 @@ public:
     int textRecognitionCancels = 0;
     int zoomReapplied = 0;
     int imagePageRequests = 0;
+    QStringList openedVideos;
+    int videoEditorCloses = 0;
+    bool videoEditorRefuses = false;
+    int videoEditorShownAgain = 0;
+    QList<bool> videoModeCalls;
+    QStringList clearedStatuses;
+    QStringList recentFiles;
     int windowStateSaves = 0;
     int sidePanelUpdates = 0;
     QStringList statuses;
@@ -103,6 +112,20 @@ public:
     void refreshActions() override { ++refreshes; }
     void reapplyZoom() override { ++zoomReapplied; }
     void showImagePage() override { ++imagePageRequests; }
+    void setVideoMode(bool video) override
+    {
+        videoMode = video;
+        videoModeCalls.append(video);
+    }
+    void clearStatus(const QString& message) override { clearedStatuses.append(message); }
+    void addRecentFile(const QString& path) override { recentFiles.append(path); }
+    void openVideo(const QString& path) override { openedVideos.append(path); }
+    bool closeVideoEditor() override
+    {
+        ++videoEditorCloses;
+        return !videoEditorRefuses;
+    }
+    void showVideoEditorAgain() override { ++videoEditorShownAgain; }
     void saveWindowState() override { ++windowStateSaves; }
     void showStatus(const QString& message, int timeoutMs) override
     {

@@ -7,7 +7,6 @@
 #include "MainWindowFixture.h"
 
 #include "app/ActionIcon.h"
-#include "app/NotYetAvailable.h"
 #include "archive/CaptureArchive.h"
 #include "mainwindow/EditorActions.h"
 #include "mainwindow/ArrowPreviewIcon.h"
@@ -180,7 +179,7 @@ void EditorActionsTest::statesFollowTheRecord()
     QCOMPARE(actions.saveImageToArchiveAction->isEnabled(), expected.fileInArchive);
     QCOMPARE(actions.editCaptureTagsAction->isVisible(), expected.tagsShown);
     // Tag editing follows the record once the window offers it.
-    QCOMPARE(actions.editCaptureTagsAction->isEnabled(), expected.tags && !isNotYetAvailable(actions.editCaptureTagsAction));
+    QCOMPARE(actions.editCaptureTagsAction->isEnabled(), expected.tags);
     QCOMPARE(actions.shareAction->isEnabled(), expected.share);
     for (QAction* entry : actions.shareAction->menu()->actions())
         QCOMPARE(entry->isEnabled(), expected.share);
@@ -445,18 +444,7 @@ void EditorActionsTest::commandsNotOfferedStayDisabled()
     QVERIFY(fixture.loadImage());
     fixture.window->setBusy(true);
     fixture.window->setBusy(false);
-    // Each command not offered yet says so instead of promising its
-    // feature, through every refresh of its tips; the offered ones are on.
-    for (const char* name : {"openVideoAction"}) {
-        auto* action = fixture.window->findChild<QAction*>(QLatin1StringView(name));
-        QVERIFY2(action, name);
-        QVERIFY2(!action->isEnabled(), name);
-        action->setProperty("toolHelp", QStringLiteral("Verspricht etwas."));
-        const QString tip = action->text().remove(QLatin1Char('&')) + QStringLiteral(" (noch nicht verfügbar)");
-        QCOMPARE(action->toolTip(), tip);
-        QCOMPARE(action->statusTip(), tip);
-    }
-    for (const char* name : {"settingsAction", "supportFaqAction", "checkForUpdatesAction", "aboutOrvanthelixAction"}) {
+    for (const char* name : {"openVideoAction", "settingsAction", "supportFaqAction", "checkForUpdatesAction", "aboutOrvanthelixAction"}) {
         auto* action = fixture.window->findChild<QAction*>(QLatin1StringView(name));
         QVERIFY2(action, name);
         QVERIFY2(action->isEnabled(), name);

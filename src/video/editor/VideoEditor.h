@@ -138,6 +138,8 @@ public:
     bool isHostBusy() const { return m_hostBusy; }
     // A video is loading, the export flow asks its questions, or an export runs.
     bool isEditingBusy() const;
+    bool isLoading() const { return m_loading; }
+    bool isExporting() const;
 
     // Opens a tools-panel section (0..3) or closes it (-1). Opening needs an
     // editor that is not busy; closing always works.
@@ -221,6 +223,9 @@ public:
 
     // What the host reads and drives directly.
     VideoTimeline& timeline() { return m_timeline; }
+    const VideoTimeline& timeline() const { return m_timeline; }
+    // The timeline's steps; clean once exported or stored.
+    QUndoStack* undoStack() const { return m_timeline.undoStack(); }
     Document& overlayDocument() { return m_overlayDocument; }
     EditorView* annotationView() const { return m_annotationView; }
     // Null once the host has taken and deleted it.

@@ -20,7 +20,12 @@ namespace orvanthelix {
 
 bool VideoEditor::isEditingBusy() const
 {
-    return m_loading || m_exportPreparing || m_exportJob.isRunning();
+    return m_loading || isExporting();
+}
+
+bool VideoEditor::isExporting() const
+{
+    return m_exportPreparing || m_exportJob.isRunning();
 }
 
 bool VideoEditor::isBlocked() const

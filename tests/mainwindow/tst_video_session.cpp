@@ -1,0 +1,187 @@
+// The video session over a real video editor and no window: opening, the
+// editor's failures, its busy state and its hidden status bar.
+
+#include "support/TestMain.h"
+
+#include "FlowHost.h"
+
+#include "mainwindow/VideoSession.h"
+#include "support/FixtureVideo.h"
+#include "video/editor/VideoEditor.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orvanthelix;
+using namespace orvanthelix::test;
+
+class VideoSessionTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void opensAndSwitchesOnlyOnTheAnswer();
+    void refusedInput_data();
+    void refusedInput();
+    void nothingWhileBusyOrWithoutAPath();
+    void mirrorsTheEditorsStatusBar();
+    void removingEmptiesTheEditorAndLeavesTheFile();
+
+private:
+    QTemporaryDir m_folder;
+    QString m_video;
+};
+
+void VideoSessionTest::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    m_video = makeFixtureVideo(m_folder.filePath(QStringLiteral("fixture.mp4")));
+    QVERIFY(!m_video.isEmpty());
+}
+
+void VideoSessionTest::opensAndSwitchesOnlyOnTheAnswer()
+{
+    FlowHost host;
+    VideoEditor editor;
+    editor.setEmbedded(true);
+    VideoSession session(host, nullptr);
+    session.setEditor(&editor);
+    QSignalSpy opened(&editor, &VideoEditor::videoOpened);
+
+    session.openVideo(m_video);
+    QVERIFY(session.isOpeningVideo());
+    QVERIFY(host.videoModeCalls.isEmpty());
+    QVERIFY(opened.wait(20000));
+    QVERIFY(!session.isOpeningVideo());
+    // The editor's busy spell reached the window before the switch.
+    QCOMPARE(host.busyCalls, (QList<bool>{true, false}));
+    QCOMPARE(host.videoModeCalls, QList<bool>{true});
+    QCOMPARE(host.recentFiles, QStringList{m_video});
+    QVERIFY(session.hasVideo());
+    QVERIFY(session.isVideoIdle());
+    QCOMPARE(session.canvasSize(), QSize(320, 240));
+    QVERIFY(!session.hasUnsavedEdits());
+}
+
+void VideoSessionTest::refusedInput_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("contents"); // null: no file
+    QTest::addColumn<QString>("message");
+
+    QByteArray noise(4096, Qt::Uninitialized);
+    QRandomGenerator generator(86);
+    for (char& byte : noise)
+        byte = char(generator.bounded(256));
+    QTest::addRow("random bytes") << QStringLiteral("x.mp4") << noise
+                                  << QStringLiteral("Die Datei konnte nicht als Video gelesen werden.");
+    QTest::addRow("missing file") << QStringLiteral("missing.mp4") << QByteArray()
+                                  << QStringLiteral("Die Videodatei ist nicht lesbar oder FFmpeg/ffprobe fehlt.");
+}
+
+void VideoSessionTest::refusedInput()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, message);
+    const QString path = m_folder.filePath(fileName);
+    if (!contents.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+
+    FlowHost host;
+    VideoEditor editor;
+    editor.setEmbedded(true);
+    VideoSession session(host, nullptr);
+    session.setEditor(&editor);
+    QSignalSpy failed(&editor, &VideoEditor::operationFailed);
+    session.openVideo(path);
+    QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), 20000);
+
+    QVERIFY(!session.isOpeningVideo());
+    QVERIFY(host.statuses.contains(message));
+    QCOMPARE(host.statusTimeouts.at(host.statuses.lastIndexOf(message)), 6000);
+    QVERIFY(host.videoModeCalls.isEmpty());
+    QVERIFY(host.recentFiles.isEmpty());
+    QVERIFY(!session.hasVideo());
+}
+
+void VideoSessionTest::nothingWhileBusyOrWithoutAPath()
+{
+    FlowHost host;
+    VideoEditor editor;
+    VideoSession session(host, nullptr);
+    session.openVideo(m_video); // no editor yet
+    QVERIFY(!session.isOpeningVideo());
+
+    session.setEditor(&editor);
+    host.busy = true;
+    session.openVideo(m_video);
+    QVERIFY(!session.isOpeningVideo());
+    QVERIFY(!editor.isLoading());
+    host.files = {m_video};
+    session.chooseOpenVideo();
+    QCOMPARE(host.files.size(), 1); // no dialog while busy
+
+    host.busy = false;
+    session.openVideo(QString());
+    QVERIFY(!session.isOpeningVideo());
+    QVERIFY(host.busyCalls.isEmpty());
+}
+
+void VideoSessionTest::mirrorsTheEditorsStatusBar()
+{
+    FlowHost host;
+    VideoEditor editor;
+    editor.setEmbedded(true);
+    VideoSession session(host, nullptr);
+    session.setEditor(&editor);
+
+    const QString saved = QStringLiteral("Video gespeichert: /tmp/out.mp4");
+    editor.statusBar()->showMessage(saved);
+    QCOMPARE(host.lastStatus(), saved);
+    QCOMPARE(host.statusTimeouts.last(), 0);
+    editor.statusBar()->clearMessage();
+    QCOMPARE(host.clearedStatuses, QStringList{saved});
+
+    // An error notice the editor drops clears the window's text of it.
+    Q_EMIT editor.errorNoticeCleared(QStringLiteral("Fehler"));
+    QCOMPARE(host.clearedStatuses.last(), QStringLiteral("Fehler"));
+
+    // Once detached, nothing of the editor reaches the window.
+    session.detach();
+    editor.statusBar()->showMessage(QStringLiteral("später"));
+    QCOMPARE(host.lastStatus(), saved);
+}
+
+void VideoSessionTest::removingEmptiesTheEditorAndLeavesTheFile()
+{
+    FlowHost host;
+    VideoEditor editor;
+    editor.setEmbedded(true);
+    VideoSession session(host, nullptr);
+    session.setEditor(&editor);
+    QSignalSpy opened(&editor, &VideoEditor::videoOpened);
+    session.openVideo(m_video);
+    QVERIFY(opened.wait(20000));
+    const qint64 size = QFileInfo(m_video).size();
+
+    host.busy = true;
+    session.removeCurrentVideo();
+    QVERIFY(session.hasVideo());
+    host.busy = false;
+    session.removeCurrentVideo();
+    QVERIFY(!session.hasVideo());
+    QCOMPARE(host.videoModeCalls.last(), false);
+    QCOMPARE(QFileInfo(m_video).size(), size);
+}
+
+ORVANTHELIX_TEST_MAIN(VideoSessionTest)
+#include "tst_video_session.moc"
