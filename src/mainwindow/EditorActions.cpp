@@ -545,9 +545,16 @@ void EditorActions::refresh(const ActionState& s)
 
     if (s.videoMode) {
         // The video page's own commands come with their issues: until then
-        // only discarding the video is offered here.
-        for (QAction* action : std::as_const(imageDependentActions))
-            action->setEnabled(false);
+        // discarding the video, its drawing tools, the image's crop and the
+        // object commands are offered here (the arrangement and the video
+        // sections follow the properties' refresh).
+        for (QAction* action : std::as_const(imageDependentActions)) {
+            if (action == resetCropAction)
+                continue;
+            bool isTool = false;
+            action->property("editorTool").toInt(&isTool);
+            action->setEnabled(isTool && s.free && !action->property("imageOnly").toBool());
+        }
         exportMediaAction->setText(tr("Video speichern …"));
         exportMediaAction->setProperty(
             "toolHelp", tr("Video mit Schnitten und Einblendungen als MP4 oder animiertes GIF speichern."));
@@ -575,10 +582,13 @@ void EditorActions::refresh(const ActionState& s)
     }
 
     pasteImageAction->setEnabled(s.free && s.clipboardHasImage);
-    const bool insertable = s.free && !s.archiveViewActive && !s.videoMode && s.hasImage;
+    const bool insertable = s.free && !s.archiveViewActive && (s.videoMode ? s.videoEditable : s.hasImage);
     insertImageAction->setEnabled(insertable);
     insertImageFileAction->setEnabled(insertable);
     insertClipboardImageAction->setEnabled(insertable && s.clipboardHasImage);
+
+    if (s.videoMode)
+        deleteSelectionAction->setEnabled(!s.archiveViewActive && s.free && s.canDeleteVideoSelection);
 }
 
 void EditorActions::lockUnoffered()

@@ -51,6 +51,7 @@ void MainWindow::connectVideoPage()
         m_properties->refreshPropertiesPanel();
     });
     connect(editor, &VideoEditor::propertiesChanged, m_properties, &ToolProperties::refreshPropertiesPanel);
+    m_properties->connectVideoCanvas(*editor->annotationView());
     connect(m_actions->openVideoAction, &QAction::triggered, this, &MainWindow::chooseOpenVideo);
 }
 
