@@ -544,10 +544,10 @@ void EditorActions::refresh(const ActionState& s)
             : tr("Tags: %1 — bearbeiten mit Strg+Umschalt+T").arg(s.tags.join(QStringLiteral(", "))));
 
     if (s.videoMode) {
-        // The video page's own commands come with their issues: until then
-        // discarding the video, its drawing tools, the image's crop and the
-        // object commands are offered here (the arrangement and the video
-        // sections follow the properties' refresh).
+        // Saving and sharing a video are not offered here yet. Of the image's
+        // commands the drawing tools the video canvas takes stay, and the
+        // image's crop can still be reset; the arrangement, the video sections
+        // and deleting follow below and in the properties' refresh.
         for (QAction* action : std::as_const(imageDependentActions)) {
             if (action == resetCropAction)
                 continue;
