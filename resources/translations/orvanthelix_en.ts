@@ -1300,10 +1300,6 @@
         <translation>The isolated window capture could not be started.</translation>
     </message>
     <message>
-        <source>(noch nicht verfügbar)</source>
-        <translation>(not available yet)</translation>
-    </message>
-    <message>
         <source>Pfeil</source>
         <translation>Arrow</translation>
     </message>

@@ -516,12 +516,27 @@ void EditorActions::refresh(const ActionState& s)
     for (QAction* action : shareAction->menu()->actions())
         action->setEnabled(shareable);
 
-    // On the video page only discarding the video is offered of these, until
-    // the video's own commands come. Each state is written once per refresh:
-    // every change reaches the action's buttons.
+    // On the video page the drawing tools the video canvas takes stay, the
+    // video can be discarded and the image's crop still reset; saving and
+    // sharing a video are not offered here yet, and the arrangement, the
+    // video sections and deleting follow below and in the properties'
+    // refresh. Each state is written once per refresh: every change reaches
+    // the action's buttons.
     const bool imageEditing = s.hasImage && s.free && !s.videoMode;
-    for (QAction* action : std::as_const(imageDependentActions))
-        action->setEnabled(action == removeCurrentImageAction && s.videoMode ? s.free : imageEditing);
+    for (QAction* action : std::as_const(imageDependentActions)) {
+        bool enabled = imageEditing;
+        if (s.videoMode) {
+            bool isTool = false;
+            action->property("editorTool").toInt(&isTool);
+            if (action == removeCurrentImageAction)
+                enabled = s.free;
+            else if (action == resetCropAction)
+                enabled = s.hasImage && s.free;
+            else
+                enabled = isTool && s.free && !action->property("imageOnly").toBool();
+        }
+        action->setEnabled(enabled);
+    }
     backgroundTool->setEnabled(imageEditing && !s.archiveViewActive);
 
     const bool offerArchiveSave = s.hasArchive && s.hasImage && !s.videoMode && !s.archiveViewActive
@@ -574,10 +589,13 @@ void EditorActions::refresh(const ActionState& s)
     }
 
     pasteImageAction->setEnabled(s.free && s.clipboardHasImage);
-    const bool insertable = s.free && !s.archiveViewActive && !s.videoMode && s.hasImage;
+    const bool insertable = s.free && !s.archiveViewActive && (s.videoMode ? s.videoEditable : s.hasImage);
     insertImageAction->setEnabled(insertable);
     insertImageFileAction->setEnabled(insertable);
     insertClipboardImageAction->setEnabled(insertable && s.clipboardHasImage);
+
+    if (s.videoMode)
+        deleteSelectionAction->setEnabled(!s.archiveViewActive && s.free && s.canDeleteVideoSelection);
 }
 
 void EditorActions::setBusyLocked(bool locked)

@@ -19,6 +19,10 @@ struct ActionState {
     // No running operation locks the window.
     bool free = false;
     bool videoMode = false;
+    // The video editor holds a video it is neither loading nor exporting;
+    // it can delete what is selected on its page.
+    bool videoEditable = false;
+    bool canDeleteVideoSelection = false;
     bool archiveViewActive = false;
     bool shareDialogOpen = false;
     bool hasArchive = false;

@@ -298,6 +298,9 @@ private:
     void insertClipboardImage();
     void chooseInsertImage();
     bool insertImage(QImage image);
+    // The document an inserted image goes to: the video's overlays in video
+    // mode, else the image document.
+    Document& insertTarget();
 
     // Documents and the answers to the flows (MainWindowHost.cpp).
     void connectFileActions();
@@ -335,6 +338,7 @@ private:
     int videoToolSection() const override { return m_modes.videoToolSection; }
     bool isBackgroundMode() const override { return m_modes.background; }
     bool areSettingsRestored() const override { return m_settingsRestored; }
+    VideoEditor* activeVideoEditor() const override;
     bool gamingHoldsScreen() const override { return m_gaming.active && !m_gaming.blackbox; }
     bool isGamingActive() const override { return m_gaming.active; }
     bool isCapturePanelOperational() const override { return m_capturePanelOperational; }

@@ -6,6 +6,7 @@
 #include "capture/CaptureService.h"
 #include "editor/EditorView.h"
 #include "mainwindow/EditorActions.h"
+#include "video/editor/VideoEditor.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -24,8 +25,14 @@ void MainWindow::connectActions()
     }
     connect(m_actions->undoAction, &QAction::triggered, this, [this] { undoOrRedo(false); });
     connect(m_actions->redoAction, &QAction::triggered, this, [this] { undoOrRedo(true); });
-    connect(m_actions->deleteSelectionAction, &QAction::triggered, this,
-        [this] { onCanvasUnlessBusy([](EditorView& canvas) { canvas.deleteSelection(); }); });
+    // On the video page the editor deletes the selected overlay, else the
+    // selected zoom section, else the marked clips.
+    connect(m_actions->deleteSelectionAction, &QAction::triggered, this, [this] {
+        if (VideoEditor* video = activeVideoEditor(); video && !m_busy)
+            video->deleteSelection();
+        else
+            onCanvasUnlessBusy([](EditorView& canvas) { canvas.deleteSelection(); });
+    });
     const std::array<void (EditorView::*)(), 4> layerCommands = {
         &EditorView::bringToFront, &EditorView::sendToBack, &EditorView::bringForward, &EditorView::sendBackward};
     for (qsizetype i = 0; i < m_actions->layerActions.size(); ++i) {

@@ -14,6 +14,7 @@
 #include "mainwindow/InsertedImagePlacement.h"
 #include "mainwindow/PoolTask.h"
 #include "mainwindow/StatusDuration.h"
+#include "video/editor/VideoEditor.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -79,12 +80,17 @@ void MainWindow::chooseInsertImage()
     if (path.isEmpty())
         return;
 
-    const QString documentId = m_document.state().id;
+    // The image goes to the document it was chosen for: the video's
+    // overlays on the video page, else the image.
+    const bool video = m_modes.video;
+    const QString documentId = insertTarget().state().id;
+    if (VideoEditor* editor = activeVideoEditor())
+        editor->pause();
     setBusy(true);
-    runOnPool<PictureFile>(this, [path] { return readInsertImage(path); }, [this, documentId](PictureFile picture) {
+    runOnPool<PictureFile>(this, [path] { return readInsertImage(path); }, [this, video, documentId](PictureFile picture) {
         setBusy(false);
-        // The document it was chosen for has been replaced.
-        if (m_document.state().id != documentId)
+        // The mode changed or the document was replaced meanwhile.
+        if (m_modes.video != video || insertTarget().state().id != documentId)
             return;
         if (picture.status != PictureFile::Status::Read) {
             statusBar()->showMessage(picture.status == PictureFile::Status::NotRegularFile
@@ -97,9 +103,19 @@ void MainWindow::chooseInsertImage()
     });
 }
 
+Document& MainWindow::insertTarget()
+{
+    if (VideoEditor* video = activeVideoEditor())
+        return video->overlayDocument();
+    return m_document;
+}
+
 bool MainWindow::insertImage(QImage image)
 {
-    if (m_busy || image.isNull() || m_document.state().baseImage.isNull())
+    VideoEditor* video = activeVideoEditor();
+    if (m_busy || m_modes.archiveView || image.isNull())
+        return false;
+    if (video ? video->videoPath().isEmpty() || video->isEditingBusy() : m_document.state().baseImage.isNull())
         return false;
     if (!fitsPixelBudget(image.size())) {
         statusBar()->showMessage(
@@ -108,10 +124,18 @@ bool MainWindow::insertImage(QImage image)
     }
     if (!commitPendingEdits())
         return false;
+    if (video) {
+        video->pause();
+        video->commitPendingEdits();
+    }
 
     ensureUnitPixelRatio(image);
     const DocumentState& state = m_document.state();
-    const QRectF area = state.crop.isNull() ? QRectF(state.baseImage.rect()) : QRectF(state.crop);
+    QRectF area;
+    if (video)
+        area = video->visibleVideoRect();
+    else
+        area = state.crop.isNull() ? QRectF(state.baseImage.rect()) : QRectF(state.crop);
     if (area.isEmpty())
         return false;
     Annotation object;
@@ -122,12 +146,28 @@ bool MainWindow::insertImage(QImage image)
         std::clamp(readDoubleSetting(QSettings(), settingKeys::imageOpacity, 1.0, -kAnyNumber, kAnyNumber), 0.0, 1.0);
     object.bounds = insertedImageBounds(image.size(), area);
     object.image = std::move(image);
-    if (!m_document.addObject(object))
+    if (video) {
+        // The video's limits (overlay count, picture budget) are asked
+        // before the canvas takes the object.
+        QList<VideoOverlay> overlays = video->timeline().overlays();
+        overlays.append(insertedImageOverlay(
+            object, video->playheadMs(), videoDurationMs(video), video->timeline().frameDurationMs()));
+        QString reason;
+        if (!video->timeline().canHoldOverlays(overlays, &reason)) {
+            statusBar()->showMessage(reason, kRefusalStatusMs);
+            return false;
+        }
+    }
+    Document& target = insertTarget();
+    if (!target.addObject(object))
         return false; // the document reports why
 
     setBackgroundMode(false);
-    m_editorView->setTool(EditorView::Select);
-    m_editorView->selectInsertedAnnotation(m_document.state().annotations.constLast());
+    if (video)
+        video->setTool(EditorView::Select);
+    else
+        m_editorView->setTool(EditorView::Select);
+    activeCanvas()->selectInsertedAnnotation(target.state().annotations.constLast());
     m_properties->refreshPropertiesPanel();
     statusBar()->showMessage(tr("Bild als bearbeitbares Objekt eingefügt."));
     return true;

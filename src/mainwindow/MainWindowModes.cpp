@@ -80,6 +80,11 @@ EditorView* MainWindow::activeCanvas() const
     return m_editorView;
 }
 
+VideoEditor* MainWindow::activeVideoEditor() const
+{
+    return m_modes.video ? m_video->editor() : nullptr;
+}
+
 QUndoStack* MainWindow::activeUndoStack()
 {
     if (m_modes.video && m_video->editor())
@@ -114,8 +119,11 @@ void MainWindow::updateSidePanels()
     if (!m_videoSidebar)
         return;
     const bool videoPage = m_modes.video && !m_modes.archiveView;
+    // The editor's export progress and its cancel button live in its
+    // sidebar, which stays while an export runs.
     m_videoSidebar->setVisible(videoPage
-        && (m_properties->chosenTool() == EditorView::Select || m_modes.videoToolSection >= 0));
+        && (m_properties->chosenTool() == EditorView::Select || m_modes.videoToolSection >= 0
+            || m_video->editor()->isExporting()));
     const bool dockHasContent = m_modes.videoToolSection < 0
         && (m_properties->chosenTool() != EditorView::Select || activeCanvas()->selectedAnnotation());
     if (m_propertiesDock)

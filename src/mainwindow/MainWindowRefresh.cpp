@@ -45,6 +45,10 @@ void MainWindow::refreshActions()
     actionState.hasImage = !state.baseImage.isNull();
     actionState.free = !isEditingBlocked();
     actionState.videoMode = m_modes.video;
+    if (const VideoEditor* video = activeVideoEditor()) {
+        actionState.videoEditable = !video->videoPath().isEmpty() && !video->isEditingBusy();
+        actionState.canDeleteVideoSelection = video->canDeleteSelection();
+    }
     actionState.archiveViewActive = m_modes.archiveView;
     actionState.shareDialogOpen = m_share->isDialogOpen();
     CaptureArchive* archive = m_archiveLink->archive();

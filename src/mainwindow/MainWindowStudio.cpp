@@ -115,8 +115,12 @@ void MainWindow::buildStudioLayout()
     m_actions->createVideoToolActions();
     // A section opens only on the video page; elsewhere the strip returns to
     // the real tool.
-    for (QAction* action : std::as_const(m_actions->videoToolActions))
-        connect(action, &QAction::triggered, m_properties, &ToolProperties::syncToolActionChecks);
+    for (QAction* action : std::as_const(m_actions->videoToolActions)) {
+        connect(action, &QAction::triggered, m_properties,
+            [this, section = action->property("videoToolSection").toInt()] {
+                m_properties->chooseVideoSection(section);
+            });
+    }
     connect(m_document.undoStack(), &QUndoStack::indexChanged, this, &MainWindow::refreshActions);
 
     stylePropertiesDock();

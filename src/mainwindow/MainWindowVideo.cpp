@@ -53,6 +53,14 @@ void MainWindow::connectVideoPage()
         m_properties->refreshPropertiesPanel();
     });
     connect(editor, &VideoEditor::propertiesChanged, m_properties, &ToolProperties::refreshPropertiesPanel);
+    // What can be deleted follows the selection on the video page.
+    connect(editor, &VideoEditor::propertiesChanged, this, [this] {
+        if (m_modes.video)
+            refreshActions();
+    });
+    m_properties->connectVideoCanvas(*editor->annotationView());
+    // An export keeps the editor's sidebar, where its progress shows.
+    connect(editor, &VideoEditor::editingBusyChanged, this, &MainWindow::updateSidePanels);
     connect(m_actions->openVideoAction, &QAction::triggered, this, &MainWindow::chooseOpenVideo);
 }
 

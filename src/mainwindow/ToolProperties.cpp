@@ -12,6 +12,7 @@
 #include "mainwindow/ArrowPreviewIcon.h"
 #include "mainwindow/EditorActions.h"
 #include "mainwindow/ToolStyleSettings.h"
+#include "video/editor/VideoEditor.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -91,10 +92,31 @@ ToolProperties::ToolProperties(
 {
 }
 
+EditorView* ToolProperties::activeCanvas() const
+{
+    if (const VideoEditor* video = m_host.activeVideoEditor())
+        return video->annotationView();
+    return &m_canvas;
+}
+
+Document& ToolProperties::activeDocument() const
+{
+    if (VideoEditor* video = m_host.activeVideoEditor())
+        return video->overlayDocument();
+    return m_document;
+}
+
+bool ToolProperties::hasEditableContent() const
+{
+    if (const VideoEditor* video = m_host.activeVideoEditor())
+        return !video->videoPath().isEmpty() && !video->isEditingBusy();
+    return !m_document.state().baseImage.isNull();
+}
+
 void ToolProperties::onCanvasUnlessBusy(const std::function<void(EditorView&)>& command)
 {
     if (!m_host.isBusy())
-        command(m_canvas);
+        command(*activeCanvas());
 }
 
 void ToolProperties::loadToolStyle()
@@ -264,8 +286,7 @@ void ToolProperties::syncArrowControls(const Annotation* selected)
     showEntry(c.arrowHeadStyle, head.style);
     setCheckedQuietly(c.doubleHeaded, head.doubleHeaded);
 
-    const bool enabled =
-        !m_host.isEditingBlocked() && !m_host.isArchiveViewActive() && !m_document.state().baseImage.isNull();
+    const bool enabled = !m_host.isEditingBlocked() && !m_host.isArchiveViewActive() && hasEditableContent();
     c.arrowHeadStyle->setEnabled(enabled);
     c.doubleHeaded->setEnabled(enabled);
     for (QAction* action : std::as_const(m_actions->arrowStyleActions)) {
@@ -335,7 +356,7 @@ void ToolProperties::syncColorPalette()
 void ToolProperties::updateObjectArrangeControls()
 {
     const EditorView* canvas = activeCanvas();
-    const QList<Annotation>& objects = m_document.state().annotations;
+    const QList<Annotation>& objects = activeDocument().state().annotations;
     qsizetype index = -1;
     if (const Annotation* selected = canvas->selectedAnnotation()) {
         for (qsizetype i = 0; i < objects.size() && index < 0; ++i) {
@@ -344,8 +365,11 @@ void ToolProperties::updateObjectArrangeControls()
         }
     }
     const bool editable = !m_host.isEditingBlocked() && !m_host.isArchiveViewActive();
-    const bool layerEnabled = editable && index >= 0;
-    const bool contentEnabled = editable && !m_document.state().baseImage.isNull();
+    // The order of a video's overlays may change while nothing else runs;
+    // centring also needs a video to centre on.
+    const VideoEditor* video = m_host.activeVideoEditor();
+    const bool layerEnabled = editable && index >= 0 && (!video || !video->isEditingBusy());
+    const bool contentEnabled = editable && hasEditableContent();
     for (QAction* action : std::as_const(m_actions->centerActions))
         action->setEnabled(contentEnabled);
     for (QToolButton* button : {m_controls.centerHorizontal, m_controls.centerVertical}) {

@@ -20,6 +20,7 @@ namespace orvanthelix {
 class Document;
 class EditorActions;
 class EditorView;
+class VideoEditor;
 struct Annotation;
 struct StyleChange;
 
@@ -49,6 +50,9 @@ public:
         // From the end of the restored settings on, tool changes are stored.
         virtual bool areSettingsRestored() const = 0;
         virtual QColor chooseColor(const QString& title, const QColor& initial, bool showAlpha) = 0;
+        // The embedded video editor while the window shows the video page
+        // (its canvas and overlays are then the ones edited); else null.
+        virtual VideoEditor* activeVideoEditor() const = 0;
 
     protected:
         ~Host() = default;
@@ -73,6 +77,12 @@ public:
     void checkToolActions(int tool);
     void syncToolActionChecks();
     void rememberStepSize(double diameter, double fontSize);
+    // A video section action: opens section on the video page; elsewhere,
+    // or while busy, the strip only returns to the real state.
+    void chooseVideoSection(int section);
+    // The video editor's canvas reports its tool, step sizes and picked
+    // colours here as the window's own canvas does.
+    void connectVideoCanvas(EditorView& canvas);
 
     void refreshPropertiesPanel();
     void syncArrowControls(const Annotation* selected);
@@ -80,7 +90,16 @@ public:
     void applyPaletteColor(const QColor& color);
 
 private:
-    EditorView* activeCanvas() const { return &m_canvas; }
+    // The canvas and document edited now: the video editor's in video mode.
+    EditorView* activeCanvas() const;
+    Document& activeDocument() const;
+    // In video mode: a video is open and the editor is neither loading nor
+    // exporting. In image mode: the document has an image.
+    bool hasEditableContent() const;
+    void followVideoCanvasTool(int tool);
+    // Gives the tool to the active canvas (through the video editor on the
+    // video page, which keeps its own tool state).
+    void giveCanvasTool(int tool);
     // Runs command on the canvas unless the window is busy.
     void onCanvasUnlessBusy(const std::function<void(EditorView&)>& command);
 

@@ -399,8 +399,10 @@ void ToolProperties::addColorRows(QFormLayout* form)
     connect(c.colorTarget, &QComboBox::currentIndexChanged, this, &ToolProperties::changeColorTarget);
     connect(c.colorPicker, &QToolButton::clicked, this,
         [this] { onCanvasUnlessBusy([](EditorView& canvas) { canvas.startColorPick(); }); });
-    connect(activeCanvas(), &EditorView::colorPicked, this, [this](const QColor& color) {
-        if (!m_host.isBusy())
+    // A colour picked on the image canvas behind the video page is not the
+    // video's.
+    connect(&m_canvas, &EditorView::colorPicked, this, [this](const QColor& color) {
+        if (!m_host.isBusy() && !m_host.activeVideoEditor())
             applyPaletteColor(color);
     });
 

@@ -11,6 +11,7 @@
 #include "mainwindow/EditorActions.h"
 #include "mainwindow/EditorTools.h"
 #include "mainwindow/ToolStyleSettings.h"
+#include "video/editor/VideoEditor.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -48,12 +49,22 @@ void ToolProperties::chooseTool(int tool)
         return;
     }
     m_host.setBackgroundMode(false);
+    if (VideoEditor* video = m_host.activeVideoEditor())
+        video->setVideoToolSection(-1);
     if (convertSelectedConcealment(tool))
         return;
     m_chosenTool = tool;
-    canvas->setTool(EditorView::Tool(tool));
+    giveCanvasTool(tool);
     storeChosenTool();
     refreshPropertiesPanel();
+}
+
+void ToolProperties::giveCanvasTool(int tool)
+{
+    if (VideoEditor* video = m_host.activeVideoEditor())
+        video->setTool(tool);
+    else
+        m_canvas.setTool(EditorView::Tool(tool));
 }
 
 bool ToolProperties::convertSelectedConcealment(int tool)
@@ -65,8 +76,11 @@ bool ToolProperties::convertSelectedConcealment(int tool)
     const Annotation* selected = canvas ? canvas->selectedAnnotation() : nullptr;
     if (!selected || !isAreaEffectKind(selected->kind))
         return false;
-    if (m_host.isBusy())
+    VideoEditor* video = m_host.activeVideoEditor();
+    if (m_host.isBusy() || (video && video->isEditingBusy()))
         return true;
+    if (video)
+        video->pause();
 
     const QString id = selected->id;
     if (selected->kind != kind) {
@@ -76,11 +90,11 @@ bool ToolProperties::convertSelectedConcealment(int tool)
             converted.fill = QColor(Qt::black);
             converted.opacity = 1.0;
         }
-        if (!m_document.editObject(id, converted))
+        if (!activeDocument().editObject(id, converted))
             return true;
     }
     m_chosenTool = tool;
-    canvas->setTool(EditorView::Tool(tool));
+    giveCanvasTool(tool);
     canvas->selectAnnotation(id);
     storeChosenTool();
     refreshPropertiesPanel();
@@ -96,6 +110,37 @@ void ToolProperties::followCanvasTool(int tool)
         storeChosenTool();
         refreshPropertiesPanel();
     }
+}
+
+void ToolProperties::followVideoCanvasTool(int tool)
+{
+    // Escape back to Select on the video canvas is shown, not stored.
+    if (!m_host.activeVideoEditor())
+        return;
+    m_chosenTool = tool;
+    checkToolActions(tool);
+    refreshPropertiesPanel();
+}
+
+void ToolProperties::connectVideoCanvas(EditorView& canvas)
+{
+    connect(&canvas, &EditorView::toolChanged, this, &ToolProperties::followVideoCanvasTool);
+    connect(&canvas, &EditorView::stepResized, this, &ToolProperties::rememberStepSize);
+    connect(&canvas, &EditorView::colorPicked, this, [this](const QColor& color) {
+        if (m_host.activeVideoEditor() && !m_host.isBusy())
+            applyPaletteColor(color);
+    });
+}
+
+void ToolProperties::chooseVideoSection(int section)
+{
+    VideoEditor* video = m_host.activeVideoEditor();
+    if (m_host.isBusy() || !video || m_host.isArchiveViewActive()) {
+        syncToolActionChecks();
+        return;
+    }
+    video->setVideoToolSection(section);
+    refreshPropertiesPanel();
 }
 
 void ToolProperties::checkToolActions(int tool)
@@ -116,9 +161,12 @@ void ToolProperties::syncToolActionChecks()
         return;
     // The sections belong to the video editor's page.
     const bool sectionsOn = m_host.isVideoMode() && !m_host.isArchiveViewActive();
+    const VideoEditor* video = m_host.activeVideoEditor();
+    const bool sectionsEnabled =
+        sectionsOn && !m_host.isEditingBlocked() && video && !video->videoPath().isEmpty();
     for (QAction* action : std::as_const(m_actions->videoToolActions)) {
         action->setVisible(sectionsOn);
-        action->setEnabled(false);
+        action->setEnabled(sectionsEnabled);
         action->setChecked(sectionsOn && action->property("videoToolSection").toInt() == m_host.videoToolSection());
     }
     if (sectionsOn && m_host.videoToolSection() >= 0)

@@ -12,6 +12,7 @@
 #include "mainwindow/EditorActions.h"
 #include "mainwindow/EditorTools.h"
 #include "mainwindow/ToolStyleSettings.h"
+#include "video/editor/VideoEditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,12 +43,15 @@ void ToolProperties::changeStyle(const StyleChange& change)
     const bool storeDefaults = share || tool != EditorView::Dimension || !selected;
 
     bool applied = true;
+    VideoEditor* video = m_host.activeVideoEditor();
     if (selected && share) {
-        applied = m_document.applyStyleToAll(change);
+        // A video's overlays change in one timeline step.
+        applied = video ? video->applyStyleToAllOverlays(change.property, change.value)
+                        : m_document.applyStyleToAll(change);
     } else if (selected) {
         Annotation edited = *selected;
         if (applyStyleProperty(edited, change))
-            applied = m_document.editObject(edited.id, edited);
+            applied = activeDocument().editObject(edited.id, edited);
     }
     if (applied) {
         QSettings settings;
@@ -65,12 +69,14 @@ void ToolProperties::changeArrowStyle(const StyleChange& change)
     }
     canvas->cancelColorPick();
     m_host.setBackgroundMode(false);
+    if (VideoEditor* video = m_host.activeVideoEditor())
+        video->pause();
     // A selected arrow keeps its selection and takes the change; otherwise
     // the change is the arrow tool's, which becomes the chosen one.
     if (m_styleTool != EditorView::Arrow || !canvas->selectedAnnotation()) {
         canvas->selectAnnotation(QString());
         m_chosenTool = EditorView::Arrow;
-        canvas->setTool(EditorView::Arrow);
+        giveCanvasTool(EditorView::Arrow);
         storeChosenTool();
     }
     changeStyle(change);

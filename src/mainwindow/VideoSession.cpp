@@ -158,4 +158,9 @@ void VideoSession::mirrorEditorStatus(const QString& message)
     m_host.showStatus(message, 0);
 }
 
+qint64 videoDurationMs(const VideoEditor* editor)
+{
+    return editor && !editor->videoPath().isEmpty() ? editor->timeline().editedDurationMs() : 0;
+}
+
 } // namespace orvanthelix

@@ -10,6 +10,9 @@ namespace orvanthelix {
 
 class VideoEditor;
 
+// The length of the edited video in ms; 0 without a video.
+qint64 videoDurationMs(const VideoEditor* editor);
+
 // The video shown on the window's video page: the embedded editor the window
 // built, whether a video is being opened from a file, and what follows the
 // editor's answers. An open succeeds when the editor reports videoOpened; only

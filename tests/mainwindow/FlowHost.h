@@ -52,6 +52,7 @@ public:
     bool editingBlocked = false;
     bool archiveViewActive = false;
     bool videoMode = false;
+    VideoEditor* videoEditor = nullptr;
     int videoSection = -1;
     bool backgroundMode = false;
     bool settingsRestored = true;
@@ -106,6 +107,7 @@ public:
     void setBackgroundMode(bool on) override { backgroundMode = on; }
     void updateSidePanels() override { ++sidePanelUpdates; }
     bool areSettingsRestored() const override { return settingsRestored; }
+    VideoEditor* activeVideoEditor() const override { return videoMode ? videoEditor : nullptr; }
     int documentRevision() const override { return revision; }
     bool commitPendingEdits() override { return commitSucceeds; }
     void cancelTextRecognition() override { ++textRecognitionCancels; }

@@ -1,5 +1,6 @@
 #include "support/TestMain.h"
 
+#include "document/DocumentEnums.h"
 #include "mainwindow/InsertedImagePlacement.h"
 
 using namespace orvanthelix;
@@ -10,6 +11,8 @@ class InsertedImagePlacementTest : public QObject {
 private Q_SLOTS:
     void bounds_data();
     void bounds();
+    void videoOverlay_data();
+    void videoOverlay();
 };
 
 void InsertedImagePlacementTest::bounds_data()
@@ -36,6 +39,37 @@ void InsertedImagePlacementTest::bounds()
     QVERIFY2(qFuzzyCompare(bounds.x() + 1, expected.x() + 1) && qFuzzyCompare(bounds.y() + 1, expected.y() + 1)
             && qFuzzyCompare(bounds.width(), expected.width()) && qFuzzyCompare(bounds.height(), expected.height()),
         qPrintable(QStringLiteral("%1,%2 %3×%4").arg(bounds.x()).arg(bounds.y()).arg(bounds.width()).arg(bounds.height())));
+}
+
+void InsertedImagePlacementTest::videoOverlay_data()
+{
+    QTest::addColumn<qint64>("playheadMs");
+    QTest::addColumn<qint64>("durationMs");
+    QTest::addColumn<qint64>("inMs");
+    QTest::addColumn<qint64>("outMs");
+    // A 10 s edit at 30 frames per second (33 ms a frame).
+    QTest::addRow("the last second") << qint64(9000) << qint64(10000) << qint64(9000) << qint64(10000);
+    QTest::addRow("three seconds") << qint64(2000) << qint64(10000) << qint64(2000) << qint64(5000);
+    QTest::addRow("at the end, one frame back") << qint64(10000) << qint64(10000) << qint64(9967) << qint64(10000);
+    QTest::addRow("before the start") << qint64(-40) << qint64(10000) << qint64(0) << qint64(3000);
+    QTest::addRow("shorter than a frame") << qint64(0) << qint64(20) << qint64(0) << qint64(20);
+}
+
+void InsertedImagePlacementTest::videoOverlay()
+{
+    QFETCH(qint64, playheadMs);
+    QFETCH(qint64, durationMs);
+    QFETCH(qint64, inMs);
+    QFETCH(qint64, outMs);
+    Annotation object;
+    object.id = QStringLiteral("bild");
+    object.kind = AnnotationImage;
+    const VideoOverlay overlay = insertedImageOverlay(object, playheadMs, durationMs, 33);
+    QCOMPARE(overlay.inMs, inMs);
+    QCOMPARE(overlay.outMs, outMs);
+    QCOMPARE(overlay.fadeInMs, qint64(0));
+    QCOMPARE(overlay.fadeOutMs, qint64(0));
+    QCOMPARE(overlay.annotation.id, object.id);
 }
 
 ORVANTHELIX_TEST_MAIN(InsertedImagePlacementTest)

@@ -384,11 +384,13 @@ void MainWindowVideoTest::refreshInBothModes()
 
     QCOMPARE(named(window, "exportMediaAction")->text(), exportText);
     for (const char* name : {"saveProjectAction", "saveProjectAsAction", "copyImageAction", "recognizeTextAction",
-             "pinImageAction", "shareAction", "insertImageAction"})
+             "pinImageAction", "shareAction"})
         QVERIFY2(named(window, name)->isEnabled() != video, name);
-    // Until their own work lands, saving and the tools are off in video mode.
+    // Until its own work lands, saving is off in video mode; the tools and
+    // inserting work on both pages.
     QCOMPARE(named(window, "exportMediaAction")->isEnabled(), !video);
-    QCOMPARE(fixture.toolAction(EditorView::Rectangle)->isEnabled(), !video);
+    QVERIFY(fixture.toolAction(EditorView::Rectangle)->isEnabled());
+    QVERIFY(named(window, "insertImageAction")->isEnabled());
     QAction* remove = named(window, "removeCurrentImageAction");
     QVERIFY(remove->isEnabled());
     QCOMPARE(remove->text(), video ? QStringLiteral("Aktuelles Video verwerfen") : QStringLiteral("Aktuelles Bild verwerfen"));
