@@ -226,6 +226,9 @@ void MainWindow::connectFlows(CaptureArchive* archive)
     if (m_actions->captureArchiveAction)
         connect(m_actions->captureArchiveAction, &QAction::triggered, this, &MainWindow::showArchive);
     connect(m_actions->editCaptureTagsAction, &QAction::triggered, this, [this] {
+        // A video's tags follow its own entry, which videos do not have yet.
+        if (m_modes.video)
+            return;
         if (m_archiveLink->editEntryTags(this)) {
             m_archiveBar->updateSelectionStatus();
             refreshActions();

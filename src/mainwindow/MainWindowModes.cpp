@@ -42,6 +42,8 @@ void MainWindow::setVideoMode(bool video)
         setBackgroundMode(false);
     m_actions->backgroundTool->setVisible(!video);
     m_workspaceStack->setCurrentWidget(editorPage());
+    const QSizePolicy::Policy sizing = video ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+    editor->setSizePolicy(sizing, sizing);
     if (video)
         editor->show();
     else

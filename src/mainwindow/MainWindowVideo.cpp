@@ -21,8 +21,11 @@ namespace orvanthelix {
 void MainWindow::buildVideoPage()
 {
     auto* editor = new VideoEditor(m_workspaceStack);
+    // The editor's minimum size counts only while its page is shown (see
+    // setVideoMode), so the image page keeps the window's smaller minimum.
     editor->setObjectName(QStringLiteral("embeddedVideoEditor"));
     editor->setEmbedded(true);
+    editor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_workspaceStack->addWidget(editor);
     m_video->setEditor(editor);
     m_capture->addVideoEditor(editor);

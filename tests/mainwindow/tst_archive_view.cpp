@@ -167,7 +167,8 @@ void ArchiveViewTest::refusedWhileBusyOrWithoutArchive()
     QVERIFY(plain.show());
     QVERIFY(!plain.window->findChild<QAction*>(QStringLiteral("captureArchiveAction")));
     plain.window->showArchive();
-    QCOMPARE(plain.window->findChild<QStackedWidget*>(QStringLiteral("mediaWorkspace"))->count(), 1);
+    // The canvas and the video page, no workspace.
+    QCOMPARE(plain.window->findChild<QStackedWidget*>(QStringLiteral("mediaWorkspace"))->count(), 2);
     QVERIFY(plain.window->findChild<QWidget*>(QStringLiteral("toolsToolbar"))->isVisible());
 }
 

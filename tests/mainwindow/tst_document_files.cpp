@@ -216,14 +216,16 @@ void DocumentFilesTest::videosAreLeftToTheVideoEditor()
 {
     const QString path = writeTemporaryFile(QStringLiteral("open/clip.MP4"), QByteArray(64, '\x01'));
     WindowFixture fixture;
-    QVERIFY(!fixture.window->findChild<QAction*>(QStringLiteral("openVideoAction"))->isEnabled());
+    QVERIFY(fixture.window->findChild<QAction*>(QStringLiteral("openVideoAction"))->isEnabled());
     fixture.window->loadImage(path);
+    QVERIFY(fixture.window->isOpeningVideo());
+    // The video editor's answer: these bytes are no video. Said for 6 s (the
+    // status bar's own timer), so a video chosen in the archive is not met
+    // with silence.
+    QTRY_VERIFY_WITH_TIMEOUT(!fixture.window->isOpeningVideo(), 20000);
     QVERIFY(!fixture.window->isBusy());
-    settle();
     QVERIFY(fixture.eventLines().isEmpty());
-    // Said for 6 s (the status bar's own timer), so a video chosen in the
-    // archive is not met with silence.
-    QCOMPARE(status(fixture), QStringLiteral("Videos können in dieser Version noch nicht geöffnet werden."));
+    QCOMPARE(status(fixture), QStringLiteral("Die Datei konnte nicht als Video gelesen werden."));
     auto* messageTimer = fixture.window->statusBar()->findChild<QTimer*>();
     QVERIFY(messageTimer && messageTimer->isActive());
     QCOMPARE(messageTimer->interval(), 6000);

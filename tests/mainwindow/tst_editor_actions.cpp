@@ -444,9 +444,7 @@ void EditorActionsTest::commandsNotOfferedStayDisabled()
     QVERIFY(fixture.loadImage());
     fixture.window->setBusy(true);
     fixture.window->setBusy(false);
-    // Videos are not opened by this window yet.
-    QVERIFY(!fixture.window->findChild<QAction*>(QStringLiteral("openVideoAction"))->isEnabled());
-    for (const char* name : {"settingsAction", "supportFaqAction", "checkForUpdatesAction", "aboutOrvanthelixAction"}) {
+    for (const char* name : {"openVideoAction", "settingsAction", "supportFaqAction", "checkForUpdatesAction", "aboutOrvanthelixAction"}) {
         auto* action = fixture.window->findChild<QAction*>(QLatin1StringView(name));
         QVERIFY2(action, name);
         QVERIFY2(action->isEnabled(), name);

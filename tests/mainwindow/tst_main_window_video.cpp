@@ -181,7 +181,12 @@ void MainWindowVideoTest::opensThroughLoadImageWithoutAPrompt()
     QVERIFY(QFile::exists(upper) || QFile::copy(m_video, upper));
 
     QSignalSpy busy(&window, &MainWindow::busyChanged);
+    QList<bool> videoModeWhenBusyChanged;
+    connect(&window, &MainWindow::busyChanged, this,
+        [&] { videoModeWhenBusyChanged.append(window.isVideoMode()); });
     QVERIFY(openOnPage(window, upper));
+    // The page switches on the editor's answer only, after the busy spell.
+    QCOMPARE(videoModeWhenBusyChanged, (QList<bool>{false, false}));
     QVERIFY(fixture.prompts->questions.isEmpty());
     QCOMPARE(busy.size(), 2);
     QCOMPARE(busy.at(0).at(0).toBool(), true);
@@ -243,6 +248,9 @@ void MainWindowVideoTest::refusedOpeningsKeepTheImagePage()
         window.loadImage(path);
         QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), 20000);
         QCOMPARE(fixture.status(), message);
+        auto* messageTimer = window.statusBar()->findChild<QTimer*>();
+        QVERIFY(messageTimer && messageTimer->isActive());
+        QCOMPARE(messageTimer->interval(), 6000);
         QVERIFY(!window.isOpeningVideo());
         QVERIFY(!window.isVideoMode());
         QVERIFY(!showsVideoPage(window));
@@ -271,9 +279,11 @@ void MainWindowVideoTest::theModeSwitch()
 {
     WindowFixture fixture;
     MainWindow& window = *fixture.window;
-    QVERIFY(fixture.loadImage());
+    QVERIFY(giveUnsavedImage(fixture));
+    // A selection on the image page has no say on the video page.
+    fixture.canvas().selectAnnotation(fixture.document().state().annotations.first().id);
     auto* sidebar = window.findChild<QWidget*>(QStringLiteral("mediaSidebar"));
-    QCOMPARE(sidebar->width(), 288);
+    QCOMPARE(sidebar->maximumWidth(), 288);
     QVERIFY(openOnPage(window));
 
     QCOMPARE(sidebar->minimumWidth(), 328);
@@ -292,7 +302,6 @@ void MainWindowVideoTest::theModeSwitch()
     // The video sidebar alone: an image selection shows no dock.
     QVERIFY(!window.findChild<QWidget*>(QStringLiteral("videoSidebar"))->isHidden());
     QVERIFY(window.findChild<QDockWidget*>(QStringLiteral("propertiesDock"))->isHidden());
-    fixture.canvas().selectAnnotation(QString());
 }
 
 void MainWindowVideoTest::backToTheImagePage_data()
