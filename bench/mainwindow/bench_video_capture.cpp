@@ -21,7 +21,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -69,7 +68,11 @@ bool waitFor(const std::function<bool()>& done)
     return done();
 }
 
-void captureOnScreen(benchmark::State& state, bool videoPage)
+// What the capture measures: the window's whole start of a capture, or the
+// video editor's own preparation alone.
+enum class Measured { Capture, Preparation };
+
+void captureOnScreen(benchmark::State& state, bool videoPage, Measured measured = Measured::Capture)
 {
     RequestKeepingService service;
     QTemporaryDir data;
@@ -88,9 +91,10 @@ void captureOnScreen(benchmark::State& state, bool videoPage)
     VideoEditor& editor = *window.videoEditor();
     if (videoPage) {
         const QString video = test::makeFixtureVideo(data.filePath(QStringLiteral("fixture.mp4")));
-        QSignalSpy opened(&editor, &VideoEditor::videoOpened);
+        bool opened = false;
+        QObject::connect(&editor, &VideoEditor::videoOpened, &window, [&opened] { opened = true; });
         window.loadImage(video);
-        if (video.isEmpty() || !waitFor([&] { return !opened.isEmpty() && editor.isPreviewReady(); })) {
+        if (video.isEmpty() || !waitFor([&] { return opened && editor.isPreviewReady(); })) {
             state.SkipWithError("the video page shows no preview");
             return;
         }
@@ -98,6 +102,19 @@ void captureOnScreen(benchmark::State& state, bool videoPage)
     QCoreApplication::processEvents();
 
     for (auto _ : state) {
+        if (measured == Measured::Preparation) {
+            if (!editor.prepareForCapture()) {
+                state.SkipWithError("the editor refused to prepare");
+                return;
+            }
+            state.PauseTiming();
+            if (!waitFor([&] { return editor.isPreviewReady(); })) {
+                state.SkipWithError("the preview did not come back");
+                return;
+            }
+            state.ResumeTiming();
+            continue;
+        }
         window.startSelectedCapture();
         if (service.lastId.isEmpty()) {
             state.SkipWithError("the capture was not requested at once");
@@ -126,6 +143,13 @@ void BM_captureOverVideoPage(benchmark::State& state)
 }
 BENCHMARK(BM_captureOverVideoPage)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The editor's part of the capture over the video page.
+void BM_prepareVideoPage(benchmark::State& state)
+{
+    captureOnScreen(state, true, Measured::Preparation);
+}
+BENCHMARK(BM_prepareVideoPage)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -133,5 +157,7 @@ int main(int argc, char** argv)
     return bench::runWindowBenchmarks(argc, argv, {
         {"capture request over the video page / over the image page (goal <= 1.2)",
             "BM_captureOverVideoPage/real_time", "BM_captureOverImagePage/real_time"},
+        {"the video editor's preparation alone / capture request over the image page",
+            "BM_prepareVideoPage/real_time", "BM_captureOverImagePage/real_time"},
     });
 }

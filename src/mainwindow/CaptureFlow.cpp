@@ -273,7 +273,10 @@ void CaptureFlow::requestCapture()
     m_previewWaitStartMs = -1;
     m_captureTransitionArmed = false;
     m_pendingRequestId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    m_host.setBusy(true);
+    // Getting out of the way made the window busy; only a busy spell that
+    // ended meanwhile needs the window locked again.
+    if (!m_host.isBusy())
+        m_host.setBusy(true);
     m_host.showStatus(tr("Aufnahme auswählen oder mit Esc abbrechen."), 0);
     m_host.writeEventLine({{QStringLiteral("event"), QStringLiteral("capture-requested")}});
 
