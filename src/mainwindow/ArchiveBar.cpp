@@ -33,6 +33,9 @@ ArchiveBar::ArchiveBar(Host& host, ArchiveLink& link, const Widgets& widgets, QO
     , m_workspace(widgets.workspace)
     , m_filterPanel(widgets.filterPanel)
 {
+    // Plain text: nothing to parse on every selection change.
+    if (m_storageUsage)
+        m_storageUsage->setTextFormat(Qt::PlainText);
     // Without an archive there is nothing to fold.
     if (m_toggle) {
         m_toggle->setEnabled(m_strip != nullptr);
@@ -105,7 +108,13 @@ void ArchiveBar::updateSelectionStatus()
 {
     const QStringList ids = selectedIds();
     if (m_storageUsage) {
-        QString text = tr("Archiv: %1").arg(dataSize(m_link.storedBytes()));
+        // The total changes only with a new listing; a selection change
+        // formats the selection alone.
+        if (m_totalTextBytes != m_link.storedBytes()) {
+            m_totalTextBytes = m_link.storedBytes();
+            m_totalText = tr("Archiv: %1").arg(dataSize(m_totalTextBytes));
+        }
+        QString text = m_totalText;
         if (!ids.isEmpty()) {
             qint64 selectedBytes = 0;
             for (const QString& id : ids)

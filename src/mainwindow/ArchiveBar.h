@@ -80,6 +80,9 @@ private:
     QPointer<CaptureArchiveDialog> m_workspace;
     QPointer<QWidget> m_filterPanel;
     bool m_expanded = false;
+    // "Archiv: %1" for the total it was formatted for.
+    QString m_totalText;
+    qint64 m_totalTextBytes = -1;
 };
 
 } // namespace orvanthelix

@@ -23,13 +23,15 @@ class DesktopIntegration;
 // this flow goes with the window; a folder of a failed attempt is removed at
 // once. Requests are refused before anything is copied when no desktop
 // integration can take them or when they hold more entries than it takes at
-// once.
+// once. The copies are made on the thread pool while the window is busy.
 class ArchiveWorkingCopies : public QObject {
     Q_OBJECT
 
 public:
     class Host {
     public:
+        virtual bool isBusy() const = 0;
+        virtual void setBusy(bool busy) = 0;
         virtual void showStatus(const QString& message, int timeoutMs) = 0;
 
     protected:
@@ -43,18 +45,18 @@ public:
     ~ArchiveWorkingCopies() override;
 
     // Copies the entries, in order, and offers the copies to the desktop;
-    // nothing without an archive, while it is busy or for no ids.
+    // nothing without an archive, while it or the window is busy, or for no
+    // ids.
     void open(const QStringList& ids);
 
 private:
-    // The copy of entry id in folder; empty with the reason in error.
-    QString copyEntry(const QString& id, const QString& folder, QString& error) const;
+    void offer(const QStringList& copies, std::shared_ptr<QTemporaryDir> folder);
 
     Host& m_host;
     QPointer<CaptureArchive> m_archive;
     QPointer<DesktopIntegration> m_desktop;
     QWidget& m_window;
-    std::vector<std::unique_ptr<QTemporaryDir>> m_handedOver;
+    std::vector<std::shared_ptr<QTemporaryDir>> m_handedOver;
 };
 
 } // namespace orvanthelix

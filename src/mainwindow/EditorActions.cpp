@@ -501,6 +501,13 @@ void EditorActions::createVideoToolActions()
     }
 }
 
+// A dynamic property announces every write, changed or not.
+void EditorActions::setToolHelp(QAction* action, const QString& help)
+{
+    if (action->property("toolHelp").toString() != help)
+        action->setProperty("toolHelp", help);
+}
+
 void EditorActions::refresh(const ActionState& s)
 {
     // Share: a video is shared from the video page, an image from the canvas;
@@ -510,9 +517,13 @@ void EditorActions::refresh(const ActionState& s)
     for (QAction* action : shareAction->menu()->actions())
         action->setEnabled(shareable);
 
+    // On the video page only discarding the video is offered of these, until
+    // the video's own commands come. Each state is written once per refresh:
+    // every change reaches the action's buttons.
+    const bool imageEditing = s.hasImage && s.free && !s.videoMode;
     for (QAction* action : std::as_const(imageDependentActions))
-        action->setEnabled(s.hasImage && s.free);
-    backgroundTool->setEnabled(s.hasImage && s.free && !s.videoMode && !s.archiveViewActive);
+        action->setEnabled(action == removeCurrentImageAction && s.videoMode ? s.free : imageEditing);
+    backgroundTool->setEnabled(imageEditing && !s.archiveViewActive);
 
     const bool offerArchiveSave = s.hasArchive && s.hasImage && !s.videoMode && !s.archiveViewActive
         && !s.autoArchiveImages && s.archivedRevision < 0;
@@ -520,15 +531,26 @@ void EditorActions::refresh(const ActionState& s)
     saveImageToArchiveAction->setEnabled(
         offerArchiveSave && s.free && !s.archiveBusy && (!s.imageInArchive || s.archiveSaveFailed));
 
-    removeCurrentImageAction->setText(s.imageInArchive ? tr("Aktuelle Aufnahme löschen") : tr("Aktuelles Bild verwerfen"));
-    removeCurrentImageAction->setProperty("toolHelp", s.imageInArchive
-            ? tr("Aktuelle Aufnahme einschließlich Bearbeitungen aus dem Archiv löschen. Andere Dateien bleiben erhalten.")
-            : tr("Aktuelles Bild ohne Rückfrage aus dem Editor entfernen. Gespeicherte Dateien bleiben erhalten."));
+    if (s.videoMode) {
+        removeCurrentImageAction->setText(tr("Aktuelles Video verwerfen"));
+        setToolHelp(removeCurrentImageAction, tr("Video aus dem Editor entfernen. Die Originaldatei bleibt erhalten."));
+        exportMediaAction->setText(tr("Video speichern …"));
+        setToolHelp(exportMediaAction, tr("Video mit Schnitten und Einblendungen als MP4 oder animiertes GIF speichern."));
+    } else {
+        removeCurrentImageAction->setText(
+            s.imageInArchive ? tr("Aktuelle Aufnahme löschen") : tr("Aktuelles Bild verwerfen"));
+        setToolHelp(removeCurrentImageAction, s.imageInArchive
+                ? tr("Aktuelle Aufnahme einschließlich Bearbeitungen aus dem Archiv löschen. Andere Dateien bleiben "
+                     "erhalten.")
+                : tr("Aktuelles Bild ohne Rückfrage aus dem Editor entfernen. Gespeicherte Dateien bleiben erhalten."));
+        exportMediaAction->setText(tr("Bild speichern …"));
+        setToolHelp(exportMediaAction, tr("Das fertige Bild mit Bearbeitungen als PNG- oder JPEG-Datei speichern."));
+    }
 
-    recognizeTextAction->setEnabled(s.hasImage && s.free && !s.recognisingText);
+    recognizeTextAction->setEnabled(imageEditing && !s.recognisingText);
     recognizeTextAction->setText(s.recognisingText ? tr("Texterkennung läuft …") : tr("Text erkennen (OCR)"));
 
-    pinImageAction->setEnabled(s.hasImage && s.free && !s.videoMode && !s.archiveViewActive);
+    pinImageAction->setEnabled(imageEditing && !s.archiveViewActive);
 
     // Escape cancels while a capture keeps the editor on screen.
     cancelAction->setVisible(s.cancelable && !s.editorStaysUsable);
@@ -537,35 +559,12 @@ void EditorActions::refresh(const ActionState& s)
     undoAction->setEnabled(s.free && s.canUndo);
     redoAction->setEnabled(s.free && s.canRedo);
 
+    // A video's tags follow its own entry, which videos do not have yet.
     editCaptureTagsAction->setVisible(!s.archiveViewActive);
-    editCaptureTagsAction->setEnabled(s.imageInArchive && s.free && !s.archiveBusy);
-    editCaptureTagsAction->setProperty("toolHelp", s.tags.isEmpty()
+    editCaptureTagsAction->setEnabled(s.imageInArchive && s.free && !s.archiveBusy && !s.videoMode);
+    setToolHelp(editCaptureTagsAction, s.tags.isEmpty()
             ? tr("Bestehende Tags wählen oder neue erstellen (Strg+Umschalt+T)")
             : tr("Tags: %1 — bearbeiten mit Strg+Umschalt+T").arg(s.tags.join(QStringLiteral(", "))));
-
-    if (s.videoMode) {
-        // The video page's own commands come with their issues: until then
-        // only discarding the video is offered here.
-        for (QAction* action : std::as_const(imageDependentActions))
-            action->setEnabled(false);
-        exportMediaAction->setText(tr("Video speichern …"));
-        exportMediaAction->setProperty(
-            "toolHelp", tr("Video mit Schnitten und Einblendungen als MP4 oder animiertes GIF speichern."));
-        recognizeTextAction->setEnabled(false);
-        removeCurrentImageAction->setEnabled(s.free);
-        removeCurrentImageAction->setText(tr("Aktuelles Video verwerfen"));
-        removeCurrentImageAction->setProperty(
-            "toolHelp", tr("Video aus dem Editor entfernen. Die Originaldatei bleibt erhalten."));
-        // Tags follow the video's own entry, which videos do not have yet.
-        editCaptureTagsAction->setEnabled(false);
-    } else {
-        exportMediaAction->setText(tr("Bild speichern …"));
-        exportMediaAction->setProperty(
-            "toolHelp", tr("Das fertige Bild mit Bearbeitungen als PNG- oder JPEG-Datei speichern."));
-        saveProjectAction->setText(tr("Projekt speichern"));
-        saveProjectAction->setProperty(
-            "toolHelp", tr("Bild und Bearbeitungen als weiter bearbeitbares Projekt speichern."));
-    }
 
     if (s.archiveViewActive) {
         for (QAction* action : std::as_const(imageDependentActions))

@@ -125,6 +125,7 @@ public:
     QList<QAction*> unofferedActions;
 
 private:
+    static void setToolHelp(QAction* action, const QString& help);
     void createMenus(bool withArchive);
     void createCaptureToolbar();
     void createZoomToolbar();

@@ -93,7 +93,7 @@ class VideoEditor;
 // carries out itself), MainWindowHost.cpp (documents and its answers to the
 // flows), MainWindowClipboard.cpp (pasted and inserted images),
 // MainWindowRefresh.cpp (the refresh after each change), MainWindowModes.cpp
-// (workspace modes and side panels), MainWindowStudio.cpp and
+// (workspace modes, the archive view and side panels), MainWindowStudio.cpp and
 // MainWindowStudioHeader.cpp (the studio layout and the window state),
 // MainWindowSettings.cpp (applying the settings, the about box and the help
 // menu's commands).
@@ -280,7 +280,7 @@ private:
     void restoreEditorSettings();
     void saveWindowState() override;
 
-    // Workspace modes and side panels (MainWindowModes.cpp).
+    // Workspace modes, the archive view and side panels (MainWindowModes.cpp).
     void setBackgroundMode(bool on) override;
     void chooseBackgroundTool();
     void updateSidePanels() override;

@@ -10,6 +10,7 @@
 #include "mainwindow/ArchiveCaptureTitle.h"
 #include "mainwindow/EditorActions.h"
 #include "mainwindow/StatusIndicator.h"
+#include "video/editor/VideoEditor.h"
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -63,7 +64,11 @@ void MainWindow::refreshActions()
     m_actions->refresh(actionState);
 
     const bool hasImage = actionState.hasImage;
-    if (hasImage) {
+    const bool videoPage = m_modes.video && m_video->editor();
+    if (videoPage) {
+        const QSize canvas = m_video->canvasSize();
+        m_sizeLabel->setText(tr("Video · %1 × %2 Pixel").arg(canvas.width()).arg(canvas.height()));
+    } else if (hasImage) {
         const QSize baseSize = state.crop.isEmpty() ? state.baseImage.size() : state.crop.size();
         const QSize output = backgroundGeometry(baseSize, state.background).canvasSize;
         m_sizeLabel->setText(
@@ -74,13 +79,15 @@ void MainWindow::refreshActions()
     if (m_backgroundPanel)
         m_backgroundPanel->setEnabled(hasImage && actionState.free);
 
-    setWindowModified(hasUnsavedChanges());
     const QString projectPath = m_session->projectPath();
     QString name = projectPath.isEmpty() ? tr("Unbenannt") : QFileInfo(projectPath).fileName();
     if (actionState.imageInArchive && !projectPath.isEmpty()
         && archive->filePath(m_archiveLink->entryId()) == projectPath)
         name = tr("Aufnahme im Archiv");
-    setWindowTitle(tr("%1[*] – Orvanthelix").arg(name));
+    // The title and its mark follow what the page shows.
+    setWindowModified(videoPage ? m_video->hasUnsavedEdits() : hasUnsavedChanges());
+    const QString shownName = videoPage ? QFileInfo(m_video->editor()->videoPath()).fileName() : name;
+    setWindowTitle(tr("%1[*] – Orvanthelix").arg(shownName));
     refreshCanvasHeader(hasImage, name);
     refreshVideoActions(actionState);
 

@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QBoxLayout>
-#include <QFileInfo>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -90,7 +89,7 @@ void MainWindow::addRecentFile(const QString& path)
     m_files->addRecentFile(path);
 }
 
-// Runs after the image refresh and overwrites what differs on the video page.
+// The video editor's actions, and the save status of the video page.
 void MainWindow::refreshVideoActions(const ActionState& state)
 {
     const bool videoReady = state.videoMode && state.free && !state.archiveViewActive && m_video->isVideoIdle();
@@ -101,12 +100,8 @@ void MainWindow::refreshVideoActions(const ActionState& state)
     if (!state.videoMode)
         return;
 
-    const QSize canvas = m_video->canvasSize();
-    m_sizeLabel->setText(tr("Video · %1 × %2 Pixel").arg(canvas.width()).arg(canvas.height()));
-    const bool unsaved = m_video->hasUnsavedEdits();
-    setStatusIndicator(m_saveStatus, false, unsaved ? tr("Schnitt ungespeichert") : tr("Nicht im Archiv"));
-    setWindowTitle(tr("%1[*] – Orvanthelix").arg(QFileInfo(m_video->editor()->videoPath()).fileName()));
-    setWindowModified(unsaved);
+    setStatusIndicator(
+        m_saveStatus, false, m_video->hasUnsavedEdits() ? tr("Schnitt ungespeichert") : tr("Nicht im Archiv"));
 }
 
 } // namespace orvanthelix

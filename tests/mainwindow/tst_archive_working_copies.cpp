@@ -139,6 +139,10 @@ void ArchiveWorkingCopiesTest::imageAndVideoBecomeCopiesInOnePrivateFolder()
 {
     ScriptedDesktop desktop;
     flow(&desktop).open({m_imageId, m_videoId});
+    // The copies are made while the window is busy.
+    QCOMPARE(m_host.busyCalls, QList<bool> {true});
+    settle();
+    QCOMPARE(m_host.busyCalls, (QList<bool> {true, false}));
     QCOMPARE(m_host.statuses, QStringList {QStringLiteral("Arbeitskopien geöffnet; Archivoriginale bleiben erhalten.")});
     QCOMPARE(m_host.statusTimeouts, QList<int> {8000});
     QCOMPARE(desktop.offered.size(), 1);
@@ -197,7 +201,10 @@ void ArchiveWorkingCopiesTest::failuresLeaveNoFolder()
         desktop.openWithError = QStringLiteral("Auswahl abgebrochen.");
 
     flow(&desktop).open({m_imageId, m_videoId});
+    settle();
     QCOMPARE(m_host.statuses.size(), 1);
+    // Never left busy on the way out.
+    QVERIFY(!m_host.busy);
     // The reader's own message, whatever it is, but never an empty one.
     if (message.isEmpty())
         QVERIFY(!m_host.statuses.first().isEmpty());
@@ -236,7 +243,9 @@ void ArchiveWorkingCopiesTest::refusedBeforeCopying()
     if (missingTmp)
         qputenv("TMPDIR", QFile::encodeName(m_tmp->filePath(QStringLiteral("gone"))));
     flow(withDesktop ? &desktop : nullptr).open(QStringList(count, m_imageId));
+    settle();
     QCOMPARE(m_host.statuses, QStringList {message});
+    QVERIFY(m_host.busyCalls.isEmpty());
     QCOMPARE(m_host.statusTimeouts, QList<int> {timeout});
     QVERIFY(desktop.offered.isEmpty());
     QVERIFY(QDir(m_tmp->path()).isEmpty());
@@ -260,6 +269,9 @@ void ArchiveWorkingCopiesTest::workspaceHandsCopiesToTheDesktop()
     ArchiveWindowFixture::selectRows(cards, 2);
     const QStringList ids = workspace->selectedIds();
     workspace->findChild<QToolButton*>(QStringLiteral("archiveOpenWith"))->click();
+    QVERIFY(window.isBusy());
+    settle();
+    QVERIFY(!window.isBusy());
 
     QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Arbeitskopien geöffnet; Archivoriginale bleiben erhalten."));
     const QList<QStringList> calls = openerCalls(m_openerLog);
