@@ -2477,6 +2477,18 @@ Ctrl/Shift: select several · Del: delete the selection</translation>
         <translation>Hiding Orvanthelix for the capture …</translation>
     </message>
     <message>
+        <source>Die Videovorschau konnte nicht für die Aufnahme vorbereitet werden. Bitte erneut versuchen.</source>
+        <translation>The video preview could not be prepared for the capture. Please try again.</translation>
+    </message>
+    <message>
+        <source>Video aufgenommen; der Filmstreifen-Editor wird geöffnet …</source>
+        <translation>Video recorded; opening the filmstrip editor …</translation>
+    </message>
+    <message>
+        <source>Video aufgenommen: %1. Das bisherige Video bleibt geöffnet.</source>
+        <translation>Video recorded: %1. The previous video stays open.</translation>
+    </message>
+    <message>
         <source>Aufnahme auswählen oder mit Esc abbrechen.</source>
         <translation>Choose what to capture or press Esc to cancel.</translation>
     </message>

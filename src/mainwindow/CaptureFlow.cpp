@@ -14,7 +14,11 @@
 #include "mainwindow/StatusDuration.h"
 #include "mainwindow/StoredCheckBox.h"
 #include "mainwindow/TextRecognitionFlow.h"
+#include "platform/os/ActiveBackend.h"
+#include "platform/os/Backend.h"
+#include "platform/os/Clock.h"
 #include "services/DesktopIntegration.h"
+#include "video/editor/VideoEditor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +33,14 @@
 
 namespace orvanthelix {
 namespace {
+
+// How long a capture over the video page waits for its preview.
+constexpr qint64 kPreviewWaitMs = 5000;
+
+qint64 monotonicMs()
+{
+    return os::activeBackend().clock().monotonicMs();
+}
 
 // Colour pick, measurement and text recognition.
 bool isSelectionTool(int mode)
@@ -97,6 +109,12 @@ bool CaptureFlow::awaitsSelectionResult() const
         && (m_pendingMode == int(CaptureMode::Measure) || m_pendingMode == int(CaptureMode::TextRecognition));
 }
 
+void CaptureFlow::addVideoEditor(VideoEditor* editor)
+{
+    if (editor && !m_videoEditors.contains(editor))
+        m_videoEditors.append(editor);
+}
+
 void CaptureFlow::startSelectedCapture(Origin origin)
 {
     startCapture(m_controls.target->currentData().toInt(), origin);
@@ -136,6 +154,17 @@ void CaptureFlow::startCapture(int mode, Origin origin)
 
     const bool visible = m_window.isVisible();
     const bool minimize = visible && (m_window.isMinimized() || (m_desktop && m_desktop->minimizeInsteadOfHide(m_window.windowHandle())));
+    // A video page left on screen is captured as its playhead frame: its
+    // edit committed, the player paused and the frame shown first.
+    VideoEditor* previewEditor = nullptr;
+    if (!selectionTool && visible && !minimize && !hidesDuringCapture()) {
+        VideoEditor* page = m_host.shownVideoEditor();
+        if (page && page->isVisible()) {
+            if (!page->prepareForCapture())
+                return;
+            previewEditor = page;
+        }
+    }
     m_with.textRecognition.cancelTextRecognition();
     if (selectionTool) {
         // What the tool puts on the clipboard must not be overwritten by the
@@ -153,6 +182,8 @@ void CaptureFlow::startCapture(int mode, Origin origin)
     m_selectionToolCapture = selectionTool;
     m_editorStaysVisible = m_editorWasShown && !minimize && !hidesDuringCapture();
 
+    m_captureVideoEditor = previewEditor;
+    m_previewWaitStartMs = -1;
     m_savedWindowState = m_window.windowState() & ~Qt::WindowActive;
     m_savedWindowGeometry = m_window.geometry();
     m_requestedAt = requestedAt;
@@ -190,6 +221,16 @@ void CaptureFlow::hideForCapture()
 {
     m_captureTransitionArmed = true;
     m_host.setBusy(true);
+    m_hiddenForCapture.clear();
+    for (const QPointer<VideoEditor>& editor : std::as_const(m_videoEditors)) {
+        if (!editor || editor == m_captureVideoEditor)
+            continue;
+        editor->pause();
+        if (editor->isVisible()) {
+            m_hiddenForCapture.append(editor.data());
+            editor->hide();
+        }
+    }
     const bool hide = hidesDuringCapture() || isSelectionTool(m_pendingMode);
     if (hide) {
         m_host.showStatus(tr("Orvanthelix wird für die Aufnahme ausgeblendet …"), 0);
@@ -198,9 +239,13 @@ void CaptureFlow::hideForCapture()
         else if (!m_window.isMinimized())
             m_window.showMinimized();
     }
+    const bool previewPending = awaitsVideoPreview();
+    if (previewPending)
+        m_previewWaitStartMs = monotonicMs();
     // Whatever was hidden, and a capture panel on screen, first leave the
-    // screen before it is frozen.
-    if (!hide && !m_host.isCapturePanelOperational())
+    // screen before it is frozen; a video preview is first brought up to
+    // date.
+    if (!hide && !m_host.isCapturePanelOperational() && m_hiddenForCapture.isEmpty() && !previewPending)
         requestCapture();
     else
         m_transition->start();
@@ -208,10 +253,31 @@ void CaptureFlow::hideForCapture()
 
 void CaptureFlow::requestCapture()
 {
-    if (!std::exchange(m_captureTransitionArmed, false))
+    if (!m_captureTransitionArmed)
         return;
+    if (awaitsVideoPreview()) {
+        const qint64 now = monotonicMs();
+        if (m_previewWaitStartMs < 0)
+            m_previewWaitStartMs = now;
+        if (now - m_previewWaitStartMs < kPreviewWaitMs) {
+            m_transition->start();
+            return;
+        }
+        m_captureTransitionArmed = false;
+        restoreAfterCapture(Restore::ShowIfShownBefore);
+        endCaptureInterface();
+        m_host.showStatus(
+            tr("Die Videovorschau konnte nicht für die Aufnahme vorbereitet werden. Bitte erneut versuchen."),
+            kPassingStatusMs);
+        return;
+    }
+    m_previewWaitStartMs = -1;
+    m_captureTransitionArmed = false;
     m_pendingRequestId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    m_host.setBusy(true);
+    // Getting out of the way made the window busy; only a busy spell that
+    // ended meanwhile needs the window locked again.
+    if (!m_host.isBusy())
+        m_host.setBusy(true);
     m_host.showStatus(tr("Aufnahme auswählen oder mit Esc abbrechen."), 0);
     m_host.writeEventLine({{QStringLiteral("event"), QStringLiteral("capture-requested")}});
 
@@ -276,6 +342,18 @@ void CaptureFlow::restoreAfterCapture(Restore how)
     if (how == Restore::Park) {
         m_selectionToolCapture = true;
         parkEditor();
+    }
+    m_captureVideoEditor.clear();
+    m_previewWaitStartMs = -1;
+    // A video editor comes back only where the window still shows it: an
+    // image that replaced the video leaves the image page current.
+    VideoEditor* shown = m_host.shownVideoEditor();
+    for (const QPointer<QWidget>& widget : std::as_const(m_hiddenForCapture)) {
+        if (widget && widget.data() == shown)
+            widget->show();
+    }
+    m_hiddenForCapture.clear();
+    if (how == Restore::Park) {
         m_savedWindowStateValid = false;
         return;
     }
@@ -330,6 +408,11 @@ void CaptureFlow::parkEditor()
 bool CaptureFlow::hidesDuringCapture() const
 {
     return m_controls.hideDuringCapture->isChecked();
+}
+
+bool CaptureFlow::awaitsVideoPreview() const
+{
+    return m_captureVideoEditor && !m_captureVideoEditor->isPreviewReady();
 }
 
 void CaptureFlow::updateCaptureHints(const CaptureCapabilities& capabilities)

@@ -24,6 +24,7 @@ class CaptureService;
 class DesktopIntegration;
 class DocumentFiles;
 class TextRecognitionFlow;
+class VideoEditor;
 struct CaptureCapabilities;
 struct CaptureOutcome;
 
@@ -31,10 +32,12 @@ struct CaptureOutcome;
 // the guards a capture passes, the countdown, getting the window out of the
 // way (hidden, minimised, or left on screen and usable for Escape), the
 // request to the capture service, cancelling at every stage, what the answer
-// becomes (a new image in the editor, a finished image, colour or size on the
-// clipboard, a text recognition of the chosen region, or a clear failure),
-// and the window put back as it was. Also the capture hints and the stored
-// delay.
+// becomes (a new image in the editor, a screen recording on the video page, a
+// finished image, colour or size on the clipboard, a text recognition of the
+// chosen region, or a clear failure), and the window put back as it was. A
+// video page left on screen is first brought to its playhead frame; video
+// editors that must leave the screen are paused and hidden. Also the capture
+// hints and the stored delay.
 class CaptureFlow : public QObject {
     Q_OBJECT
 
@@ -60,6 +63,13 @@ public:
         virtual void showStatus(const QString& message, int timeoutMs) = 0;
         virtual void showQuickStatus(const QString& message) = 0;
         virtual void writeEventLine(const QJsonObject& record) = 0;
+        // The embedded video editor while the window is in video mode and
+        // shows it as its page; null otherwise.
+        virtual VideoEditor* shownVideoEditor() const = 0;
+        // Hands a finished screen recording to the video page; true when the
+        // editor started opening it.
+        virtual bool openRecordedVideo(const QString& path, const QString& application,
+            const QString& website) = 0;
 
     protected:
         ~Host() = default;
@@ -101,6 +111,10 @@ public:
     // A measurement or text recognition waits for the service's answer.
     bool awaitsSelectionResult() const;
 
+    // A video editor of the window: paused and hidden while a capture has
+    // it out of the way.
+    void addVideoEditor(VideoEditor* editor);
+
     void startCapture(int mode, Origin origin);
     // The mode chosen in the capture toolbar.
     void startSelectedCapture(Origin origin);
@@ -135,6 +149,9 @@ private:
     void endCaptureInterface();
     void parkEditor();
     bool hidesDuringCapture() const;
+    // The capture's video editor exists and does not yet show the playhead
+    // frame.
+    bool awaitsVideoPreview() const;
     void storeCaptureDelay(int index);
     void storeHideDuringCapture(bool on);
     // "captureDelayIndex" when it names an entry, else the first ("Sofort").
@@ -142,6 +159,7 @@ private:
 
     void handleCaptureCompleted(const QString& requestId, const CaptureOutcome& outcome);
     void finishScreenCapture(const CaptureOutcome& outcome);
+    void finishScreenVideo(const CaptureOutcome& outcome);
     void finishSelectionTool(const CaptureOutcome& outcome);
     void handleClipboardConfirmation(const QString& requestId);
     void applyCapturedImage(QImage image, const QString& archiveId, const QString& message,
@@ -176,6 +194,15 @@ private:
     QRect m_savedWindowGeometry;
     int m_countdownRemaining = 0;
     quint64 m_selectionToolGeneration = 0;
+
+    QList<QPointer<VideoEditor>> m_videoEditors;
+    // The video editor left on screen in the capture, whose preview must be
+    // ready before the screen is frozen, and since when (monotonic ms; -1:
+    // no wait) the flow waits for it.
+    QPointer<VideoEditor> m_captureVideoEditor;
+    qint64 m_previewWaitStartMs = -1;
+    // Video editors hidden for this capture, shown again afterwards.
+    QList<QPointer<QWidget>> m_hiddenForCapture;
 };
 
 } // namespace orvanthelix

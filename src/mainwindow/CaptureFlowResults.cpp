@@ -1,5 +1,6 @@
 // Capture results: what the capture service's answer becomes (a new image
-// in the editor, a finished image, colour or size on the clipboard, a text
+// in the editor, a screen recording on the video page, a finished image,
+// colour or size on the clipboard, a text
 // recognition of the chosen region, or a clear failure), each with its event
 // line, and the editor put back.
 
@@ -59,6 +60,10 @@ void CaptureFlow::finishScreenCapture(const CaptureOutcome& outcome)
         restoreAfterCapture(Restore::Show);
     endCaptureInterface();
 
+    if (completed && !outcome.videoPath.isEmpty()) {
+        finishScreenVideo(outcome);
+        return;
+    }
     if (colourPicked) {
         m_with.clipboard.holdClipboard();
         const QString text = colorText(outcome.color, readSetting(QSettings(), settingKeys::colorFormat).toString());
@@ -106,6 +111,17 @@ void CaptureFlow::finishScreenCapture(const CaptureOutcome& outcome)
                 .arg(outcome.message.isEmpty() ? tr("Kein gültiges Bild empfangen.") : outcome.message));
     }
     m_host.writeEventLine({{QStringLiteral("code"), outcome.reason}, {QStringLiteral("event"), QStringLiteral("capture-failed")}});
+}
+
+void CaptureFlow::finishScreenVideo(const CaptureOutcome& outcome)
+{
+    if (m_host.openRecordedVideo(outcome.videoPath, outcome.application, outcome.website)) {
+        m_host.showStatus(tr("Video aufgenommen; der Filmstreifen-Editor wird geöffnet …"), 0);
+    } else {
+        // The file stays where the recording put it.
+        m_host.showStatus(tr("Video aufgenommen: %1. Das bisherige Video bleibt geöffnet.").arg(outcome.videoPath), 0);
+    }
+    m_host.writeEventLine(eventRecord("video-capture-success"));
 }
 
 void CaptureFlow::finishSelectionTool(const CaptureOutcome& outcome)

@@ -319,6 +319,9 @@ private:
     void addRecentFile(const QString& path) override;
     bool closeVideoEditor() override { return m_video->closeEditor(); }
     void showVideoEditorAgain() override { m_video->showEditorAgain(); }
+    // The video page as the capture flow sees it (MainWindowVideo.cpp).
+    VideoEditor* shownVideoEditor() const override;
+    bool openRecordedVideo(const QString& path, const QString& application, const QString& website) override;
     // One JSON record per line, keys in alphabetical order, flushed at once.
     void writeEventLine(const QJsonObject& record) override;
     QMessageBox::StandardButton ask(const QString& title, const QString& text, QMessageBox::StandardButtons buttons,

@@ -27,6 +27,7 @@ void MainWindow::buildVideoPage()
     editor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_workspaceStack->addWidget(editor);
     m_video->setEditor(editor);
+    m_capture->addVideoEditor(editor);
 
     // The window shows them in video mode only and decides when they work.
     m_videoSplitAction = editor->splitAction();
@@ -72,6 +73,17 @@ void MainWindow::openVideo(const QString& path)
 void MainWindow::chooseOpenVideo()
 {
     m_video->chooseOpenVideo();
+}
+
+VideoEditor* MainWindow::shownVideoEditor() const
+{
+    VideoEditor* editor = m_video->editor();
+    return m_modes.video && editor && m_workspaceStack && m_workspaceStack->currentWidget() == editor ? editor : nullptr;
+}
+
+bool MainWindow::openRecordedVideo(const QString& path, const QString& application, const QString& website)
+{
+    return m_video->openRecordedVideo({path, application, website});
 }
 
 void MainWindow::clearStatus(const QString& message)

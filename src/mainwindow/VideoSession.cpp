@@ -68,6 +68,15 @@ void VideoSession::openVideo(const QString& path)
         m_openingVideo = false;
 }
 
+bool VideoSession::openRecordedVideo(const RecordedVideo& recording)
+{
+    m_incoming = recording;
+    openVideo(recording.path);
+    if (!m_openingVideo)
+        m_incoming = RecordedVideo();
+    return m_openingVideo;
+}
+
 void VideoSession::chooseOpenVideo()
 {
     if (m_host.isBusy() || !m_editor)
@@ -137,13 +146,17 @@ void VideoSession::detach()
 void VideoSession::handleVideoOpened(const QString& path)
 {
     m_openingVideo = false;
+    if (path == m_incoming.path)
+        m_incoming = RecordedVideo();
     m_host.setVideoMode(true);
     m_host.addRecentFile(path);
 }
 
 void VideoSession::handleOperationFailed(const QString& message)
 {
-    m_openingVideo = false;
+    // Other failures (an export) leave a recording being opened alone.
+    if (std::exchange(m_openingVideo, false))
+        m_incoming = RecordedVideo();
     m_host.showStatus(message, kFailureStatusMs);
 }
 

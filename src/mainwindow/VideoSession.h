@@ -47,11 +47,25 @@ public:
     void setEditor(VideoEditor* editor);
     VideoEditor* editor() const;
 
+    // A finished screen recording, kept with where it was recorded until the
+    // editor has opened it or refused it.
+    struct RecordedVideo {
+        QString path;
+        QString application;
+        QString website;
+    };
+
     // A video handed over from a file waits for the editor's answer.
     bool isOpeningVideo() const { return m_openingVideo; }
     // Hands path to the editor; nothing while busy, for an empty path or
     // without an editor.
     void openVideo(const QString& path);
+    // Opens a finished screen recording; false when the editor does not take
+    // it (busy, or the user keeps the video open now), and then nothing of it
+    // is kept.
+    bool openRecordedVideo(const RecordedVideo& recording);
+    // The recording being opened; empty once the editor opened or refused it.
+    const RecordedVideo& incomingRecording() const { return m_incoming; }
     // The "Video öffnen" dialog, in the user's movies folder; no folder is
     // remembered.
     void chooseOpenVideo();
@@ -90,6 +104,7 @@ private:
     Host& m_host;
     QPointer<VideoEditor> m_editor;
     bool m_openingVideo = false;
+    RecordedVideo m_incoming;
     // The editor's status text the window's status bar shows now.
     QString m_mirroredStatus;
 };

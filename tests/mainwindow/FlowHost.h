@@ -84,6 +84,10 @@ public:
     QStringList questions;
     QList<QJsonObject> eventLines;
     QStringList forgottenRecentFiles;
+    // The video page the capture flow sees, and what it handed over.
+    VideoEditor* shownEditor = nullptr;
+    bool recordedVideoTaken = true;
+    QList<QStringList> recordedVideos; // path, application, website
 
     bool isBusy() const override { return busy; }
     void setBusy(bool on) override
@@ -128,6 +132,12 @@ public:
         return !videoEditorRefuses;
     }
     void showVideoEditorAgain() override { ++videoEditorShownAgain; }
+    VideoEditor* shownVideoEditor() const override { return shownEditor; }
+    bool openRecordedVideo(const QString& path, const QString& application, const QString& website) override
+    {
+        recordedVideos.append({path, application, website});
+        return recordedVideoTaken;
+    }
     void saveWindowState() override { ++windowStateSaves; }
     void showStatus(const QString& message, int timeoutMs) override
     {

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void refusedInput_data();
     void refusedInput();
     void nothingWhileBusyOrWithoutAPath();
+    void aRecordingIsKeptUntilOpenedOrRefused_data();
+    void aRecordingIsKeptUntilOpenedOrRefused();
     void mirrorsTheEditorsStatusBar();
     void removingEmptiesTheEditorAndLeavesTheFile();
 
@@ -134,6 +136,56 @@ void VideoSessionTest::nothingWhileBusyOrWithoutAPath()
     session.openVideo(QString());
     QVERIFY(!session.isOpeningVideo());
     QVERIFY(host.busyCalls.isEmpty());
+}
+
+void VideoSessionTest::aRecordingIsKeptUntilOpenedOrRefused_data()
+{
+    QTest::addColumn<QString>("fileName"); // empty: the fixture
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<bool>("opens");
+
+    QTest::addRow("opened") << QString() << false << true;
+    QTest::addRow("refused later") << QStringLiteral("noise.mp4") << false << false;
+    QTest::addRow("refused while busy") << QString() << true << false;
+}
+
+void VideoSessionTest::aRecordingIsKeptUntilOpenedOrRefused()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, busy);
+    QFETCH(bool, opens);
+    QString path = m_video;
+    if (!fileName.isEmpty()) {
+        path = m_folder.filePath(fileName);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+
+    FlowHost host;
+    host.busy = busy;
+    VideoEditor editor;
+    editor.setEmbedded(true);
+    VideoSession session(host, nullptr);
+    session.setEditor(&editor);
+    QSignalSpy opened(&editor, &VideoEditor::videoOpened);
+    QSignalSpy failed(&editor, &VideoEditor::operationFailed);
+
+    const bool taken = session.openRecordedVideo({path, QStringLiteral("Firefox"), QStringLiteral("example.org")});
+    QCOMPARE(taken, !busy);
+    if (busy) {
+        QVERIFY(session.incomingRecording().path.isEmpty());
+        QVERIFY(!editor.isLoading());
+        return;
+    }
+    QCOMPARE(session.incomingRecording().path, path);
+    QCOMPARE(session.incomingRecording().application, QStringLiteral("Firefox"));
+    QCOMPARE(session.incomingRecording().website, QStringLiteral("example.org"));
+    QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty() || !failed.isEmpty(), 20000);
+    QCOMPARE(opened.size(), opens ? 1 : 0);
+    QVERIFY(session.incomingRecording().path.isEmpty());
+    QVERIFY(session.incomingRecording().application.isEmpty());
+    QVERIFY(session.incomingRecording().website.isEmpty());
 }
 
 void VideoSessionTest::mirrorsTheEditorsStatusBar()
