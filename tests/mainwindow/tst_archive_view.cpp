@@ -301,7 +301,7 @@ void ArchiveViewTest::tagsOfTheShownCapture()
     // The shown capture alone got the tag, and the help says so.
     for (const CaptureArchiveEntry& entry : fixture.archive->entries())
         QCOMPARE(entry.tags, entry.id == shown ? QStringList {QStringLiteral("Kunde")} : QStringList());
-    QCOMPARE(tags->property("toolHelp").toString(), QStringLiteral("Tags: Kunde — bearbeiten mit Strg+Umschalt+T"));
+    QCOMPARE(tags->property("toolHelp").toString(), QStringLiteral("Tags: Kunde"));
     Q_UNUSED(other);
 }
 
