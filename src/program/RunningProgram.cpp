@@ -2,6 +2,7 @@
 
 #include "app/SettingsKeys.h"
 #include "archive/CaptureArchive.h"
+#include "document/RenderWarmUp.h"
 #include "capture/CapturePanel.h"
 #include "gaming/GamingAudioFeedback.h"
 #include "gaming/GamingController.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QStatusBar>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace orvanthelix {
@@ -90,6 +92,9 @@ RunningProgram::RunningProgram(
     addGlobalShortcutMenu(m_window.get(), services.shortcuts.get(), !options.smokeTest);
     connectGlobalShortcuts();
     showAsAsked();
+    // Once the window is up, so that the first capture's render finds the
+    // fonts, glyphs and render threads ready instead of making them.
+    QTimer::singleShot(0, m_window.get(), [] { QThreadPool::globalInstance()->start([] { warmUpRendering(); }); });
 }
 
 RunningProgram::~RunningProgram() = default;
