@@ -3617,14 +3617,6 @@ The previous image is kept. You can start the capture again.</translation>
         <translation>Tags: %1</translation>
     </message>
     <message>
-        <source>Bestehende Tags wählen oder neue erstellen (Strg+Umschalt+T)</source>
-        <translation>Choose existing tags or create new ones (Ctrl+Shift+T)</translation>
-    </message>
-    <message>
-        <source>Tags: %1 — bearbeiten mit Strg+Umschalt+T</source>
-        <translation>Tags: %1 — edit with Ctrl+Shift+T</translation>
-    </message>
-    <message>
         <source>Video speichern …</source>
         <translation>Save video …</translation>
     </message>
