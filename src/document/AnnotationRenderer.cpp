@@ -4,6 +4,7 @@
 #include "document/Dimension.h"
 #include "document/ImageFilters.h"
 #include "document/ImagePixels.h"
+#include "document/MarkerCoverage.h"
 #include "document/MeasuredInk.h"
 #include "document/PaintedAreaCache.h"
 #include "document/PaintingEquality.h"
@@ -25,8 +26,6 @@
 
 namespace orvanthelix {
 namespace {
-
-const QColor highlightYellow(255, 225, 0);
 
 // A filter strength of blockSize document pixels in target pixels.
 int scaledStrength(double factor, int blockSize)
@@ -94,11 +93,6 @@ QPainterPath cachedArrowPath(const Annotation& arrow)
     if (outlines.size() >= kMostOutlines)
         outlines.clear();
     return *outlines.insert(std::move(key), arrowPath(arrow));
-}
-
-QColor markerColour(const Annotation& object)
-{
-    return object.fill.alpha() == 0 ? highlightYellow : object.fill;
 }
 
 // A pixelation or blur of a rotated object: only the pixels inside the rotated
@@ -462,20 +456,11 @@ void paintHighlight(QPainter& painter, const Annotation& object)
 {
     if (object.points.size() < 2) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(markerColour(object));
+        painter.setBrush(markerCoverage::markerColour(object));
         painter.drawRect(object.bounds);
         return;
     }
-    // A marker stroke multiplies: white takes the marker colour, black stays black.
-    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(markerColour(object), object.strokeWidth, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
-    if (object.strokeWidth > 0) {
-        QPainterPath stroke(object.points.first());
-        for (qsizetype i = 1; i < object.points.size(); ++i)
-            stroke.lineTo(object.points[i]);
-        painter.drawPath(stroke);
-    }
+    markerCoverage::strokeMarker(painter, object, markerCoverage::markerColour(object));
 }
 
 // A path of its own with the elements of path: painting a path fills caches
@@ -701,11 +686,14 @@ QImage::Format opaqueFormatFor(int kind, QImage::Format straightFormat)
     }
 }
 
-// Paints one object of any kind; opaque: the image is known to be opaque.
-// False when memory runs out.
+// Paints one object of any kind; opaque: the image is known to be opaque,
+// area: the pixels the object may change (empty: not known). False when
+// memory runs out.
 bool paintAnnotation(QImage& image, const Annotation& object, const QTransform& transform, bool opaque,
-    const QPainterPath* outline = nullptr)
+    const QPainterPath* outline = nullptr, QRect area = QRect())
 {
+    if (opaque && markerCoverage::takes(object, transform, image, area))
+        return markerCoverage::paint(image, object, transform, area);
     const bool painted = isImageFilterKind(object.kind) ? filterArea(image, object, transform)
         : object.kind == AnnotationSpotlight            ? paintSpotlight(image, object, transform, opaque)
                                                         : paintObject(image, object, transform, outline);
@@ -782,7 +770,7 @@ bool paintPlaced(const QList<Placement>& placements, Views& views, const QTransf
         const Annotation& object = *placement.object;
         const QPainterPath* outline = object.kind == AnnotationArrow ? &placement.outline : nullptr;
         if (!paintedAreaCache::paintThrough(object, transform, target, placement.area,
-                [&] { return paintAnnotation(target, object, transform, true, outline); }))
+                [&] { return paintAnnotation(target, object, transform, true, outline, placement.area); }))
             return false;
     }
     return true;

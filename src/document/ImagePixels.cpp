@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
@@ -47,6 +49,43 @@ QImage allocateImage(QSize size, QImage::Format format)
     if (!image.isNull() && image.sizeInBytes() >= 2 * hugePageBytes)
         adviseHugePages(image.bits(), image.sizeInBytes());
     return image;
+}
+
+QImage zeroedImage(QSize size, QImage::Format format)
+{
+    const QImage probe(QSize(1, 1), format);
+    const int depth = probe.depth();
+    if (size.isEmpty() || depth == 0 || size.width() > (1 << 20) || size.height() > (1 << 20))
+        return {};
+    // Whole 32-bit words per row, as QImage keeps its own rows.
+    const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) / 32) * 4;
+    const auto bytes = std::size_t(bytesPerLine) * std::size_t(size.height());
+#ifdef Q_OS_LINUX
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return {};
+    auto* mapping = new std::pair<void*, std::size_t>(memory, bytes);
+    QImage image(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, format,
+        [](void* info) {
+            auto* mapped = static_cast<std::pair<void*, std::size_t>*>(info);
+            munmap(mapped->first, mapped->second);
+            delete mapped;
+        },
+        mapping);
+    if (image.isNull()) {
+        munmap(memory, bytes);
+        delete mapping;
+    }
+    return image;
+#else
+    void* memory = std::calloc(bytes, 1);
+    if (!memory)
+        return {};
+    QImage image(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, format, std::free, memory);
+    if (image.isNull())
+        std::free(memory);
+    return image;
+#endif
 }
 
 QImage imageView(QImage& image, QRect rect, QImage::Format format)

@@ -15,6 +15,11 @@ namespace orvanthelix {
 // some 9,000 page faults on first touch. Null when memory runs out.
 QImage allocateImage(QSize size, QImage::Format format);
 
+// A new image whose pixels are all zero bits, for scratch masks of which
+// little is painted: the system's zeroed pages are faulted in only where
+// touched, so nothing is cleared up front. Null when memory runs out.
+QImage zeroedImage(QSize size, QImage::Format format);
+
 // An image over the pixels of rect inside a 32-bit image (rect must lie
 // inside it): painting on the view paints on image. The view stays valid as
 // long as image keeps its buffer.

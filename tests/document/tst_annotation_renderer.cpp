@@ -607,6 +607,69 @@ private Q_SLOTS:
         QCOMPARE(render(base, objects), straight);
     }
 
+    // Marker strokes are blended from a coverage kept per stroke: on new
+    // pixels beneath, in another colour and moved by a quarter pixel they
+    // still give the painter's bytes.
+    void markersGiveThePaintedBytes_data()
+    {
+        QTest::addColumn<QImage::Format>("format");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("rotation");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<double>("opacity");
+        QTest::addColumn<QTransform>("transform");
+        const QTransform none;
+        const QColor yellow(Qt::transparent); // the marker's own yellow
+        QTest::newRow("zigzag") << QImage::Format_ARGB32 << 28.0 << 0.0 << yellow << 1.0 << none;
+        QTest::newRow("premultiplied picture") << QImage::Format_ARGB32_Premultiplied << 28.0 << 0.0 << yellow << 1.0
+                                               << none;
+        // Qt strokes pens of a pixel or less its own way.
+        QTest::newRow("one pixel") << QImage::Format_ARGB32 << 1.0 << 0.0 << QColor(0, 128, 255) << 1.0 << none;
+        QTest::newRow("two pixels") << QImage::Format_ARGB32 << 2.0 << 0.0 << QColor(0, 128, 255) << 1.0 << none;
+        QTest::newRow("two pixels, halved") << QImage::Format_ARGB32 << 2.0 << 0.0 << QColor(0, 128, 255) << 1.0
+                                            << QTransform::fromScale(0.5, 0.5);
+        QTest::newRow("rotated") << QImage::Format_ARGB32 << 12.0 << 30.0 << QColor(255, 80, 40) << 1.0 << none;
+        QTest::newRow("translucent colour, half opacity")
+            << QImage::Format_ARGB32 << 17.5 << 0.0 << QColor(40, 200, 90, 140) << 0.5 << none;
+        QTest::newRow("reduced and shifted")
+            << QImage::Format_ARGB32 << 20.0 << 10.0 << QColor(200, 0, 200) << 0.8
+            << QTransform::fromScale(0.5, 0.5) * QTransform::fromTranslate(3.25, -1.5);
+        QTest::newRow("beyond the picture's edge")
+            << QImage::Format_ARGB32 << 24.0 << 0.0 << yellow << 1.0 << QTransform::fromTranslate(-40.5, 150);
+    }
+
+    void markersGiveThePaintedBytes()
+    {
+        QFETCH(QImage::Format, format);
+        QFETCH(double, width);
+        QFETCH(double, rotation);
+        QFETCH(QColor, colour);
+        QFETCH(double, opacity);
+        QFETCH(QTransform, transform);
+        Annotation marker = test::annotation(AnnotationHighlight, QRectF(20, 15, 180, 150));
+        for (int p = 0; p < 16; ++p)
+            marker.points << QPointF(20.3 + 180.0 * p / 15, 15.6 + (p % 2) * 150);
+        marker.strokeWidth = width;
+        marker.rotationDegrees = rotation;
+        marker.fill = colour;
+        marker.opacity = opacity;
+        Annotation other = marker;
+        other.fill = QColor(10, 60, 250);
+        Annotation moved = marker;
+        for (QPointF& point : moved.points)
+            point += QPointF(0.25, 0);
+        const struct {
+            Annotation object;
+            quint32 seed;
+        } renders[] {{marker, 1}, {marker, 2}, {other, 3}, {moved, 3}};
+        for (const auto& [object, seed] : renders) {
+            const QImage picture = test::opaqueNoiseImage(QSize(240, 200), seed).convertToFormat(format);
+            const QImage straight = renderAnnotations(picture, {object}, transform, RenderRoute::Straight);
+            QVERIFY(straight != picture);
+            QCOMPARE(renderAnnotations(picture, {object}, transform), straight);
+        }
+    }
+
     // Marks stacked on a letter reach far above the line without making the
     // layout any taller, so the box does not clip them; a kept painting must
     // hold them too.
