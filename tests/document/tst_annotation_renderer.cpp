@@ -507,6 +507,10 @@ private Q_SLOTS:
         QTest::newRow("the same pixels premultiplied") << base.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                                                        << QTransform();
         QTest::newRow("other pixels beneath") << test::opaqueNoiseImage(QSize(160, 120), 4) << QTransform();
+        // Inside the frame, where it shows through.
+        QImage onePixel = base.copy();
+        onePixel.setPixel(30, 30, onePixel.pixel(30, 30) ^ 0x00ffffffu);
+        QTest::newRow("one pixel beneath changed") << onePixel << QTransform();
         QImage larger = test::opaqueNoiseImage(QSize(200, 140), 5);
         for (int y = 0; y < base.height(); ++y)
             std::copy_n(reinterpret_cast<const QRgb*>(base.constScanLine(y)), base.width(), reinterpret_cast<QRgb*>(larger.scanLine(y)));
