@@ -6,14 +6,13 @@
 #include "document/Dimension.h"
 #include "document/DocumentRenderer.h"
 #include "document/DocumentValidation.h"
-#include "document/RenderWarmUp.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPolygonF>
 #include <QProcess>
-#include <QThreadPool>
 
 #include <cstdio>
 #include <cstring>
@@ -297,17 +296,14 @@ BENCHMARK(BM_renderDocumentStraight)->Unit(benchmark::kMillisecond)->UseRealTime
 
 // The first render a user meets: the 4K document of 200 objects in a process
 // that has rendered nothing yet, each iteration a new process of this program
-// (kFirstRenderOption), which times the render itself. warmUp:1 first runs
-// the start-up warm-up on the pool and waits for it, as the program does in
-// its idle time before the first capture comes.
+// (kFirstRenderOption), which times the render itself.
 constexpr const char* kFirstRenderOption = "--first-render";
 
 void BM_firstRenderInFreshProcess(benchmark::State& state)
 {
-    const QString warmUp = state.range(0) != 0 ? QStringLiteral("1") : QStringLiteral("0");
     for (auto _ : state) {
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kFirstRenderOption), warmUp});
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kFirstRenderOption)});
         bool parsed = false;
         const double ms = child.waitForFinished(60000) && child.exitCode() == 0
             ? child.readAllStandardOutput().trimmed().toDouble(&parsed) : 0;
@@ -318,18 +314,12 @@ void BM_firstRenderInFreshProcess(benchmark::State& state)
         state.SetIterationTime(ms / 1000);
     }
 }
-BENCHMARK(BM_firstRenderInFreshProcess)->ArgName("warmUp")->Arg(0)->Arg(1)
-    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_firstRenderInFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 int firstRender(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const bool warm = argc > 2 && std::strcmp(argv[2], "1") == 0;
     const DocumentState document = benchDocument(true, true);
-    if (warm) {
-        QThreadPool::globalInstance()->start([] { warmUpRendering(); });
-        QThreadPool::globalInstance()->waitForDone();
-    }
     QElapsedTimer timer;
     timer.start();
     const QImage rendered = renderDocument(document);
@@ -347,9 +337,8 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], kFirstRenderOption) == 0)
         return firstRender(argc, argv);
     return orvanthelix::bench::runWithRatios(argc, argv, {
-        {"first render in a fresh process, start-up warm-up / none",
-            "BM_firstRenderInFreshProcess/warmUp:1/iterations:3/manual_time",
-            "BM_firstRenderInFreshProcess/warmUp:0/iterations:3/manual_time"},
+        {"first render in a fresh process / first time in a warm process",
+            "BM_firstRenderInFreshProcess/iterations:3/manual_time", "BM_renderDocumentFirstTime/real_time"},
         {"renderDocument 4K, 200 objects, background / the straight way",
             "BM_renderDocument/objects:1/background:1/real_time", "BM_renderDocumentStraight/real_time"},
         {"renderDocument 4K, 200 objects, background, after one edit / the straight way",

@@ -2,7 +2,6 @@
 
 #include "app/SettingsKeys.h"
 #include "archive/CaptureArchive.h"
-#include "document/RenderWarmUp.h"
 #include "capture/CapturePanel.h"
 #include "gaming/GamingAudioFeedback.h"
 #include "gaming/GamingController.h"
@@ -19,7 +18,6 @@
 #include <QDir>
 #include <QSettings>
 #include <QStatusBar>
-#include <QThreadPool>
 #include <QTimer>
 
 namespace orvanthelix {
@@ -92,9 +90,6 @@ RunningProgram::RunningProgram(
     addGlobalShortcutMenu(m_window.get(), services.shortcuts.get(), !options.smokeTest);
     connectGlobalShortcuts();
     showAsAsked();
-    // Once the window is up, so that the first capture's render finds the
-    // fonts, glyphs and render threads ready instead of making them.
-    QTimer::singleShot(0, m_window.get(), [] { QThreadPool::globalInstance()->start([] { warmUpRendering(); }); });
 }
 
 RunningProgram::~RunningProgram() = default;

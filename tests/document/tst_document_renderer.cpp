@@ -7,7 +7,6 @@
 #include "document/DocumentRenderer.h"
 #include "document/DocumentValidation.h"
 #include "document/RasterExport.h"
-#include "document/RenderWarmUp.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -447,19 +446,6 @@ private Q_SLOTS:
         QCOMPARE(pooled.size(), here.size());
         QVERIFY(QByteArray(reinterpret_cast<const char*>(pooled.constBits()), pooled.sizeInBytes())
             == QByteArray(reinterpret_cast<const char*>(here.constBits()), here.sizeInBytes()));
-    }
-
-    // The warm-up runs beside a real render and leaves its pixels alone.
-    void warmUpBesideARenderKeepsItsPixels()
-    {
-        const DocumentState state = test::everyKindShowcase();
-        QVERIFY(!renderDocument(state, nullptr, RenderRoute::Straight).isNull()); // settles the glyph caches
-        const QImage straight = renderDocument(state, nullptr, RenderRoute::Straight);
-        QFuture<bool> warmUp = QtConcurrent::run(&warmUpRendering);
-        const QImage beside = renderDocument(state);
-        QVERIFY(warmUp.result());
-        QCOMPARE(beside, straight);
-        QCOMPARE(renderDocument(state), straight);
     }
 
     void everyKindForAHumanLook()
