@@ -8,6 +8,7 @@
 #include "document/MeasuredInk.h"
 #include "document/PaintedAreaCache.h"
 #include "document/PaintingEquality.h"
+#include "document/RenderCache.h"
 #include "foundation/ParallelWork.h"
 
 #include <QFontMetricsF>
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace orvanthelix {
@@ -78,21 +80,45 @@ size_t qHash(const OutlineKey& key, size_t seed = 0)
     return seed;
 }
 
-// The arrow's outline, kept between renders: the editor renders again on
-// every edit, and most arrows have not changed. Each thread keeps its own,
-// since painting a path fills caches inside it. Bounded: a full cache starts
-// afresh.
-QPainterPath cachedArrowPath(const Annotation& arrow)
+// A path of its own with the elements of path: painting a path, and asking
+// it for its bounds, fills caches inside it, so a path used on another thread
+// must share nothing.
+QPainterPath unsharedCopy(const QPainterPath& path)
 {
-    constexpr qsizetype kMostOutlines = 2048;
-    thread_local QHash<OutlineKey, QPainterPath> outlines;
+    QPainterPath copy;
+    copy.setFillRule(path.fillRule());
+    copy.addPath(path);
+    return copy;
+}
+
+struct KeptOutline {
+    OutlineKey key;
+    QPainterPath outline; // only ever copied
+};
+
+// Never destroyed: a render still running in a pool task at exit finds it.
+RenderCache<KeptOutline>& keptOutlines()
+{
+    static auto* const shared = new RenderCache<KeptOutline>(qsizetype(8) << 20);
+    return *shared;
+}
+
+// The arrow's outline, unshared, kept between renders for every thread: the
+// editor renders again on every edit, and most arrows have not changed.
+QPainterPath arrowOutline(const Annotation& arrow)
+{
     OutlineKey key(arrow);
-    const auto found = outlines.constFind(key);
-    if (found != outlines.cend())
-        return *found;
-    if (outlines.size() >= kMostOutlines)
-        outlines.clear();
-    return *outlines.insert(std::move(key), arrowPath(arrow));
+    const size_t hash = qHash(key);
+    const auto matches = [&key](const KeptOutline& kept) { return kept.key == key; };
+    if (const std::shared_ptr<const KeptOutline> kept = keptOutlines().find(hash, matches))
+        return unsharedCopy(kept->outline);
+    auto made = std::make_shared<KeptOutline>(KeptOutline {std::move(key), arrowPath(arrow)});
+    QPainterPath outline = unsharedCopy(made->outline);
+    const qsizetype bytes = qsizetype(sizeof(KeptOutline))
+        + qsizetype(made->outline.elementCount() + made->key.points.size()) * qsizetype(sizeof(QPainterPath::Element));
+    const OutlineKey& keptKey = made->key;
+    keptOutlines().keep(hash, std::move(made), bytes, [&keptKey](const KeptOutline& old) { return old.key == keptKey; });
+    return outline;
 }
 
 // A pixelation or blur of a rotated object: only the pixels inside the rotated
@@ -463,16 +489,6 @@ void paintHighlight(QPainter& painter, const Annotation& object)
     markerCoverage::strokeMarker(painter, object, markerCoverage::markerColour(object));
 }
 
-// A path of its own with the elements of path: painting a path fills caches
-// inside it, so a path painted on another thread must share nothing.
-QPainterPath unsharedCopy(const QPainterPath& path)
-{
-    QPainterPath copy;
-    copy.setFillRule(path.fillRule());
-    copy.addPath(path);
-    return copy;
-}
-
 // False when the painter cannot start (no memory for the copy of the image).
 // outline: the arrow's outline when it was made on another thread, else null.
 bool paintObject(QImage& image, const Annotation& object, const QTransform& transform, const QPainterPath* outline)
@@ -494,7 +510,7 @@ bool paintObject(QImage& image, const Annotation& object, const QTransform& tran
     case AnnotationArrow:
         painter.setPen(Qt::NoPen);
         painter.setBrush(object.stroke);
-        painter.drawPath(outline ? *outline : cachedArrowPath(object));
+        painter.drawPath(outline ? *outline : arrowOutline(object));
         break;
     case AnnotationLine:
         painter.drawPolyline(QPolygonF(object.points));
@@ -593,13 +609,14 @@ QRect measuredTextArea(const Annotation& object, const QTransform& transform, co
 // every side; for objects with text, their measured ink. Painting blends onto
 // the pixels it paints and reads no others. Empty when nothing is painted or
 // the extent is not known.
-QRect paintedArea(const Annotation& object, const QTransform& transform, const QImage& image)
+QRect paintedArea(const Annotation& object, const QTransform& transform, const QImage& image,
+    const QPainterPath* outline = nullptr)
 {
     QRectF local;
     double reach = 0;
     switch (object.kind) {
     case AnnotationArrow:
-        local = cachedArrowPath(object).boundingRect();
+        local = (outline ? *outline : arrowOutline(object)).boundingRect();
         break;
     case AnnotationLine:
         local = QPolygonF(object.points).boundingRect();
@@ -834,14 +851,27 @@ QImage paintOpaqueAnnotations(QImage image, const QList<Annotation>& objects, co
     // Above a pixel ratio of 1 the painter scales what it paints while the
     // filters work on whole pixels as they are: no area is known there.
     const bool unitRatio = image.devicePixelRatio() == 1;
-    for (const Annotation& object : objects) {
-        // The spotlight darkens nearly every pixel, about as fast as a copy.
-        const QRect area = !unitRatio || object.kind == AnnotationSpotlight ? QRect()
-            : isImageFilterKind(object.kind) ? filteredArea(object, transform, image.rect())
-                                             : paintedArea(object, transform, image);
-        // Arrow outlines are kept per thread; the one kept here goes along.
-        placements.append({&object, opaqueFormatFor(object.kind, straightFormat) == QImage::Format_ARGB32, area,
-            object.kind == AnnotationArrow ? unsharedCopy(cachedArrowPath(object)) : QPainterPath()});
+    // The areas of new objects take long to find (the ink of text is
+    // measured, arrow outlines are made): in parallel.
+    QList<QRect> areas(objects.size());
+    QList<QPainterPath> outlines(objects.size());
+    const int areaParts = partsFor(objects.size(), 16);
+    runInParallel(areaParts, [&](int part) {
+        const auto [first, end] = partRange(int(objects.size()), part, areaParts);
+        for (int i = first; i < end; ++i) {
+            const Annotation& object = objects[i];
+            if (object.kind == AnnotationArrow)
+                outlines[i] = arrowOutline(object);
+            // The spotlight darkens nearly every pixel, about as fast as a copy.
+            areas[i] = !unitRatio || object.kind == AnnotationSpotlight ? QRect()
+                : isImageFilterKind(object.kind) ? filteredArea(object, transform, image.rect())
+                                                 : paintedArea(object, transform, image, &outlines[i]);
+        }
+    });
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        const Annotation& object = objects[i];
+        placements.append({&object, opaqueFormatFor(object.kind, straightFormat) == QImage::Format_ARGB32, areas[i],
+            std::move(outlines[i])});
         if (object.kind == AnnotationPixelate && object.rotationDegrees == 0
             && transform.mapRect(object.bounds).toAlignedRect().intersects(image.rect()))
             straightFormat = QImage::Format_ARGB32;

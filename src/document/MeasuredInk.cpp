@@ -6,6 +6,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -139,6 +141,67 @@ size_t hashOf(const Key& key)
     return combine(seed, key.scratchArea.y());
 }
 
+// The same object anywhere else: its geometry moved to the origin, the
+// transform without its translation, and no id. Painted elsewhere, an object's
+// ink moves with it, give or take the rounding to whole pixels.
+struct ShapeKey {
+    Annotation object;
+    QTransform linear;
+    double pixelRatio = 1;
+
+    bool operator==(const ShapeKey& other) const
+    {
+        return std::bit_cast<quint64>(pixelRatio) == std::bit_cast<quint64>(other.pixelRatio)
+            && identicalAnnotation(object, other.object) && identicalTransform(linear, other.linear);
+    }
+};
+
+// Where ink lies relative to the whole pixel of the object's origin.
+struct ShapeEntry {
+    ShapeKey key;
+    QRect relativeArea;
+};
+
+// Never destroyed: a render still running in a pool task at exit finds it.
+RenderCache<ShapeEntry>& shapeCache()
+{
+    static auto* const shared = new RenderCache<ShapeEntry>(qsizetype(4) << 20);
+    return *shared;
+}
+
+ShapeKey shapeKeyOf(const Annotation& object, const QTransform& transform, double pixelRatio)
+{
+    ShapeKey key {object, QTransform(transform.m11(), transform.m12(), transform.m21(), transform.m22(), 0, 0),
+        pixelRatio};
+    // Moved by an amount off the grid of doubles, the geometry relative to the
+    // origin changes in its last bits: it is compared on a grid of 1/1024 px,
+    // finer than any change of the ink's box.
+    const auto onGrid = [](double value) { return std::round(value * 1024) / 1024; };
+    const QPointF origin = object.bounds.topLeft();
+    key.object.id.clear();
+    key.object.bounds = QRectF(0, 0, onGrid(object.bounds.width()), onGrid(object.bounds.height()));
+    for (QPointF& point : key.object.points)
+        point = QPointF(onGrid(point.x() - origin.x()), onGrid(point.y() - origin.y()));
+    return key;
+}
+
+// The whole device pixel the object's origin lies in.
+QPoint originPixel(const Annotation& object, const QTransform& transform, double pixelRatio)
+{
+    const QPointF origin = (transform * QTransform::fromScale(pixelRatio, pixelRatio)).map(object.bounds.topLeft());
+    return {int(std::floor(origin.x())), int(std::floor(origin.y()))};
+}
+
+// Placed anew, the ink may lie a pixel off for rounding in the painting,
+// another for rounding the origin and one for the grid of the geometry.
+constexpr int kShapeMargin = 3;
+
+// Object coordinates within which moving the geometry and rounding stay exact.
+bool nearOrigin(QPointF point)
+{
+    return std::abs(point.x()) < (1 << 24) && std::abs(point.y()) < (1 << 24);
+}
+
 } // namespace
 
 QRect inkArea(const Annotation& object, const QTransform& transform, double pixelRatio, QRect imageRect,
@@ -149,10 +212,36 @@ QRect inkArea(const Annotation& object, const QTransform& transform, double pixe
     const auto matches = [&key](const Entry& entry) { return entry.key == key; };
     if (const std::shared_ptr<const Entry> entry = cache().find(hash, matches))
         return entry->area;
+
+    // Measured before elsewhere.
+    const bool movable = transform.isAffine() && nearOrigin(object.bounds.topLeft())
+        && nearOrigin(transform.map(object.bounds.topLeft()));
+    std::optional<ShapeKey> shape;
+    size_t shapeHash = 0;
+    if (movable) {
+        shape = shapeKeyOf(object, transform, pixelRatio);
+        shapeHash = paintingHash(shape->object, shape->linear);
+        const auto sameShape = [&shape](const ShapeEntry& entry) { return entry.key == *shape; };
+        if (const std::shared_ptr<const ShapeEntry> entry = shapeCache().find(shapeHash, sameShape))
+            return entry->relativeArea.translated(originPixel(object, transform, pixelRatio)).intersected(imageRect);
+    }
+
     auto entry = std::make_shared<Entry>();
     entry->area = measure(key, paint);
     entry->key = std::move(key);
     const QRect area = entry->area;
+    // Ink that the image's edges did not cut: its box, grown, stays clear of them.
+    if (shape && !area.isEmpty() && imageRect.adjusted(1, 1, -1, -1).contains(area)) {
+        auto kept = std::make_shared<ShapeEntry>();
+        kept->relativeArea = area.translated(-originPixel(object, transform, pixelRatio))
+                                 .adjusted(-kShapeMargin, -kShapeMargin, kShapeMargin, kShapeMargin);
+        kept->key = std::move(*shape);
+        const ShapeKey& keptKey = kept->key;
+        const qsizetype keptBytes = qsizetype(sizeof(ShapeEntry)) + 2 * (object.text.size() + object.fontFamily.size())
+            + object.image.sizeInBytes();
+        shapeCache().keep(shapeHash, std::move(kept), keptBytes,
+            [&keptKey](const ShapeEntry& old) { return old.key == keptKey; });
+    }
     // The object's own picture is held too.
     const qsizetype bytes = qsizetype(sizeof(Entry)) + 2 * (object.text.size() + object.fontFamily.size())
         + object.image.sizeInBytes();

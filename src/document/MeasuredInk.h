@@ -17,7 +17,10 @@ namespace orvanthelix {
 // painting function, at the same fractional offset and with the same clips,
 // into a scratch image over scratchArea, and the box around its ink is kept
 // between renders, keyed by the object, the transform and the pixel ratio bit
-// for bit. Safe on any thread.
+// for bit. Where the ink lay clear of the image's edges, the box is kept too
+// relative to the object's origin, for the same object moved (a drag, a
+// document opened again at another offset): grown by kShapeMargin for
+// rounding, it needs no scratch painting there. Safe on any thread.
 namespace measuredInk {
 
 // paint(scratch, object, transform) paints object as the renderer does,

@@ -774,6 +774,34 @@ private Q_SLOTS:
             QCOMPARE(renderAnnotations(base, objects, QTransform()), straight);
     }
 
+    // The ink measured once serves the object moved: by fractions of a
+    // pixel, by whole and half pixels, cut by the picture's edge and back.
+    void movedInkGivesThePaintedBytes_data()
+    {
+        inkBeyondTheLayoutGivesThePaintedBytes_data();
+    }
+
+    void movedInkGivesThePaintedBytes()
+    {
+        QFETCH(Annotation, object);
+        Annotation neighbour = test::annotation(AnnotationRectangle, QRectF(0, 0, 240, 100));
+        neighbour.shapeAppearance = ShapeFill;
+        neighbour.fill = Qt::blue;
+        const QImage base = test::opaqueNoiseImage(QSize(240, 220), 10);
+        const QPointF moves[] {{0, 0}, {0.37, 0.61}, {31.5, 12.25}, {-object.bounds.left() - 30, 0}, {5.5, -3}};
+        for (const QPointF& move : moves) {
+            Annotation moved = object;
+            moved.bounds.translate(move);
+            for (QPointF& point : moved.points)
+                point += move;
+            const QList<Annotation> objects {neighbour, moved};
+            const QImage straight = renderAnnotations(base, objects, QTransform(), RenderRoute::Straight);
+            QVERIFY(!straight.isNull());
+            for (int render = 0; render < 2; ++render)
+                QCOMPARE(renderAnnotations(base, objects, QTransform()), straight);
+        }
+    }
+
     void resultKeepsTheBaseFormat_data()
     {
         QTest::addColumn<int>("format");
