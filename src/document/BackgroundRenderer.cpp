@@ -446,6 +446,66 @@ RenderCache<KeptSurroundings>& keptSurroundings()
     return *shared;
 }
 
+// What the window's drop shadow depends on: not the colours, the picture or
+// the background's kind, so a new capture on the same background finds it.
+struct ShadowKey {
+    QSize canvasSize;
+    QRect frameRect;
+    int radius = 0;
+    int shadow = 0;
+    double scale = 1;
+
+    bool operator==(const ShadowKey& other) const
+    {
+        return canvasSize == other.canvasSize && frameRect == other.frameRect && radius == other.radius
+            && shadow == other.shadow && std::bit_cast<quint64>(scale) == std::bit_cast<quint64>(other.scale);
+    }
+};
+
+struct KeptShadow {
+    ShadowKey key;
+    QImage shadow;
+};
+
+// Never destroyed: a render still running in a pool task at exit finds it.
+RenderCache<KeptShadow>& keptShadows()
+{
+    // A shadow is up to 1024 pixels wide: some 4 MB.
+    static auto* const shared = new RenderCache<KeptShadow>(qsizetype(32) << 20);
+    return *shared;
+}
+
+// The window's drop shadow, made from the window filled black with its
+// corners masked (which leaves window so) unless it is kept. Null on failure,
+// with the message set.
+QImage windowShadow(QImage& window, const BackgroundGeometry& geometry, const BackgroundStyle& style, double scale,
+    const QList<CornerMask>& masks, QString* error)
+{
+    ShadowKey key {geometry.canvasSize, geometry.frameRect, style.radius, style.shadow, scale};
+    QtPrivate::QHashCombine combine;
+    size_t hash = combine(0, key.canvasSize.width());
+    hash = combine(hash, key.canvasSize.height());
+    hash = combine(hash, key.frameRect.x());
+    hash = combine(hash, key.frameRect.width());
+    hash = combine(hash, key.radius * 1024 + key.shadow);
+    const auto matches = [&key](const KeptShadow& kept) { return kept.key == key; };
+    if (const std::shared_ptr<const KeptShadow> kept = keptShadows().find(hash, matches))
+        return kept->shadow;
+    window.fill(Qt::black);
+    if (!applyCornerMasks(window, QPoint(0, 0), masks)) {
+        noMemoryForCorners(error);
+        return {};
+    }
+    QImage shadow = shadowImage(window, geometry, style, scale, error);
+    if (shadow.isNull())
+        return {};
+    auto made = std::make_shared<KeptShadow>(KeptShadow {std::move(key), shadow});
+    const qsizetype bytes = shadow.sizeInBytes();
+    const ShadowKey& keptKey = made->key;
+    keptShadows().keep(hash, std::move(made), bytes, [&keptKey](const KeptShadow& old) { return old.key == keptKey; });
+    return shadow;
+}
+
 // The canvas outside the window, in four disjoint parts.
 QList<QRect> outsideWindow(const BackgroundGeometry& geometry)
 {
@@ -523,14 +583,11 @@ QImage composeAroundOpaquePicture(const BackgroundGeometry& geometry, const Back
         const QImage source = backgroundSource(style, picture.fill, error, &failed);
         if (failed)
             return false;
+        // The window is painted over below: by the picture, the inset and
+        // the corners laid over the background.
         QImage shadow;
         if (style.shadow != 0) {
-            window.fill(Qt::black);
-            if (!applyCornerMasks(window, QPoint(0, 0), made.masks)) {
-                noMemoryForCorners(error);
-                return false;
-            }
-            shadow = shadowImage(window, geometry, style, scale, error);
+            shadow = windowShadow(window, geometry, style, scale, made.masks, error);
             if (shadow.isNull())
                 return false;
         }

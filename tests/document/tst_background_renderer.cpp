@@ -266,6 +266,13 @@ private Q_SLOTS:
             s.color2 = Qt::darkGreen;
         }) << 1.0;
         QTest::newRow("the offset") << StyleEdit([](BackgroundStyle& s) { s.offsetX = 3; }) << 1.0;
+        // The window's shadow is kept apart from the colours.
+        QTest::newRow("a translucent colour") << StyleEdit([](BackgroundStyle& s) {
+            s.kind = BackgroundSolid;
+            s.color = QColor(200, 40, 90, 100);
+        }) << 1.0;
+        QTest::newRow("the shadow") << StyleEdit([](BackgroundStyle& s) { s.shadow = 60; }) << 1.0;
+        QTest::newRow("the radius") << StyleEdit([](BackgroundStyle& s) { s.radius = 5; }) << 1.0;
         QTest::newRow("the scale") << StyleEdit([](BackgroundStyle&) {}) << 0.5;
     }
 
