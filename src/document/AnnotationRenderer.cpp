@@ -852,21 +852,34 @@ QImage paintOpaqueAnnotations(QImage image, const QList<Annotation>& objects, co
     // filters work on whole pixels as they are: no area is known there.
     const bool unitRatio = image.devicePixelRatio() == 1;
     // The areas of new objects take long to find (the ink of text is
-    // measured, arrow outlines are made): in parallel.
+    // measured, arrow outlines are made): text on the calling thread, whose
+    // fonts are ready (another thread would load them again), beside the
+    // rest on the pool.
+    QList<qsizetype> textual;
+    QList<qsizetype> others;
+    for (qsizetype i = 0; i < objects.size(); ++i)
+        (paintsOnCallingThread(objects[i].kind) ? textual : others).append(i);
     QList<QRect> areas(objects.size());
     QList<QPainterPath> outlines(objects.size());
-    const int areaParts = partsFor(objects.size(), 16);
-    runInParallel(areaParts, [&](int part) {
-        const auto [first, end] = partRange(int(objects.size()), part, areaParts);
-        for (int i = first; i < end; ++i) {
-            const Annotation& object = objects[i];
-            if (object.kind == AnnotationArrow)
-                outlines[i] = arrowOutline(object);
-            // The spotlight darkens nearly every pixel, about as fast as a copy.
-            areas[i] = !unitRatio || object.kind == AnnotationSpotlight ? QRect()
-                : isImageFilterKind(object.kind) ? filteredArea(object, transform, image.rect())
-                                                 : paintedArea(object, transform, image, &outlines[i]);
+    const auto findArea = [&](qsizetype i) {
+        const Annotation& object = objects[i];
+        if (object.kind == AnnotationArrow)
+            outlines[i] = arrowOutline(object);
+        // The spotlight darkens nearly every pixel, about as fast as a copy.
+        areas[i] = !unitRatio || object.kind == AnnotationSpotlight ? QRect()
+            : isImageFilterKind(object.kind) ? filteredArea(object, transform, image.rect())
+                                             : paintedArea(object, transform, image, &outlines[i]);
+    };
+    const int otherParts = std::min(partsFor(others.size(), 16), maxParallelParts - 1);
+    runInParallel(1 + otherParts, [&](int part) {
+        if (part == 0) {
+            for (const qsizetype i : std::as_const(textual))
+                findArea(i);
+            return;
         }
+        const auto [first, end] = partRange(int(others.size()), part - 1, otherParts);
+        for (int i = first; i < end; ++i)
+            findArea(others[i]);
     });
     for (qsizetype i = 0; i < objects.size(); ++i) {
         const Annotation& object = objects[i];
