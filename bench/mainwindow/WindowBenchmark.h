@@ -1,10 +1,11 @@
 #pragma once
 
 // What the editor window's benchmarks share: a capture service that starts
-// nothing, a report of refused documents, the canvas's own re-render as the
-// baseline, and a main with private settings.
+// nothing, a window over it, a report of refused documents, the canvas's own
+// re-render as the baseline, and a main with private settings.
 
 #include "support/BenchmarkRatios.h"
+#include "support/WidgetBenchmarks.h"
 
 #include "editor/MixedObjects.h"
 
@@ -13,12 +14,11 @@
 #include "editor/EditorView.h"
 #include "mainwindow/MainWindow.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace orvanthelix::bench {
@@ -77,13 +77,7 @@ inline bool showWithCanvasSize(MainWindow& window, QSize viewSize)
 // the window's settings in a temporary folder, then prints the ratios.
 inline int runWindowBenchmarks(int argc, char** argv, const std::vector<Ratio>& ratios)
 {
-    defaultToOffscreenPlatform();
-    QApplication app(argc, argv);
-    QTemporaryDir settings;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    runBenchmarksWithRatios(argc, argv, ratios);
-    return 0;
+    return runWidgetBenchmarks(argc, argv, ratios);
 }
 
 } // namespace orvanthelix::bench

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QSettings>
 
 using namespace orvanthelix;
 

@@ -97,7 +97,7 @@ BENCHMARK(BM_RunsAtTheStart)->Unit(benchmark::kMillisecond)->Iterations(1)->Repe
 
 int main(int argc, char** argv)
 {
-    return bench::runEditorBenchmarks(argc, argv,
+    return bench::runWidgetBenchmarks(argc, argv,
         {{"17 pictures in the editor / 17 runs at 0 s (goal <= 1.5)",
             "BM_EditorSeries/iterations:1/repeats:5/manual_time",
             "BM_RunsAtTheStart/iterations:1/repeats:5/real_time"}});

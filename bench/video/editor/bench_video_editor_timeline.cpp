@@ -221,7 +221,7 @@ BENCHMARK(BM_UnchangedArrangement)->Unit(benchmark::kMillisecond)->Repetitions(5
 
 int main(int argc, char** argv)
 {
-    return bench::runEditorBenchmarks(argc, argv,
+    return bench::runWidgetBenchmarks(argc, argv,
         {{"16 audio lanes, visible part at track zoom 20 / at zoom 1 (goal <= 1.3)", "BM_AudioLanesAtZoom20/repeats:5",
              "BM_AudioLanesAtZoom1/repeats:5"},
             {"rows laid out again with their boxes kept / first arrangement (goal <= 0.3)",
