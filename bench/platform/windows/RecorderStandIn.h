@@ -13,6 +13,8 @@
 #include "video/recording/FfmpegSpellings.h"
 #include "video/recording/VideoRecordingService.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -57,6 +59,15 @@ struct RecorderStandIn {
     QString scenario; // the stand-in's folder
     QString ffmpeg;   // the real one
     std::shared_ptr<os::FakeDesktop> desktop;
+    bool ready = false; // made, with the benchmark's recorders probed
+
+    // Whether it is ready; skips the benchmark when not.
+    bool readyFor(benchmark::State& state) const
+    {
+        if (!ready)
+            state.SkipWithError("no ffmpeg, or the fixture could not be made");
+        return ready;
+    }
 
     // Makes the video (with comment in its comment tag, as the recorder
     // writes the recording options), puts the stand-ins first on PATH and
@@ -120,6 +131,23 @@ struct RecorderStandIn {
     }
 };
 
+// Whether recorder answers its capability probe as available.
+inline bool probedAvailable(VideoRecordingService& recorder)
+{
+    bool answered = false;
+    QObject context;
+    QObject::connect(&recorder, &VideoRecordingService::capabilitiesChanged, &context, [&] { answered = true; });
+    recorder.refreshCapabilities();
+    return waitFor([&] { return answered; }) && recorder.capabilities().available;
+}
+
+// Removes a recorded video and its cursor track.
+inline void removeRecording(const QString& video)
+{
+    QFile::remove(video);
+    QFile::remove(video + QStringLiteral(".cursor.json"));
+}
+
 // Records one take on recorder and gives how long its stop took to the
 // outcome, in nanoseconds; nothing, with the reason, when the take failed.
 inline std::optional<qint64> timeStopToCompleted(
@@ -151,6 +179,28 @@ inline std::optional<qint64> timeStopToCompleted(
         return std::nullopt;
     }
     return timer.nsecsElapsed();
+}
+
+// Each iteration records one take on recorder into options' output, over a
+// scenario scripted anew, and times its stop to its outcome (manual time).
+inline void measureStopsToCompleted(benchmark::State& state, const RecorderStandIn& standIn,
+    VideoRecordingService& recorder, const VideoRecordingOptions& options)
+{
+    for (auto _ : state) {
+        removeRecording(options.outputPath);
+        if (!standIn.scriptNextRecording()) {
+            state.SkipWithError("the scenario could not be written");
+            return;
+        }
+        QString why;
+        const std::optional<qint64> stopNs = timeStopToCompleted(recorder, options, &why);
+        if (!stopNs) {
+            state.SkipWithError(qPrintable(why));
+            return;
+        }
+        state.SetIterationTime(double(*stopNs) / 1e9);
+    }
+    removeRecording(options.outputPath);
 }
 
 } // namespace orvanthelix::bench

@@ -31,7 +31,6 @@ namespace {
 
 constexpr quint64 kWindow = 0x5c02;
 const QRect kScreen(0, 0, 1920, 1080);
-constexpr char kScreens[] = R"({"screens":[{"name":"A","x":0,"y":0,"width":1920,"height":1080,"dpr":1}]})";
 
 // The page's two frames as the screen delivers them.
 const QList<QImage>& frames()
@@ -155,7 +154,7 @@ BENCHMARK(BM_ComposerAdd)->UseManualTime()->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QTemporaryDir folder;
-    if (!folder.isValid() || !bench::useOffscreenScreens(kScreens, folder.path()))
+    if (!folder.isValid() || !bench::useOffscreenScreens(bench::kFullHdScreen, folder.path()))
         return 1;
     QGuiApplication app(argc, argv);
     bench::runBenchmarksWithRatios(argc, argv,
