@@ -33,6 +33,19 @@ public:
     bool isRecordingVideo() const override { return false; }
 };
 
+// The editor window over a capture service that starts nothing, with
+// archive (or none), keeping its data in a temporary folder of its own.
+struct WindowWithDataFolder {
+    explicit WindowWithDataFolder(CaptureArchive* archive = nullptr)
+        : window(service, nullptr, archive, nullptr, nullptr, nullptr, data.path())
+    {
+    }
+
+    IdleCaptureService service;
+    QTemporaryDir data;
+    MainWindow window;
+};
+
 // A refused change would measure nothing; say so on standard error.
 inline void reportRefusal(Document& document)
 {
@@ -41,16 +54,25 @@ inline void reportRefusal(Document& document)
     });
 }
 
+// Gives a benchmark's document its first state, with its refusals reported
+// from then on; false, and the benchmark skipped, when it is refused.
+inline bool setFirstState(benchmark::State& state, Document& document, DocumentState first)
+{
+    reportRefusal(document);
+    if (document.setState(std::move(first)))
+        return true;
+    state.SkipWithError("the document was refused");
+    return false;
+}
+
 // The canvas alone following one change of its document, with count mixed
 // objects on a picture of pictureSize in a view of viewSize: what the
 // window's own handling of a change is compared with.
 inline void canvasHandlesChanges(benchmark::State& state, QSize pictureSize, int count, QSize viewSize)
 {
     Document document;
-    reportRefusal(document);
     EditorView view(document);
-    if (!document.setState(annotatedCapture(pictureSize, count)))
-        state.SkipWithError("the document was refused");
+    setFirstState(state, document, annotatedCapture(pictureSize, count));
     view.resize(viewSize);
     view.show();
     view.fitToWindow();

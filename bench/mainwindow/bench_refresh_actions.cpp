@@ -44,9 +44,7 @@ void handleChanges(benchmark::State& state, CaptureArchive* archive)
     bench::IdleCaptureService service;
     MainWindow window(service, nullptr, archive, nullptr, nullptr, nullptr, QString());
     Document& document = window.document();
-    bench::reportRefusal(document);
-    if (!document.setState(smallCapture()))
-        state.SkipWithError("the document was refused");
+    bench::setFirstState(state, document, smallCapture());
     window.show();
     for (auto _ : state)
         Q_EMIT document.changed();
