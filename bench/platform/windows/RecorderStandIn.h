@@ -6,7 +6,8 @@
 // ffmpeg 5.1 records it, and the rewrite and the check run the real ffmpeg
 // and ffprobe.
 
-#include "ocr/ExecutableLookup.h"
+#include "support/FfmpegMedia.h"
+
 #include "platform/os/ActiveBackend.h"
 #include "platform/os/fake/FakeBackend.h"
 #include "platform/os/fake/FakeDesktop.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
@@ -74,7 +74,7 @@ struct RecorderStandIn {
     // installs the scripted desktop; false when something is missing.
     bool make(const QString& comment = QString())
     {
-        ffmpeg = locateExecutable(QStringLiteral("ffmpeg"));
+        ffmpeg = ffmpegProgram(); // looked up, and kept, before the stand-ins go first on PATH
         if (!folder.isValid() || ffmpeg.isEmpty())
             return false;
         video = folder.filePath(QStringLiteral("fragmented.mp4"));
@@ -84,9 +84,7 @@ struct RecorderStandIn {
                               fragmentedRecordingMovflags(false)};
         if (!comment.isEmpty())
             arguments << QStringLiteral("-metadata") << QStringLiteral("comment=") + comment;
-        QProcess make;
-        make.start(ffmpeg, arguments << video);
-        if (!make.waitForFinished(kRecorderWaitMs) || make.exitCode() != 0)
+        if (!makeWithFfmpeg(arguments, video, kRecorderWaitMs))
             return false;
 
         const QString programs = folder.filePath(QStringLiteral("programs"));
