@@ -66,16 +66,10 @@ void BM_exportJob(benchmark::State& state)
     if (!f.usableFor(state))
         return;
     const QString target = f.folder.filePath(QStringLiteral("export.mp4"));
-    for (auto _ : state) {
-        const QString failure = bench::runExportJob([&](VideoExportJob& job) {
-            return job.start(f.source, target, f.segments, f.media, f.overlays, VideoPresentation(),
-                VideoCursorTrack(), VideoExportOptions(), {});
-        });
-        if (!failure.isEmpty()) {
-            state.SkipWithError(qPrintable(failure));
-            return;
-        }
-    }
+    bench::measureExportJobs(state, [&](VideoExportJob& job) {
+        return job.start(f.source, target, f.segments, f.media, f.overlays, VideoPresentation(), VideoCursorTrack(),
+            VideoExportOptions(), {});
+    });
 }
 BENCHMARK(BM_exportJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
