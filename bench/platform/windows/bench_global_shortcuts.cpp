@@ -98,7 +98,6 @@ int main(int argc, char** argv)
     }
     const bench::PrivateSettings settings;
     bench::runBenchmarksWithRatios(argc, argv,
-                                   {{"enable / one check of eight grabs (goal <= 1.5)", "BM_Enable",
-                                     "BM_CheckOfEightGrabs"}});
+        {{"enable / one check of eight grabs (goal <= 1.5)", "BM_Enable/repeats:5", "BM_CheckOfEightGrabs/repeats:5"}});
     return 0;
 }
