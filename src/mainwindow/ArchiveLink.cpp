@@ -177,6 +177,8 @@ void ArchiveLink::saveImageToArchive()
 
 void ArchiveLink::handleArchiveSaved(const QString& id, int revision)
 {
+    if (m_firstAnswers && m_firstAnswers->takeSaved(id, revision))
+        return;
     m_clipboardOnlyIds.remove(id);
     m_banner.clearIfArchiveWritten(id, revision);
 
@@ -205,6 +207,8 @@ void ArchiveLink::handleArchiveSaved(const QString& id, int revision)
 
 void ArchiveLink::handleArchiveFailed(const QString& id, int revision, const QString& error)
 {
+    if (m_firstAnswers && m_firstAnswers->takeFailed(id, revision, error))
+        return;
     const QString message = tr("Archivspeicherung fehlgeschlagen: %1").arg(error);
     // A capture that only went to the clipboard is not on screen.
     if (m_clipboardOnlyIds.remove(id))

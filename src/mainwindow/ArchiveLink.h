@@ -51,10 +51,22 @@ public:
         ~Host() = default;
     };
 
+    // Sees the archive's answers before this link: true when the answer was
+    // for one of its own entries and ends there.
+    class FirstAnswers {
+    public:
+        virtual bool takeSaved(const QString& id, int revision) = 0;
+        virtual bool takeFailed(const QString& id, int revision, const QString& error) = 0;
+
+    protected:
+        ~FirstAnswers() = default;
+    };
+
     ArchiveLink(Host& host, CaptureArchive* archive, Document& document, DocumentSession& session,
         AutomaticClipboard& clipboard, CaptureErrorBanner& banner, QObject* parent);
 
     CaptureArchive* archive() const { return m_archive; }
+    void setFirstAnswers(FirstAnswers* first) { m_firstAnswers = first; }
     bool autoArchiveImages() const { return m_autoArchiveImages; }
     QString entryId() const { return m_entryId; }
     bool isImageInArchive() const { return m_archive && !m_entryId.isEmpty(); }
@@ -134,6 +146,7 @@ private:
     DocumentSession& m_session;
     AutomaticClipboard& m_clipboard;
     CaptureErrorBanner& m_banner;
+    FirstAnswers* m_firstAnswers = nullptr;
     bool m_autoArchiveImages = true;
     QString m_entryId;
     QString m_originApplication;

@@ -154,7 +154,7 @@ bool MainWindow::insertImage(QImage image)
             object, video->playheadMs(), videoDurationMs(video), video->timeline().frameDurationMs()));
         QString reason;
         if (!video->timeline().canHoldOverlays(overlays, &reason)) {
-            statusBar()->showMessage(reason, kRefusalStatusMs);
+            statusBar()->showMessage(reason, kPassingStatusMs);
             return false;
         }
     }

@@ -51,6 +51,7 @@ public:
     bool shareDialogOpen = false;
     bool editingBlocked = false;
     bool archiveViewActive = false;
+    bool recordingsFiled = false;
     bool videoMode = false;
     VideoEditor* videoEditor = nullptr;
     int videoSection = -1;
@@ -138,6 +139,7 @@ public:
         recordedVideos.append({path, application, website});
         return recordedVideoTaken;
     }
+    bool filesRecordedVideos() const override { return recordingsFiled; }
     void saveWindowState() override { ++windowStateSaves; }
     void showStatus(const QString& message, int timeoutMs) override
     {

@@ -171,7 +171,7 @@ void VideoSessionTest::aRecordingIsKeptUntilOpenedOrRefused()
     QSignalSpy opened(&editor, &VideoEditor::videoOpened);
     QSignalSpy failed(&editor, &VideoEditor::operationFailed);
 
-    const bool taken = session.openRecordedVideo({path, QStringLiteral("Firefox"), QStringLiteral("example.org")});
+    const bool taken = session.openRecordedVideo({path, QStringLiteral("Firefox"), QStringLiteral("example.org"), QString()});
     QCOMPARE(taken, !busy);
     if (busy) {
         QVERIFY(session.incomingRecording().path.isEmpty());
