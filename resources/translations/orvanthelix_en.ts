@@ -3636,6 +3636,14 @@ The previous image is kept. You can start the capture again.</translation>
         <source>Video aus dem Editor entfernen. Die Originaldatei bleibt erhalten.</source>
         <translation>Remove the video from the editor. The original file is kept.</translation>
     </message>
+    <message>
+        <source>Aktuelles Video aus dem Archiv löschen</source>
+        <translation>Delete current video from the archive</translation>
+    </message>
+    <message>
+        <source>Aktuelles Video einschließlich Bearbeitungen aus dem Archiv löschen. Externe Originaldateien bleiben erhalten.</source>
+        <translation>Delete the current video including its edits from the archive. External original files are kept.</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::EditorView</name>
@@ -7047,6 +7055,18 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>Video konnte nicht im Archiv gespeichert werden: %1</source>
         <translation>The video could not be saved to the archive: %1</translation>
+    </message>
+    <message>
+        <source>Archivdatei löschen</source>
+        <translation>Delete archive file</translation>
+    </message>
+    <message>
+        <source>Diese Archivdatei endgültig löschen?</source>
+        <translation>Delete this archive file permanently?</translation>
+    </message>
+    <message>
+        <source>Diese Aufnahme wird noch gespeichert. Bitte kurz warten.</source>
+        <translation>This capture is still being saved. Please wait a moment.</translation>
     </message>
 </context>
 <context>

@@ -57,6 +57,7 @@ public:
     public:
         virtual bool takeSaved(const QString& id, int revision) = 0;
         virtual bool takeFailed(const QString& id, int revision, const QString& error) = 0;
+        virtual bool takeRemoved(const QString& id) = 0;
 
     protected:
         ~FirstAnswers() = default;
@@ -123,7 +124,9 @@ public:
     // Edits the tags of the shown image's entry alone, unless the window or
     // the archive is busy; true when any were written (the listing then has
     // them).
-    bool editEntryTags(QWidget* parent);
+    bool editEntryTags(QWidget* parent) { return editEntryTags(parent, m_entryId); }
+    // The same for the entry id (the shown video's).
+    bool editEntryTags(QWidget* parent, const QString& id);
 
     // Lists the archive once for the storage figure, the entry sizes and the
     // tags; the archive bar and the refresh read them from here.

@@ -546,8 +546,12 @@ void EditorActions::refresh(const ActionState& s)
         offerArchiveSave && s.free && !s.archiveBusy && (!s.imageInArchive || s.archiveSaveFailed));
 
     if (s.videoMode) {
-        removeCurrentImageAction->setText(tr("Aktuelles Video verwerfen"));
-        setToolHelp(removeCurrentImageAction, tr("Video aus dem Editor entfernen. Die Originaldatei bleibt erhalten."));
+        removeCurrentImageAction->setText(
+            s.videoInArchive ? tr("Aktuelles Video aus dem Archiv löschen") : tr("Aktuelles Video verwerfen"));
+        setToolHelp(removeCurrentImageAction, s.videoInArchive
+                ? tr("Aktuelles Video einschließlich Bearbeitungen aus dem Archiv löschen. Externe Originaldateien "
+                     "bleiben erhalten.")
+                : tr("Video aus dem Editor entfernen. Die Originaldatei bleibt erhalten."));
         exportMediaAction->setText(tr("Video speichern …"));
         setToolHelp(exportMediaAction, tr("Video mit Schnitten und Einblendungen als MP4 oder animiertes GIF speichern."));
     } else {
@@ -575,7 +579,8 @@ void EditorActions::refresh(const ActionState& s)
 
     // A video's tags follow its own entry, which videos do not have yet.
     editCaptureTagsAction->setVisible(!s.archiveViewActive);
-    editCaptureTagsAction->setEnabled(s.imageInArchive && s.free && !s.archiveBusy && !s.videoMode);
+    editCaptureTagsAction->setEnabled(
+        (s.videoMode ? s.videoInArchive : s.imageInArchive) && s.free && !s.archiveBusy);
     // The tool tip adds the shortcut itself.
     editCaptureTagsAction->setProperty("toolHelp", s.tags.isEmpty()
             ? tr("Bestehende Tags wählen oder neue erstellen")

@@ -323,6 +323,7 @@ private:
     VideoEditor* shownVideoEditor() const override;
     bool openRecordedVideo(const QString& path, const QString& application, const QString& website) override;
     bool filesRecordedVideos() const override;
+    void showArchiveView() override;
     // One JSON record per line, keys in alphabetical order, flushed at once.
     void writeEventLine(const QJsonObject& record) override;
     QMessageBox::StandardButton ask(const QString& title, const QString& text, QMessageBox::StandardButtons buttons,

@@ -104,6 +104,11 @@ bool MainWindow::openRecordedVideo(const QString& path, const QString& applicati
     return m_video->openRecordedVideo({path, application, website, QString()});
 }
 
+void MainWindow::showArchiveView()
+{
+    setArchiveViewActive(true);
+}
+
 bool MainWindow::filesRecordedVideos() const
 {
     return m_video->filesRecordedVideos();

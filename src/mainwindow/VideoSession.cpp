@@ -140,11 +140,51 @@ QSize VideoSession::canvasSize() const
 
 void VideoSession::removeCurrentVideo()
 {
+    const bool filed = m_archive && !m_entryId.isEmpty();
+    if (!m_host.isBusy() && filed && readBoolSetting(QSettings(), settingKeys::confirmArchiveDelete)) {
+        const auto answer = m_host.ask(tr("Archivdatei löschen"), tr("Diese Archivdatei endgültig löschen?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return;
+    }
     if (m_host.isBusy() || !m_editor)
         return;
+    // A delete during the entry's write would race it; the user tries again.
+    if (filed && m_archive->isBusy()) {
+        m_host.showStatus(tr("Diese Aufnahme wird noch gespeichert. Bitte kurz warten."), kPassingStatusMs);
+        return;
+    }
     m_editor->pause();
+    if (filed) {
+        QString error;
+        if (!m_archive->remove(m_entryId, &error)) {
+            m_host.showStatus(error, kPassingStatusMs);
+            return;
+        }
+    }
+    m_entryId.clear();
+    m_archivedRevision = -1;
+    m_saveFailed = false;
     m_editor->clear();
     m_host.setVideoMode(false);
+}
+
+bool VideoSession::takeRemoved(const QString& id)
+{
+    if (id.isEmpty() || id != m_entryId)
+        return false;
+    const bool wasActive = m_host.isArchiveViewActive();
+    m_entryId.clear();
+    m_archivedRevision = -1;
+    m_saveFailed = false;
+    if (m_editor) {
+        m_editor->pause();
+        m_editor->clear();
+    }
+    m_host.setVideoMode(false);
+    if (wasActive)
+        m_host.showArchiveView();
+    return true;
 }
 
 bool VideoSession::closeEditor()

@@ -49,6 +49,10 @@ public:
         // Finishes an open edit on the active canvas; false when it refused.
         virtual bool commitPendingEdits() = 0;
         virtual bool isArchiveViewActive() const = 0;
+        // Shows the archive workspace again after the page changed under it.
+        virtual void showArchiveView() = 0;
+        virtual QMessageBox::StandardButton ask(const QString& title, const QString& text,
+            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) = 0;
 
     protected:
         ~Host() = default;
@@ -83,6 +87,8 @@ public:
 
     bool takeSaved(const QString& id, int revision) override;
     bool takeFailed(const QString& id, int revision, const QString& error) override;
+    // The shown video's entry was deleted elsewhere: the editor is emptied.
+    bool takeRemoved(const QString& id) override;
 
     // A finished screen recording, kept with where it was recorded until the
     // editor has opened it or refused it.
@@ -121,8 +127,9 @@ public:
     // without a video.
     QSize canvasSize() const;
 
-    // Empties the editor (the file stays untouched) and returns to the image
-    // page; nothing while busy.
+    // Empties the editor and returns to the image page; nothing while busy.
+    // A filed video's entry is deleted with it (after the question, when the
+    // setting asks for one); the file of a video that is no entry stays.
     void removeCurrentVideo();
 
     // The close of a quit: the editor asks about a running export or

@@ -140,6 +140,7 @@ public:
         return recordedVideoTaken;
     }
     bool filesRecordedVideos() const override { return recordingsFiled; }
+    void showArchiveView() override { archiveViewActive = true; }
     void saveWindowState() override { ++windowStateSaves; }
     void showStatus(const QString& message, int timeoutMs) override
     {

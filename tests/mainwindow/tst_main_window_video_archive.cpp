@@ -8,6 +8,7 @@
 
 #include "app/SettingsKeys.h"
 #include "archive/CaptureArchive.h"
+#include "archive/views/CaptureArchiveDialog.h"
 #include "support/DesktopFixture.h"
 #include "support/FixtureVideo.h"
 #include "video/editor/AnsweringPrompts.h"
@@ -22,6 +23,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
@@ -41,6 +43,12 @@ QString notice(const VideoEditor& editor)
 {
     auto* bar = editor.findChild<QLabel*>(QStringLiteral("videoNotice"));
     return bar && bar->isVisibleTo(bar->parentWidget()) ? bar->text() : QString();
+}
+
+bool showsWorkspace(const MainWindow& window)
+{
+    auto* stack = window.findChild<QStackedWidget*>(QStringLiteral("mediaWorkspace"));
+    return stack->currentWidget() == window.findChild<CaptureArchiveDialog*>();
 }
 
 QAction* saveToArchive(const MainWindow& window)
@@ -104,6 +112,9 @@ private Q_SLOTS:
     void aRecordingIsFiledAtOnce_data();
     void aRecordingIsFiledAtOnce();
     void aRecordingRefusedWhileTheVideoStays();
+    void removingTheFiledVideo_data();
+    void removingTheFiledVideo();
+    void aVideoDeletedInTheWorkspaceLeavesTheEditor();
 
 private:
     // Files m_video with one cut at 1 s by hand; its entry id once written.
@@ -332,6 +343,65 @@ void MainWindowVideoArchiveTest::aRecordingRefusedWhileTheVideoStays()
     QCOMPARE(setup.status(),
         QStringLiteral("Video aufgenommen und zur Archivspeicherung vorgemerkt. Das bisherige Video bleibt geöffnet."));
     QCOMPARE(setup.editor().videoPath(), m_other);
+}
+
+void MainWindowVideoArchiveTest::removingTheFiledVideo_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("writing"); // the archive still writes the entry
+    QTest::addColumn<bool>("deleted");
+    QTest::addRow("no question") << false << 0 << false << true;
+    QTest::addRow("confirmed") << true << int(QMessageBox::Yes) << false << true;
+    QTest::addRow("declined") << true << int(QMessageBox::No) << false << false;
+    QTest::addRow("still written") << false << 0 << true << false;
+}
+
+void MainWindowVideoArchiveTest::removingTheFiledVideo()
+{
+    QFETCH(bool, confirm);
+    QFETCH(int, answer);
+    QFETCH(bool, writing);
+    QFETCH(bool, deleted);
+    QSettings().setValue(settingKeys::confirmArchiveDelete, confirm);
+    VideoArchiveFixture setup;
+    const QString id = fileWithACut(setup, m_video);
+    QVERIFY(!id.isEmpty());
+    const QString folder = QFileInfo(setup.archive->videoProjectPath(id)).absolutePath();
+    auto* remove = setup.window().findChild<QAction*>(QStringLiteral("removeCurrentImageAction"));
+    QCOMPARE(remove->text(), QStringLiteral("Aktuelles Video aus dem Archiv löschen"));
+    QCOMPARE(remove->property("toolHelp").toString(),
+        QStringLiteral("Aktuelles Video einschließlich Bearbeitungen aus dem Archiv löschen. Externe Originaldateien "
+                       "bleiben erhalten."));
+    if (confirm)
+        setup.fixture.prompts->answers.append(QMessageBox::StandardButton(answer));
+    if (writing)
+        QVERIFY(setup.editor().timeline().splitAt(2000));
+
+    remove->trigger();
+    QCOMPARE(setup.fixture.prompts->questions,
+        confirm ? QStringList{QStringLiteral("Archivdatei löschen")} : QStringList());
+    if (writing)
+        QCOMPARE(setup.status(), QStringLiteral("Diese Aufnahme wird noch gespeichert. Bitte kurz warten."));
+    settle();
+    QCOMPARE(QDir(folder).exists(), !deleted);
+    QCOMPARE(setup.editor().videoPath().isEmpty(), deleted);
+    QCOMPARE(setup.window().isVideoMode(), !deleted);
+    QVERIFY(QFile::exists(m_video));
+}
+
+void MainWindowVideoArchiveTest::aVideoDeletedInTheWorkspaceLeavesTheEditor()
+{
+    VideoArchiveFixture setup;
+    QVERIFY(setup.fixture.show());
+    const QString id = fileWithACut(setup, m_video);
+    QVERIFY(!id.isEmpty());
+    QTest::keyClick(&setup.window(), Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(showsWorkspace(setup.window()));
+    QVERIFY(setup.archive->remove(id));
+    QVERIFY(setup.editor().videoPath().isEmpty());
+    QVERIFY(!setup.window().isVideoMode());
+    QVERIFY(showsWorkspace(setup.window()));
 }
 
 ORVANTHELIX_TEST_MAIN(MainWindowVideoArchiveTest)
