@@ -7068,6 +7068,10 @@ MP4: %4 × %5 px</translation>
         <source>Diese Aufnahme wird noch gespeichert. Bitte kurz warten.</source>
         <translation>This capture is still being saved. Please wait a moment.</translation>
     </message>
+    <message>
+        <source>Frame wird als neue Bildaufnahme im Archiv gespeichert …</source>
+        <translation>Saving the frame as a new image capture in the archive …</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::VideoTimeline</name>

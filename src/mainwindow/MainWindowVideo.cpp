@@ -71,6 +71,11 @@ void MainWindow::connectVideoPage()
     // The archive's answers for the video's entries end at the video session.
     m_video->setArchive(m_archiveLink->archive());
     m_archiveLink->setFirstAnswers(m_video);
+    // A frame becomes an image capture of the archive; without one the
+    // editor offers no frame capture.
+    if (auto* captureFrame = editor->findChild<QAction*>(QStringLiteral("videoCaptureFrame")))
+        captureFrame->setVisible(m_archiveLink->archive() != nullptr);
+    connect(editor, &VideoEditor::frameCaptured, m_video, &VideoSession::saveVideoFrameToArchive);
     m_videoSaveToArchiveAction = editor->findChild<QAction*>(QStringLiteral("videoSaveToArchive"));
     if (m_videoSaveToArchiveAction) {
         m_videoSaveToArchiveAction->setText(tr("Bearbeitbares Video im Archiv speichern"));

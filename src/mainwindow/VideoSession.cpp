@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUuid>
 #include <QUndoStack>
 
 namespace orvanthelix {
@@ -253,6 +254,30 @@ void VideoSession::saveVideoToArchive()
         m_host.showStatus(tr("Video wird im Archiv gespeichert …"), 0);
     }
     m_host.refreshActions();
+}
+
+void VideoSession::saveVideoFrameToArchive(const QImage& frame)
+{
+    if (!m_archive || frame.isNull() || !m_host.isVideoMode() || m_host.isBusy() || m_host.isArchiveViewActive())
+        return;
+    // The entry's origin; while its import still runs it is not listed yet,
+    // and the session holds what the import writes.
+    QString application = m_entryId.isEmpty() ? QString() : m_originApplication;
+    QString website = m_entryId.isEmpty() ? QString() : m_originWebsite;
+    if (!m_entryId.isEmpty()) {
+        for (const CaptureArchiveEntry& entry : m_archive->entries()) {
+            if (entry.id == m_entryId && entry.kind == CaptureArchiveEntryKind::Video) {
+                application = entry.application;
+                website = entry.website;
+                break;
+            }
+        }
+    }
+    DocumentState state;
+    state.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    state.baseImage = frame;
+    m_frameIds.insert(m_archive->addImage(std::move(state), 0, application, website));
+    m_host.showStatus(tr("Frame wird als neue Bildaufnahme im Archiv gespeichert …"), 0);
 }
 
 bool VideoSession::takeSaved(const QString& id, int revision)

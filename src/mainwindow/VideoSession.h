@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 
+class QImage;
 class QSize;
 
 namespace orvanthelix {
@@ -84,6 +85,9 @@ public:
     // Filing by hand is offered: a video that is not filed yet, or whose
     // first write has not been confirmed.
     bool canSaveVideoToArchive() const;
+    // Files the editor's captured frame as a new image capture with the
+    // video entry's origin; the window's own image stays as it is.
+    void saveVideoFrameToArchive(const QImage& frame);
 
     bool takeSaved(const QString& id, int revision) override;
     bool takeFailed(const QString& id, int revision, const QString& error) override;

@@ -94,6 +94,22 @@ struct VideoArchiveFixture {
         window().loadImage(path);
         return opened.wait(kMediaWaitMs) && window().isVideoMode();
     }
+
+    // Records path over the shown window (a fake desktop must be installed)
+    // and waits until the editor opened it and the archive is quiet.
+    bool record(const QString& path, const QString& application)
+    {
+        if (!fixture.show())
+            return false;
+        answerPrompts(editor());
+        QSignalSpy opened(&editor(), &VideoEditor::videoOpened);
+        window().startSelectedCapture();
+        fixture.passTransition();
+        if (!fixture.service.answer(recording(path, application)) || !opened.wait(kMediaWaitMs))
+            return false;
+        settle();
+        return true;
+    }
 };
 
 } // namespace
@@ -115,6 +131,7 @@ private Q_SLOTS:
     void removingTheFiledVideo_data();
     void removingTheFiledVideo();
     void aVideoDeletedInTheWorkspaceLeavesTheEditor();
+    void aFrameBecomesAnImageCapture();
 
 private:
     // Files m_video with one cut at 1 s by hand; its entry id once written.
@@ -294,15 +311,8 @@ void MainWindowVideoArchiveTest::aRecordingIsFiledAtOnce()
     QSettings().setValue(settingKeys::autoArchiveVideos, automatic);
     auto desktop = installFakeDesktop();
     VideoArchiveFixture setup;
-    QVERIFY(setup.fixture.show());
+    QVERIFY(setup.record(m_video, application));
     VideoEditor& editor = setup.editor();
-    answerPrompts(editor);
-    QSignalSpy opened(&editor, &VideoEditor::videoOpened);
-    setup.window().startSelectedCapture();
-    setup.fixture.passTransition();
-    QVERIFY(setup.fixture.service.answer(recording(m_video, application)));
-    QVERIFY(opened.wait(kMediaWaitMs));
-    settle();
 
     const QList<CaptureArchiveEntry> videos = videoEntries(*setup.archive);
     if (!automatic) {
@@ -402,6 +412,48 @@ void MainWindowVideoArchiveTest::aVideoDeletedInTheWorkspaceLeavesTheEditor()
     QVERIFY(setup.editor().videoPath().isEmpty());
     QVERIFY(!setup.window().isVideoMode());
     QVERIFY(showsWorkspace(setup.window()));
+}
+
+void MainWindowVideoArchiveTest::aFrameBecomesAnImageCapture()
+{
+    // Without an archive a frame has nowhere to go.
+    {
+        WindowFixture plain;
+        auto* action = plain.window->videoEditor()->findChild<QAction*>(QStringLiteral("videoCaptureFrame"));
+        QVERIFY(!action->isVisible());
+        QVERIFY(plain.window->videoEditor()->findChild<QWidget*>(QStringLiteral("videoCaptureFrameButton"))->isHidden());
+    }
+
+    auto desktop = installFakeDesktop();
+    VideoArchiveFixture setup;
+    QVERIFY(setup.fixture.loadImage());
+    const DocumentState image = setup.fixture.document().state();
+    QVERIFY(setup.record(m_video, QStringLiteral("Firefox")));
+    const qsizetype entries = setup.archive->entries().size();
+    auto* action = setup.editor().findChild<QAction*>(QStringLiteral("videoCaptureFrame"));
+    QVERIFY(action->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(action->isEnabled(), kMediaWaitMs);
+
+    action->trigger();
+    QCOMPARE(setup.status(), QStringLiteral("Frame wird als neue Bildaufnahme im Archiv gespeichert …"));
+    settle();
+    QCOMPARE(setup.status(), QStringLiteral("Frame als neue Bildaufnahme im Archiv gespeichert."));
+    const QList<CaptureArchiveEntry> all = setup.archive->entries();
+    QCOMPARE(all.size(), entries + 1);
+    const CaptureArchiveEntry& frame = all.first();
+    QVERIFY(frame.kind == CaptureArchiveEntryKind::Image);
+    QCOMPARE(frame.application, QStringLiteral("Firefox"));
+    QCOMPARE(frame.website, QStringLiteral("example.org"));
+    QVERIFY(setup.fixture.document().state() == image);
+    QVERIFY(setup.window().isVideoMode());
+    QVERIFY(!setup.window().findChild<QWidget*>(QStringLiteral("captureError"))->isVisibleTo(&setup.window()));
+
+    // Over the archive workspace a frame is not filed.
+    QTest::keyClick(&setup.window(), Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(showsWorkspace(setup.window()));
+    Q_EMIT setup.editor().frameCaptured(QImage(8, 8, QImage::Format_ARGB32));
+    settle();
+    QCOMPARE(setup.archive->entries().size(), entries + 1);
 }
 
 ORVANTHELIX_TEST_MAIN(MainWindowVideoArchiveTest)
