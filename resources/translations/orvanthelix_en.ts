@@ -7072,6 +7072,10 @@ MP4: %4 × %5 px</translation>
         <source>Frame wird als neue Bildaufnahme im Archiv gespeichert …</source>
         <translation>Saving the frame as a new image capture in the archive …</translation>
     </message>
+    <message>
+        <source>GIF gespeichert: %1</source>
+        <translation>GIF saved: %1</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::VideoTimeline</name>

@@ -517,18 +517,17 @@ void EditorActions::refresh(const ActionState& s)
         action->setEnabled(shareable);
 
     // On the video page the drawing tools the video canvas takes stay, the
-    // video can be discarded and the image's crop still reset; saving and
-    // sharing a video are not offered here yet, and the arrangement, the
-    // video sections and deleting follow below and in the properties'
-    // refresh. Each state is written once per refresh: every change reaches
-    // the action's buttons.
+    // video can be discarded and exported and the image's crop still reset;
+    // the arrangement, the video sections and deleting follow below and in
+    // the properties' refresh. Each state is written once per refresh: every
+    // change reaches the action's buttons.
     const bool imageEditing = s.hasImage && s.free && !s.videoMode;
     for (QAction* action : std::as_const(imageDependentActions)) {
         bool enabled = imageEditing;
         if (s.videoMode) {
             bool isTool = false;
             action->property("editorTool").toInt(&isTool);
-            if (action == removeCurrentImageAction)
+            if (action == removeCurrentImageAction || action == exportMediaAction)
                 enabled = s.free;
             else if (action == resetCropAction)
                 enabled = s.hasImage && s.free;

@@ -319,6 +319,7 @@ private:
     void addRecentFile(const QString& path) override;
     bool closeVideoEditor() override { return m_video->closeEditor(); }
     void showVideoEditorAgain() override { m_video->showEditorAgain(); }
+    bool exportVideo() override { return m_video->exportVideo(); }
     // The video page as the capture flow sees it (MainWindowVideo.cpp).
     VideoEditor* shownVideoEditor() const override;
     bool openRecordedVideo(const QString& path, const QString& application, const QString& website) override;

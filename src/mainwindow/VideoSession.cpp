@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kUnreadableEditsStatusMs = 15000;
 constexpr int kFrameSavedStatusMs = 8000;
+constexpr int kGifSavedStatusMs = 15000;
 
 } // namespace
 
@@ -66,6 +67,9 @@ void VideoSession::setEditor(VideoEditor* editor)
     connect(editor->statusBar(), &QStatusBar::messageChanged, this, &VideoSession::mirrorEditorStatus);
     // An export chosen in the close question closes the editor once it is
     // written; embedded, that would leave an empty workspace.
+    connect(editor, &VideoEditor::gifExported, this, [this](const QString& path) {
+        m_host.showStatus(tr("GIF gespeichert: %1").arg(path), kGifSavedStatusMs);
+    });
     connect(editor, &VideoEditor::exported, this, [this] {
         // An export files the source with its cuts, never the exported file.
         if (m_autoArchiveVideos)
@@ -137,6 +141,11 @@ QSize VideoSession::canvasSize() const
     if (!hasVideo())
         return {};
     return backgroundGeometry(m_editor->mediaInfo().size, m_editor->timeline().presentation().background).canvasSize;
+}
+
+bool VideoSession::exportVideo()
+{
+    return m_editor && m_editor->exportVideo(true);
 }
 
 void VideoSession::removeCurrentVideo()

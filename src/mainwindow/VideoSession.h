@@ -131,6 +131,9 @@ public:
     // without a video.
     QSize canvasSize() const;
 
+    // The editor's export dialog, GIF offered; true when an export started.
+    bool exportVideo();
+
     // Empties the editor and returns to the image page; nothing while busy.
     // A filed video's entry is deleted with it (after the question, when the
     // setting asks for one); the file of a video that is no entry stays.

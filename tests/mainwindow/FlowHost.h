@@ -71,6 +71,7 @@ public:
     int zoomReapplied = 0;
     int imagePageRequests = 0;
     QStringList openedVideos;
+    int videoExports = 0;
     int videoEditorCloses = 0;
     bool videoEditorRefuses = false;
     int videoEditorShownAgain = 0;
@@ -127,6 +128,11 @@ public:
     void clearStatus(const QString& message) override { clearedStatuses.append(message); }
     void addRecentFile(const QString& path) override { recentFiles.append(path); }
     void openVideo(const QString& path) override { openedVideos.append(path); }
+    bool exportVideo() override
+    {
+        ++videoExports;
+        return true;
+    }
     bool closeVideoEditor() override
     {
         ++videoEditorCloses;

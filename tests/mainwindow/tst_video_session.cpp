@@ -215,10 +215,17 @@ void VideoSessionTest::mirrorsTheEditorsStatusBar()
     Q_EMIT editor.errorNoticeCleared(QStringLiteral("Fehler"));
     QCOMPARE(host.clearedStatuses.last(), QStringLiteral("Fehler"));
 
+    // A GIF's path stays longer than the editor's own message.
+    Q_EMIT editor.gifExported(QStringLiteral("/tmp/out.gif"));
+    QCOMPARE(host.lastStatus(), QStringLiteral("GIF gespeichert: /tmp/out.gif"));
+    QCOMPARE(host.statusTimeouts.last(), 15000);
+
     // Once detached, nothing of the editor reaches the window.
+    const QStringList shown = host.statuses;
     session.detach();
     editor.statusBar()->showMessage(QStringLiteral("später"));
-    QCOMPARE(host.lastStatus(), saved);
+    Q_EMIT editor.gifExported(QStringLiteral("/tmp/later.gif"));
+    QCOMPARE(host.statuses, shown);
 }
 
 void VideoSessionTest::removingEmptiesTheEditorAndLeavesTheFile()
