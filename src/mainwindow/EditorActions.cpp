@@ -511,7 +511,8 @@ void EditorActions::refresh(const ActionState& s)
 {
     // Share: a video is shared from the video page, an image from the canvas;
     // one share dialog at a time.
-    const bool shareable = s.free && !s.archiveViewActive && !s.shareDialogOpen && !s.videoMode && s.hasImage;
+    const bool shareable =
+        s.free && !s.archiveViewActive && !s.shareDialogOpen && (s.videoMode ? s.videoEditable : s.hasImage);
     shareAction->setEnabled(shareable);
     for (QAction* action : shareAction->menu()->actions())
         action->setEnabled(shareable);

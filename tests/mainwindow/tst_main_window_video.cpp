@@ -386,12 +386,14 @@ void MainWindowVideoTest::refreshInBothModes()
         QVERIFY(openOnPage(window));
 
     QCOMPARE(named(window, "exportMediaAction")->text(), exportText);
-    for (const char* name : {"saveProjectAction", "saveProjectAsAction", "copyImageAction", "recognizeTextAction",
-             "pinImageAction", "shareAction"})
+    for (const char* name :
+        {"saveProjectAction", "saveProjectAsAction", "copyImageAction", "recognizeTextAction", "pinImageAction"})
         QVERIFY2(named(window, name)->isEnabled() != video, name);
-    // Saving works on both pages (a video is exported), and so do the tools
-    // and inserting.
+    // Saving and sharing work on both pages (a video is exported, or shared
+    // as its edit), and so do the tools and inserting.
     QVERIFY(named(window, "exportMediaAction")->isEnabled());
+    QVERIFY(named(window, "shareAction")->isEnabled());
+    QVERIFY(named(window, "emailShareAction")->isEnabled());
     QVERIFY(fixture.toolAction(EditorView::Rectangle)->isEnabled());
     QVERIFY(named(window, "insertImageAction")->isEnabled());
     QAction* remove = named(window, "removeCurrentImageAction");
