@@ -41,6 +41,7 @@ private Q_SLOTS:
     void archiveAnswersShowForTheirTime();
     void framesIgnored_data();
     void framesIgnored();
+    void aFiledVideoWaitsAndRefusesForTheirTime();
 
 private:
     QTemporaryDir m_folder;
@@ -390,6 +391,39 @@ void VideoSessionTest::framesIgnored()
     settle();
     QCOMPARE(setup.host.statuses, before);
     QVERIFY(setup.archive.entries().isEmpty());
+}
+
+void VideoSessionTest::aFiledVideoWaitsAndRefusesForTheirTime()
+{
+    ArchivedSession setup;
+    QSignalSpy opened(&setup.editor, &VideoEditor::videoOpened);
+    setup.session.openVideo(m_video);
+    QVERIFY(opened.wait(20000));
+    setup.session.saveVideoToArchive();
+    settle();
+    const QString id = setup.session.archiveEntryId();
+    QVERIFY(!id.isEmpty());
+    QCOMPARE(setup.session.archivedRevision(), setup.session.videoRevision());
+
+    // Deleting while the entry's next revision waits is put off.
+    QVERIFY(setup.editor.timeline().splitAt(1000));
+    QVERIFY(setup.archive.isBusy());
+    setup.session.removeCurrentVideo();
+    QCOMPARE(setup.host.lastStatus(), QStringLiteral("Diese Aufnahme wird noch gespeichert. Bitte kurz warten."));
+    QCOMPARE(setup.host.statusTimeouts.last(), 6000);
+    settle();
+    QVERIFY(setup.session.hasVideo());
+
+    // Stored edits that cannot be read safely are explained for longer.
+    const QString project = setup.archive.videoProjectPath(id);
+    const QString moved = setup.folder.filePath(QStringLiteral("elsewhere.json"));
+    QVERIFY(QFile::rename(project, moved));
+    QVERIFY(QFile::link(moved, project));
+    setup.session.openVideo(setup.archive.mediaPath(id));
+    QVERIFY(opened.wait(20000));
+    QCOMPARE(setup.host.lastStatus(), QStringLiteral("Die Videobearbeitung konnte nicht sicher gelesen werden."));
+    QCOMPARE(setup.host.statusTimeouts.last(), 15000);
+    QVERIFY(setup.session.archiveEntryId().isEmpty());
 }
 
 ORVANTHELIX_TEST_MAIN(VideoSessionTest)
