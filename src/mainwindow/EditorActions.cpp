@@ -577,7 +577,7 @@ void EditorActions::refresh(const ActionState& s)
     undoAction->setEnabled(s.free && s.canUndo);
     redoAction->setEnabled(s.free && s.canRedo);
 
-    // A video's tags follow its own entry, which videos do not have yet.
+    // On the video page the tags are the video entry's own.
     editCaptureTagsAction->setVisible(!s.archiveViewActive);
     editCaptureTagsAction->setEnabled(
         (s.videoMode ? s.videoInArchive : s.imageInArchive) && s.free && !s.archiveBusy);
