@@ -24,8 +24,11 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QUndoStack>
+
+#include <algorithm>
 
 using namespace orvanthelix;
 using namespace orvanthelix::test;
@@ -434,10 +437,15 @@ void MainWindowVideoArchiveTest::aFrameBecomesAnImageCapture()
     QVERIFY(action->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(action->isEnabled(), kMediaWaitMs);
 
+    // A new thumbnail of the video may hand over a revision meanwhile, whose
+    // answer then follows the frame's.
+    QSignalSpy shown(setup.window().statusBar(), &QStatusBar::messageChanged);
     action->trigger();
     QCOMPARE(setup.status(), QStringLiteral("Frame wird als neue Bildaufnahme im Archiv gespeichert …"));
     settle();
-    QCOMPARE(setup.status(), QStringLiteral("Frame als neue Bildaufnahme im Archiv gespeichert."));
+    QVERIFY(std::any_of(shown.cbegin(), shown.cend(), [](const QList<QVariant>& message) {
+        return message.first().toString() == QStringLiteral("Frame als neue Bildaufnahme im Archiv gespeichert.");
+    }));
     const QList<CaptureArchiveEntry> all = setup.archive->entries();
     QCOMPARE(all.size(), entries + 1);
     const CaptureArchiveEntry& frame = all.first();
