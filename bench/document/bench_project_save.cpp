@@ -1,0 +1,90 @@
+#include "support/BenchmarkRatios.h"
+
+#include "DocumentFixtures.h"
+#include "ImageFixtures.h"
+
+#include "document/PngCodec.h"
+#include "document/ProjectWriter.h"
+
+#include <QTemporaryDir>
+
+// Saving the project of an opaque 4K screenshot against encoding that
+// screenshot alone. The project stores the picture as 8-bit RGBA, so two
+// baselines: the screenshot as captured (RGB32, which Qt writes as a
+// 3-channel PNG) and the same RGBA picture the project stores (4 channels,
+// the same PNG bytes as the project's member).
+
+using namespace orvanthelix;
+
+namespace {
+
+const DocumentState& captureDocument()
+{
+    static const DocumentState state = test::documentOf(test::sampleCapture(QSize(3840, 2160)));
+    return state;
+}
+
+void BM_saveProject(benchmark::State& run)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("capture.orvanthelix"));
+    for (auto _ : run) {
+        if (!writeProject(path, captureDocument()))
+            run.SkipWithError("save failed");
+    }
+}
+
+void BM_encodeProject(benchmark::State& run)
+{
+    for (auto _ : run) {
+        const QByteArray bytes = encodeProject(captureDocument());
+        if (bytes.isEmpty())
+            run.SkipWithError("encode failed");
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+}
+
+void encodeEach(benchmark::State& run, const QImage& image)
+{
+    for (auto _ : run) {
+        const QByteArray png = test::encodedImage(image);
+        if (png.isEmpty())
+            run.SkipWithError("encode failed");
+        benchmark::DoNotOptimize(png.constData());
+    }
+}
+
+// The screenshot as captured, written by Qt's PNG writer.
+void BM_bareEncodeRgb32(benchmark::State& run)
+{
+    encodeEach(run, captureDocument().baseImage);
+}
+
+// The RGBA picture the project stores, converted beforehand.
+void BM_bareEncodeRgba(benchmark::State& run)
+{
+    encodeEach(run, plainRgbaCopy(captureDocument().baseImage));
+}
+
+BENCHMARK(BM_saveProject)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_encodeProject)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_bareEncodeRgb32)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_bareEncodeRgba)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return orvanthelix::bench::runWithRatios(argc, argv, {
+        {"project save 4K capture / bare encode as captured (goal <= 1.10)",
+            "BM_saveProject/real_time", "BM_bareEncodeRgb32/real_time"},
+        {"project save 4K capture / bare encode of its RGBA copy",
+            "BM_saveProject/real_time", "BM_bareEncodeRgba/real_time"},
+        {"project bytes in memory / bare encode as captured",
+            "BM_encodeProject/real_time", "BM_bareEncodeRgb32/real_time"},
+        {"project bytes in memory / bare encode of its RGBA copy",
+            "BM_encodeProject/real_time", "BM_bareEncodeRgba/real_time"},
+        {"bare encode of the RGBA copy / bare encode as captured",
+            "BM_bareEncodeRgba/real_time", "BM_bareEncodeRgb32/real_time"},
+    });
+}
