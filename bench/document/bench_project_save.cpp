@@ -2,6 +2,7 @@
 
 #include "DocumentFixtures.h"
 #include "ImageFixtures.h"
+#include "ProjectFixtures.h"
 
 #include "document/PngCodec.h"
 #include "document/ProjectWriter.h"
@@ -28,20 +29,27 @@ void BM_saveProject(benchmark::State& run)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("capture.orvanthelix"));
+    const DocumentState& document = captureDocument(); // drawn before the timing
     for (auto _ : run) {
-        if (!writeProject(path, captureDocument()))
+        if (!writeProject(path, document))
             run.SkipWithError("save failed");
     }
 }
 
 void BM_encodeProject(benchmark::State& run)
 {
+    const DocumentState& document = captureDocument();
+    QByteArray bytes;
     for (auto _ : run) {
-        const QByteArray bytes = encodeProject(captureDocument());
+        bytes = encodeProject(document);
         if (bytes.isEmpty())
             run.SkipWithError("encode failed");
         benchmark::DoNotOptimize(bytes.constData());
     }
+    // The stored picture is the RGBA baseline's PNG, byte for byte.
+    if (test::zipMember(bytes, QStringLiteral("raster/original.png"))
+        != test::encodedImage(plainRgbaCopy(document.baseImage)))
+        run.SkipWithError("the stored picture differs from Qt's PNG of its RGBA copy");
 }
 
 void encodeEach(benchmark::State& run, const QImage& image)
