@@ -13,7 +13,8 @@
 // screenshot alone. The project stores the picture as 8-bit RGBA, so two
 // baselines: the screenshot as captured (RGB32, which Qt writes as a
 // 3-channel PNG) and the same RGBA picture the project stores (4 channels,
-// the same PNG bytes as the project's member).
+// the same PNG bytes as the project's member). The CPU column is the whole
+// process's, helpers included.
 
 using namespace orvanthelix;
 
@@ -74,10 +75,10 @@ void BM_bareEncodeRgba(benchmark::State& run)
     encodeEach(run, plainRgbaCopy(captureDocument().baseImage));
 }
 
-BENCHMARK(BM_saveProject)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_encodeProject)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_bareEncodeRgb32)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_bareEncodeRgba)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_saveProject)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_encodeProject)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_bareEncodeRgb32)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_bareEncodeRgba)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 
@@ -85,14 +86,14 @@ int main(int argc, char** argv)
 {
     return orvanthelix::bench::runWithRatios(argc, argv, {
         {"project save 4K capture / bare encode as captured (goal <= 1.10)",
-            "BM_saveProject/real_time", "BM_bareEncodeRgb32/real_time"},
+            "BM_saveProject/process_time/real_time", "BM_bareEncodeRgb32/process_time/real_time"},
         {"project save 4K capture / bare encode of its RGBA copy",
-            "BM_saveProject/real_time", "BM_bareEncodeRgba/real_time"},
+            "BM_saveProject/process_time/real_time", "BM_bareEncodeRgba/process_time/real_time"},
         {"project bytes in memory / bare encode as captured",
-            "BM_encodeProject/real_time", "BM_bareEncodeRgb32/real_time"},
+            "BM_encodeProject/process_time/real_time", "BM_bareEncodeRgb32/process_time/real_time"},
         {"project bytes in memory / bare encode of its RGBA copy",
-            "BM_encodeProject/real_time", "BM_bareEncodeRgba/real_time"},
+            "BM_encodeProject/process_time/real_time", "BM_bareEncodeRgba/process_time/real_time"},
         {"bare encode of the RGBA copy / bare encode as captured",
-            "BM_bareEncodeRgba/real_time", "BM_bareEncodeRgb32/real_time"},
+            "BM_bareEncodeRgba/process_time/real_time", "BM_bareEncodeRgb32/process_time/real_time"},
     });
 }

@@ -57,25 +57,12 @@ inline int paethPredictor(int left, int up, int upLeft)
 
 enum Filter { FilterNone, FilterSub, FilterUp, FilterAverage, FilterPaeth };
 
-inline int filtered(int filter, int value, int left, int up, int upLeft)
-{
-    switch (filter) {
-    case FilterSub:
-        return value - left;
-    case FilterUp:
-        return value - up;
-    case FilterAverage:
-        return value - (left + up) / 2;
-    case FilterPaeth:
-        return value - paethPredictor(left, up, upLeft);
-    default:
-        return value;
-    }
-}
+// A row's sums stay below 2^32 while a row has fewer bytes than this.
+constexpr qsizetype kMaxRowBytes = qsizetype(1) << 24;
 
 // The five sums of one byte's distances, for the byte, its left, upper and
 // upper-left neighbours.
-inline void addDistances(size_t* sums, int value, int left, int up, int upLeft)
+inline void addDistances(quint32* sums, int value, int left, int up, int upLeft)
 {
     sums[FilterNone] += distance(value);
     sums[FilterSub] += distance(value - left);
@@ -84,13 +71,23 @@ inline void addDistances(size_t* sums, int value, int left, int up, int upLeft)
     sums[FilterPaeth] += distance(value - paethPredictor(left, up, upLeft));
 }
 
+// out[i] = row[i] minus the prediction from its left, upper and upper-left
+// neighbours; the first pixel's left neighbours count as 0.
+template<typename Predict>
+void writeFiltered(const uchar* row, const uchar* previous, qsizetype rowBytes, uchar* out, Predict predict)
+{
+    for (qsizetype i = 0; i < kPixelBytes; ++i)
+        out[i] = uchar(row[i] - predict(0, previous[i], 0));
+    for (qsizetype i = kPixelBytes; i < rowBytes; ++i)
+        out[i] = uchar(row[i] - predict(row[i - kPixelBytes], previous[i], previous[i - kPixelBytes]));
+}
+
 // Writes the filter byte and the filtered row to out. libpng stops summing a
 // filter once it exceeds the best so far, which picks the same filter as the
-// full sums: the smallest, the earlier one on a tie. The first pixel has no
-// left neighbours (they count as 0).
+// full sums: the smallest, the earlier one on a tie.
 void filterRow(const uchar* row, const uchar* previous, qsizetype rowBytes, uchar* out)
 {
-    size_t sums[5] = {};
+    quint32 sums[5] = {};
     for (qsizetype i = 0; i < kPixelBytes; ++i)
         addDistances(sums, row[i], 0, previous[i], 0);
     for (qsizetype i = kPixelBytes; i < rowBytes; ++i)
@@ -101,10 +98,23 @@ void filterRow(const uchar* row, const uchar* previous, qsizetype rowBytes, ucha
             best = filter;
     }
     out[0] = uchar(best);
-    for (qsizetype i = 0; i < kPixelBytes; ++i)
-        out[1 + i] = uchar(filtered(best, row[i], 0, previous[i], 0));
-    for (qsizetype i = kPixelBytes; i < rowBytes; ++i)
-        out[1 + i] = uchar(filtered(best, row[i], row[i - kPixelBytes], previous[i], previous[i - kPixelBytes]));
+    switch (best) {
+    case FilterSub:
+        writeFiltered(row, previous, rowBytes, out + 1, [](int left, int, int) { return left; });
+        break;
+    case FilterUp:
+        writeFiltered(row, previous, rowBytes, out + 1, [](int, int up, int) { return up; });
+        break;
+    case FilterAverage:
+        writeFiltered(row, previous, rowBytes, out + 1, [](int left, int up, int) { return (left + up) / 2; });
+        break;
+    case FilterPaeth:
+        writeFiltered(row, previous, rowBytes, out + 1,
+            [](int left, int up, int upLeft) { return paethPredictor(left, up, upLeft); });
+        break;
+    default:
+        std::memcpy(out + 1, row, size_t(rowBytes));
+    }
 }
 
 // The bands of filtered rows, made by the calling thread and by helpers on
@@ -352,7 +362,8 @@ DigestedPng encodePlainRgbaPng(const QImage& image, qint64 byteLimit)
     if (image.isNull() || byteLimit <= 0)
         return {};
     const qint64 filteredBytes = (qint64(image.width()) * kPixelBytes + 1) * image.height();
-    if (image.width() < 2 || image.height() < 2 || filteredBytes <= kNarrowWindowBytes) {
+    if (image.width() < 2 || image.height() < 2 || filteredBytes <= kNarrowWindowBytes
+        || qint64(image.width()) * kPixelBytes >= kMaxRowBytes) {
         const QByteArray png = encodePng(plainRgbaCopy(image), byteLimit);
         if (png.isEmpty())
             return {};
@@ -364,7 +375,12 @@ DigestedPng encodePlainRgbaPng(const QImage& image, qint64 byteLimit)
     PngOutput output(byteLimit);
     IdatWriter idat(output);
     const auto bands = std::make_shared<FilteredBands>(image, maxParallelParts - 1);
-    bool written = writeHeader(output, image.size()) && compressBands(bands, idat);
+    bool written = false;
+    try {
+        written = writeHeader(output, image.size()) && compressBands(bands, idat);
+    } catch (const std::bad_alloc&) {
+        // The output could not grow: as much a failure as one past the limit.
+    }
     {
         // The helpers read the picture: none may outlive this call.
         std::unique_lock<std::mutex> lock(bands->mutex);
@@ -372,8 +388,12 @@ DigestedPng encodePlainRgbaPng(const QImage& image, qint64 byteLimit)
         bands->changed.wait(lock, [&] { return bands->helpers == 0; });
     }
     static const uchar noData = 0;
-    written = written && output.chunk("IEND", &noData, 0);
-    return written ? output.result() : DigestedPng();
+    try {
+        if (written && output.chunk("IEND", &noData, 0))
+            return output.result();
+    } catch (const std::bad_alloc&) {
+    }
+    return {};
 }
 
 } // namespace orvanthelix
