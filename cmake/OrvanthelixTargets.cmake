@@ -2,6 +2,10 @@
 
 # With clang: coverage for libFuzzer in every target (the fuzz targets in tests/fuzz).
 option(ORVANTHELIX_FUZZ "Instrument for libFuzzer and build the fuzz targets (clang only)" OFF)
+# The test build links the project's libraries as shared objects: as static
+# archives every one of the several hundred test executables would carry its
+# own sanitised copy of each library it uses, tens of gigabytes in all.
+option(ORVANTHELIX_SHARED_LIBRARIES "Build the libraries of src/ as shared libraries" OFF)
 
 function(orv_apply_flags target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
@@ -20,12 +24,17 @@ function(orv_apply_flags target)
 endfunction()
 
 # orv_add_library(<area> SOURCES ... [DEPENDS ...])
-# A static library "orvanthelix-<area>"; headers are included by path from src/.
+# A library "orvanthelix-<area>", static unless ORVANTHELIX_SHARED_LIBRARIES;
+# headers are included by path from src/.
 # The libraries of src/ keep to the rows of cmake/LibraryGraph.cmake.
 function(orv_add_library area)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
     set(target orvanthelix-${area})
-    add_library(${target} STATIC ${ARG_SOURCES})
+    if(ORVANTHELIX_SHARED_LIBRARIES)
+        add_library(${target} SHARED ${ARG_SOURCES})
+    else()
+        add_library(${target} STATIC ${ARG_SOURCES})
+    endif()
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
     orv_apply_flags(${target})

@@ -11,6 +11,7 @@ build="${ORVANTHELIX_TEST_BUILD_DIR:-$here/build/test}"
 cmake -S "$here" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug \
     -DORVANTHELIX_SANITIZE=ON \
+    -DORVANTHELIX_SHARED_LIBRARIES=ON \
     -DORVANTHELIX_WERROR=ON >/dev/null
 cmake --build "$build"
 
