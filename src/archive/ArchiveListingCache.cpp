@@ -27,13 +27,6 @@ ArchiveListingCache::Listing::Listing(ArchiveListingCache& cache, std::optional<
     }
     m_settledBefore = *now - SettleNs;
     ++m_cache.m_listing;
-    const QLocale locale;
-    const QTimeZone zone = QTimeZone::systemTimeZone();
-    if (locale != m_cache.m_locale || zone != m_cache.m_zone) {
-        m_cache.m_entries.clear();
-        m_cache.m_locale = locale;
-        m_cache.m_zone = zone;
-    }
 }
 
 ArchiveListingCache::Listing::~Listing()

@@ -4,9 +4,7 @@
 #include "archive/CaptureArchiveEntry.h"
 
 #include <QByteArrayView>
-#include <QLocale>
 #include <QMutex>
-#include <QTimeZone>
 
 #include <optional>
 #include <string>
@@ -18,13 +16,11 @@ namespace orvanthelix {
 // The image entries of one archive's latest listing, each with the versions
 // of the files it was made from, so that the next listing makes anew only
 // the entries whose project file, thumbnail or sidecar changed on disk: the
-// sidecars would otherwise be opened, read and parsed on every listing, and
-// every date label formatted. A listing under another locale or time zone
-// makes every entry anew. File times tick coarsely, so a file changed in
-// place within the tick of the version a listing saw would keep that
-// version: an entry is kept only when all its files had settled, unchanged
-// for a second, when the listing began. Safe on any thread; listings run one
-// at a time.
+// sidecars would otherwise be opened, read and parsed on every listing. File
+// times tick coarsely, so a file changed in place within the tick of the
+// version a listing saw would keep that version: an entry is kept only when
+// all its files had settled, unchanged for a second, when the listing began.
+// Safe on any thread; listings run one at a time.
 class ArchiveListingCache {
 public:
     // The files of an image entry as the listing's scan found them.
@@ -56,9 +52,6 @@ public:
         // Keeps the entry for later listings when its files have settled.
         void keep(QByteArrayView id, const Sources& sources, const CaptureArchiveEntry& entry);
 
-        const QLocale& locale() const { return m_cache.m_locale; }
-        const QTimeZone& zone() const { return m_cache.m_zone; }
-
     private:
         ArchiveListingCache& m_cache;
         QMutexLocker<QMutex> m_lock;
@@ -81,8 +74,6 @@ private:
     QMutex m_mutex;
     std::unordered_map<std::string, Kept, IdHash, std::equal_to<>> m_entries;
     quint64 m_listing = 0;
-    QLocale m_locale;
-    QTimeZone m_zone;
 };
 
 } // namespace orvanthelix

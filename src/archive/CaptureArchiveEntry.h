@@ -16,7 +16,6 @@ enum class CaptureArchiveEntryKind {
 struct CaptureArchiveEntry {
     QString id;
     QDateTime created; // the time in the id, UTC
-    QString label;
     QString filePath;      // project file, or the video's media copy
     QString thumbnailPath; // empty when there is no safe thumbnail
     CaptureArchiveEntryKind kind = CaptureArchiveEntryKind::Image;
@@ -28,6 +27,15 @@ struct CaptureArchiveEntry {
     QString application;
     QString website;
     bool stepCapture = false;
+
+    // The entry's own label (a video's), else the creation time as a local
+    // short date and time, made when first asked for: a listing formats no
+    // dates. Not for a first call on one entry from two threads at once.
+    QString label() const;
+    void setLabel(const QString& label) { m_label = label; }
+
+private:
+    mutable QString m_label;
 };
 
 } // namespace orvanthelix

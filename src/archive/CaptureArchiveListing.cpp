@@ -13,12 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QLocale>
-#include <QTimeZone>
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <vector>
 
@@ -114,57 +110,6 @@ QString idText(const EntryItems& items)
     return QLatin1StringView(items.id).toString();
 }
 
-// The creation times as local short date and time texts, as QLocale writes
-// them. Where the locale's pattern is its date pattern, a space and a time
-// pattern to the minute (as most are), the date text is made once per local
-// day and the time text once per minute of the day: a listing would
-// otherwise spend more on its labels than on its scan. One per thread.
-class DateLabels {
-public:
-    explicit DateLabels(const ArchiveListingCache::Listing& cache)
-        : m_locale(cache.locale())
-        , m_zone(ownZone(cache.zone()))
-    {
-        const QString time = m_locale.timeFormat(QLocale::ShortFormat);
-        const auto shows = [&time](QLatin1Char c) { return time.contains(c, Qt::CaseInsensitive); };
-        m_split = m_locale.dateTimeFormat(QLocale::ShortFormat)
-                == m_locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + time
-            && !shows(QLatin1Char('s')) && !shows(QLatin1Char('z')) && !shows(QLatin1Char('t'))
-            && !time.contains(QLatin1Char('\''));
-    }
-
-    QString operator()(const QDateTime& created)
-    {
-        if (!m_split)
-            return m_locale.toString(created.toTimeZone(m_zone), QLocale::ShortFormat);
-        constexpr qint64 msPerDay = 86'400'000;
-        const qint64 local = created.toMSecsSinceEpoch() + qint64(m_zone.offsetFromUtc(created)) * 1000;
-        const qint64 day = local >= 0 ? local / msPerDay : (local - msPerDay + 1) / msPerDay;
-        const int minute = int((local - day * msPerDay) / 60'000);
-        QString& date = m_dates[day];
-        if (date.isNull())
-            date = m_locale.toString(QDate(1970, 1, 1).addDays(day), QLocale::ShortFormat);
-        QString& time = m_times[std::size_t(minute)];
-        if (time.isNull())
-            time = m_locale.toString(QTime(minute / 60, minute % 60), QLocale::ShortFormat);
-        return date + QLatin1Char(' ') + time;
-    }
-
-private:
-    // A zone of this thread's own: the parts do not share its lookups.
-    static QTimeZone ownZone(const QTimeZone& zone)
-    {
-        const QTimeZone own(zone.id());
-        return own.isValid() ? own : zone;
-    }
-
-    QLocale m_locale;
-    QTimeZone m_zone;
-    bool m_split = false;
-    QHash<qint64, QString> m_dates;
-    std::array<QString, 24 * 60> m_times;
-};
-
 // root + "/" + name.
 class RootPaths {
 public:
@@ -184,8 +129,7 @@ std::optional<FileVersion> versionOf(const FolderItem* item)
 }
 
 // A fresh image entry, nothing when its id holds no valid time.
-std::optional<CaptureArchiveEntry> imageEntry(int rootFolder, const EntryItems& items, const RootPaths& pathOf,
-    DateLabels& labels)
+std::optional<CaptureArchiveEntry> imageEntry(int rootFolder, const EntryItems& items, const RootPaths& pathOf)
 {
     CaptureArchiveEntry entry;
     entry.created = creationTime(items.id);
@@ -193,7 +137,6 @@ std::optional<CaptureArchiveEntry> imageEntry(int rootFolder, const EntryItems& 
         return std::nullopt;
     entry.id = idText(items);
     entry.kind = CaptureArchiveEntryKind::Image;
-    entry.label = labels(entry.created);
     entry.filePath = pathOf(*items.project);
     entry.sizeBytes = items.project->version.size;
     if (const FolderItem* thumbnail = items.thumbnail) {
@@ -207,8 +150,7 @@ std::optional<CaptureArchiveEntry> imageEntry(int rootFolder, const EntryItems& 
 
 // A video entry, nothing when its id holds no valid time or the folder no
 // valid manifest.
-std::optional<CaptureArchiveEntry> videoEntry(
-    const QString& root, int rootFolder, const EntryItems& items, DateLabels& labels)
+std::optional<CaptureArchiveEntry> videoEntry(const QString& root, int rootFolder, const EntryItems& items)
 {
     CaptureArchiveEntry entry;
     entry.created = creationTime(items.id);
@@ -219,9 +161,7 @@ std::optional<CaptureArchiveEntry> videoEntry(
     if (manifest.isEmpty())
         return std::nullopt;
     entry.kind = CaptureArchiveEntryKind::Video;
-    entry.label = manifest.value(QLatin1String("label")).toString();
-    if (entry.label.isEmpty())
-        entry.label = labels(entry.created);
+    entry.setLabel(manifest.value(QLatin1String("label")).toString());
     entry.mediaPath = videoMediaPath(root, entry.id, manifest);
     entry.filePath = entry.mediaPath;
     entry.durationMs = manifest.value(QLatin1String("durationMs")).toInteger();
@@ -268,14 +208,13 @@ QList<CaptureArchiveEntry> CaptureArchive::entries() const
     std::vector<std::optional<CaptureArchiveEntry>> videos(count);
     const int parts = partsFor(qint64(count), 512);
     runInParallel(parts, [&](int part) {
-        DateLabels labels(cache);
         const auto [first, end] = partRange(int(count), part, parts);
         for (std::size_t i = std::size_t(first); i < std::size_t(end); ++i) {
             const EntryItems& group = groups.at(qsizetype(i));
             if (hasProject(group) && !kept[i])
-                images[i] = imageEntry(rootFolder.get(), group, pathOf, labels);
+                images[i] = imageEntry(rootFolder.get(), group, pathOf);
             if (group.videoFolder)
-                videos[i] = videoEntry(m_root, rootFolder.get(), group, labels);
+                videos[i] = videoEntry(m_root, rootFolder.get(), group);
         }
     });
 

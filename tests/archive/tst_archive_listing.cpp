@@ -97,7 +97,7 @@ private Q_SLOTS:
         const CaptureArchiveEntry& image = entries[2];
         QCOMPARE(image.kind, CaptureArchiveEntryKind::Image);
         QCOMPARE(image.created, at(1));
-        QCOMPARE(image.label, QLocale().toString(at(1).toLocalTime(), QLocale::ShortFormat));
+        QCOMPARE(image.label(), QLocale().toString(at(1).toLocalTime(), QLocale::ShortFormat));
         QCOMPARE(image.filePath, project(oldImage));
         QCOMPARE(image.thumbnailPath, archiveFilePath(m_root, oldImage, ".png"));
         QVERIFY(image.mediaPath.isEmpty() && image.projectPath.isEmpty());
@@ -108,7 +108,7 @@ private Q_SLOTS:
         const CaptureArchiveEntry& clip = entries[1];
         const QString folder = archiveFilePath(m_root, video, ".video");
         QCOMPARE(clip.kind, CaptureArchiveEntryKind::Video);
-        QCOMPARE(clip.label, "Aufnahme");
+        QCOMPARE(clip.label(), "Aufnahme");
         QCOMPARE(clip.durationMs, 2000);
         QCOMPARE(clip.filePath, folder + "/media.mp4");
         QCOMPARE(clip.mediaPath, clip.filePath);
@@ -209,7 +209,7 @@ private Q_SLOTS:
                     want.thumbnailSize >= 0 ? archiveFilePath(m_root, want.id, ".png") : QString());
                 QCOMPARE(entries[i].sizeBytes, want.size());
                 QCOMPARE(entries[i].tags, want.tags);
-                QCOMPARE(entries[i].label, QLocale().toString(entries[i].created.toLocalTime(), QLocale::ShortFormat));
+                QCOMPARE(entries[i].label(), QLocale().toString(entries[i].created.toLocalTime(), QLocale::ShortFormat));
             }
         };
         check();
@@ -281,7 +281,7 @@ private Q_SLOTS:
         const QList<CaptureArchiveEntry> entries = CaptureArchive(m_root).entries();
         QCOMPARE(entries.size(), times.size());
         for (const CaptureArchiveEntry& entry : entries)
-            QCOMPARE(entry.label, QLocale().toString(entry.created.toTimeZone(QTimeZone(zone)), QLocale::ShortFormat));
+            QCOMPARE(entry.label(), QLocale().toString(entry.created.toTimeZone(QTimeZone(zone)), QLocale::ShortFormat));
     }
 
     // The cache keeps an entry only while its files are unchanged and had
