@@ -3,9 +3,13 @@
 #include "archive/ArchiveFolderScan.h"
 #include "archive/CaptureArchiveEntry.h"
 
+#include "foundation/ParallelWork.h"
+
 #include <QByteArrayView>
 #include <QMutex>
 
+#include <array>
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +40,11 @@ public:
     // How long a file must be unchanged before an entry made from it is kept.
     static constexpr qint64 SettleNs = 1'000'000'000;
 
+    // The entries are held in shards by id, so that a listing's parallel
+    // parts, each owning whole shards, find and keep them without a lock.
+    static constexpr int Shards = maxParallelParts;
+    static int shardOf(QByteArrayView id);
+
     // One listing's use of the cache, which it holds until it ends; then
     // every entry it neither found nor kept is forgotten.
     class Listing {
@@ -50,13 +59,14 @@ public:
         // The entry made from exactly these sources, or null.
         const CaptureArchiveEntry* find(QByteArrayView id, const Sources& sources);
         // Keeps the entry for later listings when its files have settled.
+        // Both are safe at once on threads that use ids of different shards.
         void keep(QByteArrayView id, const Sources& sources, const CaptureArchiveEntry& entry);
 
     private:
         ArchiveListingCache& m_cache;
         QMutexLocker<QMutex> m_lock;
         qint64 m_settledBefore = 0;
-        qsizetype m_used = 0;
+        std::atomic<qsizetype> m_used = 0;
     };
 
 private:
@@ -72,7 +82,8 @@ private:
     };
 
     QMutex m_mutex;
-    std::unordered_map<std::string, Kept, IdHash, std::equal_to<>> m_entries;
+    using Shard = std::unordered_map<std::string, Kept, IdHash, std::equal_to<>>;
+    std::array<Shard, Shards> m_shards;
     quint64 m_listing = 0;
 };
 
