@@ -284,6 +284,37 @@ private Q_SLOTS:
             QCOMPARE(entry.label(), QLocale().toString(entry.created.toTimeZone(QTimeZone(zone)), QLocale::ShortFormat));
     }
 
+    // A label is made when first asked for, in the locale of that moment,
+    // also after another locale was used on the same thread.
+    void labelsFollowTheLocaleAskedIn_data()
+    {
+        QTest::addColumn<QString>("locale");
+        // German, English and Persian labels are made of a date and a time
+        // text; the Bulgarian pattern quotes text and is formatted whole.
+        int row = 0;
+        for (const char* name : {"de_DE", "en_US", "fa_IR", "bg_BG", "de_DE"})
+            QTest::addRow("%d %s", ++row, name) << QString::fromLatin1(name);
+    }
+
+    void labelsFollowTheLocaleAskedIn()
+    {
+        QFETCH(QString, locale);
+        const QLocale previous;
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+        for (const QDateTime& time : {at(1, 0), at(1, 23, 500), at(2, 13), at(29, 9)})
+            makeImage(m_root, entryIdAt(time));
+        const QList<CaptureArchiveEntry> entries = CaptureArchive(m_root).entries();
+        QCOMPARE(entries.size(), 4);
+        QLocale::setDefault(QLocale(locale));
+        for (const CaptureArchiveEntry& entry : entries) {
+            const QString expected = QLocale().toString(entry.created.toLocalTime(), QLocale::ShortFormat);
+            QCOMPARE(entry.label(), expected);
+            QLocale::setDefault(previous);
+            QCOMPARE(entry.label(), expected); // made once
+            QLocale::setDefault(QLocale(locale));
+        }
+    }
+
     // The cache keeps an entry only while its files are unchanged and had
     // settled when the listing began, and only for the listings that ask.
     void listingCacheKeepsSettledUnchangedEntries()
