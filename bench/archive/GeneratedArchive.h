@@ -15,6 +15,10 @@
 #include <QTimeZone>
 #include <QUuid>
 
+#include <map>
+#include <memory>
+#include <utility>
+
 namespace orvanthelix::bench {
 
 inline bool writeBytes(const QString& path, const QByteArray& bytes)
@@ -23,8 +27,8 @@ inline bool writeBytes(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// An archive folder with the given numbers of image and video entries, made
-// once per shape: every image has a thumbnail, every second entry a sidecar.
+// An archive folder with the given numbers of image and video entries: every
+// image has a thumbnail, every second entry a sidecar.
 class GeneratedArchive {
 public:
     GeneratedArchive(int images, int videos)
@@ -61,5 +65,16 @@ private:
     QTemporaryDir m_dir;
     QString m_root;
 };
+
+// The archive of that shape, made the first time a benchmark program asks
+// for it and kept until the program ends.
+inline const GeneratedArchive& generatedArchiveOnce(int images, int videos)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<GeneratedArchive>> archives;
+    auto& slot = archives[{images, videos}];
+    if (!slot)
+        slot = std::make_unique<GeneratedArchive>(images, videos);
+    return *slot;
+}
 
 } // namespace orvanthelix::bench

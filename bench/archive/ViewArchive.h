@@ -17,8 +17,7 @@ inline constexpr int kViewArchiveEntries = kViewArchiveImages + kViewArchiveVide
 // Made once per benchmark program.
 inline const GeneratedArchive& viewArchive()
 {
-    static const GeneratedArchive archive(kViewArchiveImages, kViewArchiveVideos);
-    return archive;
+    return generatedArchiveOnce(kViewArchiveImages, kViewArchiveVideos);
 }
 
 // The baseline: the listing alone, which every reload of a view makes once.

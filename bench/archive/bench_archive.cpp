@@ -19,26 +19,17 @@
 #include <sys/stat.h>
 
 using namespace orvanthelix;
-using bench::GeneratedArchive;
+using bench::generatedArchiveOnce;
 
 namespace {
 
 constexpr int Captures = 100;
 
-const GeneratedArchive& generated(int images, int videos)
-{
-    static std::map<std::pair<int, int>, std::unique_ptr<GeneratedArchive>> archives;
-    auto& slot = archives[{images, videos}];
-    if (!slot)
-        slot = std::make_unique<GeneratedArchive>(images, videos);
-    return *slot;
-}
-
 void BM_entries(benchmark::State& state)
 {
     const int images = int(state.range(0));
     const int videos = int(state.range(1));
-    CaptureArchive archive(generated(images, videos).root());
+    CaptureArchive archive(generatedArchiveOnce(images, videos).root());
     for (auto _ : state) {
         const QList<CaptureArchiveEntry> entries = archive.entries();
         if (entries.size() != images + videos)
@@ -55,7 +46,7 @@ void BM_firstEntries(benchmark::State& state)
 {
     const int images = int(state.range(0));
     const int videos = int(state.range(1));
-    const QString root = generated(images, videos).root();
+    const QString root = generatedArchiveOnce(images, videos).root();
     for (auto _ : state) {
         state.PauseTiming();
         auto archive = std::make_unique<CaptureArchive>(root);
@@ -76,7 +67,7 @@ BENCHMARK(BM_firstEntries)->ArgNames({"images", "videos"})->Args({10000, 0})->Ar
 // parts: the floor of a listing.
 void BM_scan(benchmark::State& state)
 {
-    const QString root = generated(int(state.range(0)), int(state.range(1))).root();
+    const QString root = generatedArchiveOnce(int(state.range(0)), int(state.range(1))).root();
     for (auto _ : state) {
         const QList<FolderItem> items = scanFolder(root);
         if (items.isEmpty())
@@ -90,7 +81,7 @@ BENCHMARK(BM_scan)->ArgNames({"images", "videos"})->Args({10000, 0})->Unit(bench
 // sidecar, size or thumbnail.
 void BM_open(benchmark::State& state)
 {
-    const QString root = generated(int(state.range(0)), int(state.range(1))).root();
+    const QString root = generatedArchiveOnce(int(state.range(0)), int(state.range(1))).root();
     for (auto _ : state) {
         const CaptureArchive archive(root);
         benchmark::DoNotOptimize(archive.isBusy());
@@ -103,7 +94,7 @@ BENCHMARK(BM_open)->ArgNames({"images", "videos"})->Args({9000, 1000})->Unit(ben
 // root, summing the sizes.
 void BM_readdirStatx(benchmark::State& state)
 {
-    const QByteArray root = QFile::encodeName(generated(int(state.range(0)), int(state.range(1))).root());
+    const QByteArray root = QFile::encodeName(generatedArchiveOnce(int(state.range(0)), int(state.range(1))).root());
     for (auto _ : state) {
         qint64 total = 0;
         DIR* directory = opendir(root.constData());

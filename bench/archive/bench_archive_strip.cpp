@@ -1,14 +1,13 @@
 #include "support/BenchmarkRatios.h"
+#include "support/WidgetBenchmarks.h"
 
 #include "archive/ViewArchive.h"
 
 #include "app/SettingsKeys.h"
 #include "archive/views/CaptureArchiveStrip.h"
 
-#include <QApplication>
 #include <QListWidget>
 #include <QSettings>
-#include <QTemporaryDir>
 
 using namespace orvanthelix;
 
@@ -43,16 +42,11 @@ BENCHMARK(BM_stripReload)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    bench::defaultToOffscreenPlatform();
-    QApplication app(argc, argv);
-    // Settings in a folder of the run's own, not the user's.
-    QTemporaryDir settings;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    QSettings().setValue(settingKeys::archiveStripLimit, kLimit);
-    bench::viewArchive();
-    bench::runBenchmarksWithRatios(argc, argv,
+    return bench::runWidgetBenchmarks(argc, argv,
         {{"strip reload at limit 200 / the listing alone (10,000 entries)", "BM_stripReload/real_time",
-            "BM_archiveEntries/real_time"}});
-    return 0;
+            "BM_archiveEntries/real_time"}},
+        [] {
+            QSettings().setValue(settingKeys::archiveStripLimit, kLimit);
+            bench::viewArchive();
+        });
 }

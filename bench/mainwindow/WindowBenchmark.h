@@ -1,10 +1,11 @@
 #pragma once
 
 // What the editor window's benchmarks share: a capture service that starts
-// nothing, a report of refused documents, the canvas's own re-render as the
-// baseline, and a main with private settings.
+// nothing, a window over it, a report of refused documents, the canvas's own
+// re-render as the baseline, and a main with private settings.
 
 #include "support/BenchmarkRatios.h"
+#include "support/WidgetBenchmarks.h"
 
 #include "editor/MixedObjects.h"
 
@@ -13,12 +14,11 @@
 #include "editor/EditorView.h"
 #include "mainwindow/MainWindow.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace orvanthelix::bench {
@@ -33,6 +33,19 @@ public:
     bool isRecordingVideo() const override { return false; }
 };
 
+// The editor window over a capture service that starts nothing, with
+// archive (or none), keeping its data in a temporary folder of its own.
+struct WindowWithDataFolder {
+    explicit WindowWithDataFolder(CaptureArchive* archive = nullptr)
+        : window(service, nullptr, archive, nullptr, nullptr, nullptr, data.path())
+    {
+    }
+
+    IdleCaptureService service;
+    QTemporaryDir data;
+    MainWindow window;
+};
+
 // A refused change would measure nothing; say so on standard error.
 inline void reportRefusal(Document& document)
 {
@@ -41,16 +54,25 @@ inline void reportRefusal(Document& document)
     });
 }
 
+// Gives a benchmark's document its first state, with its refusals reported
+// from then on; false, and the benchmark skipped, when it is refused.
+inline bool setFirstState(benchmark::State& state, Document& document, DocumentState first)
+{
+    reportRefusal(document);
+    if (document.setState(std::move(first)))
+        return true;
+    state.SkipWithError("the document was refused");
+    return false;
+}
+
 // The canvas alone following one change of its document, with count mixed
 // objects on a picture of pictureSize in a view of viewSize: what the
 // window's own handling of a change is compared with.
 inline void canvasHandlesChanges(benchmark::State& state, QSize pictureSize, int count, QSize viewSize)
 {
     Document document;
-    reportRefusal(document);
     EditorView view(document);
-    if (!document.setState(annotatedCapture(pictureSize, count)))
-        state.SkipWithError("the document was refused");
+    setFirstState(state, document, annotatedCapture(pictureSize, count));
     view.resize(viewSize);
     view.show();
     view.fitToWindow();
@@ -77,13 +99,7 @@ inline bool showWithCanvasSize(MainWindow& window, QSize viewSize)
 // the window's settings in a temporary folder, then prints the ratios.
 inline int runWindowBenchmarks(int argc, char** argv, const std::vector<Ratio>& ratios)
 {
-    defaultToOffscreenPlatform();
-    QApplication app(argc, argv);
-    QTemporaryDir settings;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    runBenchmarksWithRatios(argc, argv, ratios);
-    return 0;
+    return runWidgetBenchmarks(argc, argv, ratios);
 }
 
 } // namespace orvanthelix::bench

@@ -29,21 +29,13 @@ namespace {
 
 constexpr int kEntries = 5000;
 
-const bench::GeneratedArchive& generatedArchive()
-{
-    static const bench::GeneratedArchive archive(kEntries, 0);
-    return archive;
-}
-
 // Each iteration switches the look, light and dark in turn.
 void switchLooks(benchmark::State& state, const std::function<void(MainWindow&, bool dark)>& switchTo)
 {
-    CaptureArchive archive(generatedArchive().root());
+    CaptureArchive archive(bench::generatedArchiveOnce(kEntries, 0).root());
     bench::IdleCaptureService service;
     MainWindow window(service, nullptr, &archive, nullptr, nullptr, nullptr, QString());
-    bench::reportRefusal(window.document());
-    if (!window.document().setState(bench::annotatedCapture(QSize(3840, 2160), 20)))
-        state.SkipWithError("the document was refused");
+    bench::setFirstState(state, window.document(), bench::annotatedCapture(QSize(3840, 2160), 20));
     if (!bench::showWithCanvasSize(window, QSize(1200, 800)))
         state.SkipWithError("the canvas did not get its size");
     bool dark = false;

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QSettings>
 
 using namespace orvanthelix;
 
@@ -43,9 +44,8 @@ void BM_windowStripSelection(benchmark::State& state)
 {
     QSettings().setValue(settingKeys::archiveExpanded, true);
     CaptureArchive archive(bench::viewArchive().root());
-    bench::IdleCaptureService service;
-    QTemporaryDir data;
-    MainWindow window(service, nullptr, &archive, nullptr, nullptr, nullptr, data.path());
+    bench::WindowWithDataFolder shown(&archive);
+    MainWindow& window = shown.window;
     window.show();
     QCoreApplication::processEvents();
     auto* strip = window.findChild<CaptureArchiveStrip*>();

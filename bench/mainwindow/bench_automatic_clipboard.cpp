@@ -14,7 +14,6 @@
 
 #include <QClipboard>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace orvanthelix;
@@ -37,14 +36,10 @@ BENCHMARK(BM_renderDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_automaticClipboard(benchmark::State& state)
 {
-    bench::IdleCaptureService service;
-    QTemporaryDir data;
-    MainWindow window(service, nullptr, nullptr, nullptr, nullptr, nullptr, data.path());
-    bench::reportRefusal(window.document());
-    if (!window.document().setState(bench::annotatedCapture(documentSize, kObjects))) {
-        state.SkipWithError("the document was refused");
+    bench::WindowWithDataFolder shown;
+    MainWindow& window = shown.window;
+    if (!bench::setFirstState(state, window.document(), bench::annotatedCapture(documentSize, kObjects)))
         return;
-    }
     auto* timer = window.findChild<QTimer*>(QStringLiteral("automaticClipboardTimer"));
     QEventLoop loop;
     int copies = 0;

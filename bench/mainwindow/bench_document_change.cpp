@@ -51,10 +51,9 @@ struct Window {
     explicit Window(benchmark::State& state, const DocumentState& document)
         : window(service, nullptr, nullptr, nullptr, nullptr, nullptr, QString())
     {
-        bench::reportRefusal(window.document());
-        if (!window.document().setState(document))
-            state.SkipWithError("the document was refused");
-        else if (!bench::showWithCanvasSize(window, viewSize))
+        if (!bench::setFirstState(state, window.document(), document))
+            return;
+        if (!bench::showWithCanvasSize(window, viewSize))
             state.SkipWithError("the canvas did not get the view's size");
         else if (!waitForPicture())
             state.SkipWithError("the picture did not come");
@@ -64,6 +63,23 @@ struct Window {
 
     // Paints what is due now, as the next frame would.
     void repaint() { view().viewport()->repaint(); }
+
+    // The repaint after a change, timed; then, outside the measured time,
+    // the wait for its picture, whose longest pass of the loop goes to
+    // passes. False, and the benchmark skipped, when the picture did not come.
+    bool repaintThenAwaitPicture(benchmark::State& state, std::vector<double>& passes)
+    {
+        repaint();
+        state.PauseTiming();
+        double longest = 0;
+        if (!waitForPicture(&longest)) {
+            state.SkipWithError("the picture did not come");
+            return false;
+        }
+        passes.push_back(longest);
+        state.ResumeTiming();
+        return true;
+    }
 
     // Runs the event loop until the picture of the newest state is on
     // screen; the longest single pass of the loop meanwhile is what the
@@ -115,13 +131,8 @@ void BM_editBlocksInterface(benchmark::State& state)
         moved.bounds.translate(++step % 2 ? 12 : -12, 0);
         if (!document.editObject(moved.id, moved))
             return state.SkipWithError("the edit was refused");
-        window.repaint();
-        state.PauseTiming();
-        double longest = 0;
-        if (!window.waitForPicture(&longest))
-            return state.SkipWithError("the picture did not come");
-        passes.push_back(longest);
-        state.ResumeTiming();
+        if (!window.repaintThenAwaitPicture(state, passes))
+            return;
     }
     reportLongestPass(state, passes);
 }
@@ -167,13 +178,8 @@ void BM_newDocumentBlocksInterface(benchmark::State& state)
         state.ResumeTiming();
         if (!window.window.document().setState(std::move(capture)))
             return state.SkipWithError("the document was refused");
-        window.repaint();
-        state.PauseTiming();
-        double longest = 0;
-        if (!window.waitForPicture(&longest))
-            return state.SkipWithError("the picture did not come");
-        passes.push_back(longest);
-        state.ResumeTiming();
+        if (!window.repaintThenAwaitPicture(state, passes))
+            return;
     }
     reportLongestPass(state, passes);
 }

@@ -6,6 +6,7 @@
 // added at its peak.
 
 #include "support/BenchmarkRatios.h"
+#include "support/PeakMemory.h"
 
 #include "DocumentFixtures.h"
 #include "ImageFixtures.h"
@@ -21,8 +22,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <string>
 
 using namespace orvanthelix;
 
@@ -59,40 +58,18 @@ const QString& widestPng()
     return path;
 }
 
-// A field of /proc/self/status in KiB.
-qint64 statusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ':';
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::stoll(line.substr(prefix.size()));
-    }
-    return -1;
-}
-
-// Starts a new peak of the resident set: its high-water mark is reset.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 // The largest resident memory the step added, in MiB, over all iterations.
 template <typename Step>
 void measurePeak(benchmark::State& state, Step step)
 {
-    qint64 peakKiB = 0;
+    long peakKiB = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        resetPeak();
-        const qint64 before = statusKiB("VmRSS");
-        state.ResumeTiming();
+        const long before = bench::startPeakUntimed(state);
         if (!step()) {
             state.SkipWithError("the picture was not read");
             return;
         }
-        peakKiB = std::max(peakKiB, statusKiB("VmHWM") - before);
+        peakKiB = std::max(peakKiB, bench::peakGrowthSince(before));
     }
     state.counters["peak_MiB"] = double(peakKiB) / 1024.0;
 }

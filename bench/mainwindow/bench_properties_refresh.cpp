@@ -38,9 +38,7 @@ void BM_propertiesRefresh(benchmark::State& state)
     bench::IdleCaptureService service;
     MainWindow window(service, nullptr, nullptr, nullptr, nullptr, nullptr, QString());
     Document& document = window.document();
-    bench::reportRefusal(document);
-    if (!document.setState(bench::annotatedCapture(documentSize, kObjects)))
-        state.SkipWithError("the document was refused");
+    bench::setFirstState(state, document, bench::annotatedCapture(documentSize, kObjects));
     window.show();
     QCoreApplication::processEvents();
 

@@ -19,12 +19,6 @@ namespace {
 
 constexpr int kEntries = 5000;
 
-const bench::GeneratedArchive& generatedArchive()
-{
-    static const bench::GeneratedArchive archive(kEntries, 0);
-    return archive;
-}
-
 // A small picture, so the canvas's own re-render of the change stays small
 // beside the refresh; three objects for the size text.
 DocumentState smallCapture()
@@ -50,9 +44,7 @@ void handleChanges(benchmark::State& state, CaptureArchive* archive)
     bench::IdleCaptureService service;
     MainWindow window(service, nullptr, archive, nullptr, nullptr, nullptr, QString());
     Document& document = window.document();
-    bench::reportRefusal(document);
-    if (!document.setState(smallCapture()))
-        state.SkipWithError("the document was refused");
+    bench::setFirstState(state, document, smallCapture());
     window.show();
     for (auto _ : state)
         Q_EMIT document.changed();
@@ -66,7 +58,7 @@ BENCHMARK(BM_refreshWithoutArchive)->Unit(benchmark::kMicrosecond)->UseRealTime(
 
 void BM_refreshWithArchive(benchmark::State& state)
 {
-    CaptureArchive archive(generatedArchive().root());
+    CaptureArchive archive(bench::generatedArchiveOnce(kEntries, 0).root());
     if (archive.entries().size() != kEntries)
         state.SkipWithError("entries missing");
     handleChanges(state, &archive);
@@ -76,7 +68,7 @@ BENCHMARK(BM_refreshWithArchive)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // What one listing of that archive costs.
 void BM_archiveListing(benchmark::State& state)
 {
-    CaptureArchive archive(generatedArchive().root());
+    CaptureArchive archive(bench::generatedArchiveOnce(kEntries, 0).root());
     for (auto _ : state)
         benchmark::DoNotOptimize(archive.entries().constData());
 }

@@ -18,7 +18,6 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QTemporaryDir>
 
 using namespace orvanthelix;
 
@@ -42,14 +41,10 @@ BENCHMARK(BM_copyDocumentState)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_cloudShareAction(benchmark::State& state)
 {
-    bench::IdleCaptureService service;
-    QTemporaryDir data;
-    MainWindow window(service, nullptr, nullptr, nullptr, nullptr, nullptr, data.path());
-    bench::reportRefusal(window.document());
-    if (!window.document().setState(bench::annotatedCapture(documentSize, kObjects))) {
-        state.SkipWithError("the document was refused");
+    bench::WindowWithDataFolder shown;
+    MainWindow& window = shown.window;
+    if (!bench::setFirstState(state, window.document(), bench::annotatedCapture(documentSize, kObjects)))
         return;
-    }
     window.show();
     QCoreApplication::processEvents();
     auto* action = window.findChild<QAction*>(QStringLiteral("cloudShareAction"));

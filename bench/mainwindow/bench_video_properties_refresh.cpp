@@ -61,9 +61,7 @@ void BM_imagePageRefresh(benchmark::State& state)
     bench::IdleCaptureService service;
     MainWindow window(service, nullptr, nullptr, nullptr, nullptr, nullptr, QString());
     Document& document = window.document();
-    bench::reportRefusal(document);
-    if (!document.setState(bench::annotatedCapture(pictureSize, kImageObjects)))
-        state.SkipWithError("the document was refused");
+    bench::setFirstState(state, document, bench::annotatedCapture(pictureSize, kImageObjects));
     window.show();
     QCoreApplication::processEvents();
     window.editorView()->selectAnnotation(firstRectangle(document.state().annotations));

@@ -32,16 +32,13 @@ void BM_PrepareDraftMessage(benchmark::State& state)
     const std::atomic<bool> cancel{false};
     long peak = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        bench::resetPeakMemory();
-        const long start = bench::statusKiB("VmRSS");
-        state.ResumeTiming();
+        const long start = bench::startPeakUntimed(state);
         PreparedMime mime = prepareGmailDraftMessage(request, cancel);
         if (mime.path.isEmpty())
             state.SkipWithError("no message");
         benchmark::DoNotOptimize(mime.path);
         state.PauseTiming();
-        peak += bench::statusKiB("VmHWM") - start;
+        peak += bench::peakGrowthSince(start);
         mime = PreparedMime(); // removes the folder outside the measured time
         state.ResumeTiming();
     }
@@ -53,17 +50,14 @@ void BM_Base64InMemory(benchmark::State& state)
 {
     long peak = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        bench::resetPeakMemory();
-        const long start = bench::statusKiB("VmRSS");
-        state.ResumeTiming();
+        const long start = bench::startPeakUntimed(state);
         QFile file(attachmentPath);
         if (!file.open(QIODevice::ReadOnly))
             state.SkipWithError("unreadable");
         const QByteArray encoded = file.readAll().toBase64();
         benchmark::DoNotOptimize(encoded.constData());
         state.PauseTiming();
-        peak += bench::statusKiB("VmHWM") - start;
+        peak += bench::peakGrowthSince(start);
         state.ResumeTiming();
     }
     bench::reportPeakGrowth(state, peak);

@@ -45,9 +45,9 @@ struct Fixture {
 
 Fixture* fixture = nullptr;
 
+using bench::peakGrowthSince;
 using bench::reportPeakGrowth;
-using bench::resetPeakMemory;
-using bench::statusKiB;
+using bench::startPeakUntimed;
 
 void BM_PCloudShare(benchmark::State& state)
 {
@@ -57,10 +57,7 @@ void BM_PCloudShare(benchmark::State& state)
     const CloudCredentials credentials{"bench-token", endpoints.apiHostLocation1};
     long peak = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        resetPeakMemory();
-        const long start = statusKiB("VmRSS");
-        state.ResumeTiming();
+        const long start = startPeakUntimed(state);
 
         CloudShareResult result;
         QEventLoop loop;
@@ -75,7 +72,7 @@ void BM_PCloudShare(benchmark::State& state)
             state.SkipWithError(result.message.toStdString().c_str());
             break;
         }
-        peak += statusKiB("VmHWM") - start;
+        peak += peakGrowthSince(start);
     }
     reportPeakGrowth(state, peak);
     state.SetBytesProcessed(state.iterations() * kFileSize);
@@ -85,10 +82,7 @@ void BM_PlainPost(benchmark::State& state)
 {
     long peak = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        resetPeakMemory();
-        const long start = statusKiB("VmRSS");
-        state.ResumeTiming();
+        const long start = startPeakUntimed(state);
 
         QFile file(fixture->path);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -107,7 +101,7 @@ void BM_PlainPost(benchmark::State& state)
             state.SkipWithError("the plain upload failed");
             break;
         }
-        peak += statusKiB("VmHWM") - start;
+        peak += peakGrowthSince(start);
     }
     reportPeakGrowth(state, peak);
     state.SetBytesProcessed(state.iterations() * kFileSize);

@@ -165,6 +165,11 @@ inline void defaultToOffscreenPlatform()
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
+// The screens of a benchmark laid out for one 1920 × 1080 screen at scale 1,
+// named "A", for useOffscreenScreens.
+inline constexpr char kFullHdScreen[] =
+    R"({"screens":[{"name":"A","x":0,"y":0,"width":1920,"height":1080,"dpr":1}]})";
+
 // Benchmarks that need several screens: the offscreen platform with this
 // configuration ({"screens": [...]}), written into folder, unless the caller
 // chose a platform. False when the file cannot be written.

@@ -34,6 +34,23 @@ inline void resetPeakMemory()
     }
 }
 
+// Starts a new high-water mark outside the measured time; gives the resident
+// size it starts from, which peakGrowthSince reads the mark against.
+inline long startPeakUntimed(benchmark::State& state)
+{
+    state.PauseTiming();
+    resetPeakMemory();
+    const long start = statusKiB("VmRSS");
+    state.ResumeTiming();
+    return start;
+}
+
+// How far the peak resident memory rose above start, in KiB.
+inline long peakGrowthSince(long start)
+{
+    return statusKiB("VmHWM") - start;
+}
+
 // How far the peak resident memory rose, summed over the iterations, as a
 // counter per iteration.
 inline void reportPeakGrowth(benchmark::State& state, long summedKiB)

@@ -8,18 +8,19 @@
 // and the reply line. Prints the ratio at the end.
 
 #include "capture/identity/AccessibilityWorkerProtocol.h"
-#include "platform/os/ActiveBackend.h"
-#include "platform/os/fake/FakeBackend.h"
 #include "platform/windows/probe/WindowIdentity.h"
 #include "worker/WorkerRequest.h"
 
+#include "support/BareAccessibleWalk.h"
 #include "support/BenchmarkRatios.h"
+#include "support/ScriptedDesktop.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
 
 using namespace orvanthelix;
+using bench::accessibleNode;
 using os::AccessibleRole;
 using os::FakeAccessibleNode;
 
@@ -31,15 +32,6 @@ constexpr int kPanels = 7;
 constexpr int kButtonsPerPanel = (kElements - 1 - kPanels) / kPanels; // 72
 constexpr int kLimitMs = 100;
 
-FakeAccessibleNode node(AccessibleRole role, const QRect& extents, std::vector<FakeAccessibleNode> children = {})
-{
-    FakeAccessibleNode made;
-    made.role = role;
-    made.extents = extents;
-    made.children = std::move(children);
-    return made;
-}
-
 // Panels side by side, each with a column of buttons.
 os::FakeWindow formWindow()
 {
@@ -49,31 +41,20 @@ os::FakeWindow formWindow()
         const QRect area(100 + panel * 200, 100, 200, 900);
         std::vector<FakeAccessibleNode> buttons;
         for (int row = 0; row < kButtonsPerPanel; ++row)
-            buttons.push_back(node(AccessibleRole::PushButton, QRect(area.x() + 4, 100 + row * 12, 180, 10)));
-        panels.push_back(node(AccessibleRole::Panel, area, std::move(buttons)));
+            buttons.push_back(
+                accessibleNode(AccessibleRole::PushButton, QRect(area.x() + 4, 100 + row * 12, 180, 10)));
+        panels.push_back(accessibleNode(AccessibleRole::Panel, area, std::move(buttons)));
     }
-    os::FakeWindow window;
-    window.attributes.handle = kWindow;
-    window.attributes.pid = 4242;
-    window.attributes.threadId = 7;
-    window.attributes.visible = true;
-    window.attributes.dpi = 96;
-    window.attributes.frame = client.adjusted(-1, -24, 1, 1);
-    window.attributes.client = client;
+    os::FakeWindow window = os::otherProgramWindow(kWindow, client.adjusted(-1, -24, 1, 1), client);
     window.executable = QStringLiteral("/usr/bin/editor");
-    window.accessible = node(AccessibleRole::Frame, client, std::move(panels));
+    window.accessible = accessibleNode(AccessibleRole::Frame, client, std::move(panels));
     return window;
 }
 
 void installDesktop()
 {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    auto desktop = std::make_shared<os::FakeDesktop>();
-    desktop->setWindows({formWindow()});
-    os::replaceActiveBackend(std::make_unique<os::FakeBackend>(desktop));
+    bench::installScriptedDesktopOnce(
+        [](const std::shared_ptr<os::FakeDesktop>& desktop) { desktop->setWindows({formWindow()}); });
 }
 
 void BM_ProcessWorkerRequest(benchmark::State& state)
@@ -101,32 +82,11 @@ void BM_ProcessWorkerRequest(benchmark::State& state)
 void BM_BareWalk(benchmark::State& state)
 {
     installDesktop();
-    for (auto _ : state) {
-        os::AccessibilitySessionOpening opening = os::activeBackend().accessibility().openSession(kLimitMs);
-        if (!opening.session) {
-            state.SkipWithError("no session");
-            return;
-        }
-        os::AccessibilitySession& session = *opening.session;
-        std::vector<os::AccessibleElement> queue{session.windowElement(kWindow, kLimitMs)};
-        int sum = 0;
-        for (std::size_t next = 0; next < queue.size(); ++next) {
-            const os::AccessibleElement element = queue[next];
-            const std::optional<os::AccessibleStates> states = session.states(element, kLimitMs);
-            if (!states || !states->testFlag(os::AccessibleState::Showing))
-                continue;
-            sum += int(session.role(element, kLimitMs).value_or(AccessibleRole::Other));
-            sum += session.extents(element, kLimitMs).value_or(QRect()).width();
-            for (const os::AccessibleElement& child :
-                 session.children(element, kLimitMs).value_or(QList<os::AccessibleElement>()))
-                queue.push_back(child);
-        }
-        if (queue.size() != std::size_t(kElements)) {
-            state.SkipWithError("the walk did not meet every element");
-            return;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    bench::measureBareWalks(state, kWindow, kElements, kLimitMs,
+        [](os::AccessibilitySession& session, const os::AccessibleElement& element) {
+            const int role = int(session.role(element, kLimitMs).value_or(AccessibleRole::Other));
+            return role + session.extents(element, kLimitMs).value_or(QRect()).width();
+        });
 }
 
 } // namespace

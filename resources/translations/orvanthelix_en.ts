@@ -2566,6 +2566,10 @@ The previous image is kept. You can start the capture again.</translation>
         <source>Aufnahme übernommen.</source>
         <translation>Capture taken over.</translation>
     </message>
+    <message>
+        <source>Video aufgenommen und zur Archivspeicherung vorgemerkt. Das bisherige Video bleibt geöffnet.</source>
+        <translation>Video recorded and queued for the archive. The current video stays open.</translation>
+    </message>
 </context>
 <context>
     <name>orvanthelix::CapturePanel</name>
@@ -3631,6 +3635,14 @@ The previous image is kept. You can start the capture again.</translation>
     <message>
         <source>Video aus dem Editor entfernen. Die Originaldatei bleibt erhalten.</source>
         <translation>Remove the video from the editor. The original file is kept.</translation>
+    </message>
+    <message>
+        <source>Aktuelles Video aus dem Archiv löschen</source>
+        <translation>Delete current video from the archive</translation>
+    </message>
+    <message>
+        <source>Aktuelles Video einschließlich Bearbeitungen aus dem Archiv löschen. Externe Originaldateien bleiben erhalten.</source>
+        <translation>Delete the current video including its edits from the archive. External original files are kept.</translation>
     </message>
 </context>
 <context>
@@ -4795,6 +4807,18 @@ Esc  back to selection</translation>
     <message>
         <source>Schnitt ungespeichert</source>
         <translation>Cut not saved</translation>
+    </message>
+    <message>
+        <source>Bearbeitbares Video im Archiv speichern</source>
+        <translation>Save editable video to the archive</translation>
+    </message>
+    <message>
+        <source>Originalvideo mit Schnitten, Zooms, Hintergrund und Einblendungen zum Weiterbearbeiten im Archiv speichern.</source>
+        <translation>Save the original video with cuts, zooms, background and overlays to the archive for further editing.</translation>
+    </message>
+    <message>
+        <source>Archivstand konnte nicht geladen werden</source>
+        <translation>Archived state could not be loaded</translation>
     </message>
 </context>
 <context>
@@ -7003,6 +7027,54 @@ MP4: %4 × %5 px</translation>
     <message>
         <source>Videos (*.mp4 *.mkv *.webm *.mov *.avi *.m4v);;Alle Dateien (*)</source>
         <translation>Videos (*.mp4 *.mkv *.webm *.mov *.avi *.m4v);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Videobearbeitungen werden im Archiv gespeichert …</source>
+        <translation>Saving video edits to the archive …</translation>
+    </message>
+    <message>
+        <source>Video wird im Archiv gespeichert …</source>
+        <translation>Saving video to the archive …</translation>
+    </message>
+    <message>
+        <source>Frame als neue Bildaufnahme im Archiv gespeichert.</source>
+        <translation>Frame saved to the archive as a new image capture.</translation>
+    </message>
+    <message>
+        <source>Video im Archiv gespeichert.</source>
+        <translation>Video saved to the archive.</translation>
+    </message>
+    <message>
+        <source>Frame konnte nicht im Archiv gespeichert werden: %1. Bitte die Frame-Aufnahme erneut versuchen.</source>
+        <translation>The frame could not be saved to the archive: %1. Please capture the frame again.</translation>
+    </message>
+    <message>
+        <source>Archivspeicherung fehlgeschlagen: %1</source>
+        <translation>Saving to the archive failed: %1</translation>
+    </message>
+    <message>
+        <source>Video konnte nicht im Archiv gespeichert werden: %1</source>
+        <translation>The video could not be saved to the archive: %1</translation>
+    </message>
+    <message>
+        <source>Archivdatei löschen</source>
+        <translation>Delete archive file</translation>
+    </message>
+    <message>
+        <source>Diese Archivdatei endgültig löschen?</source>
+        <translation>Delete this archive file permanently?</translation>
+    </message>
+    <message>
+        <source>Diese Aufnahme wird noch gespeichert. Bitte kurz warten.</source>
+        <translation>This capture is still being saved. Please wait a moment.</translation>
+    </message>
+    <message>
+        <source>Frame wird als neue Bildaufnahme im Archiv gespeichert …</source>
+        <translation>Saving the frame as a new image capture in the archive …</translation>
+    </message>
+    <message>
+        <source>GIF gespeichert: %1</source>
+        <translation>GIF saved: %1</translation>
     </message>
 </context>
 <context>

@@ -21,13 +21,13 @@ QString textAlignmentName(int alignment)
     return QStringLiteral("left");
 }
 
-QJsonObject imageReference(const QString& path, const QImage& image, const QByteArray& png)
+QJsonObject imageReference(const QString& path, const QImage& image, const QString& sha256)
 {
     return QJsonObject{
         {QStringLiteral("path"), path},
         {QStringLiteral("width"), image.width()},
         {QStringLiteral("height"), image.height()},
-        {QStringLiteral("sha256"), sha256Hex(png)},
+        {QStringLiteral("sha256"), sha256},
     };
 }
 
@@ -64,7 +64,7 @@ QJsonObject annotationJson(const Annotation& object, qsizetype position, const Q
     };
     if (object.kind == AnnotationImage) {
         const QString member = projectObjectMember(position);
-        json.insert(QStringLiteral("image"), imageReference(member, object.image, objectPngs.value(member)));
+        json.insert(QStringLiteral("image"), imageReference(member, object.image, sha256Hex(objectPngs.value(member))));
     }
     if (object.kind == AnnotationDimension)
         json.insert(QStringLiteral("dimension"), dimensionJson(object));
@@ -103,17 +103,24 @@ QJsonObject annotationJson(const Annotation& object, qsizetype position, const Q
     return json;
 }
 
-QJsonObject backgroundJson(const BackgroundStyle& style, const QByteArray& backgroundPng)
+QJsonObject backgroundJson(const BackgroundStyle& style, const QString& backgroundSha256)
 {
     QJsonObject json = backgroundStyleJson(style, colorHexRgba);
-    if (!backgroundPng.isEmpty())
-        json.insert(QStringLiteral("image"), imageReference(projectBackgroundMember, style.image, backgroundPng));
+    if (!backgroundSha256.isEmpty())
+        json.insert(QStringLiteral("image"), imageReference(projectBackgroundMember, style.image, backgroundSha256));
     return json;
 }
 
 } // namespace
 
 QJsonObject documentJson(const DocumentState& state, const QByteArray& basePng, const QByteArray& backgroundPng,
+    const QMap<QString, QByteArray>& objectPngs)
+{
+    return documentJson(state,
+        PictureDigests{sha256Hex(basePng), backgroundPng.isEmpty() ? QString() : sha256Hex(backgroundPng)}, objectPngs);
+}
+
+QJsonObject documentJson(const DocumentState& state, const PictureDigests& pictures,
     const QMap<QString, QByteArray>& objectPngs)
 {
     QJsonArray annotations;
@@ -132,7 +139,7 @@ QJsonObject documentJson(const DocumentState& state, const QByteArray& basePng, 
         }},
         {QStringLiteral("baseImage"), QJsonObject{
             {QStringLiteral("path"), projectOriginalMember},
-            {QStringLiteral("sha256"), sha256Hex(basePng)},
+            {QStringLiteral("sha256"), pictures.base},
             {QStringLiteral("colorSpace"), sRgb ? QStringLiteral("sRGB") : QStringLiteral("unknown")},
         }},
         {QStringLiteral("annotations"), annotations},
@@ -147,7 +154,7 @@ QJsonObject documentJson(const DocumentState& state, const QByteArray& basePng, 
     if (!state.crop.isEmpty())
         json.insert(QStringLiteral("crop"), rectToJson(QRectF(state.crop)));
     if (!(state.background == BackgroundStyle()))
-        json.insert(QStringLiteral("background"), backgroundJson(state.background, backgroundPng));
+        json.insert(QStringLiteral("background"), backgroundJson(state.background, pictures.background));
     return json;
 }
 

@@ -16,4 +16,15 @@ namespace orvanthelix {
 QJsonObject documentJson(const DocumentState& state, const QByteArray& basePng, const QByteArray& backgroundPng,
     const QMap<QString, QByteArray>& objectPngs);
 
+// The SHA-256 digests of the picture members as lower-case hexadecimal text;
+// the background's is empty when the project stores no background picture.
+struct PictureDigests {
+    QString base;
+    QString background;
+};
+
+// The same, for a writer that took the pictures' digests while it encoded them.
+QJsonObject documentJson(const DocumentState& state, const PictureDigests& pictures,
+    const QMap<QString, QByteArray>& objectPngs);
+
 } // namespace orvanthelix

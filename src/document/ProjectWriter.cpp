@@ -2,9 +2,11 @@
 
 #include "document/Dimension.h"
 #include "document/DocumentValidation.h"
+#include "document/PlainRgbaPng.h"
 #include "document/PngCodec.h"
 #include "document/ProjectDocumentJson.h"
 #include "document/ProjectFormat.h"
+#include "document/ProjectJson.h"
 #include "foundation/ErrorText.h"
 #include "foundation/SaveFileCommit.h"
 
@@ -19,6 +21,7 @@
 #include <cerrno>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace orvanthelix {
 namespace {
@@ -94,17 +97,24 @@ std::optional<ProjectMembers> encodeMembers(const DocumentState& state, QString*
         return std::nullopt;
     }
 
+    // The pictures are stored as their plain RGBA copies, digested as they are encoded.
     ProjectMembers members;
-    members.basePng = encodePng(plainRgbaCopy(state.baseImage), maxProjectDataBytes);
-    if (members.basePng.isEmpty()) {
+    PictureDigests digests;
+    const auto encodePicture = [](const QImage& image, qint64 limit, QByteArray* png, QString* digest) {
+        DigestedPng encoded = encodePlainRgbaPng(image, limit);
+        *png = std::move(encoded.png);
+        *digest = encoded.sha256.size() == 32 ? QString::fromLatin1(encoded.sha256.toHex()) : sha256Hex(*png);
+        return !png->isEmpty();
+    };
+    if (!encodePicture(state.baseImage, maxProjectDataBytes, &members.basePng, &digests.base)) {
         fail(error, QObject::tr("Das Basisbild konnte nicht innerhalb des Speicherbudgets kodiert werden."));
         return std::nullopt;
     }
     qint64 encoded = members.basePng.size();
 
     if (!state.background.image.isNull()) {
-        members.backgroundPng = encodePng(plainRgbaCopy(state.background.image), maxProjectDataBytes - encoded);
-        if (members.backgroundPng.isEmpty()) {
+        if (!encodePicture(state.background.image, maxProjectDataBytes - encoded, &members.backgroundPng,
+                &digests.background)) {
             fail(error, QObject::tr("Das Hintergrundbild kann nicht innerhalb des Speicherbudgets gespeichert werden."));
             return std::nullopt;
         }
@@ -122,9 +132,7 @@ std::optional<ProjectMembers> encodeMembers(const DocumentState& state, QString*
         members.objectPngs.insert(projectObjectMember(position), png);
     }
 
-    members.json =
-        QJsonDocument(documentJson(state, members.basePng, members.backgroundPng, members.objectPngs))
-            .toJson(QJsonDocument::Compact);
+    members.json = QJsonDocument(documentJson(state, digests, members.objectPngs)).toJson(QJsonDocument::Compact);
     if (members.json.size() > maxDocumentJsonBytes || members.json.size() > maxProjectDataBytes - encoded) {
         fail(error, QObject::tr("Die Projektdaten überschreiten das Speicherbudget."));
         return std::nullopt;

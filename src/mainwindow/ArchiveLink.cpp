@@ -177,6 +177,8 @@ void ArchiveLink::saveImageToArchive()
 
 void ArchiveLink::handleArchiveSaved(const QString& id, int revision)
 {
+    if (m_firstAnswers && m_firstAnswers->takeSaved(id, revision))
+        return;
     m_clipboardOnlyIds.remove(id);
     m_banner.clearIfArchiveWritten(id, revision);
 
@@ -205,6 +207,8 @@ void ArchiveLink::handleArchiveSaved(const QString& id, int revision)
 
 void ArchiveLink::handleArchiveFailed(const QString& id, int revision, const QString& error)
 {
+    if (m_firstAnswers && m_firstAnswers->takeFailed(id, revision, error))
+        return;
     const QString message = tr("Archivspeicherung fehlgeschlagen: %1").arg(error);
     // A capture that only went to the clipboard is not on screen.
     if (m_clipboardOnlyIds.remove(id))
@@ -231,6 +235,8 @@ void ArchiveLink::handleArchiveFailed(const QString& id, int revision, const QSt
 
 void ArchiveLink::handleImageEntryRemoved(const QString& id)
 {
+    if (m_firstAnswers && m_firstAnswers->takeRemoved(id))
+        return;
     if (id != m_entryId)
         return;
     // The image stays open, but its file is gone.
@@ -323,11 +329,11 @@ void ArchiveLink::detach()
         disconnect(m_archive, nullptr, this, nullptr);
 }
 
-bool ArchiveLink::editEntryTags(QWidget* parent)
+bool ArchiveLink::editEntryTags(QWidget* parent, const QString& id)
 {
-    if (!m_archive || m_entryId.isEmpty() || m_host.isBusy() || m_archive->isBusy())
+    if (!m_archive || id.isEmpty() || m_host.isBusy() || m_archive->isBusy())
         return false;
-    if (!editArchiveTags(m_archive, {m_entryId}, parent))
+    if (!editArchiveTags(m_archive, {id}, parent))
         return false;
     listArchive();
     return true;

@@ -51,10 +51,23 @@ public:
         ~Host() = default;
     };
 
+    // Sees the archive's answers before this link: true when the answer was
+    // for one of its own entries and ends there.
+    class FirstAnswers {
+    public:
+        virtual bool takeSaved(const QString& id, int revision) = 0;
+        virtual bool takeFailed(const QString& id, int revision, const QString& error) = 0;
+        virtual bool takeRemoved(const QString& id) = 0;
+
+    protected:
+        ~FirstAnswers() = default;
+    };
+
     ArchiveLink(Host& host, CaptureArchive* archive, Document& document, DocumentSession& session,
         AutomaticClipboard& clipboard, CaptureErrorBanner& banner, QObject* parent);
 
     CaptureArchive* archive() const { return m_archive; }
+    void setFirstAnswers(FirstAnswers* first) { m_firstAnswers = first; }
     bool autoArchiveImages() const { return m_autoArchiveImages; }
     QString entryId() const { return m_entryId; }
     bool isImageInArchive() const { return m_archive && !m_entryId.isEmpty(); }
@@ -111,7 +124,9 @@ public:
     // Edits the tags of the shown image's entry alone, unless the window or
     // the archive is busy; true when any were written (the listing then has
     // them).
-    bool editEntryTags(QWidget* parent);
+    bool editEntryTags(QWidget* parent) { return editEntryTags(parent, m_entryId); }
+    // The same for the entry id (the shown video's).
+    bool editEntryTags(QWidget* parent, const QString& id);
 
     // Lists the archive once for the storage figure, the entry sizes and the
     // tags; the archive bar and the refresh read them from here.
@@ -134,6 +149,7 @@ private:
     DocumentSession& m_session;
     AutomaticClipboard& m_clipboard;
     CaptureErrorBanner& m_banner;
+    FirstAnswers* m_firstAnswers = nullptr;
     bool m_autoArchiveImages = true;
     QString m_entryId;
     QString m_originApplication;

@@ -66,10 +66,13 @@ public:
         // The embedded video editor while the window is in video mode and
         // shows it as its page; null otherwise.
         virtual VideoEditor* shownVideoEditor() const = 0;
-        // Hands a finished screen recording to the video page; true when the
-        // editor started opening it.
+        // Hands a finished screen recording to the video page (filing it in
+        // the archive first when recordings are filed automatically); true
+        // when the editor started opening it.
         virtual bool openRecordedVideo(const QString& path, const QString& application,
             const QString& website) = 0;
+        // Recordings are filed in the archive as soon as they are finished.
+        virtual bool filesRecordedVideos() const = 0;
 
     protected:
         ~Host() = default;

@@ -117,6 +117,9 @@ void CaptureFlow::finishScreenVideo(const CaptureOutcome& outcome)
 {
     if (m_host.openRecordedVideo(outcome.videoPath, outcome.application, outcome.website)) {
         m_host.showStatus(tr("Video aufgenommen; der Filmstreifen-Editor wird geöffnet …"), 0);
+    } else if (m_host.filesRecordedVideos()) {
+        m_host.showStatus(
+            tr("Video aufgenommen und zur Archivspeicherung vorgemerkt. Das bisherige Video bleibt geöffnet."), 0);
     } else {
         // The file stays where the recording put it.
         m_host.showStatus(tr("Video aufgenommen: %1. Das bisherige Video bleibt geöffnet.").arg(outcome.videoPath), 0);

@@ -96,12 +96,14 @@ void DocumentFiles::confirmReplace(std::function<void()> action, bool archiveFir
         action();
     } else if (answer == QMessageBox::Save) {
         // A save that fails or whose dialog is cancelled cancels the replace.
+        const bool wasSavingFromPrompt = std::exchange(m_savingFromPrompt, true);
         saveEditableProject([action, cancelled](bool saved) {
             if (saved)
                 action();
             else if (cancelled)
                 cancelled();
         });
+        m_savingFromPrompt = wasSavingFromPrompt;
     } else {
         cancel();
     }

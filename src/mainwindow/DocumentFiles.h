@@ -46,6 +46,10 @@ public:
         virtual void showImagePage() = 0;
         // Hands a video file to the video page.
         virtual void openVideo(const QString& path) = 0;
+        // On the video page, saving and exporting mean the video's export.
+        virtual bool isVideoMode() const = 0;
+        // The video page's export dialog; true when an export started.
+        virtual bool exportVideo() = 0;
         virtual QMessageBox::StandardButton ask(const QString& title, const QString& text,
             QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) = 0;
         virtual QString openFileName(const QString& title, const QString& directory, const QString& filter) = 0;
@@ -113,6 +117,8 @@ private:
     ArchiveLink& m_archiveLink;
     QMenu& m_recentFilesMenu;
     bool m_documentPromptActive = false;
+    // The save prompt concerns the image document, on the video page too.
+    bool m_savingFromPrompt = false;
     std::function<void()> m_pendingReplace;
 };
 

@@ -71,7 +71,15 @@ QString DocumentFiles::confirmSaveTarget(const QString& path, const QStringList&
 
 void DocumentFiles::saveEditableProject(std::function<void(bool)> done)
 {
-    if (!readyToWrite() || m_document.state().baseImage.isNull())
+    if (!readyToWrite())
+        return refuse(done);
+    if (m_host.isVideoMode() && !m_savingFromPrompt) {
+        const bool started = m_host.exportVideo();
+        if (done)
+            done(started);
+        return;
+    }
+    if (m_document.state().baseImage.isNull())
         return refuse(done);
     if (!m_session.projectPath().isEmpty())
         return saveProjectTo(m_session.projectPath(), std::move(done));
@@ -195,7 +203,13 @@ void DocumentFiles::finishProjectSave(const ProjectSave& save, bool ok, const QS
 
 void DocumentFiles::chooseExport()
 {
-    if (!readyToWrite() || m_document.state().baseImage.isNull())
+    if (!readyToWrite())
+        return;
+    if (m_host.isVideoMode()) {
+        m_host.exportVideo();
+        return;
+    }
+    if (m_document.state().baseImage.isNull())
         return;
     const QString jpegFilter = QStringLiteral("JPEG (*.jpg *.jpeg)");
     const QString pngFilter = QStringLiteral("PNG (*.png)");

@@ -511,24 +511,24 @@ void EditorActions::refresh(const ActionState& s)
 {
     // Share: a video is shared from the video page, an image from the canvas;
     // one share dialog at a time.
-    const bool shareable = s.free && !s.archiveViewActive && !s.shareDialogOpen && !s.videoMode && s.hasImage;
+    const bool shareable =
+        s.free && !s.archiveViewActive && !s.shareDialogOpen && (s.videoMode ? s.videoEditable : s.hasImage);
     shareAction->setEnabled(shareable);
     for (QAction* action : shareAction->menu()->actions())
         action->setEnabled(shareable);
 
     // On the video page the drawing tools the video canvas takes stay, the
-    // video can be discarded and the image's crop still reset; saving and
-    // sharing a video are not offered here yet, and the arrangement, the
-    // video sections and deleting follow below and in the properties'
-    // refresh. Each state is written once per refresh: every change reaches
-    // the action's buttons.
+    // video can be discarded and exported and the image's crop still reset;
+    // the arrangement, the video sections and deleting follow below and in
+    // the properties' refresh. Each state is written once per refresh: every
+    // change reaches the action's buttons.
     const bool imageEditing = s.hasImage && s.free && !s.videoMode;
     for (QAction* action : std::as_const(imageDependentActions)) {
         bool enabled = imageEditing;
         if (s.videoMode) {
             bool isTool = false;
             action->property("editorTool").toInt(&isTool);
-            if (action == removeCurrentImageAction)
+            if (action == removeCurrentImageAction || action == exportMediaAction)
                 enabled = s.free;
             else if (action == resetCropAction)
                 enabled = s.hasImage && s.free;
@@ -546,8 +546,12 @@ void EditorActions::refresh(const ActionState& s)
         offerArchiveSave && s.free && !s.archiveBusy && (!s.imageInArchive || s.archiveSaveFailed));
 
     if (s.videoMode) {
-        removeCurrentImageAction->setText(tr("Aktuelles Video verwerfen"));
-        setToolHelp(removeCurrentImageAction, tr("Video aus dem Editor entfernen. Die Originaldatei bleibt erhalten."));
+        removeCurrentImageAction->setText(
+            s.videoInArchive ? tr("Aktuelles Video aus dem Archiv löschen") : tr("Aktuelles Video verwerfen"));
+        setToolHelp(removeCurrentImageAction, s.videoInArchive
+                ? tr("Aktuelles Video einschließlich Bearbeitungen aus dem Archiv löschen. Externe Originaldateien "
+                     "bleiben erhalten.")
+                : tr("Video aus dem Editor entfernen. Die Originaldatei bleibt erhalten."));
         exportMediaAction->setText(tr("Video speichern …"));
         setToolHelp(exportMediaAction, tr("Video mit Schnitten und Einblendungen als MP4 oder animiertes GIF speichern."));
     } else {
@@ -573,9 +577,10 @@ void EditorActions::refresh(const ActionState& s)
     undoAction->setEnabled(s.free && s.canUndo);
     redoAction->setEnabled(s.free && s.canRedo);
 
-    // A video's tags follow its own entry, which videos do not have yet.
+    // On the video page the tags are the video entry's own.
     editCaptureTagsAction->setVisible(!s.archiveViewActive);
-    editCaptureTagsAction->setEnabled(s.imageInArchive && s.free && !s.archiveBusy && !s.videoMode);
+    editCaptureTagsAction->setEnabled(
+        (s.videoMode ? s.videoInArchive : s.imageInArchive) && s.free && !s.archiveBusy);
     // The tool tip adds the shortcut itself.
     editCaptureTagsAction->setProperty("toolHelp", s.tags.isEmpty()
             ? tr("Bestehende Tags wählen oder neue erstellen")

@@ -33,6 +33,9 @@ struct ActionState {
     bool imageInArchive = false;
     int archivedRevision = -1;
     bool archiveSaveFailed = false;
+    // The shown video is filed in the archive.
+    bool videoInArchive = false;
+    // The tags of the shown entry, the image's or in video mode the video's.
     QStringList tags;
     bool clipboardHasImage = false;
     bool recognisingText = false;

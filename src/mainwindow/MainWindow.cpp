@@ -236,10 +236,8 @@ void MainWindow::connectFlows(CaptureArchive* archive)
     if (m_actions->captureArchiveAction)
         connect(m_actions->captureArchiveAction, &QAction::triggered, this, &MainWindow::showArchive);
     connect(m_actions->editCaptureTagsAction, &QAction::triggered, this, [this] {
-        // A video's tags follow its own entry, which videos do not have yet.
-        if (m_modes.video)
-            return;
-        if (m_archiveLink->editEntryTags(this)) {
+        const QString id = m_modes.video ? m_video->archiveEntryId() : m_archiveLink->entryId();
+        if (m_archiveLink->editEntryTags(this, id)) {
             m_archiveBar->updateSelectionStatus();
             refreshActions();
         }

@@ -319,9 +319,12 @@ private:
     void addRecentFile(const QString& path) override;
     bool closeVideoEditor() override { return m_video->closeEditor(); }
     void showVideoEditorAgain() override { m_video->showEditorAgain(); }
+    bool exportVideo() override { return m_video->exportVideo(); }
     // The video page as the capture flow sees it (MainWindowVideo.cpp).
     VideoEditor* shownVideoEditor() const override;
     bool openRecordedVideo(const QString& path, const QString& application, const QString& website) override;
+    bool filesRecordedVideos() const override;
+    void showArchiveView() override;
     // One JSON record per line, keys in alphabetical order, flushed at once.
     void writeEventLine(const QJsonObject& record) override;
     QMessageBox::StandardButton ask(const QString& title, const QString& text, QMessageBox::StandardButtons buttons,
@@ -414,6 +417,7 @@ private:
     QWidget* m_videoSidebar = nullptr;
     QAction* m_videoSplitAction = nullptr;
     QAction* m_videoRemoveAction = nullptr;
+    QAction* m_videoSaveToArchiveAction = nullptr;
     BackgroundPanel* m_backgroundPanel = nullptr;
     QLabel* m_imageTitle = nullptr;
     QLabel* m_imageArchiveStatus = nullptr;

@@ -58,7 +58,8 @@ void MainWindow::refreshActions()
     actionState.imageInArchive = m_archiveLink->isImageInArchive();
     actionState.archivedRevision = m_archiveLink->archivedRevision();
     actionState.archiveSaveFailed = m_archiveLink->saveFailed();
-    actionState.tags = m_archiveLink->tags(m_archiveLink->entryId());
+    actionState.videoInArchive = archive && !m_video->archiveEntryId().isEmpty();
+    actionState.tags = m_archiveLink->tags(m_modes.video ? m_video->archiveEntryId() : m_archiveLink->entryId());
     actionState.clipboardHasImage = clipboard && clipboard->hasImage();
     actionState.recognisingText = m_textRecognition->isRunning();
     actionState.cancelable = actionState.recognisingText || (m_busy && m_capture->isCancelable());

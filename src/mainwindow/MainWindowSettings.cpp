@@ -42,6 +42,7 @@ void MainWindow::applySettings()
     const QSettings settings;
     // Switched on, the shown image is filed now.
     m_archiveLink->setAutoArchiveImages(readBoolSetting(settings, settingKeys::autoArchiveImages));
+    m_video->setAutoArchiveVideos(readBoolSetting(settings, settingKeys::autoArchiveVideos));
 
     const bool dark = darkThemeSelected(settings);
     applyTheme(dark, m_themeAppliedHandler);

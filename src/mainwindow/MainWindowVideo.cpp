@@ -3,7 +3,9 @@
 
 #include "mainwindow/MainWindow.h"
 
+#include "archive/CaptureArchive.h"
 #include "editor/EditorView.h"
+#include "mainwindow/ArchiveLink.h"
 #include "mainwindow/DocumentFiles.h"
 #include "mainwindow/EditorActions.h"
 #include "mainwindow/StatusIndicator.h"
@@ -12,6 +14,8 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStackedWidget>
 #include <QStatusBar>
 
@@ -63,6 +67,25 @@ void MainWindow::connectVideoPage()
     // An export keeps the editor's sidebar, where its progress shows.
     connect(editor, &VideoEditor::editingBusyChanged, this, &MainWindow::updateSidePanels);
     connect(m_actions->openVideoAction, &QAction::triggered, this, &MainWindow::chooseOpenVideo);
+
+    // The archive's answers for the video's entries end at the video session.
+    m_video->setArchive(m_archiveLink->archive());
+    m_archiveLink->setFirstAnswers(m_video);
+    // A frame becomes an image capture of the archive; without one the
+    // editor offers no frame capture.
+    if (auto* captureFrame = editor->findChild<QAction*>(QStringLiteral("videoCaptureFrame")))
+        captureFrame->setVisible(m_archiveLink->archive() != nullptr);
+    connect(editor, &VideoEditor::frameCaptured, m_video, &VideoSession::saveVideoFrameToArchive);
+    m_videoSaveToArchiveAction = editor->findChild<QAction*>(QStringLiteral("videoSaveToArchive"));
+    if (m_videoSaveToArchiveAction) {
+        m_videoSaveToArchiveAction->setText(tr("Bearbeitbares Video im Archiv speichern"));
+        m_videoSaveToArchiveAction->setToolTip(tr("Originalvideo mit Schnitten, Zooms, Hintergrund und Einblendungen "
+                                                  "zum Weiterbearbeiten im Archiv speichern."));
+        m_videoSaveToArchiveAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+S")));
+        if (auto* fileMenu = menuBar()->findChild<QMenu*>(QStringLiteral("fileMenu")))
+            fileMenu->insertAction(m_actions->saveImageToArchiveAction, m_videoSaveToArchiveAction);
+        connect(m_videoSaveToArchiveAction, &QAction::triggered, m_video, &VideoSession::saveVideoToArchive);
+    }
 }
 
 void MainWindow::openVideo(const QString& path)
@@ -83,7 +106,17 @@ VideoEditor* MainWindow::shownVideoEditor() const
 
 bool MainWindow::openRecordedVideo(const QString& path, const QString& application, const QString& website)
 {
-    return m_video->openRecordedVideo({path, application, website});
+    return m_video->openRecordedVideo({path, application, website, QString()});
+}
+
+void MainWindow::showArchiveView()
+{
+    setArchiveViewActive(true);
+}
+
+bool MainWindow::filesRecordedVideos() const
+{
+    return m_video->filesRecordedVideos();
 }
 
 void MainWindow::clearStatus(const QString& message)
@@ -105,11 +138,32 @@ void MainWindow::refreshVideoActions(const ActionState& state)
         m_videoSplitAction->setEnabled(videoReady);
     if (m_videoRemoveAction)
         m_videoRemoveAction->setEnabled(videoReady && m_video->editor()->canRemoveMarkedSegments());
+    const CaptureArchive* archive = m_archiveLink->archive();
+    const bool archiveBusy = archive && archive->isBusy();
+    if (m_videoSaveToArchiveAction) {
+        const bool offered = archive && state.videoMode && !state.archiveViewActive && m_video->hasVideo();
+        m_videoSaveToArchiveAction->setVisible(offered);
+        m_videoSaveToArchiveAction->setEnabled(offered && videoReady && !archiveBusy
+            && !m_video->isOpeningVideo() && m_video->archivedRevision() < 0);
+    }
     if (!state.videoMode)
         return;
 
-    setStatusIndicator(
-        m_saveStatus, false, m_video->hasUnsavedEdits() ? tr("Schnitt ungespeichert") : tr("Nicht im Archiv"));
+    const bool inArchive = archive && !m_video->archiveEntryId().isEmpty();
+    const bool archived = inArchive && !m_video->hasUnsavedEdits() && !m_video->archiveSaveFailed()
+        && m_video->videoRevision() == m_video->archivedRevision();
+    QString text;
+    if (archived)
+        text = tr("Im Archiv");
+    else if (m_video->archiveSaveFailed())
+        text = tr("Archivspeicherung fehlgeschlagen");
+    else if (inArchive && archiveBusy)
+        text = tr("Wird gespeichert …");
+    else if (!inArchive && m_video->archivedRevision() >= 0)
+        text = tr("Archivstand konnte nicht geladen werden");
+    else
+        text = m_video->hasUnsavedEdits() ? tr("Schnitt ungespeichert") : tr("Nicht im Archiv");
+    setStatusIndicator(m_saveStatus, archived, text);
 }
 
 } // namespace orvanthelix

@@ -8,6 +8,7 @@
 #include "share/EmailShareDialog.h"
 #include "share/GmailShareDialog.h"
 #include "share/ShareContent.h"
+#include "video/editor/VideoEditor.h"
 
 #include <QWidget>
 
@@ -40,12 +41,12 @@ void ShareFlow::setEmailComposer(EmailComposer* composer)
 
 void ShareFlow::share(ShareMethod method)
 {
-    // A video is shared from the video editor's own export source, which the
-    // window does not offer yet: the share menu stays disabled in video mode.
-    if (m_host.isBusy() || m_host.isArchiveViewActive() || m_dialog || m_host.isVideoMode()
-        || m_document.state().baseImage.isNull() || !m_host.commitPendingEdits())
+    if (m_host.isBusy() || m_host.isArchiveViewActive() || m_dialog || !m_host.commitPendingEdits())
         return;
-    QDialog* dialog = createDialog(method);
+    ShareContent content;
+    if (!takeContent(content))
+        return;
+    QDialog* dialog = createDialog(method, content);
     m_dialog = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // A widget says destroyed before its QObject part ends, so the guard
@@ -60,10 +61,34 @@ void ShareFlow::share(ShareMethod method)
     m_host.refreshActions();
 }
 
-QDialog* ShareFlow::createDialog(ShareMethod method)
+bool ShareFlow::takeContent(ShareContent& content)
 {
-    ShareContent content;
-    content.document = m_document.state();
+    if (!m_host.isVideoMode()) {
+        content.document = m_document.state();
+        return !content.document.baseImage.isNull();
+    }
+    VideoEditor* editor = m_host.activeVideoEditor();
+    if (!editor || editor->isEditingBusy())
+        return false;
+    // The dialog shares the edit as it stands now, not a moving picture.
+    editor->pause();
+    editor->commitPendingEdits();
+    const VideoExportSource source = editor->exportSource();
+    if (source.sourcePath.isEmpty())
+        return false;
+    content.videoPath = source.sourcePath;
+    content.media = source.info;
+    content.segments = source.segments;
+    content.mediaTracks = source.tracks;
+    const VideoTimeline& timeline = editor->timeline();
+    content.overlays = timeline.overlays();
+    content.presentation = timeline.presentation();
+    content.cursorTrack = timeline.cursorTrack();
+    return true;
+}
+
+QDialog* ShareFlow::createDialog(ShareMethod method, const ShareContent& content)
+{
     switch (method) {
     case ShareMethod::EmailAttachment:
         return new EmailShareDialog(content, &m_window, m_composer);

@@ -14,10 +14,13 @@ class AutomaticClipboard;
 class CredentialStore;
 class Document;
 class EmailComposer;
+struct ShareContent;
+class VideoEditor;
 
 // The editor window's share menu: opens the one share dialog for a copy of
-// the current image (a cloud link as the quick-share card, the cloud share
-// settings, an e-mail attachment or a Gmail draft) with the program's
+// the current image, or on the video page for the video's current edit (a
+// cloud link as the quick-share card, the cloud share settings, an e-mail
+// attachment or a Gmail draft) with the program's
 // credential store and e-mail composer. While the dialog lives nothing else
 // is shared; a link it delivers stays on the clipboard until the document
 // changes. The dialog deletes itself when closed; the flow's end deletes one
@@ -32,6 +35,8 @@ public:
         virtual bool isBusy() const = 0;
         virtual bool isVideoMode() const = 0;
         virtual bool isArchiveViewActive() const = 0;
+        // The video page's editor in video mode, else null.
+        virtual VideoEditor* activeVideoEditor() const = 0;
         virtual bool commitPendingEdits() = 0;
         virtual void cancelTextRecognition() = 0;
         virtual void showStatus(const QString& message, int timeoutMs) = 0;
@@ -51,9 +56,10 @@ public:
     void setCredentialStore(CredentialStore* store);
     void setEmailComposer(EmailComposer* composer);
 
-    // Opens the dialog for method, unless the window is busy, shows the
-    // archive or a video, has no image, a share dialog is open already, or
-    // the pending edits cannot be committed.
+    // Opens the dialog for method, unless the window is busy or shows the
+    // archive, a share dialog is open already, the pending edits cannot be
+    // committed, or there is nothing to share: no image, or in video mode no
+    // video or one the editor is busy with.
     void share(ShareMethod method);
     bool isDialogOpen() const { return !m_dialog.isNull(); }
     QDialog* dialog() const { return m_dialog; }
@@ -61,7 +67,9 @@ public:
     void closeDialog();
 
 private:
-    QDialog* createDialog(ShareMethod method);
+    // What the dialog gets; false when there is nothing to share.
+    bool takeContent(ShareContent& content);
+    QDialog* createDialog(ShareMethod method, const ShareContent& content);
     void keepLink(bool quickShare);
 
     Host& m_host;

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "mainwindow/ArchiveLink.h"
+
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
+class QImage;
 class QSize;
 
 namespace orvanthelix {
 
+class CaptureArchive;
 class VideoEditor;
 
 // The length of the edited video in ms; 0 without a video.
@@ -19,7 +24,13 @@ qint64 videoDurationMs(const VideoEditor* editor);
 // then does the window switch to the video page. The editor's failures and
 // the texts of its own status bar, which is hidden while it is embedded,
 // reach the window's status bar.
-class VideoSession : public QObject {
+//
+// The session also keeps the shown video in step with the capture archive:
+// the entry it is filed as, every edit handed over as a new revision, and
+// the archive's answers for it, for a recording on its way in and for frames
+// filed as image captures. Answers for any other entry go on to the image's
+// archive link.
+class VideoSession : public QObject, public ArchiveLink::FirstAnswers {
     Q_OBJECT
 
 public:
@@ -36,6 +47,13 @@ public:
         virtual void addRecentFile(const QString& path) = 0;
         virtual void refreshActions() = 0;
         virtual QString openFileName(const QString& title, const QString& directory, const QString& filter) = 0;
+        // Finishes an open edit on the active canvas; false when it refused.
+        virtual bool commitPendingEdits() = 0;
+        virtual bool isArchiveViewActive() const = 0;
+        // Shows the archive workspace again after the page changed under it.
+        virtual void showArchiveView() = 0;
+        virtual QMessageBox::StandardButton ask(const QString& title, const QString& text,
+            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) = 0;
 
     protected:
         ~Host() = default;
@@ -46,6 +64,35 @@ public:
     // The page the window built; the session follows its signals from here on.
     void setEditor(VideoEditor* editor);
     VideoEditor* editor() const;
+    // The archive the video is filed in; null for none (every archive step
+    // is then skipped).
+    void setArchive(CaptureArchive* archive);
+
+    // The archive entry of the shown video; empty when it is none.
+    QString archiveEntryId() const { return m_entryId; }
+    // The newest revision the archive reported written; -1 for none.
+    int archivedRevision() const { return m_archivedRevision; }
+    int videoRevision() const { return m_revision; }
+    bool archiveSaveFailed() const { return m_saveFailed; }
+    // Automatic filing of recordings and exported edits.
+    bool autoArchiveVideos() const { return m_autoArchiveVideos; }
+    void setAutoArchiveVideos(bool on) { m_autoArchiveVideos = on; }
+    // Hands the shown video's edit to its entry as a new revision.
+    void updateArchivedVideo();
+    // Files the shown video, or its edit when it is filed already; nothing
+    // once the archive holds a revision of it.
+    void saveVideoToArchive();
+    // Filing by hand is offered: a video that is not filed yet, or whose
+    // first write has not been confirmed.
+    bool canSaveVideoToArchive() const;
+    // Files the editor's captured frame as a new image capture with the
+    // video entry's origin; the window's own image stays as it is.
+    void saveVideoFrameToArchive(const QImage& frame);
+
+    bool takeSaved(const QString& id, int revision) override;
+    bool takeFailed(const QString& id, int revision, const QString& error) override;
+    // The shown video's entry was deleted elsewhere: the editor is emptied.
+    bool takeRemoved(const QString& id) override;
 
     // A finished screen recording, kept with where it was recorded until the
     // editor has opened it or refused it.
@@ -53,6 +100,8 @@ public:
         QString path;
         QString application;
         QString website;
+        // The entry the recording was filed as; empty when it was not.
+        QString archiveId;
     };
 
     // A video handed over from a file waits for the editor's answer.
@@ -64,6 +113,8 @@ public:
     // it (busy, or the user keeps the video open now), and then nothing of it
     // is kept.
     bool openRecordedVideo(const RecordedVideo& recording);
+    // Finished recordings are filed at once: an archive and the setting.
+    bool filesRecordedVideos() const { return m_archive && m_autoArchiveVideos; }
     // The recording being opened; empty once the editor opened or refused it.
     const RecordedVideo& incomingRecording() const { return m_incoming; }
     // The "Video öffnen" dialog, in the user's movies folder; no folder is
@@ -80,8 +131,12 @@ public:
     // without a video.
     QSize canvasSize() const;
 
-    // Empties the editor (the file stays untouched) and returns to the image
-    // page; nothing while busy.
+    // The editor's export dialog, GIF offered; true when an export started.
+    bool exportVideo();
+
+    // Empties the editor and returns to the image page; nothing while busy.
+    // A filed video's entry is deleted with it (after the question, when the
+    // setting asks for one); the file of a video that is no entry stays.
     void removeCurrentVideo();
 
     // The close of a quit: the editor asks about a running export or
@@ -100,6 +155,9 @@ private:
     void handleVideoOpened(const QString& path);
     void handleOperationFailed(const QString& message);
     void mirrorEditorStatus(const QString& message);
+    // The edits stored with entry id; false, with the reason shown, when they
+    // cannot be read or do not fit the video.
+    bool restoreStoredEdits(const QString& id);
 
     Host& m_host;
     QPointer<VideoEditor> m_editor;
@@ -107,6 +165,18 @@ private:
     RecordedVideo m_incoming;
     // The editor's status text the window's status bar shows now.
     QString m_mirroredStatus;
+
+    CaptureArchive* m_archive = nullptr;
+    bool m_autoArchiveVideos = true;
+    QString m_entryId;
+    QString m_originApplication;
+    QString m_originWebsite;
+    // Never reset: the archive refuses an older revision of an entry.
+    int m_revision = 0;
+    int m_archivedRevision = -1;
+    bool m_saveFailed = false;
+    // Frames filed as image captures, still being written.
+    QSet<QString> m_frameIds;
 };
 
 } // namespace orvanthelix

@@ -65,6 +65,7 @@ public:
     void setClipboardWriter(std::function<void(const QString&)> writer);
 
     Mode mode() const { return m_mode; }
+    const ShareContent& content() const { return m_content; }
 
     void reject() override;
 

@@ -44,6 +44,8 @@ public:
     EmailShareDialog(ShareContent content, QWidget* parent, EmailComposer* composer);
     ~EmailShareDialog() override;
 
+    const ShareContent& content() const { return m_content; }
+
     // Replaces the save-file dialog (tests answer it themselves).
     void setSavePrompt(std::unique_ptr<EmailAttachmentSavePrompt> prompt);
 

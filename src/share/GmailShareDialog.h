@@ -49,6 +49,8 @@ public:
         const GoogleEndpoints& endpoints = builtInGoogleEndpoints());
     ~GmailShareDialog() override;
 
+    const ShareContent& content() const { return m_content; }
+
     void reject() override;
 
 private:

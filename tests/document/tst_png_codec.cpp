@@ -2,11 +2,15 @@
 
 #include "ImageFixtures.h"
 
+#include "document/PlainRgbaPng.h"
 #include "document/PngCodec.h"
 #include "foundation/LimitedBuffer.h"
 
 #include <QColorSpace>
+#include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QtEndian>
 
 using namespace orvanthelix;
@@ -36,6 +40,23 @@ QImage withMetadata(QImage image)
     image.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
     image.setText(QStringLiteral("Title"), QStringLiteral("Geheim"));
     return image;
+}
+
+// What the project writes for a picture: Qt's PNG of its plain RGBA copy.
+QByteArray qtPngOfPlainCopy(const QImage& image)
+{
+    return encodePng(plainRgbaCopy(image), 1 << 30);
+}
+
+QByteArray sha256(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+// A screenshot-like opaque picture: flat areas, stripes, few colours.
+QImage opaqueScreen(QSize size)
+{
+    return patternImage(size, 3).convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -248,6 +269,78 @@ private Q_SLOTS:
         QCOMPARE(pngChunkTypes(encodedImage(copy)), QStringList({"IHDR", "IDAT", "IEND"}));
 
         QVERIFY(plainRgbaCopy(QImage()).isNull());
+    }
+
+    void plainRgbaPngIsQtsPngOfThePlainCopy_data()
+    {
+        QTest::addColumn<QImage>("image");
+        QTest::newRow("opaque screenshot, many bands") << opaqueScreen(QSize(1000, 700));
+        QTest::newRow("noise, last band short") << noise(333, 77);
+        QTest::newRow("premultiplied") << noise(300, 40, QImage::Format_ARGB32_Premultiplied);
+        QTest::newRow("RGBA8888 as it stands") << noise(300, 40, QImage::Format_RGBA8888);
+        QTest::newRow("RGB888") << noise(301, 40, QImage::Format_RGB888);
+        QTest::newRow("RGB16") << noise(300, 40, QImage::Format_RGB16);
+        QTest::newRow("Indexed8") << patternImage(QSize(300, 50), 4).convertToFormat(QImage::Format_Indexed8);
+        QTest::newRow("Mono") << patternImage(QSize(301, 50), 4).convertToFormat(QImage::Format_Mono);
+        QTest::newRow("one band and one row") << noise(200, 17);
+        QTest::newRow("two pixels wide") << noise(2, 3000);
+        QTest::newRow("just over 16 KiB of rows") << noise(64, 64);
+        QTest::newRow("just under 16 KiB of rows") << noise(63, 64);
+        QTest::newRow("one row") << noise(5000, 1);
+        QTest::newRow("one column") << noise(1, 5000);
+        QTest::newRow("with metadata") << withMetadata(noise(300, 40));
+    }
+
+    void plainRgbaPngIsQtsPngOfThePlainCopy()
+    {
+        QFETCH(QImage, image);
+        const QByteArray expected = qtPngOfPlainCopy(image);
+        QVERIFY(!expected.isEmpty());
+        const DigestedPng encoded = encodePlainRgbaPng(image, 1 << 30);
+        QCOMPARE(encoded.png.size(), expected.size());
+        QVERIFY(encoded.png == expected);
+        QCOMPARE(encoded.sha256, sha256(expected));
+    }
+
+    void plainRgbaPngStopsAtItsLimit_data()
+    {
+        QTest::addColumn<QImage>("image");
+        QTest::newRow("large") << opaqueScreen(QSize(700, 300));
+        QTest::newRow("small") << noise(20, 10);
+    }
+
+    void plainRgbaPngStopsAtItsLimit()
+    {
+        QFETCH(QImage, image);
+        const qint64 size = qtPngOfPlainCopy(image).size();
+        QCOMPARE(encodePlainRgbaPng(image, size).png.size(), size);
+        for (const qint64 limit : {size - 1, qint64(40), qint64(0)}) {
+            const DigestedPng refused = encodePlainRgbaPng(image, limit);
+            QVERIFY2(refused.png.isEmpty() && refused.sha256.isEmpty(), qPrintable(QString::number(limit)));
+        }
+        QVERIFY(encodePlainRgbaPng(QImage(), 1 << 20).png.isEmpty());
+    }
+
+    // With every pool thread busy the caller filters all rows itself: it
+    // never waits for the pool.
+    void plainRgbaPngNeedsNoFreePoolThread()
+    {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        QSemaphore started;
+        QSemaphore release;
+        const int threads = pool->maxThreadCount();
+        for (int index = 0; index < threads; ++index) {
+            pool->start([&] {
+                started.release();
+                release.acquire();
+            });
+        }
+        started.acquire(threads);
+        const QImage image = opaqueScreen(QSize(800, 400));
+        const DigestedPng encoded = encodePlainRgbaPng(image, 1 << 30);
+        release.release(threads);
+        pool->waitForDone();
+        QVERIFY(encoded.png == qtPngOfPlainCopy(image));
     }
 };
 

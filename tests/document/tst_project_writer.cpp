@@ -11,6 +11,7 @@
 #include "document/ProjectWriter.h"
 
 #include <QColorSpace>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,6 +30,7 @@ using namespace orvanthelix::test;
 namespace {
 
 using StateEdit = std::function<void(DocumentState&)>;
+using StateMaker = std::function<DocumentState()>;
 
 // Runs one of the unzip package's programs on the file; empty output on failure.
 QString runZipTool(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
@@ -66,9 +68,21 @@ DocumentState largeMembersDocument()
     return state;
 }
 
+// A document of that picture with a large background image, so that both
+// pictures the project stores as RGBA come out in many IDAT chunks.
+DocumentState withLargeBackground(const QImage& base)
+{
+    DocumentState state = everyKindDocument();
+    state.baseImage = base;
+    state.crop = QRect();
+    state.background.image = patternImage(QSize(640, 360), 9);
+    return state;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(StateEdit)
+Q_DECLARE_METATYPE(StateMaker)
 
 class ProjectWriterTest : public QObject {
     Q_OBJECT
@@ -78,6 +92,8 @@ private Q_SLOTS:
     void roundTrip();
     void fileLayout();
     void defaultsAreLeftOut();
+    void storedBytesStayTheSame_data();
+    void storedBytesStayTheSame();
     void failedWriteKeepsPreviousFile_data();
     void failedWriteKeepsPreviousFile();
 
@@ -207,6 +223,81 @@ void ProjectWriterTest::defaultsAreLeftOut()
     QCOMPARE(root.value(QStringLiteral("baseImage")).toObject().value(QStringLiteral("colorSpace")).toString(),
         QStringLiteral("unknown"));
     QCOMPARE(zipMembers(file).size(), 2);
+}
+
+// SHA-256 of the whole file, as the writer of the first release wrote these
+// documents. The project format fixes its bytes, so a faster writer must
+// reproduce them exactly, whatever format the pictures come in.
+void ProjectWriterTest::storedBytesStayTheSame_data()
+{
+    QTest::addColumn<StateMaker>("make");
+    QTest::addColumn<QByteArray>("digest");
+    const auto opaque = [](QSize size, int seed, QImage::Format format) {
+        return patternImage(size, seed).convertToFormat(QImage::Format_RGB32).convertToFormat(format);
+    };
+    QTest::newRow("every kind, small pictures")
+        << StateMaker([] { return everyKindDocument(); })
+        << QByteArray("109bcb21fb01cbd6821bdbdf78866731c08e3b881924305f7bed35c568f1e161");
+    QTest::newRow("every kind, large members") << StateMaker(largeMembersDocument)
+        << QByteArray("4cbf2297053df915490d42544b6843438bc202e7a1b566b0eeb3b56dfd0062eb");
+    QTest::newRow("opaque screenshot, RGB32, large background")
+        << StateMaker([=] { return withLargeBackground(opaque(QSize(1000, 700), 3, QImage::Format_RGB32)); })
+        << QByteArray("8aea3052bdd15f8ea027f900ec2f10ba638dc117d8438bceb48c59cb1b4098d3");
+    QTest::newRow("opaque noise, RGB32")
+        << StateMaker([] { return documentOf(opaqueNoiseImage(QSize(700, 500), 4).convertToFormat(QImage::Format_RGB32)); })
+        << QByteArray("b4f1343a306e2617bc5102f600b95b6b4aa3557797dfb5154eceb976fa3a6dea");
+    QTest::newRow("translucent noise, ARGB32")
+        << StateMaker([] { return documentOf(noiseImage(QSize(500, 400), 5)); })
+        << QByteArray("8152eee83d8efe1a7e7214c7963e56263e566de854f4b11658f22397da7cd10d");
+    const struct {
+        const char* name;
+        QImage::Format format;
+        const char* digest;
+    } formats[] = {
+        {"premultiplied", QImage::Format_ARGB32_Premultiplied,
+            "4d6cf87f1138913a2d88646f2ac826ac0276edcc763539818a8486602cd1ebb6"},
+        {"RGBA8888", QImage::Format_RGBA8888,
+            "fadf14fbbbb03d5db6f517ae60c406ff728d387f7aaf4cdf3901dacd63d1d9e6"},
+        {"RGB888", QImage::Format_RGB888,
+            "d4c64ce7695807f25f1f65d47df2ba1e97d17d3519362f61e814f07e9e00a3c9"},
+        {"RGB16", QImage::Format_RGB16,
+            "5c513a10a81ea44d6ecb712c592edd44baadb76376739b30d81bdb3a83442d47"},
+        {"Indexed8", QImage::Format_Indexed8,
+            "9e7c53d6812de321321a89526983507012d42f3140c17729c472482538cb0ff8"},
+        {"Grayscale8", QImage::Format_Grayscale8,
+            "31ae570f6ca37b205699dd93afd309ad00cf47b5254980399630d725f347999a"},
+        {"RGBA64", QImage::Format_RGBA64,
+            "fadf14fbbbb03d5db6f517ae60c406ff728d387f7aaf4cdf3901dacd63d1d9e6"},
+        {"Mono", QImage::Format_Mono,
+            "0bf20519405c5a850f3abd37c8ed1553f8de770c59a36107573b1caf3c906c46"},
+    };
+    for (const auto& [name, format, digest] : formats) {
+        QTest::addRow("pattern, %s", name) << StateMaker([format = format] {
+            return documentOf(patternImage(QSize(401, 301), 6).convertToFormat(format));
+        }) << QByteArray(digest);
+    }
+    QTest::newRow("one row") << StateMaker([=] { return documentOf(opaque(QSize(6000, 1), 7, QImage::Format_RGB32)); })
+                             << QByteArray("002fc24b619893e20116e0827113d605d399b6f079243821af3057a085ac1cef");
+    QTest::newRow("one column") << StateMaker([=] { return documentOf(opaque(QSize(1, 6000), 7, QImage::Format_RGB32)); })
+                                << QByteArray("104a23960717f0a2afa30bb101e17ae685d596204400828d1377ef731c8e48e1");
+    QTest::newRow("two by many") << StateMaker([] { return documentOf(noiseImage(QSize(2, 5000), 8)); })
+                                 << QByteArray("a377d62b1eeb6237b56c9c0fccf380fdc7e3331738cdb37948832bc6ef6ba12a");
+    QTest::newRow("just over 16 KiB of rows")
+        << StateMaker([] { return documentOf(noiseImage(QSize(64, 64), 10)); })
+        << QByteArray("31037ba848bb4e932b768c0d90659e38d738286b7dd5cae700bed70c4802469b");
+    QTest::newRow("just under 16 KiB of rows")
+        << StateMaker([] { return documentOf(noiseImage(QSize(63, 64), 10)); })
+        << QByteArray("070459f079d71402ef977b9b355ff2086b8431001ed331e480bc3ae9ee6d6845");
+}
+
+void ProjectWriterTest::storedBytesStayTheSame()
+{
+    QFETCH(StateMaker, make);
+    QFETCH(QByteArray, digest);
+    QString error;
+    const QByteArray bytes = encodeProject(make(), &error);
+    QVERIFY2(!bytes.isEmpty(), qPrintable(error));
+    QCOMPARE(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(), digest);
 }
 
 void ProjectWriterTest::failedWriteKeepsPreviousFile_data()

@@ -51,6 +51,7 @@ public:
     bool shareDialogOpen = false;
     bool editingBlocked = false;
     bool archiveViewActive = false;
+    bool recordingsFiled = false;
     bool videoMode = false;
     VideoEditor* videoEditor = nullptr;
     int videoSection = -1;
@@ -70,6 +71,7 @@ public:
     int zoomReapplied = 0;
     int imagePageRequests = 0;
     QStringList openedVideos;
+    int videoExports = 0;
     int videoEditorCloses = 0;
     bool videoEditorRefuses = false;
     int videoEditorShownAgain = 0;
@@ -126,6 +128,11 @@ public:
     void clearStatus(const QString& message) override { clearedStatuses.append(message); }
     void addRecentFile(const QString& path) override { recentFiles.append(path); }
     void openVideo(const QString& path) override { openedVideos.append(path); }
+    bool exportVideo() override
+    {
+        ++videoExports;
+        return true;
+    }
     bool closeVideoEditor() override
     {
         ++videoEditorCloses;
@@ -138,6 +145,8 @@ public:
         recordedVideos.append({path, application, website});
         return recordedVideoTaken;
     }
+    bool filesRecordedVideos() const override { return recordingsFiled; }
+    void showArchiveView() override { archiveViewActive = true; }
     void saveWindowState() override { ++windowStateSaves; }
     void showStatus(const QString& message, int timeoutMs) override
     {

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMediaPlayer>
@@ -123,6 +124,8 @@ private Q_SLOTS:
     void closing_data();
     void closing();
     void exportInTheCloseQuestionKeepsThePage();
+    void savingOnTheVideoPageExportsTheVideo();
+    void theSavePromptStillSavesTheImage();
     void destroyedWhilePlaying();
 
 private:
@@ -383,12 +386,14 @@ void MainWindowVideoTest::refreshInBothModes()
         QVERIFY(openOnPage(window));
 
     QCOMPARE(named(window, "exportMediaAction")->text(), exportText);
-    for (const char* name : {"saveProjectAction", "saveProjectAsAction", "copyImageAction", "recognizeTextAction",
-             "pinImageAction", "shareAction"})
+    for (const char* name :
+        {"saveProjectAction", "saveProjectAsAction", "copyImageAction", "recognizeTextAction", "pinImageAction"})
         QVERIFY2(named(window, name)->isEnabled() != video, name);
-    // Until its own work lands, saving is off in video mode; the tools and
-    // inserting work on both pages.
-    QCOMPARE(named(window, "exportMediaAction")->isEnabled(), !video);
+    // Saving and sharing work on both pages (a video is exported, or shared
+    // as its edit), and so do the tools and inserting.
+    QVERIFY(named(window, "exportMediaAction")->isEnabled());
+    QVERIFY(named(window, "shareAction")->isEnabled());
+    QVERIFY(named(window, "emailShareAction")->isEnabled());
     QVERIFY(fixture.toolAction(EditorView::Rectangle)->isEnabled());
     QVERIFY(named(window, "insertImageAction")->isEnabled());
     QAction* remove = named(window, "removeCurrentImageAction");
@@ -567,6 +572,65 @@ void MainWindowVideoTest::exportInTheCloseQuestionKeepsThePage()
     QTRY_VERIFY(!editor.isHidden());
     QVERIFY(showsVideoPage(window));
     QVERIFY(!window.isQuitRequested());
+}
+
+void MainWindowVideoTest::savingOnTheVideoPageExportsTheVideo()
+{
+    WindowFixture fixture;
+    MainWindow& window = *fixture.window;
+    QVERIFY(fixture.show());
+    QVERIFY(QTest::qWaitForWindowActive(window.windowHandle()));
+    AnsweringPrompts* prompts = openOnPage(window);
+    QVERIFY(prompts);
+    VideoEditor& editor = *window.videoEditor();
+    QList<bool> gifOffered;
+    prompts->exportDialog = [&gifOffered](VideoExportDialog& dialog) {
+        auto* format = dialog.findChild<QComboBox*>(QStringLiteral("videoExportFormat"));
+        gifOffered.append(format && format->isVisibleTo(&dialog));
+        return false;
+    };
+    // The Save key and the window's export key open the video's export.
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(gifOffered, (QList<bool>{true, true}));
+    QVERIFY(fixture.prompts->fileDialogs.isEmpty());
+
+    // "Video speichern …" writes the GIF chosen there.
+    const QString target = m_folder.filePath(QStringLiteral("ausschnitt.gif"));
+    prompts->saveFile = target;
+    prompts->exportDialog = [](VideoExportDialog& dialog) {
+        auto* format = dialog.findChild<QComboBox*>(QStringLiteral("videoExportFormat"));
+        format->setCurrentIndex(format->findData(QStringLiteral("gif")));
+        return dialog.isGifSelected();
+    };
+    QSignalSpy gif(&editor, &VideoEditor::gifExported);
+    named(window, "exportMediaAction")->trigger();
+    QVERIFY(gif.wait(60000));
+    QCOMPARE(gif.first().first().toString(), target);
+    QTRY_COMPARE(fixture.status(), QStringLiteral("GIF gespeichert: %1").arg(target));
+    QVERIFY(QFileInfo(target).size() > 0);
+}
+
+void MainWindowVideoTest::theSavePromptStillSavesTheImage()
+{
+    WindowFixture fixture;
+    MainWindow& window = *fixture.window;
+    QVERIFY(giveUnsavedImage(fixture));
+    AnsweringPrompts* prompts = openOnPage(window);
+    QVERIFY(prompts);
+    const QString image = m_folder.filePath(QStringLiteral("weiteres.png"));
+    QImage other(40, 30, QImage::Format_ARGB32);
+    other.fill(Qt::yellow);
+    QVERIFY(other.save(image));
+    const QString project = m_folder.filePath(QStringLiteral("bild.orvanthelix"));
+    fixture.prompts->answers = {QMessageBox::Save};
+    fixture.prompts->files = {project};
+
+    window.loadImage(image);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(project), 20000);
+    QCOMPARE(fixture.prompts->questions, QStringList{QStringLiteral("Änderungen speichern?")});
+    QCOMPARE(fixture.prompts->fileDialogs, QStringList{QStringLiteral("Bearbeitbares Projekt speichern")});
+    QVERIFY(!prompts->asked.contains(QStringLiteral("export dialog")));
 }
 
 void MainWindowVideoTest::destroyedWhilePlaying()

@@ -1,6 +1,7 @@
-// Sharing the finished image: the flow's refusals and what a delivered link
-// or a failed quick share leaves behind; in the window, the menu entries, the
-// one dialog at a time and the dialog's end.
+// Sharing the finished image or the video's edit: the flow's refusals, what
+// each dialog is given and what a delivered link or a failed quick share
+// leaves behind; in the window, the menu entries, the one dialog at a time
+// and the dialog's end.
 
 #include "support/TestMain.h"
 
@@ -14,13 +15,17 @@
 #include "share/CloudShareDialog.h"
 #include "share/EmailShareDialog.h"
 #include "share/GmailShareDialog.h"
+#include "support/FixtureVideo.h"
+#include "video/editor/VideoEditor.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMediaPlayer>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUndoStack>
 #include <QWidget>
 
@@ -56,6 +61,23 @@ void deleteClosedDialogs()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The content the flow handed to the dialog it opened.
+const ShareContent* sharedContent(const QDialog* dialog)
+{
+    if (auto* cloud = qobject_cast<const CloudShareDialog*>(dialog))
+        return &cloud->content();
+    if (auto* email = qobject_cast<const EmailShareDialog*>(dialog))
+        return &email->content();
+    if (auto* gmail = qobject_cast<const GmailShareDialog*>(dialog))
+        return &gmail->content();
+    return nullptr;
+}
+
+QMediaPlayer::PlaybackState playback(const VideoEditor& editor)
+{
+    return editor.findChildren<QMediaPlayer*>().first()->playbackState();
+}
+
 QList<QAction*> shareEntries(const WindowFixture& fixture)
 {
     return fixture.window->findChild<QMenu*>(QStringLiteral("shareMenu"))->actions();
@@ -67,11 +89,14 @@ class ShareFlowTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
     void refusals_data();
     void refusals();
+    void aVideoIsSharedAsItsEdit_data();
+    void aVideoIsSharedAsItsEdit();
     void deliveredLink_data();
     void deliveredLink();
     void failedQuickShareIsReported();
@@ -81,7 +106,18 @@ private Q_SLOTS:
     void oneDialogAtATime();
     void quitWaitsForTheDialog();
     void windowDestroyedWithOpenDialog();
+
+private:
+    QTemporaryDir m_folder;
+    QString m_video;
 };
+
+void ShareFlowTest::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    m_video = makeFixtureVideo(m_folder.filePath(QStringLiteral("fixture.mp4")));
+    QVERIFY(!m_video.isEmpty());
+}
 
 void ShareFlowTest::init()
 {
@@ -97,7 +133,8 @@ void ShareFlowTest::cleanup()
 void ShareFlowTest::refusals_data()
 {
     QTest::addColumn<QString>("state");
-    for (const char* state : {"busy", "archive view", "video mode", "no image", "pending edit refused"})
+    for (const char* state :
+        {"busy", "archive view", "video mode without editor", "editor without video", "no image", "pending edit refused"})
         QTest::addRow("%s", state) << QString::fromLatin1(state);
 }
 
@@ -107,13 +144,73 @@ void ShareFlowTest::refusals()
     FlowFixture f(state != QLatin1String("no image"));
     f.host.busy = state == QLatin1String("busy");
     f.host.archiveViewActive = state == QLatin1String("archive view");
-    f.host.videoMode = state == QLatin1String("video mode");
+    // The image stays on the image page; the video page has nothing to share.
+    VideoEditor editor;
+    f.host.videoMode = state.startsWith(QLatin1String("video mode")) || state.startsWith(QLatin1String("editor"));
+    if (state == QLatin1String("editor without video"))
+        f.host.videoEditor = &editor;
     f.host.commitSucceeds = state != QLatin1String("pending edit refused");
 
     f.flow.share(ShareMethod::CloudSettings);
     QVERIFY(!f.flow.isDialogOpen());
     QVERIFY(f.window.findChildren<QDialog*>().isEmpty());
     QCOMPARE(f.host.refreshes, 0);
+}
+
+void ShareFlowTest::aVideoIsSharedAsItsEdit_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::addRow("cloud link") << int(ShareMethod::CloudLink);
+    QTest::addRow("cloud settings") << int(ShareMethod::CloudSettings);
+    QTest::addRow("e-mail") << int(ShareMethod::EmailAttachment);
+    QTest::addRow("gmail") << int(ShareMethod::GmailDraft);
+}
+
+void ShareFlowTest::aVideoIsSharedAsItsEdit()
+{
+    QFETCH(int, method);
+    FlowFixture f; // with an image, which the video page does not share
+    VideoEditor editor;
+    editor.setEmbedded(true);
+    QSignalSpy opened(&editor, &VideoEditor::videoOpened);
+    QVERIFY(editor.openVideo(m_video));
+    QVERIFY(opened.wait(20000));
+    VideoTimeline& timeline = editor.timeline();
+    QVERIFY(timeline.splitAt(1000));
+    VideoOverlay box;
+    box.annotation.id = QStringLiteral("box");
+    box.annotation.kind = AnnotationRectangle;
+    box.annotation.bounds = QRectF(20, 20, 60, 40);
+    box.inMs = 0;
+    box.outMs = 2000;
+    QVERIFY(timeline.setOverlays({box}));
+    VideoPresentation presentation = timeline.presentation();
+    presentation.background.enabled = true;
+    presentation.background.padding = 24;
+    QVERIFY(timeline.setPresentation(presentation));
+    editor.togglePlayback();
+    QTRY_COMPARE_WITH_TIMEOUT(playback(editor), QMediaPlayer::PlayingState, 20000);
+    f.host.videoMode = true;
+    f.host.videoEditor = &editor;
+
+    f.flow.share(ShareMethod(method));
+    const ShareContent* content = sharedContent(f.flow.dialog());
+    QVERIFY(content);
+    const VideoExportSource source = editor.exportSource();
+    QCOMPARE(content->videoPath, m_video);
+    QCOMPARE(content->media.size, editor.mediaInfo().size);
+    QCOMPARE(content->media.durationMs, editor.mediaInfo().durationMs);
+    QCOMPARE(content->segments.size(), 2);
+    QVERIFY(content->segments == source.segments);
+    QVERIFY(content->mediaTracks == source.tracks);
+    QVERIFY(content->overlays == timeline.overlays());
+    QCOMPARE(content->overlays.size(), 1);
+    QVERIFY(content->presentation == timeline.presentation());
+    QCOMPARE(content->presentation.background.padding, 24);
+    QCOMPARE(content->cursorTrack.samples.size(), timeline.cursorTrack().samples.size());
+    QVERIFY(content->document.baseImage.isNull());
+    // The dialog shares the edit as it stands, the player paused.
+    QVERIFY(playback(editor) != QMediaPlayer::PlayingState);
 }
 
 void ShareFlowTest::deliveredLink_data()

@@ -11,13 +11,14 @@
 
 #include "platform/os/ActiveBackend.h"
 #include "platform/os/atspi/PrivateBusConnection.h"
+#include "support/AccessibleWindowProcess.h"
 #include "support/BenchmarkRatios.h"
+#include "support/X11Backend.h"
 
 #include <QApplication>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -56,16 +57,10 @@ qint64& callsPerWalk()
 QString setUp()
 {
     Fixture& f = fixture();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    f.window.setProcessEnvironment(environment);
-    f.window.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/orvanthelix-accessible-window"));
-    f.window.setArguments({QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("800"), QStringLiteral("600"),
-                           QString::number(kRows)});
-    f.window.start();
-    if (!f.window.waitForReadyRead(10000))
-        return QStringLiteral("the accessible window did not start (build the tests)");
-    f.handle = QString::fromLatin1(f.window.readLine()).trimmed().mid(6).toULongLong(nullptr, 16);
+    const QStringList arguments{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("800"), QStringLiteral("600"),
+        QString::number(kRows)};
+    if (QString problem = bench::startAccessibleWindow(f.window, arguments, 10000, &f.handle); !problem.isEmpty())
+        return problem;
 
     os::AccessibilitySessionOpening opening = os::activeBackend().accessibility().openSession(kLimitMs);
     if (!opening.session)
@@ -140,10 +135,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
-    if (os::activeBackend().name() != QLatin1String("x11") || !os::activeBackend().isAvailable()) {
-        std::fputs("bench_platform_os_atspi_walk needs an X server (DISPLAY).\n", stderr);
+    if (!bench::hasX11Backend("bench_platform_os_atspi_walk"))
         return 1;
-    }
     if (const QString problem = setUp(); !problem.isEmpty()) {
         std::fprintf(stderr, "bench_platform_os_atspi_walk: %s\n", qPrintable(problem));
         return 1;

@@ -5,11 +5,11 @@
 //
 //   xvfb-run -a -s "-screen 0 3840x2160x24" build/bench/bin/bench_platform_os_x11_capture
 
-#include "platform/os/ActiveBackend.h"
 #include "platform/windows/ScreenGrab.h"
 #include "platform/windows/WindowCaptureSession.h"
 #include "platform/windows/probe/WindowIdentity.h"
 #include "support/BenchmarkRatios.h"
+#include "support/X11Backend.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -174,10 +174,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
-    if (os::activeBackend().name() != QLatin1String("x11") || !os::activeBackend().isAvailable()) {
-        std::fputs("bench_platform_os_x11_capture needs an X server (DISPLAY).\n", stderr);
+    if (!bench::hasX11Backend("bench_platform_os_x11_capture"))
         return 1;
-    }
     bench::runBenchmarksWithRatios(argc, argv,
         {{"grabScreenRect / shared-memory request and copy, 3840x2160", "BM_GrabScreenRect_3840x2160",
              "BM_BareShmGetImage_3840x2160"},

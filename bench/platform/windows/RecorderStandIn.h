@@ -6,19 +6,21 @@
 // ffmpeg 5.1 records it, and the rewrite and the check run the real ffmpeg
 // and ffprobe.
 
-#include "ocr/ExecutableLookup.h"
+#include "support/FfmpegMedia.h"
+
 #include "platform/os/ActiveBackend.h"
 #include "platform/os/fake/FakeBackend.h"
 #include "platform/os/fake/FakeDesktop.h"
 #include "video/recording/FfmpegSpellings.h"
 #include "video/recording/VideoRecordingService.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
@@ -57,13 +59,22 @@ struct RecorderStandIn {
     QString scenario; // the stand-in's folder
     QString ffmpeg;   // the real one
     std::shared_ptr<os::FakeDesktop> desktop;
+    bool ready = false; // made, with the benchmark's recorders probed
+
+    // Whether it is ready; skips the benchmark when not.
+    bool readyFor(benchmark::State& state) const
+    {
+        if (!ready)
+            state.SkipWithError("no ffmpeg, or the fixture could not be made");
+        return ready;
+    }
 
     // Makes the video (with comment in its comment tag, as the recorder
     // writes the recording options), puts the stand-ins first on PATH and
     // installs the scripted desktop; false when something is missing.
     bool make(const QString& comment = QString())
     {
-        ffmpeg = locateExecutable(QStringLiteral("ffmpeg"));
+        ffmpeg = ffmpegProgram(); // looked up, and kept, before the stand-ins go first on PATH
         if (!folder.isValid() || ffmpeg.isEmpty())
             return false;
         video = folder.filePath(QStringLiteral("fragmented.mp4"));
@@ -73,9 +84,7 @@ struct RecorderStandIn {
                               fragmentedRecordingMovflags(false)};
         if (!comment.isEmpty())
             arguments << QStringLiteral("-metadata") << QStringLiteral("comment=") + comment;
-        QProcess make;
-        make.start(ffmpeg, arguments << video);
-        if (!make.waitForFinished(kRecorderWaitMs) || make.exitCode() != 0)
+        if (!makeWithFfmpeg(arguments, video, kRecorderWaitMs))
             return false;
 
         const QString programs = folder.filePath(QStringLiteral("programs"));
@@ -120,6 +129,23 @@ struct RecorderStandIn {
     }
 };
 
+// Whether recorder answers its capability probe as available.
+inline bool probedAvailable(VideoRecordingService& recorder)
+{
+    bool answered = false;
+    QObject context;
+    QObject::connect(&recorder, &VideoRecordingService::capabilitiesChanged, &context, [&] { answered = true; });
+    recorder.refreshCapabilities();
+    return waitFor([&] { return answered; }) && recorder.capabilities().available;
+}
+
+// Removes a recorded video and its cursor track.
+inline void removeRecording(const QString& video)
+{
+    QFile::remove(video);
+    QFile::remove(video + QStringLiteral(".cursor.json"));
+}
+
 // Records one take on recorder and gives how long its stop took to the
 // outcome, in nanoseconds; nothing, with the reason, when the take failed.
 inline std::optional<qint64> timeStopToCompleted(
@@ -151,6 +177,28 @@ inline std::optional<qint64> timeStopToCompleted(
         return std::nullopt;
     }
     return timer.nsecsElapsed();
+}
+
+// Each iteration records one take on recorder into options' output, over a
+// scenario scripted anew, and times its stop to its outcome (manual time).
+inline void measureStopsToCompleted(benchmark::State& state, const RecorderStandIn& standIn,
+    VideoRecordingService& recorder, const VideoRecordingOptions& options)
+{
+    for (auto _ : state) {
+        removeRecording(options.outputPath);
+        if (!standIn.scriptNextRecording()) {
+            state.SkipWithError("the scenario could not be written");
+            return;
+        }
+        QString why;
+        const std::optional<qint64> stopNs = timeStopToCompleted(recorder, options, &why);
+        if (!stopNs) {
+            state.SkipWithError(qPrintable(why));
+            return;
+        }
+        state.SetIterationTime(double(*stopNs) / 1e9);
+    }
+    removeRecording(options.outputPath);
 }
 
 } // namespace orvanthelix::bench

@@ -164,8 +164,7 @@ BENCHMARK(BM_BadgeToCompleted)->UseManualTime()->Iterations(5)->Repetitions(7)->
 int main(int argc, char** argv)
 {
     QTemporaryDir screens;
-    if (!bench::useOffscreenScreens(
-            R"({"screens":[{"name":"A","x":0,"y":0,"width":1920,"height":1080,"dpr":1}]})", screens.path()))
+    if (!bench::useOffscreenScreens(bench::kFullHdScreen, screens.path()))
         return 1;
     QApplication app(argc, argv);
     makeFixture();

@@ -44,22 +44,12 @@ QJsonObject recordedOptions()
 struct Fixture : bench::RecorderStandIn {
     std::unique_ptr<windows::VideoRecorder> recorder;
     std::unique_ptr<windows::WindowsCaptureService> service;
-    bool ready = false;
 };
 
 Fixture& fixture()
 {
     static Fixture instance;
     return instance;
-}
-
-bool probed(VideoRecordingService& recorder)
-{
-    bool answered = false;
-    QObject context;
-    QObject::connect(&recorder, &VideoRecordingService::capabilitiesChanged, &context, [&] { answered = true; });
-    recorder.refreshCapabilities();
-    return waitFor([&] { return answered; }) && recorder.capabilities().available;
 }
 
 bool makeFixture()
@@ -71,52 +61,26 @@ bool makeFixture()
     auto inner = std::make_unique<windows::VideoRecorder>();
     windows::VideoRecorder& innerRecorder = *inner;
     f.service = std::make_unique<windows::WindowsCaptureService>(std::move(inner));
-    return probed(*f.recorder) && probed(innerRecorder);
-}
-
-void removeOutput(const QString& video)
-{
-    QFile::remove(video);
-    QFile::remove(video + QStringLiteral(".cursor.json"));
+    return bench::probedAvailable(*f.recorder) && bench::probedAvailable(innerRecorder);
 }
 
 void BM_RecorderStopToCompleted(benchmark::State& state)
 {
     Fixture& f = fixture();
-    if (!f.ready) {
-        state.SkipWithError("no ffmpeg, or the fixture could not be made");
+    if (!f.readyFor(state))
         return;
-    }
-    const QString output = f.folder.filePath(QStringLiteral("out.mp4"));
     VideoRecordingOptions options;
     options.region = kRegion.toRect();
-    options.outputPath = output;
+    options.outputPath = f.folder.filePath(QStringLiteral("out.mp4"));
     options.metadata = recordedOptions();
-
-    for (auto _ : state) {
-        removeOutput(output);
-        if (!f.scriptNextRecording()) {
-            state.SkipWithError("the scenario could not be written");
-            return;
-        }
-        QString why;
-        const std::optional<qint64> stopNs = bench::timeStopToCompleted(*f.recorder, options, &why);
-        if (!stopNs) {
-            state.SkipWithError(qPrintable(why));
-            return;
-        }
-        state.SetIterationTime(double(*stopNs) / 1e9);
-    }
-    removeOutput(output);
+    bench::measureStopsToCompleted(state, f, *f.recorder, options);
 }
 
 void BM_RequestStopToCompleted(benchmark::State& state)
 {
     Fixture& f = fixture();
-    if (!f.ready) {
-        state.SkipWithError("no ffmpeg, or the fixture could not be made");
+    if (!f.readyFor(state))
         return;
-    }
     windows::WindowsCaptureService& service = *f.service;
     auto& overlay = *service.findChild<CaptureSelectionOverlay*>();
     auto& panel = *service.findChild<VideoCapturePanel*>();
@@ -160,7 +124,7 @@ void BM_RequestStopToCompleted(benchmark::State& state)
             return;
         }
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        removeOutput(outcome->videoPath);
+        bench::removeRecording(outcome->videoPath);
     }
 }
 
@@ -173,9 +137,7 @@ int main(int argc, char** argv)
 {
     QTemporaryDir screens;
     QTemporaryDir home;
-    if (!home.isValid()
-        || !bench::useOffscreenScreens(
-            R"({"screens":[{"name":"A","x":0,"y":0,"width":1920,"height":1080,"dpr":1}]})", screens.path()))
+    if (!home.isValid() || !bench::useOffscreenScreens(bench::kFullHdScreen, screens.path()))
         return 1;
     // The videos go to the Videos folder of a home of its own.
     qputenv("HOME", QFile::encodeName(home.path()));

@@ -6,13 +6,12 @@
 //   ORVANTHELIX_XVFB_WM=none tests/support/run-under-xvfb.sh build/bench/bin/bench_platform_windows_global_shortcuts
 
 #include "support/BenchmarkRatios.h"
+#include "support/PrivateSettings.h"
 
 #include "platform/os/x11/X11Connection.h"
 #include "platform/windows/WindowsShortcuts.h"
 
 #include <QApplication>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -97,11 +96,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "this benchmark needs an X server\n");
         return 1;
     }
-    QTemporaryDir settings;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    const bench::PrivateSettings settings;
     bench::runBenchmarksWithRatios(argc, argv,
-                                   {{"enable / one check of eight grabs (goal <= 1.5)", "BM_Enable",
-                                     "BM_CheckOfEightGrabs"}});
+        {{"enable / one check of eight grabs (goal <= 1.5)", "BM_Enable/repeats:5", "BM_CheckOfEightGrabs/repeats:5"}});
     return 0;
 }

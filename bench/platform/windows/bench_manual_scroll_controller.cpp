@@ -6,8 +6,6 @@
 // scripted desktop's, one 1920 × 1080 monitor; the grab alone is timed as
 // well, to show its share. Prints the ratios at the end.
 
-#include "platform/os/ActiveBackend.h"
-#include "platform/os/fake/FakeBackend.h"
 #include "platform/windows/ManualScrollController.h"
 #include "platform/windows/MonitorLayout.h"
 #include "platform/windows/ScrollRaster.h"
@@ -16,6 +14,7 @@
 
 #include "ScrollPageGenerator.h"
 #include "support/BenchmarkRatios.h"
+#include "support/ScriptedDesktop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +31,6 @@ namespace {
 
 constexpr quint64 kWindow = 0x5c02;
 const QRect kScreen(0, 0, 1920, 1080);
-constexpr char kScreens[] = R"({"screens":[{"name":"A","x":0,"y":0,"width":1920,"height":1080,"dpr":1}]})";
 
 // The page's two frames as the screen delivers them.
 const QList<QImage>& frames()
@@ -55,24 +53,20 @@ const QList<QImage>& frames()
 // ones its second.
 void installDesktop()
 {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    auto desktop = std::make_shared<os::FakeDesktop>();
-    os::FakeMonitor monitor;
-    monitor.monitor = {1, QStringLiteral("DISPLAY1"), kScreen, QStringLiteral("A")};
-    desktop->setMonitors({monitor});
-    os::FakeWindow window = os::otherProgramWindow(kWindow, kScreen, kScreen);
-    window.image = frames().at(0);
-    desktop->setWindows({window});
-    desktop->update([](os::FakeDesktopState& state) { state.windowCapture = false; });
-    std::weak_ptr<os::FakeDesktop> weak = desktop;
-    desktop->setCallHook(os::FakeCall::GrabPhysicalRect, [weak](int call) {
-        if (const auto shown = weak.lock())
-            shown->updateWindow(kWindow, [call](os::FakeWindow& w) { w.image = frames().at(call % 2 ? 0 : 1); });
+    bench::installScriptedDesktopOnce([](const std::shared_ptr<os::FakeDesktop>& desktop) {
+        os::FakeMonitor monitor;
+        monitor.monitor = {1, QStringLiteral("DISPLAY1"), kScreen, QStringLiteral("A")};
+        desktop->setMonitors({monitor});
+        os::FakeWindow window = os::otherProgramWindow(kWindow, kScreen, kScreen);
+        window.image = frames().at(0);
+        desktop->setWindows({window});
+        desktop->update([](os::FakeDesktopState& state) { state.windowCapture = false; });
+        std::weak_ptr<os::FakeDesktop> weak = desktop;
+        desktop->setCallHook(os::FakeCall::GrabPhysicalRect, [weak](int call) {
+            if (const auto shown = weak.lock())
+                shown->updateWindow(kWindow, [call](os::FakeWindow& w) { w.image = frames().at(call % 2 ? 0 : 1); });
+        });
     });
-    os::replaceActiveBackend(std::make_unique<os::FakeBackend>(desktop));
 }
 
 void BM_ControllerFrame(benchmark::State& state)
@@ -160,7 +154,7 @@ BENCHMARK(BM_ComposerAdd)->UseManualTime()->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QTemporaryDir folder;
-    if (!folder.isValid() || !bench::useOffscreenScreens(kScreens, folder.path()))
+    if (!folder.isValid() || !bench::useOffscreenScreens(bench::kFullHdScreen, folder.path()))
         return 1;
     QGuiApplication app(argc, argv);
     bench::runBenchmarksWithRatios(argc, argv,

@@ -9,7 +9,9 @@
 //   tests/support/run-under-xvfb.sh tests/support/run-with-accessibility-bus.sh
 //       build/bench/bin/bench_platform_windows_presentation_input   (one line)
 
+#include "support/AccessibleWindowProcess.h"
 #include "support/BenchmarkRatios.h"
+#include "support/X11Backend.h"
 
 #include "platform/os/ActiveBackend.h"
 #include "platform/windows/PresentationInput.h"
@@ -17,7 +19,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QThread>
 #include <QTimer>
 
@@ -81,16 +82,11 @@ bool buttonFocused(Fixture& f)
 QString setUp()
 {
     Fixture& f = fixture();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    f.window.setProcessEnvironment(environment);
-    f.window.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/orvanthelix-accessible-window"));
-    f.window.setArguments({QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("400"), QStringLiteral("300"),
-                           QStringLiteral("3")});
-    f.window.start();
-    if (!f.window.waitForReadyRead(kWaitMs))
-        return QStringLiteral("the accessible window did not start (build the tests)");
-    const quint64 handle = QString::fromLatin1(f.window.readLine()).trimmed().mid(6).toULongLong(nullptr, 16);
+    const QStringList arguments{QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("400"),
+        QStringLiteral("300"), QStringLiteral("3")};
+    quint64 handle = 0;
+    if (QString problem = bench::startAccessibleWindow(f.window, arguments, kWaitMs, &handle); !problem.isEmpty())
+        return problem;
     if (!command(f.window, "controls"))
         return QStringLiteral("the accessible window took no controls");
     if (QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
@@ -159,10 +155,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
-    if (os::activeBackend().name() != QLatin1String("x11") || !os::activeBackend().isAvailable()) {
-        std::fputs("bench_platform_windows_presentation_input needs an X server (DISPLAY).\n", stderr);
+    if (!bench::hasX11Backend("bench_platform_windows_presentation_input"))
         return 1;
-    }
     if (const QString problem = setUp(); !problem.isEmpty()) {
         std::fprintf(stderr, "bench_platform_windows_presentation_input: %s\n", qPrintable(problem));
         return 1;

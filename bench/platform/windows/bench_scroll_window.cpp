@@ -5,14 +5,13 @@
 // straight from the page. The probe, the accessibility calls, the landmark
 // walks and the screen grabs are the difference. Prints the ratio at the end.
 
-#include "platform/os/ActiveBackend.h"
-#include "platform/os/fake/FakeBackend.h"
 #include "platform/windows/AutomaticScrollCapture.h"
 #include "platform/windows/scroll-source/ScrollSource.h"
 #include "scroll/AnchoredScrollLoop.h"
 
 #include "ScrollPageGenerator.h"
 #include "support/BenchmarkRatios.h"
+#include "support/ScriptedDesktop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +19,7 @@
 #include <cmath>
 
 using namespace orvanthelix;
+using bench::accessibleNode;
 using os::AccessibleRole;
 using os::FakeAccessibleNode;
 
@@ -42,35 +42,25 @@ const QImage& page()
     return page;
 }
 
-FakeAccessibleNode node(AccessibleRole role, const std::optional<QRect>& extents,
-                        std::vector<FakeAccessibleNode> children = {})
-{
-    FakeAccessibleNode made;
-    made.role = role;
-    made.extents = extents;
-    made.children = std::move(children);
-    return made;
-}
-
 // A Qt-style pane: the content (a label every 40 rows, the landmarks) in a
 // viewport, the bar in a narrow container beside it.
 os::FakeWindow pageWindow()
 {
-    FakeAccessibleNode content = node(AccessibleRole::Filler, std::nullopt);
+    FakeAccessibleNode content = accessibleNode(AccessibleRole::Filler, std::nullopt);
     content.scroll = os::FakeScrollBinding::Content;
     for (int top = 0; top + 40 <= page().height(); top += 40)
-        content.children.push_back(node(AccessibleRole::Label, QRect(10, top + 5, 300, 30)));
+        content.children.push_back(accessibleNode(AccessibleRole::Label, QRect(10, top + 5, 300, 30)));
     const QRect barRect(kViewport.right() + 1, kClient.top(), kBarWidth, kClient.height());
-    FakeAccessibleNode bar = node(AccessibleRole::ScrollBar, barRect);
+    FakeAccessibleNode bar = accessibleNode(AccessibleRole::ScrollBar, barRect);
     bar.scroll = os::FakeScrollBinding::ScrollBar;
-    FakeAccessibleNode pane = node(AccessibleRole::ScrollPane, kClient,
-                                   {node(AccessibleRole::Filler, kViewport, {content}),
-                                    node(AccessibleRole::Filler, barRect, {bar})});
+    FakeAccessibleNode pane = accessibleNode(AccessibleRole::ScrollPane, kClient,
+        {accessibleNode(AccessibleRole::Filler, kViewport, {content}),
+            accessibleNode(AccessibleRole::Filler, barRect, {bar})});
 
     os::FakeWindow window = os::otherProgramWindow(kWindow, kClient.adjusted(-1, -24, 1, 1), kClient);
     window.executable = QStringLiteral("/usr/bin/editor");
     window.color = Qt::gray;
-    window.accessible = node(AccessibleRole::Frame, kClient, {pane});
+    window.accessible = accessibleNode(AccessibleRole::Frame, kClient, {pane});
     os::FakeScrollPage scrollPage;
     scrollPage.image = page();
     scrollPage.viewport = kViewport;
@@ -78,11 +68,10 @@ os::FakeWindow pageWindow()
     return window;
 }
 
-std::shared_ptr<os::FakeDesktop> installDesktop()
+void installDesktop()
 {
-    static std::shared_ptr<os::FakeDesktop> desktop = [] {
-        auto made = std::make_shared<os::FakeDesktop>();
-        made->update([](os::FakeDesktopState& state) {
+    bench::installScriptedDesktopOnce([](const std::shared_ptr<os::FakeDesktop>& desktop) {
+        desktop->update([](os::FakeDesktopState& state) {
             os::FakeMonitor monitor;
             monitor.monitor.handle = 1;
             monitor.monitor.deviceName = QStringLiteral("M");
@@ -92,10 +81,7 @@ std::shared_ptr<os::FakeDesktop> installDesktop()
             state.windowCapture = false; // pictures from the screen
             state.windows = {pageWindow()};
         });
-        os::replaceActiveBackend(std::make_unique<os::FakeBackend>(made));
-        return made;
-    }();
-    return desktop;
+    });
 }
 
 // The same frames without a desktop: the position is the page's offset, a
@@ -139,13 +125,13 @@ bool isWholePage(const CaptureOutcome& outcome)
         && outcome.image.convertToFormat(QImage::Format_RGB32) == page();
 }
 
-void BM_ScrollWindow(benchmark::State& state)
+// Runs capture once per iteration; the first outcome must be the whole page.
+template <typename Capture>
+void measureCaptures(benchmark::State& state, Capture capture)
 {
-    const std::shared_ptr<os::FakeDesktop> desktop = installDesktop();
     bool checked = false;
     for (auto _ : state) {
-        std::atomic<bool> cancel{false};
-        const CaptureOutcome outcome = windows::scrollWindow(QStringLiteral("5c01"), QRect(), cancel, {}, {});
+        const CaptureOutcome outcome = capture();
         if (!checked) {
             if (!isWholePage(outcome)) {
                 state.SkipWithError(qPrintable(QStringLiteral("not the whole page: ") + outcome.message));
@@ -157,23 +143,23 @@ void BM_ScrollWindow(benchmark::State& state)
     }
 }
 
+void BM_ScrollWindow(benchmark::State& state)
+{
+    installDesktop();
+    measureCaptures(state, [] {
+        std::atomic<bool> cancel{false};
+        return windows::scrollWindow(QStringLiteral("5c01"), QRect(), cancel, {}, {});
+    });
+}
+
 void BM_AnchoredLoopOverFrames(benchmark::State& state)
 {
     installDesktop(); // the loop's time limits read the desktop layer's clock
-    bool checked = false;
-    for (auto _ : state) {
+    measureCaptures(state, [] {
         FrameSource source;
         std::atomic<bool> cancel{false};
-        const CaptureOutcome outcome = runAnchoredScroll(source, false, cancel, {}, {});
-        if (!checked) {
-            if (!isWholePage(outcome)) {
-                state.SkipWithError(qPrintable(QStringLiteral("not the whole page: ") + outcome.message));
-                return;
-            }
-            checked = true;
-        }
-        benchmark::DoNotOptimize(outcome.image);
-    }
+        return runAnchoredScroll(source, false, cancel, {}, {});
+    });
 }
 
 } // namespace

@@ -23,7 +23,6 @@
 #include <optional>
 
 using namespace orvanthelix;
-using bench::waitFor;
 
 namespace {
 
@@ -31,7 +30,6 @@ constexpr int kWaitMs = bench::kRecorderWaitMs;
 
 struct Fixture : bench::RecorderStandIn {
     std::unique_ptr<windows::VideoRecorder> recorder;
-    bool ready = false;
 };
 
 Fixture& fixture()
@@ -46,48 +44,25 @@ bool makeFixture()
     if (!f.make())
         return false;
     f.recorder = std::make_unique<windows::VideoRecorder>();
-    bool probed = false;
-    QObject::connect(f.recorder.get(), &VideoRecordingService::capabilitiesChanged, [&] { probed = true; });
-    f.recorder->refreshCapabilities();
-    return waitFor([&] { return probed; }) && f.recorder->capabilities().available;
+    return bench::probedAvailable(*f.recorder);
 }
 
 void BM_StopToCompleted(benchmark::State& state)
 {
     Fixture& f = fixture();
-    if (!f.ready) {
-        state.SkipWithError("no ffmpeg, or the fixture could not be made");
+    if (!f.readyFor(state))
         return;
-    }
-    const QString output = f.folder.filePath(QStringLiteral("out.mp4"));
     VideoRecordingOptions options;
     options.region = QRect(100, 100, 1280, 720);
-    options.outputPath = output;
-
-    for (auto _ : state) {
-        QFile::remove(output);
-        QFile::remove(output + QStringLiteral(".cursor.json"));
-        if (!f.scriptNextRecording()) {
-            state.SkipWithError("the scenario could not be written");
-            return;
-        }
-        QString why;
-        const std::optional<qint64> stopNs = bench::timeStopToCompleted(*f.recorder, options, &why);
-        if (!stopNs) {
-            state.SkipWithError(qPrintable(why));
-            return;
-        }
-        state.SetIterationTime(double(*stopNs) / 1e9);
-    }
+    options.outputPath = f.folder.filePath(QStringLiteral("out.mp4"));
+    bench::measureStopsToCompleted(state, f, *f.recorder, options);
 }
 
 void BM_RemuxAlone(benchmark::State& state)
 {
     Fixture& f = fixture();
-    if (!f.ready) {
-        state.SkipWithError("no ffmpeg, or the fixture could not be made");
+    if (!f.readyFor(state))
         return;
-    }
     const QString output = f.folder.filePath(QStringLiteral("remux.mp4"));
     for (auto _ : state) {
         QFile::remove(output);
@@ -111,8 +86,7 @@ BENCHMARK(BM_RemuxAlone)->UseManualTime()->Iterations(1)->Repetitions(7)->Unit(b
 int main(int argc, char** argv)
 {
     QTemporaryDir screens;
-    if (!bench::useOffscreenScreens(
-            R"({"screens":[{"name":"A","x":0,"y":0,"width":1920,"height":1080,"dpr":1}]})", screens.path()))
+    if (!bench::useOffscreenScreens(bench::kFullHdScreen, screens.path()))
         return 1;
     QApplication app(argc, argv);
     fixture().ready = makeFixture();

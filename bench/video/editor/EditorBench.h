@@ -1,22 +1,20 @@
 #pragma once
 
 #include "support/BenchmarkRatios.h"
+#include "support/WidgetBenchmarks.h"
 
 #include "video/editor/VideoEditor.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QMediaPlayer>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdlib>
 #include <functional>
 
 // What the video editor's benchmarks share: an event loop run until
-// something holds, the editor's main player, and the main with its
-// application and private settings.
+// something holds and the editor's main player; their main is
+// runWidgetBenchmarks.
 
 namespace orvanthelix::bench {
 
@@ -44,24 +42,6 @@ inline QMediaPlayer* mainPlayerOf(const VideoEditor& editor)
             return player;
     }
     return nullptr;
-}
-
-// The whole main of an editor benchmark: offscreen unless told otherwise,
-// settings of its own, then the benchmarks and their ratios. GStreamer
-// plays without a sound server.
-// prepare runs once the application exists.
-inline int runEditorBenchmarks(
-    int argc, char** argv, const std::vector<Ratio>& ratios, const std::function<void()>& prepare = {})
-{
-    defaultToOffscreenPlatform();
-    QApplication app(argc, argv);
-    QTemporaryDir settings;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    if (prepare)
-        prepare();
-    runBenchmarksWithRatios(argc, argv, ratios);
-    return 0;
 }
 
 } // namespace orvanthelix::bench

@@ -65,6 +65,6 @@ BENCHMARK(BM_MediaObjectsAlone)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 int main(int argc, char** argv)
 {
-    return bench::runEditorBenchmarks(argc, argv,
+    return bench::runWidgetBenchmarks(argc, argv,
         {{"second editor / its media objects alone (goal <= 2)", "BM_SecondEditor/repeats:5", "BM_MediaObjectsAlone/repeats:5"}});
 }

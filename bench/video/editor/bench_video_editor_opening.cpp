@@ -78,7 +78,7 @@ BENCHMARK(BM_BareProbe)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealT
 
 int main(int argc, char** argv)
 {
-    return bench::runEditorBenchmarks(argc, argv,
+    return bench::runWidgetBenchmarks(argc, argv,
         {{"open until videoOpened / the bare probe (goal <= 1.5)", "BM_OpenRecording/repeats:5/real_time",
             "BM_BareProbe/repeats:5/real_time"}});
 }

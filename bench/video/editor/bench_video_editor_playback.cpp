@@ -200,7 +200,7 @@ BENCHMARK(BM_FrameToImage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->UseRe
 
 int main(int argc, char** argv)
 {
-    return bench::runEditorBenchmarks(argc, argv,
+    return bench::runWidgetBenchmarks(argc, argv,
         {{"confirmed paused seek / bare player seek (goal <= 1.3)", "BM_EditorConfirmedSeek/repeats:5/real_time",
              "BM_BarePlayerSeek/repeats:5/real_time"},
             {"handling one frame / toImage alone (goal <= 1.2)", "BM_EditorHandlesFrame/repeats:5/real_time",

@@ -175,7 +175,7 @@ BENCHMARK(BM_FfmpegDirect)->Unit(benchmark::kMillisecond)->Iterations(3)->Repeti
 
 int main(int argc, char** argv)
 {
-    return bench::runEditorBenchmarks(argc, argv,
+    return bench::runWidgetBenchmarks(argc, argv,
         {{"planning 16 x 64 clips / listing the tracks (goal <= 3)", "BM_PlanPlayback/repeats:5",
              "BM_ListTracks/repeats:5"},
             {"edit to playable render / ffmpeg alone (goal <= 1.1)",

@@ -1,4 +1,5 @@
 #include "support/BenchmarkRatios.h"
+#include "support/PrivateSettings.h"
 
 #include "VideoModelFixtures.h"
 #include "video/editor/PresentationPreview.h"
@@ -8,8 +9,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 using namespace orvanthelix;
@@ -127,9 +126,7 @@ int main(int argc, char** argv)
 {
     bench::defaultToOffscreenPlatform();
     QApplication app(argc, argv);
-    QTemporaryDir settings;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    const bench::PrivateSettings settings;
     MouseMoveScene mouseMoves;
     g_mouseMoveScene = &mouseMoves;
     bench::runBenchmarksWithRatios(argc, argv,

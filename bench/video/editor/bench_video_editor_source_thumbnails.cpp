@@ -6,8 +6,8 @@
 
 #include "EditorBench.h"
 #include "support/BenchmarkRatios.h"
+#include "support/FfmpegMedia.h"
 
-#include "ocr/ExecutableLookup.h"
 #include "video/editor/SourceThumbnails.h"
 #include "video/editor/VideoEditor.h"
 #include "video/widgets/VideoFilmstrip.h"
@@ -15,13 +15,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <cstdlib>
 #include <functional>
 
 using namespace orvanthelix;
@@ -35,26 +33,13 @@ bool spinUntil(const std::function<bool()>& done)
     return bench::spinUntil(done, kWaitMs, 1);
 }
 
-QString ffmpeg()
-{
-    static const QString program = locateExecutable(QStringLiteral("ffmpeg"));
-    return program;
-}
-
 QString recording()
 {
     static QTemporaryDir folder;
-    static const QString path = [] {
-        const QString file = folder.filePath(QStringLiteral("recording.mp4"));
-        QProcess process;
-        process.start(ffmpeg(),
-            {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                "testsrc=duration=60:size=1280x720:rate=30", "-c:v", "libx264", "-preset", "ultrafast", "-g", "30",
-                "-pix_fmt", "yuv420p", file});
-        if (!process.waitForFinished(600000) || process.exitCode() != 0)
-            std::abort();
-        return QFileInfo(file).canonicalFilePath();
-    }();
+    static const QString path = bench::makeWithFfmpegOrAbort(
+        {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=duration=60:size=1280x720:rate=30",
+            "-c:v", "libx264", "-preset", "ultrafast", "-g", "30", "-pix_fmt", "yuv420p"},
+        folder.filePath(QStringLiteral("recording.mp4")));
     return path;
 }
 
@@ -82,7 +67,7 @@ void BM_RunsAtTheStart(benchmark::State& state)
     for (auto _ : state) {
         for (int index = 0; index <= kLastSourceThumbnail; ++index) {
             QProcess process;
-            process.start(ffmpeg(),
+            process.start(bench::ffmpegProgram(),
                 sourceThumbnailArguments(recording(), index, 0, folder.filePath(QStringLiteral("%1.jpg").arg(index))));
             if (!spinUntil([&] { return process.state() == QProcess::NotRunning; }) || process.exitCode() != 0) {
                 state.SkipWithError("ffmpeg failed");
@@ -97,7 +82,7 @@ BENCHMARK(BM_RunsAtTheStart)->Unit(benchmark::kMillisecond)->Iterations(1)->Repe
 
 int main(int argc, char** argv)
 {
-    return bench::runEditorBenchmarks(argc, argv,
+    return bench::runWidgetBenchmarks(argc, argv,
         {{"17 pictures in the editor / 17 runs at 0 s (goal <= 1.5)",
             "BM_EditorSeries/iterations:1/repeats:5/manual_time",
             "BM_RunsAtTheStart/iterations:1/repeats:5/real_time"}});

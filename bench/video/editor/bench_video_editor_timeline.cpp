@@ -4,8 +4,8 @@
 
 #include "EditorBench.h"
 #include "support/BenchmarkRatios.h"
+#include "support/FfmpegMedia.h"
 
-#include "ocr/ExecutableLookup.h"
 #include "video/editor/VideoEditor.h"
 #include "video/model/VideoTimeline.h"
 #include "video/widgets/VideoAudioTrack.h"
@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -43,13 +42,11 @@ const QString& soundFile()
 {
     static const QString path = [] {
         const QString file = folder().filePath(QStringLiteral("sine.wav"));
-        QProcess ffmpeg;
-        ffmpeg.start(locateExecutable(QStringLiteral("ffmpeg")),
-            {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000:duration=60"),
-                QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), file});
-        ffmpeg.waitForFinished(60000);
-        return ffmpeg.exitCode() == 0 ? file : QString();
+        const QStringList arguments{QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
+            QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("sine=frequency=440:sample_rate=48000:duration=60"), QStringLiteral("-c:a"),
+            QStringLiteral("pcm_s16le")};
+        return bench::makeWithFfmpeg(arguments, file, 60000) ? file : QString();
     }();
     return path;
 }
@@ -147,16 +144,12 @@ const QString& recordingFile()
 {
     static const QString path = [] {
         const QString file = folder().filePath(QStringLiteral("recording.mp4"));
-        QProcess ffmpeg;
-        ffmpeg.start(locateExecutable(QStringLiteral("ffmpeg")),
-            {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                QStringLiteral("-i"), QStringLiteral("testsrc=size=160x120:rate=30:duration=60"),
-                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                QStringLiteral("sine=duration=60"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
-                QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-c:a"), QStringLiteral("aac"),
-                QStringLiteral("-shortest"), file});
-        ffmpeg.waitForFinished(120000);
-        return ffmpeg.exitCode() == 0 ? file : QString();
+        const QStringList arguments{QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
+            QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=160x120:rate=30:duration=60"),
+            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=duration=60"),
+            QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+            QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest")};
+        return bench::makeWithFfmpeg(arguments, file, 120000) ? file : QString();
     }();
     return path;
 }
@@ -221,7 +214,7 @@ BENCHMARK(BM_UnchangedArrangement)->Unit(benchmark::kMillisecond)->Repetitions(5
 
 int main(int argc, char** argv)
 {
-    return bench::runEditorBenchmarks(argc, argv,
+    return bench::runWidgetBenchmarks(argc, argv,
         {{"16 audio lanes, visible part at track zoom 20 / at zoom 1 (goal <= 1.3)", "BM_AudioLanesAtZoom20/repeats:5",
              "BM_AudioLanesAtZoom1/repeats:5"},
             {"rows laid out again with their boxes kept / first arrangement (goal <= 0.3)",

@@ -2,6 +2,8 @@
 
 #include "video/export/VideoExportJob.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QEventLoop>
 #include <QObject>
 #include <QString>
@@ -25,6 +27,20 @@ QString runExportJob(Start&& start)
         return QStringLiteral("the export did not start");
     loop.exec();
     return failure;
+}
+
+// Runs one whole export job per iteration, started by start as above;
+// skips the benchmark with the reason when one fails.
+template <typename Start>
+void measureExportJobs(benchmark::State& state, Start start)
+{
+    for (auto _ : state) {
+        const QString failure = runExportJob(start);
+        if (!failure.isEmpty()) {
+            state.SkipWithError(qPrintable(failure));
+            return;
+        }
+    }
 }
 
 } // namespace orvanthelix::bench

@@ -1,4 +1,5 @@
 #include "ExportJobRun.h"
+#include "ExportSource.h"
 #include "support/BenchmarkRatios.h"
 
 #include "ocr/ExecutableLookup.h"
@@ -14,28 +15,15 @@ namespace {
 // A 10 s recording of 1280 × 720 at 30 fps without sound, and a cursor track
 // of one sample: enough to send the export down the composed route, with
 // almost nothing to draw on the frames.
-struct Fixture {
-    QTemporaryDir folder;
-    QString source;
-    VideoMediaInfo media;
+struct Fixture : bench::ExportSource {
     VideoCursorTrack cursor;
     QList<VideoSegment> segments{{0, 10000}};
-    QString error;
 
     Fixture()
+        : ExportSource({"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30", "-t", "10", "-c:v",
+            "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"})
     {
-        source = folder.filePath(QStringLiteral("recording.mp4"));
-        QProcess make;
-        make.start(locateExecutable(QStringLiteral("ffmpeg")),
-            {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30", "-t", "10", "-c:v", "libx264",
-                "-preset", "veryfast", "-pix_fmt", "yuv420p", source});
-        if (!make.waitForFinished(120000) || make.exitCode() != 0) {
-            error = QStringLiteral("the recording could not be made");
-            return;
-        }
-        QProcess probe;
-        probe.start(locateExecutable(QStringLiteral("ffprobe")), mediaInfoProbeArguments(source));
-        if (!probe.waitForFinished(30000) || !parseVideoMediaInfo(probe.readAllStandardOutput(), &media, &error))
+        if (!error.isEmpty())
             return;
         cursor.sourceSize = media.size;
         cursor.samples = {VideoCursorSample{0, QPointF(640, 360), QImage(), QPoint(), true}};
@@ -53,21 +41,13 @@ Fixture& fixture()
 void BM_composedExportJob(benchmark::State& state)
 {
     Fixture& f = fixture();
-    if (!f.error.isEmpty()) {
-        state.SkipWithError(qPrintable(f.error));
+    if (!f.usableFor(state))
         return;
-    }
     const QString target = f.folder.filePath(QStringLiteral("export.mp4"));
-    for (auto _ : state) {
-        const QString failure = bench::runExportJob([&](VideoExportJob& job) {
-            return job.start(f.source, target, f.segments, f.media, {}, VideoPresentation(), f.cursor,
-                VideoExportOptions(), {});
-        });
-        if (!failure.isEmpty()) {
-            state.SkipWithError(qPrintable(failure));
-            return;
-        }
-    }
+    bench::measureExportJobs(state, [&](VideoExportJob& job) {
+        return job.start(
+            f.source, target, f.segments, f.media, {}, VideoPresentation(), f.cursor, VideoExportOptions(), {});
+    });
 }
 BENCHMARK(BM_composedExportJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -76,10 +56,8 @@ BENCHMARK(BM_composedExportJob)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 void BM_ffmpegDecodeIntoEncode(benchmark::State& state)
 {
     Fixture& f = fixture();
-    if (!f.error.isEmpty()) {
-        state.SkipWithError(qPrintable(f.error));
+    if (!f.usableFor(state))
         return;
-    }
     const QString rate = QString::number(f.media.fps, 'f', 9);
     const QString size = QStringLiteral("%1x%2").arg(f.media.size.width()).arg(f.media.size.height());
     const qint64 frames = qRound64(10 * f.media.fps);

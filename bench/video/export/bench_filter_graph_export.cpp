@@ -1,4 +1,5 @@
 #include "ExportJobRun.h"
+#include "ExportSource.h"
 #include "support/BenchmarkRatios.h"
 
 #include "ocr/ExecutableLookup.h"
@@ -14,29 +15,16 @@ namespace {
 
 // A 12 s recording of 1280 × 720 at 30 fps with sound, cut to 10 s in two
 // segments, with a text, an arrow and a pixelation.
-struct Fixture {
-    QTemporaryDir folder;
-    QString source;
-    VideoMediaInfo media;
+struct Fixture : bench::ExportSource {
     QList<VideoSegment> segments{{0, 5000}, {6000, 11000}};
     QList<VideoOverlay> overlays;
-    QString error;
 
     Fixture()
+        : ExportSource({"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30", "-f", "lavfi", "-i",
+            "sine=frequency=440:sample_rate=48000", "-t", "12", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+            "yuv420p", "-c:a", "aac", "-shortest"})
     {
-        source = folder.filePath(QStringLiteral("recording.mp4"));
-        QProcess make;
-        make.start(locateExecutable(QStringLiteral("ffmpeg")),
-            {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30", "-f", "lavfi", "-i",
-                "sine=frequency=440:sample_rate=48000", "-t", "12", "-c:v", "libx264", "-preset", "veryfast",
-                "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", source});
-        QProcess probe;
-        if (!make.waitForFinished(120000) || make.exitCode() != 0) {
-            error = QStringLiteral("the recording could not be made");
-            return;
-        }
-        probe.start(locateExecutable(QStringLiteral("ffprobe")), mediaInfoProbeArguments(source));
-        if (!probe.waitForFinished(30000) || !parseVideoMediaInfo(probe.readAllStandardOutput(), &media, &error))
+        if (!error.isEmpty())
             return;
 
         VideoOverlay text;
@@ -75,21 +63,13 @@ Fixture& fixture()
 void BM_exportJob(benchmark::State& state)
 {
     Fixture& f = fixture();
-    if (!f.error.isEmpty()) {
-        state.SkipWithError(qPrintable(f.error));
+    if (!f.usableFor(state))
         return;
-    }
     const QString target = f.folder.filePath(QStringLiteral("export.mp4"));
-    for (auto _ : state) {
-        const QString failure = bench::runExportJob([&](VideoExportJob& job) {
-            return job.start(f.source, target, f.segments, f.media, f.overlays, VideoPresentation(),
-                VideoCursorTrack(), VideoExportOptions(), {});
-        });
-        if (!failure.isEmpty()) {
-            state.SkipWithError(qPrintable(failure));
-            return;
-        }
-    }
+    bench::measureExportJobs(state, [&](VideoExportJob& job) {
+        return job.start(f.source, target, f.segments, f.media, f.overlays, VideoPresentation(), VideoCursorTrack(),
+            VideoExportOptions(), {});
+    });
 }
 BENCHMARK(BM_exportJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -97,10 +77,8 @@ BENCHMARK(BM_exportJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 void BM_ffmpegDirect(benchmark::State& state)
 {
     Fixture& f = fixture();
-    if (!f.error.isEmpty()) {
-        state.SkipWithError(qPrintable(f.error));
+    if (!f.usableFor(state))
         return;
-    }
     QTemporaryDir work(f.folder.filePath(QStringLiteral("direct-XXXXXX")));
     const FilterGraphRequest request{
         f.segments, f.media, f.overlays, f.media.hasAudio, exportOutputSize(f.media.size, VideoExportOptions())};

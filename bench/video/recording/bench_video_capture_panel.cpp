@@ -9,12 +9,11 @@
 
 #include "support/BenchmarkRatios.h"
 #include "support/FreshPages.h"
+#include "support/WidgetBenchmarks.h"
 
 #include "video/recording/VideoCapturePanel.h"
 
 #include <QApplication>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <memory>
@@ -102,17 +101,10 @@ BENCHMARK(BM_ShowBareWidget)->ArgName("freshPages")->Arg(0)->Arg(1)->Unit(benchm
 
 int main(int argc, char** argv)
 {
-    bench::defaultToOffscreenPlatform();
-    QApplication app(argc, argv);
     // The panel reads the remembered choices: never the user's own.
-    QTemporaryDir settings;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    bench::runBenchmarksWithRatios(
-        argc, argv,
+    return bench::runWidgetBenchmarks(argc, argv,
         {{"options surface / bare widget, fresh pages", "BM_ShowOptions/freshPages:1/real_time",
-          "BM_ShowBareWidget/freshPages:1/real_time"},
-         {"options surface / bare widget, reused pages", "BM_ShowOptions/freshPages:0/real_time",
-          "BM_ShowBareWidget/freshPages:0/real_time"}});
-    return 0;
+             "BM_ShowBareWidget/freshPages:1/real_time"},
+            {"options surface / bare widget, reused pages", "BM_ShowOptions/freshPages:0/real_time",
+                "BM_ShowBareWidget/freshPages:0/real_time"}});
 }

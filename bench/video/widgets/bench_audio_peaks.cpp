@@ -4,21 +4,19 @@
 // (counter "stall_ms", goal: at most 50 ms).
 
 #include "support/BenchmarkRatios.h"
+#include "support/FfmpegMedia.h"
 
-#include "ocr/ExecutableLookup.h"
 #include "video/widgets/AudioPeakTable.h"
 #include "video/widgets/VideoAudioTrack.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 
 using namespace orvanthelix;
@@ -27,25 +25,13 @@ namespace {
 
 constexpr qint64 kSourceMs = 3600000;
 
-QString ffmpeg()
-{
-    static const QString program = locateExecutable(QStringLiteral("ffmpeg"));
-    return program;
-}
-
 QString source()
 {
     static QTemporaryDir folder;
-    static const QString path = [] {
-        const QString file = folder.filePath(QStringLiteral("sine.m4a"));
-        QProcess process;
-        process.start(ffmpeg(),
-            {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                "sine=frequency=440:sample_rate=48000:duration=3600", "-c:a", "aac", "-b:a", "64k", file});
-        if (!process.waitForFinished(600000) || process.exitCode() != 0)
-            std::abort();
-        return QFileInfo(file).canonicalFilePath();
-    }();
+    static const QString path = bench::makeWithFfmpegOrAbort(
+        {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+            "sine=frequency=440:sample_rate=48000:duration=3600", "-c:a", "aac", "-b:a", "64k"},
+        folder.filePath(QStringLiteral("sine.m4a")));
     return path;
 }
 
@@ -96,7 +82,7 @@ void BM_CommandAlone(benchmark::State& state)
         QProcess process;
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
-        process.start(ffmpeg(), audioPeakArguments(source(), 0, kSourceMs));
+        process.start(bench::ffmpegProgram(), audioPeakArguments(source(), 0, kSourceMs));
         spinUntil([&] { return process.state() == QProcess::NotRunning; });
         if (process.exitCode() != 0) {
             state.SkipWithError("ffmpeg failed");

@@ -176,7 +176,12 @@ QWidget* VideoEditor::buildTransportBar()
     connect(next, &QPushButton::clicked, this, [this] { stepFrames(1); });
     addBoundaryButton(row, true);
 
-    row->addWidget(actionButton(m_captureFrameAction, QStringLiteral("videoCaptureFrameButton"), bar));
+    // A host without a place for frames hides the action; a tool button
+    // follows its action's state but not its visibility.
+    QToolButton* captureFrameButton = actionButton(m_captureFrameAction, QStringLiteral("videoCaptureFrameButton"), bar);
+    connect(m_captureFrameAction, &QAction::changed, captureFrameButton,
+        [this, captureFrameButton] { captureFrameButton->setVisible(m_captureFrameAction->isVisible()); });
+    row->addWidget(captureFrameButton);
     row->addWidget(actionButton(m_splitAction, m_splitAction->objectName() + QStringLiteral("Button"), bar));
     row->addWidget(actionButton(m_removeAction, m_removeAction->objectName() + QStringLiteral("Button"), bar));
     m_saveToArchiveButton = actionButton(m_saveToArchiveAction, QStringLiteral("videoSaveToArchiveButton"), bar);
