@@ -32,6 +32,12 @@ ArchiveListingCache::Listing::Listing(ArchiveListingCache& cache, std::optional<
     }
     m_settledBefore = *now - SettleNs;
     ++m_cache.m_listing;
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    if (zone != m_cache.m_zone) {
+        for (Shard& shard : m_cache.m_shards)
+            shard.clear();
+        m_cache.m_zone = zone;
+    }
 }
 
 ArchiveListingCache::Listing::~Listing()

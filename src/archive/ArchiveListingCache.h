@@ -7,6 +7,7 @@
 
 #include <QByteArrayView>
 #include <QMutex>
+#include <QTimeZone>
 
 #include <array>
 #include <atomic>
@@ -20,10 +21,12 @@ namespace orvanthelix {
 // The image entries of one archive's latest listing, each with the versions
 // of the files it was made from, so that the next listing makes anew only
 // the entries whose project file, thumbnail or sidecar changed on disk: the
-// sidecars would otherwise be opened, read and parsed on every listing. File
-// times tick coarsely, so a file changed in place within the tick of the
-// version a listing saw would keep that version: an entry is kept only when
-// all its files had settled, unchanged for a second, when the listing began.
+// sidecars would otherwise be opened, read and parsed on every listing, and
+// the date labels its entries made formatted again. A listing in another time
+// zone makes every entry anew. File times tick coarsely, so a file changed in
+// place within the tick of the version a listing saw would keep that
+// version: an entry is kept only when all its files had settled, unchanged
+// for a second, when the listing began.
 // Safe on any thread; listings run one at a time.
 class ArchiveListingCache {
 public:
@@ -85,6 +88,7 @@ private:
     using Shard = std::unordered_map<std::string, Kept, IdHash, std::equal_to<>>;
     std::array<Shard, Shards> m_shards;
     quint64 m_listing = 0;
+    QTimeZone m_zone;
 };
 
 } // namespace orvanthelix

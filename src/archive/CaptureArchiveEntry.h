@@ -5,7 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace orvanthelix {
+
+struct ArchiveDateLabelMemo;
 
 enum class CaptureArchiveEntryKind {
     Image = 0, // a project file with a thumbnail
@@ -30,12 +34,16 @@ struct CaptureArchiveEntry {
 
     // The entry's own label (a video's), else the creation time as a local
     // short date and time, made when first asked for: a listing formats no
-    // dates. Not for a first call on one entry from two threads at once.
+    // dates. Safe on any thread.
     QString label() const;
     void setLabel(const QString& label) { m_label = label; }
+    // Lets this entry and all its later copies make the date label once
+    // between them (per locale), as a listing's entries do.
+    void shareDateLabel();
 
 private:
-    mutable QString m_label;
+    QString m_label;
+    std::shared_ptr<ArchiveDateLabelMemo> m_dateLabel;
 };
 
 } // namespace orvanthelix

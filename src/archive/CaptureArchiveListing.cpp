@@ -160,6 +160,7 @@ std::optional<CaptureArchiveEntry> imageEntry(int rootFolder, const EntryItems& 
         return std::nullopt;
     entry.id = idText(items);
     entry.kind = CaptureArchiveEntryKind::Image;
+    entry.shareDateLabel();
     entry.filePath = pathOf(*items.project);
     entry.sizeBytes = items.project->version.size;
     if (const FolderItem* thumbnail = items.thumbnail) {
@@ -185,6 +186,7 @@ std::optional<CaptureArchiveEntry> videoEntry(const QString& root, int rootFolde
         return std::nullopt;
     entry.kind = CaptureArchiveEntryKind::Video;
     entry.setLabel(manifest.value(QLatin1String("label")).toString());
+    entry.shareDateLabel();
     entry.mediaPath = videoMediaPath(root, entry.id, manifest);
     entry.filePath = entry.mediaPath;
     entry.durationMs = manifest.value(QLatin1String("durationMs")).toInteger();

@@ -284,8 +284,9 @@ private Q_SLOTS:
             QCOMPARE(entry.label(), QLocale().toString(entry.created.toTimeZone(QTimeZone(zone)), QLocale::ShortFormat));
     }
 
-    // A label is made when first asked for, in the locale of that moment,
-    // also after another locale was used on the same thread.
+    // A label is made when asked for, in the locale of that moment, also
+    // after another locale was used on the same thread and for the copies of
+    // an entry whose label was made before.
     void labelsFollowTheLocaleAskedIn_data()
     {
         QTest::addColumn<QString>("locale");
@@ -303,16 +304,22 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
         for (const QDateTime& time : {at(1, 0), at(1, 23, 500), at(2, 13), at(29, 9)})
             makeImage(m_root, entryIdAt(time));
-        const QList<CaptureArchiveEntry> entries = CaptureArchive(m_root).entries();
+        const CaptureArchive archive(m_root);
+        const QList<CaptureArchiveEntry> entries = archive.entries();
+        QList<CaptureArchiveEntry> copies;
+        for (const CaptureArchiveEntry& entry : entries)
+            copies.append(entry); // each sharing its entry's label
         QCOMPARE(entries.size(), 4);
+        const auto shortText = [](const CaptureArchiveEntry& entry) {
+            return QLocale().toString(entry.created.toLocalTime(), QLocale::ShortFormat);
+        };
+        for (const CaptureArchiveEntry& entry : entries)
+            QCOMPARE(entry.label(), shortText(entry));
         QLocale::setDefault(QLocale(locale));
-        for (const CaptureArchiveEntry& entry : entries) {
-            const QString expected = QLocale().toString(entry.created.toLocalTime(), QLocale::ShortFormat);
-            QCOMPARE(entry.label(), expected);
-            QLocale::setDefault(previous);
-            QCOMPARE(entry.label(), expected); // made once
-            QLocale::setDefault(QLocale(locale));
-        }
+        for (const CaptureArchiveEntry& entry : copies)
+            QCOMPARE(entry.label(), shortText(entry));
+        for (const CaptureArchiveEntry& entry : archive.entries())
+            QCOMPARE(entry.label(), shortText(entry));
     }
 
     // The cache keeps an entry only while its files are unchanged and had
