@@ -33,6 +33,12 @@ quint64 digits(QByteArrayView id, qsizetype from, qsizetype count)
     return value;
 }
 
+// The id's 17 digits of date and time, which order valid ids as their text does.
+quint64 sortTime(QByteArrayView id)
+{
+    return digits(id, 0, 8) * 1'000'000'000 + digits(id, 9, 9);
+}
+
 // The UTC creation time at the start of a valid id ("yyyyMMddTHHmmsszzz");
 // invalid for a date such as month 13.
 QDateTime creationTime(QByteArrayView id)
@@ -54,7 +60,7 @@ struct EntryItems {
 
 // An item of the root named <id> + an entry's suffix.
 struct NamedItem {
-    quint64 time; // the id's 17 digits of date and time, which order valid ids as their text does
+    quint64 time; // sortTime(id)
     QByteArrayView id;
     FolderItem* item;
     FolderItem::Type type; // the type an entry's item of this name has
@@ -81,7 +87,7 @@ std::optional<NamedItem> namedItem(FolderItem& item)
     for (const auto& kind : kinds) {
         if (suffix == kind.suffix) {
             const QByteArrayView id = name.first(IdLength);
-            return NamedItem{digits(id, 0, 8) * 1'000'000'000 + digits(id, 9, 9), id, &item, kind.type, kind.slot};
+            return NamedItem{sortTime(id), id, &item, kind.type, kind.slot};
         }
     }
     return std::nullopt;
@@ -212,10 +218,11 @@ struct ListedGroup {
 } // namespace
 
 // One pass over the root in parallel parts, each holding the ids of whole
-// shards of the listing cache: the part queries the type and version of its items, groups them,
-// takes each unchanged image entry from the last listing and makes the
-// others, its sidecars read from the root's open descriptor without a path
-// walk each. The parts' groups, each newest first, are then merged.
+// shards of the listing cache: a part queries the type and version of its
+// items, groups them, takes each unchanged image entry from the last listing
+// and makes the others, its sidecars read from the root's open descriptor
+// without a path walk each. The parts' groups, each newest first, are then
+// merged.
 QList<CaptureArchiveEntry> CaptureArchive::entries() const
 {
     QList<CaptureArchiveEntry> list;
@@ -247,7 +254,7 @@ QList<CaptureArchiveEntry> CaptureArchive::entries() const
         out.reserve(std::size_t(groups.size()));
         for (const EntryItems& group : groups) {
             ListedGroup& slot = out.emplace_back();
-            slot.time = digits(group.id, 0, 8) * 1'000'000'000 + digits(group.id, 9, 9);
+            slot.time = sortTime(group.id);
             slot.id = group.id;
             if (hasProject(group)) {
                 const ArchiveListingCache::Sources sources{
