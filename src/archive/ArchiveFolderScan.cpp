@@ -1,5 +1,6 @@
 #include "archive/ArchiveFolderScan.h"
 
+#include "foundation/FileDescriptor.h"
 #include "foundation/ParallelWork.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvanthelix {
 namespace {
@@ -29,13 +31,17 @@ FolderItem::Type typeOf(quint16 mode)
 
 } // namespace
 
-// The names come from one readdir pass; the status queries, the bulk of the
-// time, run in parallel parts, each on the folder's open descriptor.
-QList<FolderItem> scanFolder(const QString& folder)
+QList<FolderItem> readFolderNames(int folderDescriptor)
 {
-    DIR* directory = ::opendir(QFile::encodeName(folder).constData());
-    if (!directory)
+    // The pass reads through a descriptor of its own: closedir closes it.
+    const int own = ::fcntl(folderDescriptor, F_DUPFD_CLOEXEC, 0);
+    DIR* directory = own >= 0 ? ::fdopendir(own) : nullptr;
+    if (!directory) {
+        if (own >= 0)
+            ::close(own);
         return {};
+    }
+    ::rewinddir(directory);
     QList<FolderItem> items;
     while (const dirent* found = ::readdir(directory)) {
         if (found->d_name[0] == '.') // ".", ".." and hidden items
@@ -44,27 +50,42 @@ QList<FolderItem> scanFolder(const QString& folder)
         item.name = QByteArray(found->d_name);
         items.append(std::move(item));
     }
-    const int descriptor = ::dirfd(directory);
+    ::closedir(directory);
+    return items;
+}
+
+bool queryFolderItem(int folderDescriptor, FolderItem& item)
+{
+    constexpr unsigned mask = STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME;
+    struct statx status {};
+    if (::statx(folderDescriptor, item.name.constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, mask, &status)
+        != 0)
+        return false;
+    item.type = typeOf(status.stx_mode);
+    item.version = {quint64(status.stx_dev_major) << 32 | status.stx_dev_minor, status.stx_ino,
+        qint64(status.stx_size), nanoseconds(status.stx_mtime), nanoseconds(status.stx_ctime)};
+    return true;
+}
+
+// The names come from one readdir pass; the status queries, the bulk of the
+// time, run in parallel parts, each on the folder's open descriptor.
+QList<FolderItem> scanFolder(const QString& folder)
+{
+    const os::FileDescriptor descriptor(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!descriptor.isOpen())
+        return {};
+    QList<FolderItem> items = readFolderNames(descriptor.get());
     constexpr qsizetype partSize = 2048;
     const int parts = int(std::min<qsizetype>(maxParallelParts, (items.size() + partSize - 1) / partSize));
     FolderItem* const first = items.data();
     const qsizetype count = items.size();
     runInParallel(parts, [&](int part) {
-        constexpr unsigned mask = STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME;
         for (qsizetype i = count * part / parts; i < count * (part + 1) / parts; ++i) {
-            FolderItem& item = first[i];
-            struct statx status {};
-            if (::statx(descriptor, item.name.constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, mask, &status)
-                != 0) {
-                item.name.clear(); // vanished meanwhile
-                continue;
-            }
-            item.type = typeOf(status.stx_mode);
-            item.version = {quint64(status.stx_dev_major) << 32 | status.stx_dev_minor, status.stx_ino,
-                qint64(status.stx_size), nanoseconds(status.stx_mtime), nanoseconds(status.stx_ctime)};
+            if (!queryFolderItem(descriptor.get(), first[i]))
+                first[i].name.clear(); // vanished meanwhile
         }
     });
-    ::closedir(directory);
     items.removeIf([](const FolderItem& item) { return item.name.isEmpty(); });
     return items;
 }

@@ -36,4 +36,12 @@ struct FolderItem {
 // cannot be opened.
 QList<FolderItem> scanFolder(const QString& folder);
 
+// The two steps of a scan, for a caller that queries only some items or
+// does more work per item in the same parts: the names of the open folder
+// from one readdir pass (types unknown yet; empty when it cannot be read),
+// and one item's type and version, without following a link (false when it
+// vanished meanwhile).
+QList<FolderItem> readFolderNames(int folderDescriptor);
+bool queryFolderItem(int folderDescriptor, FolderItem& item);
+
 } // namespace orvanthelix

@@ -16,6 +16,11 @@ qint64 ArchiveListingCache::Sources::changedNs() const
     return changed;
 }
 
+int ArchiveListingCache::shardOf(QByteArrayView id)
+{
+    return int(qHash(id) % Shards);
+}
+
 ArchiveListingCache::Listing::Listing(ArchiveListingCache& cache, std::optional<qint64> now)
     : m_cache(cache)
     , m_lock(&cache.m_mutex)
@@ -27,26 +32,30 @@ ArchiveListingCache::Listing::Listing(ArchiveListingCache& cache, std::optional<
     }
     m_settledBefore = *now - SettleNs;
     ++m_cache.m_listing;
-    const QLocale locale;
     const QTimeZone zone = QTimeZone::systemTimeZone();
-    if (locale != m_cache.m_locale || zone != m_cache.m_zone) {
-        m_cache.m_entries.clear();
-        m_cache.m_locale = locale;
+    if (zone != m_cache.m_zone) {
+        for (Shard& shard : m_cache.m_shards)
+            shard.clear();
         m_cache.m_zone = zone;
     }
 }
 
 ArchiveListingCache::Listing::~Listing()
 {
-    if (m_used == qsizetype(m_cache.m_entries.size()))
+    qsizetype held = 0;
+    for (const Shard& shard : m_cache.m_shards)
+        held += qsizetype(shard.size());
+    if (m_used == held)
         return;
-    std::erase_if(m_cache.m_entries, [this](const auto& kept) { return kept.second.listing != m_cache.m_listing; });
+    for (Shard& shard : m_cache.m_shards)
+        std::erase_if(shard, [this](const auto& kept) { return kept.second.listing != m_cache.m_listing; });
 }
 
 const CaptureArchiveEntry* ArchiveListingCache::Listing::find(QByteArrayView id, const Sources& sources)
 {
-    const auto found = m_cache.m_entries.find(std::string_view(id.data(), std::size_t(id.size())));
-    if (found == m_cache.m_entries.end() || found->second.sources != sources)
+    Shard& shard = m_cache.m_shards[std::size_t(shardOf(id))];
+    const auto found = shard.find(std::string_view(id.data(), std::size_t(id.size())));
+    if (found == shard.end() || found->second.sources != sources)
         return nullptr;
     if (found->second.listing != m_cache.m_listing) {
         found->second.listing = m_cache.m_listing;
@@ -59,7 +68,7 @@ void ArchiveListingCache::Listing::keep(QByteArrayView id, const Sources& source
 {
     if (sources.changedNs() >= m_settledBefore)
         return;
-    Kept& kept = m_cache.m_entries[std::string(id.data(), std::size_t(id.size()))];
+    Kept& kept = m_cache.m_shards[std::size_t(shardOf(id))][std::string(id.data(), std::size_t(id.size()))];
     if (kept.listing != m_cache.m_listing)
         ++m_used;
     kept = {sources, entry, m_cache.m_listing};

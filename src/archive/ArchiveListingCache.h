@@ -3,11 +3,14 @@
 #include "archive/ArchiveFolderScan.h"
 #include "archive/CaptureArchiveEntry.h"
 
+#include "foundation/ParallelWork.h"
+
 #include <QByteArrayView>
-#include <QLocale>
 #include <QMutex>
 #include <QTimeZone>
 
+#include <array>
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,12 +22,12 @@ namespace orvanthelix {
 // of the files it was made from, so that the next listing makes anew only
 // the entries whose project file, thumbnail or sidecar changed on disk: the
 // sidecars would otherwise be opened, read and parsed on every listing, and
-// every date label formatted. A listing under another locale or time zone
-// makes every entry anew. File times tick coarsely, so a file changed in
+// the date labels its entries made formatted again. A listing in another time
+// zone makes every entry anew. File times tick coarsely, so a file changed in
 // place within the tick of the version a listing saw would keep that
 // version: an entry is kept only when all its files had settled, unchanged
-// for a second, when the listing began. Safe on any thread; listings run one
-// at a time.
+// for a second, when the listing began.
+// Safe on any thread; listings run one at a time.
 class ArchiveListingCache {
 public:
     // The files of an image entry as the listing's scan found them.
@@ -40,6 +43,11 @@ public:
     // How long a file must be unchanged before an entry made from it is kept.
     static constexpr qint64 SettleNs = 1'000'000'000;
 
+    // The entries are held in shards by id, so that a listing's parallel
+    // parts, each owning whole shards, find and keep them without a lock.
+    static constexpr int Shards = maxParallelParts;
+    static int shardOf(QByteArrayView id);
+
     // One listing's use of the cache, which it holds until it ends; then
     // every entry it neither found nor kept is forgotten.
     class Listing {
@@ -54,16 +62,14 @@ public:
         // The entry made from exactly these sources, or null.
         const CaptureArchiveEntry* find(QByteArrayView id, const Sources& sources);
         // Keeps the entry for later listings when its files have settled.
+        // Both are safe at once on threads that use ids of different shards.
         void keep(QByteArrayView id, const Sources& sources, const CaptureArchiveEntry& entry);
-
-        const QLocale& locale() const { return m_cache.m_locale; }
-        const QTimeZone& zone() const { return m_cache.m_zone; }
 
     private:
         ArchiveListingCache& m_cache;
         QMutexLocker<QMutex> m_lock;
         qint64 m_settledBefore = 0;
-        qsizetype m_used = 0;
+        std::atomic<qsizetype> m_used = 0;
     };
 
 private:
@@ -79,9 +85,9 @@ private:
     };
 
     QMutex m_mutex;
-    std::unordered_map<std::string, Kept, IdHash, std::equal_to<>> m_entries;
+    using Shard = std::unordered_map<std::string, Kept, IdHash, std::equal_to<>>;
+    std::array<Shard, Shards> m_shards;
     quint64 m_listing = 0;
-    QLocale m_locale;
     QTimeZone m_zone;
 };
 

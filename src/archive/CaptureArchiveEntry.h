@@ -5,7 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace orvanthelix {
+
+struct ArchiveDateLabelMemo;
 
 enum class CaptureArchiveEntryKind {
     Image = 0, // a project file with a thumbnail
@@ -16,7 +20,6 @@ enum class CaptureArchiveEntryKind {
 struct CaptureArchiveEntry {
     QString id;
     QDateTime created; // the time in the id, UTC
-    QString label;
     QString filePath;      // project file, or the video's media copy
     QString thumbnailPath; // empty when there is no safe thumbnail
     CaptureArchiveEntryKind kind = CaptureArchiveEntryKind::Image;
@@ -28,6 +31,19 @@ struct CaptureArchiveEntry {
     QString application;
     QString website;
     bool stepCapture = false;
+
+    // The entry's own label (a video's), else the creation time as a local
+    // short date and time, made when first asked for: a listing formats no
+    // dates. Safe on any thread.
+    QString label() const;
+    void setLabel(const QString& label) { m_label = label; }
+    // Lets this entry and all its later copies make the date label once
+    // between them (per locale), as a listing's entries do.
+    void shareDateLabel();
+
+private:
+    QString m_label;
+    std::shared_ptr<ArchiveDateLabelMemo> m_dateLabel;
 };
 
 } // namespace orvanthelix

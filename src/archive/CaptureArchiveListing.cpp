@@ -13,12 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QLocale>
-#include <QTimeZone>
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <vector>
 
@@ -35,6 +31,12 @@ quint64 digits(QByteArrayView id, qsizetype from, qsizetype count)
     for (qsizetype i = from; i < from + count; ++i)
         value = value * 10 + quint64(id.at(i) - '0');
     return value;
+}
+
+// The id's 17 digits of date and time, which order valid ids as their text does.
+quint64 sortTime(QByteArrayView id)
+{
+    return digits(id, 0, 8) * 1'000'000'000 + digits(id, 9, 9);
 }
 
 // The UTC creation time at the start of a valid id ("yyyyMMddTHHmmsszzz");
@@ -56,16 +58,18 @@ struct EntryItems {
     const FolderItem* videoFolder = nullptr;
 };
 
-// The items of the root named <id> + an entry's suffix, grouped by id,
-// newest first.
-QList<EntryItems> groupById(const QList<FolderItem>& items)
+// An item of the root named <id> + an entry's suffix.
+struct NamedItem {
+    quint64 time; // sortTime(id)
+    QByteArrayView id;
+    FolderItem* item;
+    FolderItem::Type type; // the type an entry's item of this name has
+    const FolderItem* EntryItems::*slot;
+};
+
+// What the name alone tells of an item, nothing when no entry uses the name.
+std::optional<NamedItem> namedItem(FolderItem& item)
 {
-    struct Named {
-        quint64 time; // the id's 17 digits of date and time, which order valid ids as their text does
-        QByteArrayView id;
-        const FolderItem* item;
-        const FolderItem* EntryItems::*slot;
-    };
     static constexpr struct {
         QByteArrayView suffix;
         FolderItem::Type type;
@@ -76,25 +80,34 @@ QList<EntryItems> groupById(const QList<FolderItem>& items)
         {".library.json", FolderItem::Type::File, &EntryItems::sidecar},
         {".video", FolderItem::Type::Folder, &EntryItems::videoFolder},
     };
-    std::vector<Named> named;
-    named.reserve(std::size_t(items.size()));
-    for (const FolderItem& item : items) {
-        const QByteArrayView name(item.name);
-        if (name.size() <= IdLength || name.at(IdLength) != '.')
-            continue;
-        const QByteArrayView suffix = name.sliced(IdLength);
-        for (const auto& kind : kinds) {
-            if (suffix == kind.suffix && item.type == kind.type) {
-                const QByteArrayView id = name.first(IdLength);
-                named.push_back({digits(id, 0, 8) * 1'000'000'000 + digits(id, 9, 9), id, &item, kind.slot});
-            }
+    const QByteArrayView name(item.name);
+    if (name.size() <= IdLength || name.at(IdLength) != '.')
+        return std::nullopt;
+    const QByteArrayView suffix = name.sliced(IdLength);
+    for (const auto& kind : kinds) {
+        if (suffix == kind.suffix) {
+            const QByteArrayView id = name.first(IdLength);
+            return NamedItem{sortTime(id), id, &item, kind.type, kind.slot};
         }
     }
-    // Ids begin with their UTC creation time: newest first.
+    return std::nullopt;
+}
+
+// Ids begin with their UTC creation time: newest first.
+bool isNewer(quint64 time, QByteArrayView id, quint64 otherTime, QByteArrayView otherId)
+{
+    return time != otherTime ? time > otherTime : otherId < id;
+}
+
+// The named items of the types their names ask for, grouped by id, newest
+// first, only for valid ids.
+QList<EntryItems> groupNamed(std::vector<NamedItem>& named)
+{
+    std::erase_if(named, [](const NamedItem& one) { return one.item->type != one.type; });
     std::sort(named.begin(), named.end(),
-        [](const Named& a, const Named& b) { return a.time != b.time ? a.time > b.time : b.id < a.id; });
+        [](const NamedItem& a, const NamedItem& b) { return isNewer(a.time, a.id, b.time, b.id); });
     QList<EntryItems> groups;
-    for (const Named& one : named) {
+    for (const NamedItem& one : named) {
         if (groups.isEmpty() || groups.last().id != one.id)
             groups.append(EntryItems{one.id});
         groups.last().*one.slot = one.item;
@@ -102,6 +115,18 @@ QList<EntryItems> groupById(const QList<FolderItem>& items)
     // Checked once per id, not once per item.
     groups.removeIf([](const EntryItems& group) { return !isValidEntryId(QLatin1StringView(group.id)); });
     return groups;
+}
+
+// The scanned items of the root grouped by id, newest first.
+QList<EntryItems> groupById(QList<FolderItem>& items)
+{
+    std::vector<NamedItem> named;
+    named.reserve(std::size_t(items.size()));
+    for (FolderItem& item : items) {
+        if (const std::optional<NamedItem> one = namedItem(item))
+            named.push_back(*one);
+    }
+    return groupNamed(named);
 }
 
 bool hasProject(const EntryItems& items)
@@ -113,57 +138,6 @@ QString idText(const EntryItems& items)
 {
     return QLatin1StringView(items.id).toString();
 }
-
-// The creation times as local short date and time texts, as QLocale writes
-// them. Where the locale's pattern is its date pattern, a space and a time
-// pattern to the minute (as most are), the date text is made once per local
-// day and the time text once per minute of the day: a listing would
-// otherwise spend more on its labels than on its scan. One per thread.
-class DateLabels {
-public:
-    explicit DateLabels(const ArchiveListingCache::Listing& cache)
-        : m_locale(cache.locale())
-        , m_zone(ownZone(cache.zone()))
-    {
-        const QString time = m_locale.timeFormat(QLocale::ShortFormat);
-        const auto shows = [&time](QLatin1Char c) { return time.contains(c, Qt::CaseInsensitive); };
-        m_split = m_locale.dateTimeFormat(QLocale::ShortFormat)
-                == m_locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + time
-            && !shows(QLatin1Char('s')) && !shows(QLatin1Char('z')) && !shows(QLatin1Char('t'))
-            && !time.contains(QLatin1Char('\''));
-    }
-
-    QString operator()(const QDateTime& created)
-    {
-        if (!m_split)
-            return m_locale.toString(created.toTimeZone(m_zone), QLocale::ShortFormat);
-        constexpr qint64 msPerDay = 86'400'000;
-        const qint64 local = created.toMSecsSinceEpoch() + qint64(m_zone.offsetFromUtc(created)) * 1000;
-        const qint64 day = local >= 0 ? local / msPerDay : (local - msPerDay + 1) / msPerDay;
-        const int minute = int((local - day * msPerDay) / 60'000);
-        QString& date = m_dates[day];
-        if (date.isNull())
-            date = m_locale.toString(QDate(1970, 1, 1).addDays(day), QLocale::ShortFormat);
-        QString& time = m_times[std::size_t(minute)];
-        if (time.isNull())
-            time = m_locale.toString(QTime(minute / 60, minute % 60), QLocale::ShortFormat);
-        return date + QLatin1Char(' ') + time;
-    }
-
-private:
-    // A zone of this thread's own: the parts do not share its lookups.
-    static QTimeZone ownZone(const QTimeZone& zone)
-    {
-        const QTimeZone own(zone.id());
-        return own.isValid() ? own : zone;
-    }
-
-    QLocale m_locale;
-    QTimeZone m_zone;
-    bool m_split = false;
-    QHash<qint64, QString> m_dates;
-    std::array<QString, 24 * 60> m_times;
-};
 
 // root + "/" + name.
 class RootPaths {
@@ -184,8 +158,7 @@ std::optional<FileVersion> versionOf(const FolderItem* item)
 }
 
 // A fresh image entry, nothing when its id holds no valid time.
-std::optional<CaptureArchiveEntry> imageEntry(int rootFolder, const EntryItems& items, const RootPaths& pathOf,
-    DateLabels& labels)
+std::optional<CaptureArchiveEntry> imageEntry(int rootFolder, const EntryItems& items, const RootPaths& pathOf)
 {
     CaptureArchiveEntry entry;
     entry.created = creationTime(items.id);
@@ -193,7 +166,7 @@ std::optional<CaptureArchiveEntry> imageEntry(int rootFolder, const EntryItems& 
         return std::nullopt;
     entry.id = idText(items);
     entry.kind = CaptureArchiveEntryKind::Image;
-    entry.label = labels(entry.created);
+    entry.shareDateLabel();
     entry.filePath = pathOf(*items.project);
     entry.sizeBytes = items.project->version.size;
     if (const FolderItem* thumbnail = items.thumbnail) {
@@ -207,8 +180,7 @@ std::optional<CaptureArchiveEntry> imageEntry(int rootFolder, const EntryItems& 
 
 // A video entry, nothing when its id holds no valid time or the folder no
 // valid manifest.
-std::optional<CaptureArchiveEntry> videoEntry(
-    const QString& root, int rootFolder, const EntryItems& items, DateLabels& labels)
+std::optional<CaptureArchiveEntry> videoEntry(const QString& root, int rootFolder, const EntryItems& items)
 {
     CaptureArchiveEntry entry;
     entry.created = creationTime(items.id);
@@ -219,9 +191,8 @@ std::optional<CaptureArchiveEntry> videoEntry(
     if (manifest.isEmpty())
         return std::nullopt;
     entry.kind = CaptureArchiveEntryKind::Video;
-    entry.label = manifest.value(QLatin1String("label")).toString();
-    if (entry.label.isEmpty())
-        entry.label = labels(entry.created);
+    entry.setLabel(manifest.value(QLatin1String("label")).toString());
+    entry.shareDateLabel();
     entry.mediaPath = videoMediaPath(root, entry.id, manifest);
     entry.filePath = entry.mediaPath;
     entry.durationMs = manifest.value(QLatin1String("durationMs")).toInteger();
@@ -234,61 +205,96 @@ std::optional<CaptureArchiveEntry> videoEntry(
     return entry;
 }
 
+// One entry slot of a listing: the image entry kept from the last listing or
+// made anew, and the video entry of the same id.
+struct ListedGroup {
+    quint64 time = 0;
+    QByteArrayView id;
+    const CaptureArchiveEntry* kept = nullptr;
+    std::optional<CaptureArchiveEntry> image;
+    std::optional<CaptureArchiveEntry> video;
+};
+
 } // namespace
 
-// One scan of the root gives every file's type, size and version; an image entry whose files are unchanged since the last
-// listing is taken from it, and the others are made in parallel parts.
+// One pass over the root in parallel parts, each holding the ids of whole
+// shards of the listing cache: a part queries the type and version of its
+// items, groups them, takes each unchanged image entry from the last listing
+// and makes the others, its sidecars read from the root's open descriptor
+// without a path walk each. The parts' groups, each newest first, are then
+// merged.
 QList<CaptureArchiveEntry> CaptureArchive::entries() const
 {
     QList<CaptureArchiveEntry> list;
     // Checked once: every path below is tested only for its own parts.
     if (!isSafeArchiveRoot(m_root))
         return list;
-    const QList<FolderItem> items = scanFolder(m_root);
-    const QList<EntryItems> groups = groupById(items);
-    const RootPaths pathOf(m_root);
-    ArchiveListingCache::Listing cache(m_listingCache);
-    // Sidecars are read from the root's descriptor, without a path walk each.
     const os::FileDescriptor rootFolder(
         ::open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
-
-    // One slot per group: the entries kept from the last listing, and those
-    // made anew in the parts.
-    const std::size_t count = std::size_t(groups.size());
-    std::vector<const CaptureArchiveEntry*> kept(count, nullptr);
-    std::vector<ArchiveListingCache::Sources> sources(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const EntryItems& group = groups.at(qsizetype(i));
-        if (hasProject(group)) {
-            sources[i] = {group.project->version, versionOf(group.thumbnail), versionOf(group.sidecar)};
-            kept[i] = cache.find(group.id, sources[i]);
-        }
+    if (!rootFolder.isOpen())
+        return list;
+    QList<FolderItem> items = readFolderNames(rootFolder.get());
+    const int parts = partsFor(qint64(items.size()), 512);
+    std::vector<std::vector<NamedItem>> named(static_cast<std::size_t>(parts));
+    for (FolderItem& item : items) {
+        if (const std::optional<NamedItem> one = namedItem(item))
+            named[std::size_t(ArchiveListingCache::shardOf(one->id) % parts)].push_back(*one);
     }
-    std::vector<std::optional<CaptureArchiveEntry>> images(count);
-    std::vector<std::optional<CaptureArchiveEntry>> videos(count);
-    const int parts = partsFor(qint64(count), 512);
+    const RootPaths pathOf(m_root);
+    ArchiveListingCache::Listing cache(m_listingCache);
+    std::vector<std::vector<ListedGroup>> listed(static_cast<std::size_t>(parts));
     runInParallel(parts, [&](int part) {
-        DateLabels labels(cache);
-        const auto [first, end] = partRange(int(count), part, parts);
-        for (std::size_t i = std::size_t(first); i < std::size_t(end); ++i) {
-            const EntryItems& group = groups.at(qsizetype(i));
-            if (hasProject(group) && !kept[i])
-                images[i] = imageEntry(rootFolder.get(), group, pathOf, labels);
+        std::vector<NamedItem>& own = named[std::size_t(part)];
+        for (NamedItem& one : own) {
+            if (!queryFolderItem(rootFolder.get(), *one.item))
+                one.item->type = FolderItem::Type::Other; // vanished meanwhile: matches no entry
+        }
+        const QList<EntryItems> groups = groupNamed(own);
+        std::vector<ListedGroup>& out = listed[std::size_t(part)];
+        out.reserve(std::size_t(groups.size()));
+        for (const EntryItems& group : groups) {
+            ListedGroup& slot = out.emplace_back();
+            slot.time = sortTime(group.id);
+            slot.id = group.id;
+            if (hasProject(group)) {
+                const ArchiveListingCache::Sources sources{
+                    group.project->version, versionOf(group.thumbnail), versionOf(group.sidecar)};
+                slot.kept = cache.find(group.id, sources);
+                if (!slot.kept) {
+                    slot.image = imageEntry(rootFolder.get(), group, pathOf);
+                    if (slot.image)
+                        cache.keep(group.id, sources, *slot.image);
+                }
+            }
             if (group.videoFolder)
-                videos[i] = videoEntry(m_root, rootFolder.get(), group, labels);
+                slot.video = videoEntry(m_root, rootFolder.get(), group);
         }
     });
 
-    list.reserve(qsizetype(count));
-    for (std::size_t i = 0; i < count; ++i) {
-        if (kept[i]) {
-            list.append(*kept[i]);
-        } else if (images[i]) {
-            cache.keep(groups.at(qsizetype(i)).id, sources[i], *images[i]);
-            list.append(std::move(*images[i]));
+    std::vector<std::size_t> next(static_cast<std::size_t>(parts), 0);
+    std::size_t total = 0;
+    for (const std::vector<ListedGroup>& out : listed)
+        total += out.size();
+    list.reserve(qsizetype(total));
+    for (std::size_t taken = 0; taken < total; ++taken) {
+        std::size_t newest = std::size_t(parts);
+        for (std::size_t part = 0; part < std::size_t(parts); ++part) {
+            if (next[part] == listed[part].size())
+                continue;
+            const ListedGroup& candidate = listed[part][next[part]];
+            if (newest == std::size_t(parts)
+                || isNewer(candidate.time, candidate.id, listed[newest][next[newest]].time,
+                    listed[newest][next[newest]].id))
+                newest = part;
         }
-        if (videos[i])
-            list.append(std::move(*videos[i]));
+        ListedGroup& slot = listed[newest][next[newest]++];
+        if (slot.kept) {
+            list.append(*slot.kept);
+        } else if (slot.image) {
+            list.append(std::move(*slot.image));
+        }
+        if (slot.video)
+            list.append(std::move(*slot.video));
     }
     return list;
 }
@@ -297,7 +303,7 @@ void CaptureArchive::adoptEntriesOnDisk()
 {
     if (!isSafeArchiveRoot(m_root))
         return;
-    const QList<FolderItem> items = scanFolder(m_root);
+    QList<FolderItem> items = scanFolder(m_root);
     for (const EntryItems& group : groupById(items)) {
         if ((!hasProject(group) && !group.videoFolder) || !creationTime(group.id).isValid())
             continue;

@@ -97,7 +97,7 @@ private Q_SLOTS:
         const CaptureArchiveEntry& image = entries[2];
         QCOMPARE(image.kind, CaptureArchiveEntryKind::Image);
         QCOMPARE(image.created, at(1));
-        QCOMPARE(image.label, QLocale().toString(at(1).toLocalTime(), QLocale::ShortFormat));
+        QCOMPARE(image.label(), QLocale().toString(at(1).toLocalTime(), QLocale::ShortFormat));
         QCOMPARE(image.filePath, project(oldImage));
         QCOMPARE(image.thumbnailPath, archiveFilePath(m_root, oldImage, ".png"));
         QVERIFY(image.mediaPath.isEmpty() && image.projectPath.isEmpty());
@@ -108,7 +108,7 @@ private Q_SLOTS:
         const CaptureArchiveEntry& clip = entries[1];
         const QString folder = archiveFilePath(m_root, video, ".video");
         QCOMPARE(clip.kind, CaptureArchiveEntryKind::Video);
-        QCOMPARE(clip.label, "Aufnahme");
+        QCOMPARE(clip.label(), "Aufnahme");
         QCOMPARE(clip.durationMs, 2000);
         QCOMPARE(clip.filePath, folder + "/media.mp4");
         QCOMPARE(clip.mediaPath, clip.filePath);
@@ -209,7 +209,7 @@ private Q_SLOTS:
                     want.thumbnailSize >= 0 ? archiveFilePath(m_root, want.id, ".png") : QString());
                 QCOMPARE(entries[i].sizeBytes, want.size());
                 QCOMPARE(entries[i].tags, want.tags);
-                QCOMPARE(entries[i].label, QLocale().toString(entries[i].created.toLocalTime(), QLocale::ShortFormat));
+                QCOMPARE(entries[i].label(), QLocale().toString(entries[i].created.toLocalTime(), QLocale::ShortFormat));
             }
         };
         check();
@@ -281,7 +281,45 @@ private Q_SLOTS:
         const QList<CaptureArchiveEntry> entries = CaptureArchive(m_root).entries();
         QCOMPARE(entries.size(), times.size());
         for (const CaptureArchiveEntry& entry : entries)
-            QCOMPARE(entry.label, QLocale().toString(entry.created.toTimeZone(QTimeZone(zone)), QLocale::ShortFormat));
+            QCOMPARE(entry.label(), QLocale().toString(entry.created.toTimeZone(QTimeZone(zone)), QLocale::ShortFormat));
+    }
+
+    // A label is made when asked for, in the locale of that moment, also
+    // after another locale was used on the same thread and for the copies of
+    // an entry whose label was made before.
+    void labelsFollowTheLocaleAskedIn_data()
+    {
+        QTest::addColumn<QString>("locale");
+        // German, English and Persian labels are made of a date and a time
+        // text; the Bulgarian pattern quotes text and is formatted whole.
+        int row = 0;
+        for (const char* name : {"de_DE", "en_US", "fa_IR", "bg_BG", "de_DE"})
+            QTest::addRow("%d %s", ++row, name) << QString::fromLatin1(name);
+    }
+
+    void labelsFollowTheLocaleAskedIn()
+    {
+        QFETCH(QString, locale);
+        const QLocale previous;
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+        for (const QDateTime& time : {at(1, 0), at(1, 23, 500), at(2, 13), at(29, 9)})
+            makeImage(m_root, entryIdAt(time));
+        const CaptureArchive archive(m_root);
+        const QList<CaptureArchiveEntry> entries = archive.entries();
+        QList<CaptureArchiveEntry> copies;
+        for (const CaptureArchiveEntry& entry : entries)
+            copies.append(entry); // each sharing its entry's label
+        QCOMPARE(entries.size(), 4);
+        const auto shortText = [](const CaptureArchiveEntry& entry) {
+            return QLocale().toString(entry.created.toLocalTime(), QLocale::ShortFormat);
+        };
+        for (const CaptureArchiveEntry& entry : entries)
+            QCOMPARE(entry.label(), shortText(entry));
+        QLocale::setDefault(QLocale(locale));
+        for (const CaptureArchiveEntry& entry : copies)
+            QCOMPARE(entry.label(), shortText(entry));
+        for (const CaptureArchiveEntry& entry : archive.entries())
+            QCOMPARE(entry.label(), shortText(entry));
     }
 
     // The cache keeps an entry only while its files are unchanged and had

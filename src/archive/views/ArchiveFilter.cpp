@@ -25,7 +25,7 @@ bool matchesSearch(const CaptureArchiveEntry& entry, const QStringList& words, c
 {
     if (words.isEmpty())
         return true;
-    const QString searched = QStringList{entry.label, entry.tags.join(QLatin1Char(' ')), entry.application,
+    const QString searched = QStringList{entry.label(), entry.tags.join(QLatin1Char(' ')), entry.application,
         entry.website, localDate(entry, zone).toString(QStringLiteral("dd.MM.yyyy"))}
                                  .join(QLatin1Char(' '));
     for (const QString& word : words) {

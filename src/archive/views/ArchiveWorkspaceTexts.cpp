@@ -30,7 +30,7 @@ QString archiveCardToolTip(const CaptureArchiveEntry& entry)
     const QString kind = isVideo(entry) ? QCoreApplication::translate("orvanthelix::CaptureArchiveDialog", "Video")
                                         : QCoreApplication::translate("orvanthelix::CaptureArchiveDialog", "Bild");
     return Qt::convertFromPlainText(QStringLiteral("%1 · %2\n%3\n%4")
-                                        .arg(kind, entry.label, archiveDataSize(entry.sizeBytes),
+                                        .arg(kind, entry.label(), archiveDataSize(entry.sizeBytes),
                                             entry.tags.join(QStringLiteral(", "))));
 }
 
@@ -71,7 +71,7 @@ QString archivePropertiesText(const QList<CaptureArchiveEntry>& entries, const Q
         QString block =
             QCoreApplication::translate("orvanthelix::CaptureArchiveDialog",
                 "%1\nTyp: %2\nErstellt: %3\nSpeicherbedarf: %4\nDatei: %5\nTags: %6\nAnwendung: %7\nWebsite: %8")
-                .arg(entry.label,
+                .arg(entry.label(),
                     isVideo(entry) ? QCoreApplication::translate("orvanthelix::CaptureArchiveDialog", "Video")
                                    : QCoreApplication::translate("orvanthelix::CaptureArchiveDialog", "Bildprojekt"),
                     locale.toString(entry.created.toLocalTime(), QLocale::LongFormat),

@@ -196,7 +196,7 @@ void CaptureArchiveDialog::refreshList()
         for (const CaptureArchiveEntry& entry : std::as_const(m_entries)) {
             if (!matchesFilter(entry, m_filter, searchWords, zone))
                 continue;
-            auto* item = new QListWidgetItem(archiveEntryIcon(entry, fallbacks, m_list), entry.label);
+            auto* item = new QListWidgetItem(archiveEntryIcon(entry, fallbacks, m_list), entry.label());
             item->setData(kEntryIdRole, entry.id);
             item->setData(kEntryKindRole, int(entry.kind));
             item->setData(kEntrySizeRole, entry.sizeBytes);

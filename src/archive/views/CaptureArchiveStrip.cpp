@@ -148,14 +148,14 @@ void CaptureArchiveStrip::reload()
             }
             const bool video = entry.kind == CaptureArchiveEntryKind::Video;
             item->setIcon(archiveEntryIcon(entry, fallbacks, m_thumbnails));
-            item->setText(entry.label);
+            item->setText(entry.label());
             item->setData(kEntryIdRole, entry.id);
             item->setData(kEntryKindRole, int(entry.kind));
             // Labels come from recordings and files: shown as written.
             item->setToolTip(Qt::convertFromPlainText(
                 tr("%1 · %2\nDoppelklick: Aufnahme im Editor öffnen\nStrg/Umschalt: mehrere wählen · Entf: Auswahl "
                    "löschen")
-                    .arg(video ? tr("Video") : tr("Bild"), entry.label)));
+                    .arg(video ? tr("Video") : tr("Bild"), entry.label())));
             // The first fill selects the newest entry.
             item->setSelected(selected.contains(entry.id) || (wasEmpty && i == 0));
             if (!currentId.isEmpty() && entry.id == currentId)

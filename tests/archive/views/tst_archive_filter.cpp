@@ -21,7 +21,7 @@ CaptureArchiveEntry entry(const QDateTime& created, CaptureArchiveEntryKind kind
     made.tags = tags;
     made.application = application;
     made.website = website;
-    made.label = label;
+    made.setLabel(label);
     made.stepCapture = step;
     return made;
 }

@@ -225,7 +225,7 @@ void ArchiveStripTest::itemsCarryTheirEntries()
     QVERIFY(!first->icon().isNull());
     const QListWidgetItem* second = listOf(*strip)->item(1);
     QCOMPARE(second->data(Qt::UserRole + 1).toInt(), int(CaptureArchiveEntryKind::Image));
-    QCOMPARE(second->toolTip(), Qt::convertFromPlainText("Bild · " + entries.at(1).label + help));
+    QCOMPARE(second->toolTip(), Qt::convertFromPlainText("Bild · " + entries.at(1).label() + help));
 }
 
 void ArchiveStripTest::limit_data()

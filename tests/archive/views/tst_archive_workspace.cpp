@@ -317,7 +317,7 @@ void ArchiveWorkspaceTest::cardsCarryTheirEntries()
     for (int row = 0; row < 2; ++row) {
         const QListWidgetItem* card = listOf(*page)->item(row);
         const CaptureArchiveEntry& entry = entries.at(row);
-        QCOMPARE(card->text(), entry.label);
+        QCOMPARE(card->text(), entry.label());
         QCOMPARE(card->data(Qt::UserRole + 1).toInt(), int(entry.kind));
         QCOMPARE(card->data(Qt::UserRole + 2).toLongLong(), entry.sizeBytes);
         QVERIFY(!card->icon().isNull());
@@ -327,7 +327,7 @@ void ArchiveWorkspaceTest::cardsCarryTheirEntries()
     QVERIFY(videoTip.startsWith(Qt::convertFromPlainText("Video · <img src=\"x.png\">").chopped(4)));
     QVERIFY(!videoTip.contains("<img"));
     QCOMPARE(listOf(*page)->item(1)->toolTip(),
-        Qt::convertFromPlainText("Bild · " + entries.at(1).label + "\n" + archiveDataSize(entries.at(1).sizeBytes)
+        Qt::convertFromPlainText("Bild · " + entries.at(1).label() + "\n" + archiveDataSize(entries.at(1).sizeBytes)
             + "\nKunde, a&b"));
 }
 
@@ -656,7 +656,7 @@ void ArchiveWorkspaceTest::propertiesListTheSelection()
     QCOMPARE(blocks.size(), 2);
     QVERIFY(blocks.at(0).startsWith("Vorführung\nTyp: Video\n"));
     QVERIFY(blocks.at(0).endsWith("\nDauer: 12.3 s"));
-    QVERIFY(blocks.at(1).startsWith(entries.at(2).label + "\nTyp: Bildprojekt\n"));
+    QVERIFY(blocks.at(1).startsWith(entries.at(2).label() + "\nTyp: Bildprojekt\n"));
     QVERIFY(blocks.at(1).endsWith("\nTags: Keine\nAnwendung: Nicht erfasst\nWebsite: Nicht erfasst"));
 
     listOf(*page)->clearSelection();

@@ -16,7 +16,7 @@ CaptureArchiveEntry imageEntry()
     CaptureArchiveEntry entry;
     entry.id = QStringLiteral("a");
     entry.created = QDateTime(QDate(2025, 3, 12), QTime(10, 0), QTimeZone::utc());
-    entry.label = QStringLiteral("12.03.25 11:00");
+    entry.setLabel(QStringLiteral("12.03.25 11:00"));
     entry.filePath = QStringLiteral("/archiv/a.orvanthelix");
     entry.sizeBytes = 1536;
     return entry;
@@ -28,7 +28,7 @@ CaptureArchiveEntry videoEntry()
     entry.id = QStringLiteral("b");
     entry.kind = CaptureArchiveEntryKind::Video;
     entry.created = QDateTime(QDate(2025, 7, 1), QTime(8, 30), QTimeZone::utc());
-    entry.label = QStringLiteral("Vorführung");
+    entry.setLabel(QStringLiteral("Vorführung"));
     entry.filePath = entry.mediaPath = QStringLiteral("/archiv/b.video/media.mp4");
     entry.durationMs = 12345;
     entry.sizeBytes = 3 * 1024 * 1024;
@@ -116,7 +116,7 @@ void ArchiveWorkspaceTextsTest::properties()
 void ArchiveWorkspaceTextsTest::cardToolTipShowsPlainText()
 {
     CaptureArchiveEntry video = videoEntry();
-    video.label = QStringLiteral("<img src=\"x.png\">");
+    video.setLabel(QStringLiteral("<img src=\"x.png\">"));
     video.tags = {"<b>fett</b>", "a&b"};
     const QString toolTip = archiveCardToolTip(video);
     QCOMPARE(toolTip, Qt::convertFromPlainText("Video · <img src=\"x.png\">\n3,00 MiB\n<b>fett</b>, a&b"));
